@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# One entry point for a fresh Debian 12 machine: installs what is missing, builds, then
+#   run    starts the client,
+#   test   runs every test,
+#   bench  runs the benchmarks,
+#   build  only builds.
+# Every step is idempotent; BUILD_DIR and JOBS may be set from outside.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+command="${1:-build}"
+build_dir="${BUILD_DIR:-build}"
+jobs="${JOBS:-$(nproc)}"
+
+case "$command" in
+    run | test | bench | build) ;;
+    *)
+        echo "usage: $0 run|test|bench|build" >&2
+        exit 2
+        ;;
+esac
+
+bash scripts/install-deps.sh
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build_dir" -j "$jobs"
+
+case "$command" in
+    run)
+        program="$build_dir/bin/orvex-oculon"
+        if [ ! -x "$program" ]; then
+            echo "orvex-oculon is not built yet: the libraries are built, the program itself does not exist yet."
+            exit 0
+        fi
+        exec "$program" "${@:2}"
+        ;;
+    test)
+        cd "$build_dir"
+        QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600
+        ;;
+    bench)
+        cmake --build "$build_dir" --target run-benchmarks
+        ;;
+    build) ;;
+esac

@@ -1,0 +1,169 @@
+#include <exception/FileError>
+#include <json/JsonExceptions>
+#include <json/JsonUtilities>
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace zelttest;
+
+class JsonFiles : public ::testing::Test
+{
+protected:
+    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+int modeOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return static_cast<int>(info.st_mode & 0777);
+}
+
+QJsonObject sample()
+{
+    return QJsonObject{{QStringLiteral("name"), QStringLiteral("radar")}, {QStringLiteral("port"), 8080}};
+}
+
+} // namespace
+
+TEST_F(JsonFiles, ReadFailures)
+{
+    const QString missing = path("missing.json");
+    const auto notFound = expectThrow<exception::FileError>([&] { json::fromFile(missing); });
+    ASSERT_TRUE(notFound);
+    EXPECT_EQ(errorItem<exception::json::File>(*notFound), missing);
+    EXPECT_FALSE(errorItem<exception::json::Error>(*notFound).value_or(QString()).isEmpty());
+
+    struct Case
+    {
+        const char* name;
+        QByteArray content;
+    };
+    for (const Case& c : {Case{"empty.json", ""}, Case{"truncated.json", "{\"a\": [1, 2"}, Case{"comma.json", "{\"a\": 1,}"}}) {
+        writeFile(path(c.name), c.content);
+        const auto invalid = expectThrow<exception::json::InvalidJson>([&] { json::fromFile(path(c.name)); });
+        ASSERT_TRUE(invalid) << c.name;
+        EXPECT_EQ(errorItem<exception::json::File>(*invalid), path(c.name));
+        EXPECT_TRUE(errorItem<exception::json::Error>(*invalid).has_value());
+    }
+
+    writeFile(path("array.json"), "[1, 2]");
+    EXPECT_TRUE(json::fromFile(path("array.json")).isEmpty());
+
+    // A directory where the file should be.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("dir.json")));
+    EXPECT_THROW(json::fromFile(path("dir.json")), exception::FileError);
+}
+
+TEST_F(JsonFiles, WriteAndReadBack)
+{
+    writeFile(path("a.json"), QByteArray(4096, ' ') + "{\"old\": \"content that is much longer than the new one\"}");
+    json::toFile(sample(), path("a.json"));
+    EXPECT_EQ(readFile(path("a.json")), QJsonDocument(sample()).toJson());
+    EXPECT_EQ(json::fromFile(path("a.json")), sample());
+}
+
+TEST_F(JsonFiles, WriteFailuresCreateNothing)
+{
+    const QString inMissingDir = path("no/such/dir/a.json");
+    const auto error = expectThrow<exception::FileError>([&] { json::toFile(sample(), inMissingDir); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(errorItem<exception::json::File>(*error), inMissingDir);
+    EXPECT_FALSE(QFileInfo::exists(path("no")));
+
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("target.json")));
+    EXPECT_THROW(json::toFile(sample(), path("target.json")), exception::FileError);
+    EXPECT_TRUE(QFileInfo(path("target.json")).isDir());
+}
+
+TEST_F(JsonFiles, FailedRewriteKeepsTheOldContent)
+{
+    const QString target = path("prefs.json");
+    json::toFile(sample(), target);
+    const QByteArray before = readFile(target);
+
+    QJsonArray big;
+    for (int i = 0; i < 10000; ++i)
+        big.append(QStringLiteral("entry %1").arg(i));
+
+    // A file size limit makes the write fail half-way, as a full disk would.
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            json::toFile(QJsonObject{{QStringLiteral("big"), big}}, target);
+        } catch (const exception::FileError&) {
+            _exit(0);
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write must throw FileError";
+
+    EXPECT_EQ(readFile(target), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("prefs.json")});
+}
+
+TEST_F(JsonFiles, OwnerOnlyPermissions)
+{
+    const QString target = path("secret.json");
+    writeFile(target, "{}");
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                  | QFileDevice::ReadOther));
+    json::toFile(sample(), target, json::FileAccess::OwnerOnly);
+    EXPECT_EQ(modeOf(target), 0600);
+
+    const QString fresh = path("fresh.json");
+    json::toFile(sample(), fresh, json::FileAccess::OwnerOnly);
+    EXPECT_EQ(modeOf(fresh), 0600);
+    EXPECT_EQ(json::fromFile(fresh), sample());
+}
+
+TEST(JsonBytes, ParseAndSerialise)
+{
+    const auto error = expectThrow<exception::json::InvalidJson>([] { json::fromByteArray("{\"a\": 1,}"); });
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(errorItem<exception::json::Error>(*error).has_value());
+    EXPECT_FALSE(errorItem<exception::json::File>(*error).has_value());
+
+    EXPECT_TRUE(json::fromByteArray("[1]").isEmpty());
+
+    const QJsonObject object{{QStringLiteral("b"), 1}, {QStringLiteral("a"), 2}};
+    EXPECT_EQ(json::toByteArray(object, QJsonDocument::Compact), QByteArray("{\"a\":2,\"b\":1}"));
+    const QByteArray indented = json::toByteArray(object);
+    EXPECT_TRUE(indented.endsWith('\n'));
+    EXPECT_EQ(json::fromByteArray(indented), object);
+}
+
+TEST(JsonBytes, MergeIsShallow)
+{
+    QJsonObject to = json::fromByteArray(R"({"a": 1, "n": {"x": 1}})");
+    json::merge(to, json::fromByteArray(R"({"n": {"y": 2}, "b": 3})"));
+    EXPECT_EQ(to, json::fromByteArray(R"({"a": 1, "b": 3, "n": {"y": 2}})"));
+}
