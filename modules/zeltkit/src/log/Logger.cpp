@@ -1,0 +1,42 @@
+#include <log/Log2>
+
+#include <boost/log/attributes/constant.hpp>
+#include <boost/log/keywords/channel.hpp>
+#include <boost/log/keywords/severity.hpp>
+
+namespace appkit {
+namespace logger {
+
+const char* const defaultChannel = "__default";
+
+namespace detail {
+
+namespace {
+
+// Attaches a value unless the record already holds one of that name.
+template<typename T>
+void attach(boost::log::record& record, const char* name, T value)
+{
+    record.attribute_values().insert(name, boost::log::attributes::make_attribute_value(std::move(value)));
+}
+
+} // namespace
+
+boost::log::record openRecord(LoggerType& logger, SeverityLevel level, int line, const char* file,
+                              const char* function)
+{
+    boost::log::record record = logger.open_record(
+        (boost::log::keywords::severity = level, boost::log::keywords::channel = defaultChannel));
+    if (record) {
+        attach(record, "Line", line);
+        attach(record, "File", std::string(file));
+        attach(record, "Function", std::string(function));
+    }
+    return record;
+}
+
+} // namespace detail
+} // namespace logger
+} // namespace appkit
+
+BOOST_LOG_GLOBAL_LOGGER_DEFAULT(APPKIT_LOGGER, ::appkit::logger::LoggerType)
