@@ -29,6 +29,8 @@ PACKAGES=(
     libcpp-httplib-dev libmsgsl-dev
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+    # translation compilers of the test fixtures (lrelease comes with qttools5-dev-tools)
+    gettext
 )
 
 SUDO=""
