@@ -61,6 +61,9 @@ function(zelt_moc_public_headers target headers)
     endforeach()
     if(moc_inputs)
         qt5_wrap_cpp(moc_sources ${moc_inputs} TARGET ${target})
+        # Kept out of the unity batches: AUTOMOC would take a batch's include of moc_X.cpp for a
+        # request to moc a header X next to it.
+        set_source_files_properties(${moc_sources} PROPERTIES SKIP_AUTOMOC ON SKIP_UNITY_BUILD_INCLUSION ON)
         target_sources(${target} PRIVATE ${moc_sources})
     endif()
 endfunction()

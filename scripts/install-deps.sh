@@ -10,7 +10,7 @@ PACKAGES=(
     qtbase5-dev qtbase5-dev-tools qtdeclarative5-dev qtquickcontrols2-5-dev
     libqt5websockets5-dev libqt5serialport5-dev qtmultimedia5-dev
     qtpositioning5-dev qtlocation5-dev libqt5svg5-dev qttools5-dev qttools5-dev-tools
-    libqt5sql5-sqlite libqt5sql5-psql
+    libqt5sql5-sqlite libqt5sql5-psql qttranslations5-l10n
     qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-controls
     qml-module-qtquick-dialogs qml-module-qtquick-layouts qml-module-qtquick-window2
     qml-module-qt-labs-calendar qml-module-qtgraphicaleffects qml-module-qtlocation
