@@ -107,11 +107,12 @@ function(zelt_add_library name)
     endif()
 endfunction()
 
-# zelt_add_test(<name> SOURCES ... LIBS ... [GUI])
+# zelt_add_test(<name> SOURCES ... LIBS ... [GUI] [PROPERTIES <name> <value> ...])
 # One GoogleTest executable discovered by CTest. GUI tests create a QGuiApplication and are
-# discovered when they run, under the offscreen platform.
+# discovered when they run, under the offscreen platform. PROPERTIES are further CTest properties
+# of every discovered test (for instance RESOURCE_LOCK).
 function(zelt_add_test name)
-    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
     if(NOT ARG_SOURCES)
         file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     endif()
@@ -126,5 +127,5 @@ function(zelt_add_test name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 ${ARG_PROPERTIES})
 endfunction()

@@ -1,0 +1,43 @@
+#include "LogSetup.h"
+
+#include <log/Log>
+
+#include <boost/log/utility/setup/filter_parser.hpp>
+#include <boost/log/utility/setup/from_settings.hpp>
+#include <boost/log/utility/setup/settings.hpp>
+
+namespace appkit {
+namespace logger {
+
+Log::Log(const std::string& configFilename)
+{
+    setup::registerFactories(false);
+    setup::applySettingsFile(configFilename);
+    setupAttributes();
+}
+
+Log::Log(const boost::log::settings& settings)
+{
+    setup::registerFactories(false);
+    boost::log::init_from_settings(settings);
+    setupAttributes();
+}
+
+Log::~Log()
+{
+    setup::removeSinks();
+}
+
+void Log::setupAttributes()
+{
+    setup::setupAttributes();
+}
+
+} // namespace logger
+} // namespace appkit
+
+BOOST_LOG_GLOBAL_LOGGER_INIT(LOG, boost::log::sources::severity_logger_mt<::appkit::logger::SeverityLevel>)
+{
+    boost::log::register_simple_filter_factory<::appkit::logger::SeverityLevel, char>("Severity");
+    return logger_type();
+}

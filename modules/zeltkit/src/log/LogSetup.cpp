@@ -1,0 +1,72 @@
+#include "LogSetup.h"
+#include "TimeStampFormatterFactory.h"
+
+#include <log/ChannelFilterFactory>
+#include <log/CustomSyslogFactory>
+#include <log/LogParams>
+#include <log/SeverityLevel>
+
+#include <boost/log/attributes/constant.hpp>
+#include <boost/log/attributes/current_process_name.hpp>
+#include <boost/log/core/core.hpp>
+#include <boost/log/utility/setup/common_attributes.hpp>
+#include <boost/log/utility/setup/filter_parser.hpp>
+#include <boost/log/utility/setup/formatter_parser.hpp>
+#include <boost/log/utility/setup/from_settings.hpp>
+#include <boost/log/utility/setup/from_stream.hpp>
+#include <boost/make_shared.hpp>
+
+#include <fstream>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace appkit {
+namespace logger {
+namespace setup {
+
+namespace logging = boost::log;
+namespace attrs = boost::log::attributes;
+
+void registerFactories(bool withChannelFilter)
+{
+    logging::register_sink_factory("CustomSyslog", boost::make_shared<CustomSyslogFactory>());
+    logging::register_formatter_factory("TimeStamp", boost::make_shared<TimeStampFormatterFactory>());
+    logging::register_simple_formatter_factory<LogParams, char>("Params");
+    logging::register_simple_filter_factory<SeverityLevel, char>("Severity");
+    logging::register_simple_formatter_factory<SeverityLevel, char>("Severity");
+    if (withChannelFilter)
+        logging::register_filter_factory("Channel", boost::make_shared<ChannelFilterFactory>("__default"));
+}
+
+void applySettingsFile(const std::string& configFilename)
+{
+    std::ifstream file(configFilename);
+    logging::init_from_stream(file);
+}
+
+void setupAttributes()
+{
+    auto core = logging::core::get();
+    logging::add_common_attributes();
+    const uid_t uid = geteuid();
+    core->add_global_attribute("pid", attrs::make_constant(static_cast<int>(getpid())));
+    core->add_global_attribute("ppid", attrs::make_constant(static_cast<int>(getppid())));
+    core->add_global_attribute("uid", attrs::make_constant(static_cast<unsigned int>(uid)));
+    core->add_global_attribute("gid", attrs::make_constant(static_cast<unsigned int>(getgid())));
+    core->add_global_attribute("euid", attrs::make_constant(static_cast<unsigned int>(geteuid())));
+    if (const passwd* entry = getpwuid(uid))
+        core->add_global_attribute("user", attrs::make_constant(std::string(entry->pw_name)));
+    core->add_global_attribute("AppName", attrs::current_process_name());
+}
+
+void removeSinks()
+{
+    auto core = logging::core::get();
+    core->flush();
+    core->remove_all_sinks();
+}
+
+} // namespace setup
+} // namespace logger
+} // namespace appkit
