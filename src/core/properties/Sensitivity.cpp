@@ -1,0 +1,43 @@
+#include "core/properties/Sensitivity.h"
+
+#include "core/properties/ValueNamespace.h"
+
+#include <QtQml>
+
+namespace Sensitivity {
+
+namespace {
+
+QMap<QString, Value> sensitivityValues()
+{
+    static const QMap<QString, Value> data = [] {
+        QMap<QString, Value> table;
+        table.insert(QStringLiteral("0"), LEVEL_0);
+        table.insert(QStringLiteral("+1"), LEVEL_1);
+        table.insert(QStringLiteral("+2"), LEVEL_2);
+        table.insert(QStringLiteral("+3"), LEVEL_3);
+        table.insert(QObject::tr("Manual", "sensitivity"), MANUAL);
+        return table;
+    }();
+    return data;
+}
+
+} // namespace
+
+void registerTypes()
+{
+    qmlRegisterUncreatableMetaObject(staticMetaObject, "Oculon.Types", 1, 0, "Sensitivity", QStringLiteral("Error: only enums"));
+    qRegisterMetaType<Value>("Sensitivity.Value");
+}
+
+Value fromString(const QString& text)
+{
+    return orvexcore::detail::valueOfText(sensitivityValues(), text, COUNT);
+}
+
+QString toString(const Value& value)
+{
+    return orvexcore::detail::textOfValue(sensitivityValues(), value);
+}
+
+} // namespace Sensitivity
