@@ -1,6 +1,6 @@
 #include "core/NetworkAddress.h"
 
-#include "core/utils/YamlText.h"
+#include <yaml/yamlConverter>
 
 namespace orvexcore {
 
@@ -43,7 +43,7 @@ Node convert<orvexcore::NetworkAddress>::encode(const orvexcore::NetworkAddress&
 {
     using Tag = orvexcore::NetworkAddress::Tag;
     Node node;
-    node[Tag::host] = orvexcore::yamltext::encode(address.host);
+    node[Tag::host] = address.host;
     node[Tag::port] = address.port;
     return node;
 }
@@ -51,7 +51,7 @@ Node convert<orvexcore::NetworkAddress>::encode(const orvexcore::NetworkAddress&
 bool convert<orvexcore::NetworkAddress>::decode(const Node& node, orvexcore::NetworkAddress& address)
 {
     using Tag = orvexcore::NetworkAddress::Tag;
-    address.host = orvexcore::yamltext::decode(node[Tag::host]);
+    address.host = node[Tag::host].as<QString>();
     address.port = node[Tag::port].as<quint16>();
     return true;
 }

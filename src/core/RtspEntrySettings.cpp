@@ -1,6 +1,6 @@
 #include "core/RtspEntrySettings.h"
 
-#include "core/utils/YamlText.h"
+#include <yaml/yamlConverter>
 
 using zelt::gst::RtspProtocols;
 
@@ -39,31 +39,29 @@ namespace YAML {
 Node convert<orvexcore::RtspEntrySettings>::encode(const orvexcore::RtspEntrySettings& settings)
 {
     using Tag = orvexcore::RtspEntrySettings::Tag;
-    using orvexcore::yamltext::encode;
     Node node;
-    node[Tag::host] = encode(settings.host);
-    node[Tag::path] = encode(settings.path);
+    node[Tag::host] = settings.host;
+    node[Tag::path] = settings.path;
     node[Tag::port] = settings.port;
-    node[Tag::login] = encode(settings.login);
-    node[Tag::password] = encode(settings.password);
-    node[Tag::protocols] = encode(RtspProtocols::protocolsToString(settings.protocols));
+    node[Tag::login] = settings.login;
+    node[Tag::password] = settings.password;
+    node[Tag::protocols] = RtspProtocols::protocolsToString(settings.protocols);
     return node;
 }
 
 bool convert<orvexcore::RtspEntrySettings>::decode(const Node& node, orvexcore::RtspEntrySettings& settings)
 {
     using Tag = orvexcore::RtspEntrySettings::Tag;
-    using orvexcore::yamltext::decode;
     if (node[Tag::host].IsDefined())
-        settings.host = decode(node[Tag::host]);
-    settings.path = decode(node[Tag::path]);
+        settings.host = node[Tag::host].as<QString>();
+    settings.path = node[Tag::path].as<QString>();
     settings.port = node[Tag::port].as<quint16>();
     if (node[Tag::login].IsDefined())
-        settings.login = decode(node[Tag::login]);
+        settings.login = node[Tag::login].as<QString>();
     if (node[Tag::password].IsDefined())
-        settings.password = decode(node[Tag::password]);
+        settings.password = node[Tag::password].as<QString>();
     if (node[Tag::protocols].IsDefined())
-        settings.protocols = RtspProtocols::parseToProtocols(decode(node[Tag::protocols]));
+        settings.protocols = RtspProtocols::parseToProtocols(node[Tag::protocols].as<QString>());
     return true;
 }
 
