@@ -1,0 +1,118 @@
+#include "core/tracks/TrackOp.h"
+
+#include "core/tracks/TrackExceptions.h"
+
+#include <QtGlobal>
+
+namespace orvexcore {
+
+namespace {
+
+QString informationTimestamp(const QDateTime& timestamp)
+{
+    return timestamp.toLocalTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy"));
+}
+
+} // namespace
+
+bool isCoordinatesEqual(const QGeoCoordinate& a, const QGeoCoordinate& b)
+{
+    return qFuzzyCompare(a.latitude(), b.latitude()) && qFuzzyCompare(a.longitude(), b.longitude());
+}
+
+Track operator/(const Track& origin, int depth)
+{
+    const int size = origin.points.size();
+    if (size < depth)
+        BOOST_THROW_EXCEPTION(exception::track::OutOfRange());
+    Track result;
+    result.id = origin.id;
+    result.objectClass = origin.objectClass;
+    result.priorityScore = origin.priorityScore;
+    result.alarmLevel = origin.alarmLevel;
+    if (depth <= 0)
+        return result;
+    const int start = size - depth;
+    result.points = origin.points.mid(start);
+    for (const AlarmEvent& event : origin.alarmEvents) {
+        if (event.pointIndex >= start) {
+            AlarmEvent moved = event;
+            moved.pointIndex -= start;
+            result.alarmEvents.append(moved);
+        }
+    }
+    return result;
+}
+
+void operator+=(Track& lhs, const Track& rhs)
+{
+    if (lhs.id != rhs.id)
+        BOOST_THROW_EXCEPTION(exception::track::InvalidId());
+    const int stored = lhs.points.size();
+    lhs.points.append(rhs.points);
+    lhs.objectClass = rhs.objectClass;
+    lhs.priorityScore = rhs.priorityScore;
+    lhs.alarmLevel = rhs.alarmLevel;
+    lhs.alarmEvents.reserve(lhs.alarmEvents.size() + rhs.alarmEvents.size());
+    for (const AlarmEvent& event : rhs.alarmEvents) {
+        AlarmEvent rebased = event;
+        rebased.pointIndex += stored;
+        lhs.alarmEvents.append(rebased);
+    }
+}
+
+QVariantMap toQVariantMap(const Track& track, const TrackPoint& currentPoint)
+{
+    double velocitySum = 0.0;
+    for (const TrackPoint& point : track.points)
+        velocitySum += point.velocity.full;
+    const int count = track.points.size();
+
+    QVariantMap map;
+    map.insert(QStringLiteral("id"), QVariant::fromValue(track.id));
+    map.insert(QStringLiteral("objectClass"), static_cast<int>(track.objectClass));
+    map.insert(QStringLiteral("priorityScore"), track.priorityScore);
+    map.insert(QStringLiteral("alarmLevel"), static_cast<int>(track.alarmLevel));
+    map.insert(QStringLiteral("pointsCount"), count);
+    map.insert(QStringLiteral("averageVelocity"), count > 0 ? velocitySum / count : 0.0);
+    map.insert(QStringLiteral("currentVelocity"), currentPoint.velocity.full);
+    map.insert(QStringLiteral("radialVelocity"), currentPoint.velocity.radial);
+    map.insert(QStringLiteral("amplitude"), currentPoint.meter.amplitude);
+    map.insert(QStringLiteral("radarCrossSection"), currentPoint.meter.rcs);
+    map.insert(QStringLiteral("distance"), currentPoint.geometry.distance);
+    map.insert(QStringLiteral("range"), currentPoint.geometry.range);
+    map.insert(QStringLiteral("azimuth"), currentPoint.geometry.azimuth);
+    map.insert(QStringLiteral("elevation"), currentPoint.geometry.elevation);
+    map.insert(QStringLiteral("first_timestamp"), count > 0 ? informationTimestamp(track.points.first().timestamp) : QString());
+    map.insert(QStringLiteral("last_timestamp"), count > 0 ? informationTimestamp(track.points.last().timestamp) : QString());
+    return map;
+}
+
+QVariantList alarmsList(const Track& track)
+{
+    QVariantList alarms;
+    for (const AlarmEvent& event : track.alarmEvents) {
+        if (event.pointIndex < 0 || event.pointIndex >= track.points.size())
+            continue;
+        QVariantMap alarm;
+        alarm.insert(QStringLiteral("coord"), QVariant::fromValue(track.points.at(event.pointIndex).coord));
+        alarm.insert(QStringLiteral("level"), static_cast<int>(event.currentLevel));
+        alarms.append(alarm);
+    }
+    return alarms;
+}
+
+QVariantList getTrackPoints(const Track& track)
+{
+    QVariantList path;
+    QGeoCoordinate last;
+    for (const TrackPoint& point : track.points) {
+        if (!path.isEmpty() && isCoordinatesEqual(point.coord, last))
+            continue;
+        last = point.coord;
+        path.append(QVariant::fromValue(point.coord));
+    }
+    return path;
+}
+
+} // namespace orvexcore
