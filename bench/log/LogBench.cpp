@@ -53,8 +53,7 @@ void LogFilteredOut(benchmark::State& state)
     int frame = 0;
     for (auto _ : state) {
         ++frame;
-        APPKIT_LOG(SeverityLevel::Info) << "frame " << frame << " of camera " << camera << " late by " << 12.5
-                                        << " ms";
+        APPKIT_LOG(SeverityLevel::Info) << "frame " << frame << " of camera " << camera << " late by " << 12.5 << " ms";
     }
 }
 
@@ -64,8 +63,8 @@ void LogAccepted(benchmark::State& state)
     int frame = 0;
     for (auto _ : state) {
         ++frame;
-        APPKIT_LOG(SeverityLevel::Warning) << "frame " << frame << " of camera " << camera << " late by " << 12.5
-                                           << " ms";
+        APPKIT_LOG(SeverityLevel::Warning)
+            << "frame " << frame << " of camera " << camera << " late by " << 12.5 << " ms";
     }
 }
 

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "ConfigTestSupport.h"
 #include "TestSupport.h"
 
 #include <config/ConfigParser>
@@ -18,14 +18,6 @@ using boost::property_tree::ptree;
 namespace zelttest {
 
 namespace {
-
-ptree leaves(std::initializer_list<std::pair<const char*, const char*>> values)
-{
-    ptree result;
-    for (const auto& [path, value] : values)
-        result.put(path, value);
-    return result;
-}
 
 const char* const programOptionsUsage = "\nProgram options\n"
                                         "    --help, -h                    Print help\n"
@@ -74,11 +66,10 @@ TEST_F(ConfigParserTest, DuplicateKeyKeepsTheFirstOption)
     std::string first;
     std::string second;
     parser.addOption("name", "First", first);
-    const auto error =
-        expectThrow<exception::DuplicateEntity>([&] { parser.addOption("name", "Second", second); });
+    const auto error = expectThrow<exception::DuplicateEntity>([&] { parser.addOption("name", "Second", second); });
     ASSERT_TRUE(error);
     EXPECT_EQ(errorItem<exception::KeyInfo>(*error), "name");
-    parser.addPtree(leaves({{"name", "x"}}), "file");
+    parser.addPtree(leafTree({{"name", "x"}}), "file");
     parser.readAll();
     EXPECT_EQ(first, "x");
     EXPECT_EQ(second, "");
@@ -90,8 +81,8 @@ TEST_F(ConfigParserTest, LaterSourcesWinAndAreReported)
     parser.addOption("net.host", "Host", host).setDefaultValue("localhost");
     parser.addOption("net.port", "Port", port);
     parser.addOption("name", "Name", name);
-    parser.addPtree(leaves({{"net.host", "file-host"}, {"net.port", "80"}, {"name", "file"}}), "config file")
-        .addPtree(leaves({{"net.port", "8x"}, {"name", "cli"}}), "command line");
+    parser.addPtree(leafTree({{"net.host", "file-host"}, {"net.port", "80"}, {"name", "file"}}), "config file")
+        .addPtree(leafTree({{"net.port", "8x"}, {"name", "cli"}}), "command line");
     EXPECT_EQ(parser.toJson(),
               "{\n    \"net\": {\n        \"host\": \"file-host\",\n        \"port\": \"8x\"\n    },\n"
               "    \"name\": \"cli\"\n}\n");
@@ -100,10 +91,11 @@ TEST_F(ConfigParserTest, LaterSourcesWinAndAreReported)
     const std::string head = "Unable to parse settings. Source: command line, key: net.port, value: 8x,\n"
                              "conversion of data to type \"i\" failed\nUsage:\n";
     EXPECT_EQ(out.substr(0, head.size()), head);
-    EXPECT_EQ(out.substr(head.size()), std::string(programOptionsUsage) +
-                                           "    --name                        Name (mandatory)\n"
-                                           "    --net.host                    Host (default value =  localhost)\n"
-                                           "    --net.port                    Port (mandatory)\n");
+    EXPECT_EQ(out.substr(head.size()),
+              std::string(programOptionsUsage)
+                  + "    --name                        Name (mandatory)\n"
+                    "    --net.host                    Host (default value =  localhost)\n"
+                    "    --net.port                    Port (mandatory)\n");
     // Options before the failing one have been read, those after it not.
     EXPECT_EQ(name, "cli");
     EXPECT_EQ(host, "file-host");
@@ -114,9 +106,10 @@ TEST_F(ConfigParserTest, MissingMandatoryValueIsReported)
 {
     ConfigParser parser;
     parser.addOption("net.port", "Port", port);
-    parser.addPtree(leaves({{"net.host", "a"}}), "config file");
+    parser.addPtree(leafTree({{"net.host", "a"}}), "config file");
     const std::string out = failingReadAll<boost::property_tree::ptree_bad_path>(parser);
-    EXPECT_EQ(out.substr(0, out.find("\nProgram options")), "Unable to parse settings. No such node (net.port)\nUsage:\n");
+    EXPECT_EQ(out.substr(0, out.find("\nProgram options")),
+              "Unable to parse settings. No such node (net.port)\nUsage:\n");
 }
 
 TEST_F(ConfigParserTest, ReportWithoutKeyInformationHasNoDetail)
@@ -124,7 +117,7 @@ TEST_F(ConfigParserTest, ReportWithoutKeyInformationHasNoDetail)
     ConfigParser parser;
     Picky picky;
     parser.addOption("picky", "Picky", picky);
-    parser.addPtree(leaves({{"picky", "anything"}}), "file");
+    parser.addPtree(leafTree({{"picky", "anything"}}), "file");
     const std::string out = failingReadAll<exception::InvalidConfigEntry>(parser);
     EXPECT_EQ(out.substr(0, out.find("\nProgram options")), "Unable to parse settings. \n\nUsage:\n");
 }
@@ -135,7 +128,7 @@ TEST_F(ConfigParserTest, EmptyParser)
     ::testing::internal::CaptureStdout();
     parser.readAll();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(parser.allKeys(), (std::set<std::string>{"config,c", "help,h", "version,v"}));
+    EXPECT_EQ(parser.allKeys(), (std::set<std::string> {"config,c", "help,h", "version,v"}));
     EXPECT_TRUE(parser.keys().empty());
     std::ostringstream usage;
     parser.printConfigOptionsUsage(usage, 1);
@@ -150,9 +143,10 @@ TEST_F(ConfigParserTest, FirstTreeIsTakenWholeThenMerged)
     ConfigParser parser;
     parser.addPtree(first, "one");
     EXPECT_EQ(parser.toJson(), appkit::config::toString<appkit::config::format::JSON>(first));
-    parser.addPtree(leaves({{"a", "2"}, {"b", "3"}}), "two");
-    EXPECT_EQ(parser.toJson(), "{\n    \"list\": [\n        {\n            \"x\": \"1\"\n        },\n        {\n"
-                               "            \"x\": \"2\"\n        }\n    ],\n    \"a\": \"2\",\n    \"b\": \"3\"\n}\n");
+    parser.addPtree(leafTree({{"a", "2"}, {"b", "3"}}), "two");
+    EXPECT_EQ(parser.toJson(),
+              "{\n    \"list\": [\n        {\n            \"x\": \"1\"\n        },\n        {\n"
+              "            \"x\": \"2\"\n        }\n    ],\n    \"a\": \"2\",\n    \"b\": \"3\"\n}\n");
 }
 
 TEST(ProgramOptionsTest, InfoOptions)
@@ -174,7 +168,7 @@ TEST(ProgramOptionsTest, InfoOptions)
     };
     for (auto& c : cases)
         EXPECT_EQ(ConfigParser::infoOptions(c.line.argc(), c.line.argv()), c.expected);
-    CommandLine withValue{"prog", "--help=yes"};
+    CommandLine withValue {"prog", "--help=yes"};
     EXPECT_THROW(ConfigParser::infoOptions(withValue.argc(), withValue.argv()), boost::program_options::error);
 }
 
@@ -195,7 +189,7 @@ TEST(ProgramOptionsTest, ConfigFileName)
     };
     for (auto& c : cases)
         EXPECT_EQ(appkit::config::configFileName(c.line.argc(), c.line.argv(), "default.json"), c.expected);
-    CommandLine twice{"prog", "-c", "a", "-c", "b"};
+    CommandLine twice {"prog", "-c", "a", "-c", "b"};
     EXPECT_THROW(appkit::config::configFileName(twice.argc(), twice.argv(), "x"), boost::program_options::error);
 }
 
@@ -218,15 +212,16 @@ TEST(ProgramOptionsTest, UsageColumns)
     parser.addOption(std::string(27, 'l'), "Longer", b);
     std::ostringstream at27;
     parser.printConfigOptionsUsage(at27, 0);
-    EXPECT_EQ(at27.str(), "--" + std::string(26, 'k') + "   Short enough (mandatory)\n--" + std::string(27, 'l') +
-                              "  Longer (mandatory)\n");
+    EXPECT_EQ(at27.str(),
+              "--" + std::string(26, 'k') + "   Short enough (mandatory)\n--" + std::string(27, 'l')
+                  + "  Longer (mandatory)\n");
 }
 
 TEST(ProgramOptionsTest, CmdLineToString)
 {
-    CommandLine alone{"prog"};
+    CommandLine alone {"prog"};
     EXPECT_EQ(appkit::config::cmdLineToString(alone.argc(), alone.argv()), "prog ");
-    CommandLine more{"prog", "-c", "a b"};
+    CommandLine more {"prog", "-c", "a b"};
     EXPECT_EQ(appkit::config::cmdLineToString(more.argc(), more.argv()), "prog -c a b ");
     EXPECT_EQ(appkit::config::cmdLineToString(0, alone.argv()), "");
 }

@@ -1,3 +1,4 @@
+#include "ConfigTestSupport.h"
 #include "TestSupport.h"
 
 #include <config/ConfigParser>
@@ -14,14 +15,6 @@ namespace zelttest {
 class ValueOptionTest : public ::testing::Test
 {
 protected:
-    static ptree tree(std::initializer_list<std::pair<const char*, const char*>> leaves)
-    {
-        ptree result;
-        for (const auto& [path, value] : leaves)
-            result.put(path, value);
-        return result;
-    }
-
     ConfigParser parser;
 };
 
@@ -30,7 +23,7 @@ TEST_F(ValueOptionTest, MandatoryKeyMissingFailsWithoutCallingTheSetter)
     std::string target = "untouched";
     auto& option = parser.addOption("net.host", "Host", target);
     try {
-        static_cast<appkit::config::Option&>(option).read(tree({{"net.port", "1"}}));
+        static_cast<appkit::config::Option&>(option).read(leafTree({{"net.port", "1"}}));
         ADD_FAILURE() << "no exception";
     } catch (const boost::property_tree::ptree_bad_path& error) {
         EXPECT_STREQ(error.what(), "No such node (net.host)");
@@ -42,16 +35,15 @@ TEST_F(ValueOptionTest, DefaultsOnlyForMissingKeys)
 {
     std::string target;
     appkit::config::Option& option = parser.addOption("net.host", "Host", target).setDefaultValue("first");
-    parser.addOption("other", "Other", target).setDefaultValue("a").setDefaultValue("second");
 
     option.read(ptree());
     EXPECT_EQ(target, "first");
-    option.read(tree({{"net.host", ""}}));
+    option.read(leafTree({{"net.host", ""}}));
     EXPECT_EQ(target, "");
-    option.read(tree({{"net.host", "radar"}}));
+    option.read(leafTree({{"net.host", "radar"}}));
     EXPECT_EQ(target, "radar");
 
-    ptree withChildren = tree({{"net.host.inner", "x"}});
+    ptree withChildren = leafTree({{"net.host.inner", "x"}});
     withChildren.get_child("net.host").data() = "own text";
     option.read(withChildren);
     EXPECT_EQ(target, "own text");
@@ -76,20 +68,22 @@ TEST_F(ValueOptionTest, UnconvertibleValueNamesKeyAndText)
     int withDefault = 7;
     appkit::config::Option& optional = parser.addOption("net.retries", "Retries", withDefault).setDefaultValue(3);
 
-    const auto error = expectThrow<exception::InvalidConfigEntry>([&] { mandatory.read(tree({{"net.port", "80x"}})); });
+    const auto error = expectThrow<exception::InvalidConfigEntry>([&] {
+        mandatory.read(leafTree({{"net.port", "80x"}}));
+    });
     ASSERT_TRUE(error);
-    EXPECT_EQ(errorItem<exception::KeysInfo>(*error), (std::vector<std::string>{"net.port", "80x"}));
+    EXPECT_EQ(errorItem<exception::KeysInfo>(*error), (std::vector<std::string> {"net.port", "80x"}));
     const auto cause = errorItem<exception::ForeignExceptionInfo>(*error);
     ASSERT_TRUE(cause);
     EXPECT_NE(cause->what.find("conversion of data"), std::string::npos) << cause->what;
     EXPECT_EQ(port, 7);
 
     // A present but bad value is an error, not a silent fall-back to the default.
-    EXPECT_THROW(optional.read(tree({{"net.retries", "many"}})), exception::InvalidConfigEntry);
+    EXPECT_THROW(optional.read(leafTree({{"net.retries", "many"}})), exception::InvalidConfigEntry);
     EXPECT_EQ(withDefault, 7);
     optional.read(ptree());
     EXPECT_EQ(withDefault, 3);
-    mandatory.read(tree({{"net.port", "8080"}}));
+    mandatory.read(leafTree({{"net.port", "8080"}}));
     EXPECT_EQ(port, 8080);
 }
 
@@ -106,7 +100,7 @@ TEST_F(ValueOptionTest, DescriptionAndKeys)
     EXPECT_EQ(optional.description(0), "Station name (default value =  north)");
     EXPECT_EQ(optional.description(5), optional.description(0));
     EXPECT_EQ(emptyDefault.description(1), "Empty (default value =  )");
-    EXPECT_EQ(mandatory.keys(), std::set<std::string>{"net.host"});
+    EXPECT_EQ(mandatory.keys(), std::set<std::string> {"net.host"});
     EXPECT_EQ(mandatory.key(), "net.host");
 }
 

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "ConfigTestSupport.h"
 #include "TestSupport.h"
 
 #include <config/PTreeRW>
@@ -37,14 +37,14 @@ std::string compactJson(const ptree& tree)
 
 TEST(FromCommandLineTest, OnlyGivenOptionsReachTheTree)
 {
-    CommandLine line{"prog", "--net.port", "80", "positional", "--name=north"};
+    CommandLine line {"prog", "--net.port", "80", "positional", "--name=north"};
     const ptree tree = config::fromCommandLine(line.argc(), line.argv(), {"net.port", "name", "net.host"}, true);
     EXPECT_EQ(compactJson(tree), "{\"name\":\"north\",\"net\":{\"port\":\"80\"}}\n");
 }
 
 TEST(FromCommandLineTest, UnknownOptionsAreSkippedOrRejected)
 {
-    CommandLine line{"prog", "--other=1", "-c", "file.json"};
+    CommandLine line {"prog", "--other=1", "-c", "file.json"};
     const ptree tree = config::fromCommandLine(line.argc(), line.argv(), {"config,c"}, false);
     EXPECT_EQ(tree.get<std::string>("config"), "file.json");
     EXPECT_EQ(tree.size(), 1u);
@@ -52,19 +52,19 @@ TEST(FromCommandLineTest, UnknownOptionsAreSkippedOrRejected)
                  boost::program_options::unknown_option);
     EXPECT_TRUE(config::fromCommandLine(line.argc(), line.argv(), {}, false).empty());
 
-    CommandLine twice{"prog", "--config", "a", "--config", "b"};
+    CommandLine twice {"prog", "--config", "a", "--config", "b"};
     EXPECT_THROW(config::fromCommandLine(twice.argc(), twice.argv(), {"config,c"}, false),
                  boost::program_options::multiple_occurrences);
-    CommandLine noValue{"prog", "--config"};
+    CommandLine noValue {"prog", "--config"};
     EXPECT_THROW(config::fromCommandLine(noValue.argc(), noValue.argv(), {"config,c"}, false),
                  boost::program_options::error);
 }
 
 TEST(PullLeavesTest, ArraysCountAsOneLeaf)
 {
-    std::set<std::string> leaves{"kept"};
+    std::set<std::string> leaves {"kept"};
     config::pullLeaves(leaves, fromJson(R"({"net": {"host": "a", "port": "1"}, "list": [1, 2], "flag": ""})"), "");
-    EXPECT_EQ(leaves, (std::set<std::string>{"kept", "flag", "list", "net.host", "net.port"}));
+    EXPECT_EQ(leaves, (std::set<std::string> {"kept", "flag", "list", "net.host", "net.port"}));
 
     ptree mixed;
     mixed.add_child("node", ptree());
@@ -72,7 +72,7 @@ TEST(PullLeavesTest, ArraysCountAsOneLeaf)
     mixed.get_child("node").put("named.deep", "y");
     std::set<std::string> mixedLeaves;
     config::pullLeaves(mixedLeaves, mixed, "");
-    EXPECT_EQ(mixedLeaves, std::set<std::string>{"node"});
+    EXPECT_EQ(mixedLeaves, std::set<std::string> {"node"});
 
     std::set<std::string> none;
     config::pullLeaves(none, ptree(), "");
@@ -83,9 +83,11 @@ TEST(ValidateTest, ListsEveryUnacceptedLeafInOrder)
 {
     const ptree tree = fromJson(R"({"z": "1", "net": {"host": "a", "port": "1"}, "list": [1]})");
     EXPECT_NO_THROW(config::validate(tree, {"z", "net.host", "net.port", "list", "unused"}));
-    const auto error = expectThrow<exception::InvalidConfigEntry>([&] { config::validate(tree, {"net.host", "list"}); });
+    const auto error = expectThrow<exception::InvalidConfigEntry>([&] {
+        config::validate(tree, {"net.host", "list"});
+    });
     ASSERT_TRUE(error);
-    EXPECT_EQ(errorItem<exception::KeysInfo>(*error), (std::vector<std::string>{"net.port", "z"}));
+    EXPECT_EQ(errorItem<exception::KeysInfo>(*error), (std::vector<std::string> {"net.port", "z"}));
     EXPECT_FALSE(errorItem<exception::ForeignExceptionInfo>(*error));
 }
 

@@ -1,3 +1,4 @@
+#include "ConfigTestSupport.h"
 #include "TestSupport.h"
 
 #include <config/ConfigParser>
@@ -24,14 +25,6 @@ protected:
         outer.addOption("name", "Station name", name).setDefaultValue("north");
     }
 
-    static ptree tree(std::initializer_list<std::pair<const char*, const char*>> values)
-    {
-        ptree result;
-        for (const auto& [path, value] : values)
-            result.put(path, value);
-        return result;
-    }
-
     std::string host;
     std::string port;
     std::string name;
@@ -41,10 +34,10 @@ protected:
 
 TEST_F(SubtreeOptionTest, KeysCarryTheSectionPrefix)
 {
-    EXPECT_EQ(outer.keys(), (std::set<std::string>{"name", "radar.host", "radar.port"}));
+    EXPECT_EQ(outer.keys(), (std::set<std::string> {"name", "radar.host", "radar.port"}));
     ConfigParser top;
     top.addSubtreeOption("site", "Site", outer);
-    EXPECT_EQ(top.keys(), (std::set<std::string>{"site.name", "site.radar.host", "site.radar.port"}));
+    EXPECT_EQ(top.keys(), (std::set<std::string> {"site.name", "site.radar.host", "site.radar.port"}));
     ConfigParser empty;
     ConfigParser holder;
     holder.addSubtreeOption("nothing", "Nothing", empty);
@@ -55,14 +48,14 @@ TEST_F(SubtreeOptionTest, KeysCarryTheSectionPrefix)
 TEST_F(SubtreeOptionTest, EachReadStartsFresh)
 {
     ConfigParser first(outer);
-    first.addPtree(tree({{"radar.host", "a"}, {"radar.port", "1"}}), "file");
+    first.addPtree(leafTree({{"radar.host", "a"}, {"radar.port", "1"}}), "file");
     first.readAll();
     EXPECT_EQ(host, "a");
     EXPECT_EQ(port, "1");
     EXPECT_EQ(name, "north");
 
     ConfigParser second(outer);
-    second.addPtree(tree({{"radar.host", "b"}}), "file");
+    second.addPtree(leafTree({{"radar.host", "b"}}), "file");
     second.readAll();
     EXPECT_EQ(host, "b");
     EXPECT_EQ(port, "514"); // not the first read's value
@@ -71,7 +64,7 @@ TEST_F(SubtreeOptionTest, EachReadStartsFresh)
 TEST_F(SubtreeOptionTest, MissingOrEmptySection)
 {
     ConfigParser missing(outer);
-    missing.addPtree(tree({{"name", "x"}}), "file");
+    missing.addPtree(leafTree({{"name", "x"}}), "file");
     ::testing::internal::CaptureStdout();
     EXPECT_THROW(missing.readAll(), boost::property_tree::ptree_bad_path);
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("No such node (radar)"), std::string::npos);
@@ -99,7 +92,7 @@ TEST_F(SubtreeOptionTest, NestedFailureIsReportedTwice)
     numbers.addOption("b", "B", number);
     ConfigParser enclosing;
     enclosing.addSubtreeOption("a", "Section", numbers);
-    enclosing.addPtree(tree({{"a.b", "bad"}}), "file");
+    enclosing.addPtree(leafTree({{"a.b", "bad"}}), "file");
     ::testing::internal::CaptureStdout();
     EXPECT_THROW(enclosing.readAll(), exception::InvalidConfigEntry);
     const std::string out = ::testing::internal::GetCapturedStdout();
@@ -114,10 +107,11 @@ TEST_F(SubtreeOptionTest, UsageNestsOneLevelDeeper)
 {
     std::ostringstream usage;
     outer.printConfigOptionsUsage(usage, 1);
-    EXPECT_EQ(usage.str(), "    --name                        Station name (default value =  north)\n"
-                           "    --radar                       Radar connection\n"
-                           "        --host                        Radar host (mandatory)\n"
-                           "        --port                        Radar port (default value =  514)\n");
+    EXPECT_EQ(usage.str(),
+              "    --name                        Station name (default value =  north)\n"
+              "    --radar                       Radar connection\n"
+              "        --host                        Radar host (mandatory)\n"
+              "        --port                        Radar port (default value =  514)\n");
 }
 
 } // namespace zelttest

@@ -25,8 +25,8 @@ class ChannelFilterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        boost::log::register_filter_factory(
-            "Channel", boost::make_shared<appkit::logger::ChannelFilterFactory>("__default"));
+        boost::log::register_filter_factory("Channel",
+                                            boost::make_shared<appkit::logger::ChannelFilterFactory>("__default"));
     }
 
     static boost::log::filter parse(const std::string& text) { return boost::log::parse_filter(text); }
@@ -165,7 +165,7 @@ TEST(BurstControlTest, IntervalCountsFromTheLastPass)
 TEST(BurstControlTest, ConcurrentCallersPassOncePerInterval)
 {
     BurstControl control(1h);
-    std::atomic<int> passed{0};
+    std::atomic<int> passed {0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {

@@ -71,7 +71,7 @@ TEST(DelayTimerTest, DefaultTimerOnTheSteadyClock)
 TEST(DelayTimerTest, ConcurrentChecksPassOnce)
 {
     DelayTimer timer(1h, [] { return std::chrono::steady_clock::time_point(100h); });
-    std::atomic<int> passed{0};
+    std::atomic<int> passed {0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {

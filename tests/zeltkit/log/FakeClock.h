@@ -15,7 +15,7 @@ struct FakeClock
     }
     static void advance(std::chrono::steady_clock::duration step) { current += step; }
 
-    static inline std::chrono::steady_clock::time_point current{};
+    static inline std::chrono::steady_clock::time_point current {};
 };
 
 } // namespace zelttest

@@ -1,8 +1,8 @@
 #include "LogCapture.h"
 #include "TestSupport.h"
 
-#include <log/Log>
 #include <log/Log2>
+#include <log/Log>
 #include <log/LogParams>
 
 #include <boost/log/attributes/constant.hpp>
@@ -41,8 +41,8 @@ protected:
     QString writeSettings(const std::string& core, const std::string& format, const std::string& extra = {})
     {
         const QString path = m_dir.filePath(QStringLiteral("log.ini"));
-        std::string text = core + "\n[Sinks.File]\nDestination=TextFile\nFileName=\"" + logPath().toStdString() +
-                           "\"\nFormat=\"" + format + "\"\n" + extra;
+        std::string text = core + "\n[Sinks.File]\nDestination=TextFile\nFileName=\"" + logPath().toStdString()
+            + "\"\nFormat=\"" + format + "\"\n" + extra;
         writeFile(path, QByteArray::fromStdString(text));
         return path;
     }
@@ -57,11 +57,11 @@ protected:
 
 TEST_F(LogSetupTest, FileSinkWithTheKitsFactoriesAndProcessAttributes)
 {
-    const QString settings = writeSettings(
-        "[Core]\nFilter=\"%Severity% >= WARNING\"",
-        "%TimeStamp(format=\\\"%H:%M:%S\\\")%|%Severity%|%Channel%|%pid%|%ppid%|%uid%|%euid%|%gid%|"
-        "%AppName%|%Function%|%Message%",
-        "AutoFlush=true\n");
+    const QString settings
+        = writeSettings("[Core]\nFilter=\"%Severity% >= WARNING\"",
+                        "%TimeStamp(format=\\\"%H:%M:%S\\\")%|%Severity%|%Channel%|%pid%|%ppid%|%uid%|%euid%|%gid%|"
+                        "%AppName%|%Function%|%Message%",
+                        "AutoFlush=true\n");
     {
         Log2 log(settings.toStdString());
         APPKIT_LOG(SeverityLevel::Info) << "dropped";
@@ -89,13 +89,12 @@ TEST_F(LogSetupTest, FileSinkWithTheKitsFactoriesAndProcessAttributes)
 
 TEST_F(LogSetupTest, UserDefaultTimeStampAndParams)
 {
-    const QString settings =
-        writeSettings("", "%user%|%TimeStamp%|%Params%|%LineID%|%Message%", "AutoFlush=true\n");
+    const QString settings = writeSettings("", "%user%|%TimeStamp%|%Params%|%LineID%|%Message%", "AutoFlush=true\n");
     {
         Log2 log(settings.toStdString());
         APPKIT_LOG(SeverityLevel::Debug) << "no params";
         BOOST_LOG_SCOPED_THREAD_ATTR("Params",
-                                     boost::log::attributes::make_constant(appkit::logger::LogParams{"a", "b", "c"}));
+                                     boost::log::attributes::make_constant(appkit::logger::LogParams {"a", "b", "c"}));
         APPKIT_LOG(SeverityLevel::Debug) << "params";
     }
     const QStringList lines = logLines();
@@ -103,8 +102,9 @@ TEST_F(LogSetupTest, UserDefaultTimeStampAndParams)
     const passwd* entry = getpwuid(geteuid());
     const QString user = entry ? QString::fromUtf8(entry->pw_name) : QString();
     // Boost's own ptime text: 2026-Dec-16 21:05:03.123456
-    const QRegularExpression line("^" + QRegularExpression::escape(user) +
-                                  "\\|\\d{4}-[A-Z][a-z]{2}-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{6}\\|(.*)\\|(\\d+)\\|(.*)$");
+    const QRegularExpression line(
+        "^" + QRegularExpression::escape(user)
+        + "\\|\\d{4}-[A-Z][a-z]{2}-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{6}\\|(.*)\\|(\\d+)\\|(.*)$");
     const auto first = line.match(lines[0]);
     const auto second = line.match(lines[1]);
     ASSERT_TRUE(first.hasMatch()) << lines[0].toStdString();
@@ -143,7 +143,7 @@ TEST_F(LogSetupTest, SettingsInMemoryAndChannelDelay)
     BOOST_LOG(video) << "second";
     APPKIT_LOG(SeverityLevel::Info) << "default 1";
     APPKIT_LOG(SeverityLevel::Info) << "default 2";
-    EXPECT_EQ(capture.messages(), (std::vector<std::string>{"first", "default 1", "default 2"}));
+    EXPECT_EQ(capture.messages(), (std::vector<std::string> {"first", "default 1", "default 2"}));
 }
 
 TEST_F(LogSetupTest, EmptyFileConfiguresNothingButAddsAttributes)
@@ -152,8 +152,8 @@ TEST_F(LogSetupTest, EmptyFileConfiguresNothingButAddsAttributes)
     writeFile(path, QByteArray());
     Log2 log(path.toStdString());
     const auto attributes = boost::log::core::get()->get_global_attributes();
-    for (const char* name : {"LineID", "TimeStamp", "ProcessID", "ThreadID", "pid", "ppid", "uid", "gid", "euid",
-                             "AppName"})
+    for (const char* name :
+         {"LineID", "TimeStamp", "ProcessID", "ThreadID", "pid", "ppid", "uid", "gid", "euid", "AppName"})
         EXPECT_NE(attributes.find(name), attributes.end()) << name;
 }
 
@@ -187,14 +187,14 @@ TEST_F(LogSetupTest, FailuresPropagateFromTheConstructor)
 
 TEST_F(LogSetupTest, OlderFormLogsThroughItsOwnLogger)
 {
-    const QString settings = writeSettings("[Core]\nFilter=\"%Severity% >= INFO\"", "%Severity% %Message%",
-                                           "AutoFlush=true\n");
+    const QString settings
+        = writeSettings("[Core]\nFilter=\"%Severity% >= INFO\"", "%Severity% %Message%", "AutoFlush=true\n");
     {
         appkit::logger::Log log(settings.toStdString());
         BOOST_LOG_SEV(LOG::get(), SeverityLevel::Debug) << "dropped";
         BOOST_LOG_SEV(LOG::get(), SeverityLevel::Error) << "old form";
     }
-    EXPECT_EQ(logLines(), QStringList{"ERROR old form"});
+    EXPECT_EQ(logLines(), QStringList {"ERROR old form"});
 }
 
 } // namespace zelttest

@@ -54,7 +54,7 @@ TEST_F(LogStatementTest, RejectedRecordEvaluatesNothingOfItsMessage)
 
     APPKIT_LOG(SeverityLevel::Warning) << "warning " << countedText(counter);
     EXPECT_EQ(counter, 1);
-    EXPECT_EQ(capture.messages(), std::vector<std::string>{"warning 1"});
+    EXPECT_EQ(capture.messages(), std::vector<std::string> {"warning 1"});
 }
 
 TEST_F(LogStatementTest, AcceptedRecordCarriesSeverityChannelAndSource)
@@ -80,7 +80,7 @@ TEST_F(LogStatementTest, SourceAttributesAreInvisibleToFilters)
 
     boost::log::core::get()->set_filter(boost::log::expressions::has_attr("Channel"));
     APPKIT_LOG(SeverityLevel::Fatal) << "passes";
-    EXPECT_EQ(capture.messages(), std::vector<std::string>{"passes"});
+    EXPECT_EQ(capture.messages(), std::vector<std::string> {"passes"});
 }
 
 TEST_F(LogStatementTest, MessageJoinsTextNumbersLevelsAndQStrings)
@@ -88,7 +88,7 @@ TEST_F(LogStatementTest, MessageJoinsTextNumbersLevelsAndQStrings)
     LogCapture capture;
     APPKIT_LOG(SeverityLevel::Info) << "camera " << QStringLiteral("Pförtner") << " #" << 7 << ' '
                                     << SeverityLevel::Warning;
-    EXPECT_EQ(capture.messages(), std::vector<std::string>{"camera Pförtner #7 WARNING"});
+    EXPECT_EQ(capture.messages(), std::vector<std::string> {"camera Pförtner #7 WARNING"});
 }
 
 TEST_F(LogStatementTest, ExceptionInsideTheMessageDiscardsTheRecord)
@@ -97,7 +97,7 @@ TEST_F(LogStatementTest, ExceptionInsideTheMessageDiscardsTheRecord)
     auto fail = []() -> int { throw std::logic_error("boom"); };
     EXPECT_THROW(APPKIT_LOG(SeverityLevel::Error) << "partial " << fail(), std::logic_error);
     APPKIT_LOG(SeverityLevel::Error) << "after";
-    EXPECT_EQ(capture.messages(), std::vector<std::string>{"after"});
+    EXPECT_EQ(capture.messages(), std::vector<std::string> {"after"});
 }
 
 TEST_F(LogStatementTest, SharedLibrariesShareOneLoggerAndCore)
@@ -106,8 +106,7 @@ TEST_F(LogStatementTest, SharedLibrariesShareOneLoggerAndCore)
     EXPECT_EQ(logpeer::logger(), static_cast<const void*>(&APPKIT_LOGGER::get()));
     logpeer::write("from the peer library");
     APPKIT_LOG(SeverityLevel::Info) << "from the test";
-    EXPECT_EQ(capture.messages(),
-              (std::vector<std::string>{"from the peer library", "from the test"}));
+    EXPECT_EQ(capture.messages(), (std::vector<std::string> {"from the peer library", "from the test"}));
     EXPECT_NE(capture.records()[0].file, capture.records()[1].file);
 }
 
@@ -118,10 +117,10 @@ TEST_F(LogStatementTest, CaptureStopsRecordingOnceDestroyed)
         LogCapture inner(SeverityLevel::Error);
         APPKIT_LOG(SeverityLevel::Warning) << "w";
         APPKIT_LOG(SeverityLevel::Error) << "e";
-        EXPECT_EQ(inner.messages(), std::vector<std::string>{"e"});
+        EXPECT_EQ(inner.messages(), std::vector<std::string> {"e"});
     }
     APPKIT_LOG(SeverityLevel::Error) << "later";
-    EXPECT_EQ(outer->messages(SeverityLevel::Error), (std::vector<std::string>{"e", "later"}));
+    EXPECT_EQ(outer->messages(SeverityLevel::Error), (std::vector<std::string> {"e", "later"}));
     EXPECT_TRUE(outer->contains("later"));
     outer->clear();
     EXPECT_TRUE(outer->records().empty());

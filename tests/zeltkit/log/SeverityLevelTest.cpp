@@ -15,9 +15,8 @@ namespace zelttest {
 TEST(SeverityLevelTest, EveryLevelConvertsBothWays)
 {
     const std::pair<SeverityLevel, const char*> cases[] = {
-        {SeverityLevel::Trace, "TRACE"}, {SeverityLevel::Debug, "DEBUG"},
-        {SeverityLevel::Info, "INFO"},   {SeverityLevel::Warning, "WARNING"},
-        {SeverityLevel::Error, "ERROR"}, {SeverityLevel::Fatal, "FATAL"},
+        {SeverityLevel::Trace, "TRACE"},     {SeverityLevel::Debug, "DEBUG"}, {SeverityLevel::Info, "INFO"},
+        {SeverityLevel::Warning, "WARNING"}, {SeverityLevel::Error, "ERROR"}, {SeverityLevel::Fatal, "FATAL"},
     };
     for (const auto& [level, text] : cases) {
         EXPECT_EQ(appkit::logger::toString(level), text);
@@ -82,10 +81,10 @@ TEST(SeverityLevelTest, OutputHonoursFieldWidth)
 TEST(LogParamsTest, JoinsParametersWithCommaAndBlank)
 {
     const std::pair<LogParams, const char*> cases[] = {
-        {LogParams{}, ""},
-        {LogParams{"a"}, "a"},
-        {LogParams{"a", "b", "c"}, "a, b, c"},
-        {LogParams{"", "b"}, ", b"},
+        {LogParams {}, ""},
+        {LogParams {"a"}, "a"},
+        {LogParams {"a", "b", "c"}, "a, b, c"},
+        {LogParams {"", "b"}, ", b"},
     };
     for (const auto& [params, expected] : cases) {
         std::ostringstream out;

@@ -27,8 +27,7 @@ public:
         : m_key(std::move(key))
         , m_shortKey(std::move(shortKey))
         , m_description(std::move(description))
-    {
-    }
+    { }
 
     std::string key() const { return m_key; }
     std::string shortKey() const { return m_shortKey; }
@@ -46,7 +45,7 @@ private:
 
 const ProgramOptionsHelper& programOptionsHelper(ConfigParser::ProgramOption option)
 {
-    static const std::array<ProgramOptionsHelper, 3> table{
+    static const std::array<ProgramOptionsHelper, 3> table {
         ProgramOptionsHelper("help", "h", "Print help"),
         ProgramOptionsHelper("version", "v", "Print version"),
         ProgramOptionsHelper("config", "c", "Set config file path"),

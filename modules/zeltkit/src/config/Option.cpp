@@ -6,8 +6,7 @@ namespace config {
 Option::Option(std::string key, std::string description)
     : m_key(std::move(key))
     , m_description(std::move(description))
-{
-}
+{ }
 
 Option::~Option() = default;
 

@@ -9,8 +9,7 @@ namespace config {
 SubtreeOption::SubtreeOption(const std::string& key, const std::string& description, const ConfigParser& parser)
     : Option(key, description)
     , m_parser(new ConfigParser(parser))
-{
-}
+{ }
 
 SubtreeOption::~SubtreeOption() = default;
 

@@ -6,8 +6,7 @@ namespace logger {
 BurstControl::BurstControl(Duration delay, Clock clock)
     : m_delay(delay)
     , m_clock(clock)
-{
-}
+{ }
 
 bool BurstControl::verify(const std::string& channel)
 {

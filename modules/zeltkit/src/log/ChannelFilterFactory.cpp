@@ -20,13 +20,11 @@ namespace {
 class ChannelDelayFilter
 {
 public:
-    ChannelDelayFilter(logging::attribute_name name, std::string defaultChannel,
-                       std::chrono::nanoseconds delay)
+    ChannelDelayFilter(logging::attribute_name name, std::string defaultChannel, std::chrono::nanoseconds delay)
         : m_name(std::move(name))
         , m_defaultChannel(std::move(defaultChannel))
         , m_burstControl(std::make_shared<BurstControl>(delay))
-    {
-    }
+    { }
 
     bool operator()(const logging::attribute_value_set& values) const
     {
@@ -57,20 +55,16 @@ std::chrono::nanoseconds delayFromText(const std::string& arg, std::int64_t nano
 
 ChannelFilterFactory::ChannelFilterFactory(std::string defaultChannel)
     : m_defaultChannel(std::move(defaultChannel))
-{
-}
+{ }
 
 ChannelFilterFactory::~ChannelFilterFactory() = default;
 
 logging::filter ChannelFilterFactory::on_exists_test(const logging::attribute_name& name)
 {
-    return [name](const logging::attribute_value_set& values) {
-        return !!logging::extract<std::string>(name, values);
-    };
+    return [name](const logging::attribute_value_set& values) { return !!logging::extract<std::string>(name, values); };
 }
 
-logging::filter ChannelFilterFactory::on_equality_relation(const logging::attribute_name& name,
-                                                           const std::string& arg)
+logging::filter ChannelFilterFactory::on_equality_relation(const logging::attribute_name& name, const std::string& arg)
 {
     return [name, arg](const logging::attribute_value_set& values) {
         const auto channel = logging::extract<std::string>(name, values);
@@ -87,8 +81,8 @@ logging::filter ChannelFilterFactory::on_inequality_relation(const logging::attr
     };
 }
 
-logging::filter ChannelFilterFactory::on_custom_relation(const logging::attribute_name& name,
-                                                         const std::string& rel, const std::string& arg)
+logging::filter ChannelFilterFactory::on_custom_relation(const logging::attribute_name& name, const std::string& rel,
+                                                         const std::string& arg)
 {
     auto createFilter = [&name, this](std::chrono::nanoseconds delay) {
         return logging::filter(ChannelDelayFilter(name, m_defaultChannel, delay));

@@ -24,10 +24,10 @@ CustomSyslogFactory::~CustomSyslogFactory() = default;
 boost::shared_ptr<sinks::sink> CustomSyslogFactory::create_sink(const settings_section& settings)
 {
     using Sink = sinks::synchronous_sink<sinks::syslog_backend>;
-    auto sink = boost::make_shared<Sink>(logging::keywords::facility = sinks::syslog::user,
-                                         logging::keywords::use_impl = sinks::syslog::udp_socket_based,
-                                         logging::keywords::ip_version = sinks::v4,
-                                         logging::keywords::ident = std::string());
+    auto sink
+        = boost::make_shared<Sink>(logging::keywords::facility = sinks::syslog::user,
+                                   logging::keywords::use_impl = sinks::syslog::udp_socket_based,
+                                   logging::keywords::ip_version = sinks::v4, logging::keywords::ident = std::string());
 
     if (auto filter = settings["Filter"].get())
         sink->set_filter(logging::parse_filter(*filter));

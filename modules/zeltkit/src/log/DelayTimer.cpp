@@ -5,15 +5,13 @@ namespace logger {
 
 DelayTimer::DelayTimer()
     : DelayTimer(std::chrono::seconds(60))
-{
-}
+{ }
 
 DelayTimer::DelayTimer(Duration delay, Clock clock)
     : m_lastTime(0)
     , m_delay(delay)
     , m_clock(clock)
-{
-}
+{ }
 
 bool DelayTimer::check()
 {

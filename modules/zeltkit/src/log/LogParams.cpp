@@ -8,13 +8,11 @@ namespace logger {
 
 LogParams::LogParams(std::initializer_list<std::string> params)
     : m_params(params)
-{
-}
+{ }
 
 LogParams::LogParams(std::vector<std::string> params)
     : m_params(std::move(params))
-{
-}
+{ }
 
 std::ostream& operator<<(std::ostream& stream, const LogParams& params)
 {

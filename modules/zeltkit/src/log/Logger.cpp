@@ -22,12 +22,11 @@ void attach(boost::log::record& record, const char* name, T value)
 
 } // namespace
 
-boost::log::record openRecord(LoggerType& logger, SeverityLevel level, int line, const char* file,
-                              const char* function)
+boost::log::record openRecord(LoggerType& logger, SeverityLevel level, int line, const char* file, const char* function)
 {
     static const std::string channel(defaultChannel);
-    boost::log::record record =
-        logger.open_record((boost::log::keywords::severity = level, boost::log::keywords::channel = channel));
+    boost::log::record record
+        = logger.open_record((boost::log::keywords::severity = level, boost::log::keywords::channel = channel));
     if (record) {
         attach(record, "Line", line);
         attach(record, "File", std::string(file));

@@ -17,10 +17,9 @@ using LevelTable = std::vector<std::pair<SeverityLevel, std::string>>;
 
 const LevelTable& levels()
 {
-    static const LevelTable table{
-        {SeverityLevel::Debug, "DEBUG"},     {SeverityLevel::Info, "INFO"},
-        {SeverityLevel::Warning, "WARNING"}, {SeverityLevel::Error, "ERROR"},
-        {SeverityLevel::Fatal, "FATAL"},     {SeverityLevel::Trace, "TRACE"},
+    static const LevelTable table {
+        {SeverityLevel::Debug, "DEBUG"}, {SeverityLevel::Info, "INFO"},   {SeverityLevel::Warning, "WARNING"},
+        {SeverityLevel::Error, "ERROR"}, {SeverityLevel::Fatal, "FATAL"}, {SeverityLevel::Trace, "TRACE"},
     };
     return table;
 }

@@ -32,7 +32,7 @@ protected:
     {
         m_socket = socket(AF_INET, SOCK_DGRAM, 0);
         ASSERT_GE(m_socket, 0) << std::strerror(errno);
-        sockaddr_in address{};
+        sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(514);
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -61,7 +61,7 @@ protected:
     /// The next datagram, or nothing within \a timeoutMs.
     std::optional<std::string> receive(int timeoutMs = 2000)
     {
-        timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+        timeval timeout {timeoutMs / 1000, (timeoutMs % 1000) * 1000};
         setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
         char buffer[2048];
         const ssize_t size = recv(m_socket, buffer, sizeof(buffer), 0);
@@ -97,12 +97,13 @@ TEST_F(SyslogSinkTest, LevelsAreMappedOntoFacilityUser)
     Log2 log(settings("[Sinks.Syslog]\nDestination=CustomSyslog\nTargetAddress=127.0.0.1\n"
                       "Format=\"%Severity% %Message%\"\n"));
     const std::pair<SeverityLevel, int> cases[] = {
-        {SeverityLevel::Trace, 14}, {SeverityLevel::Debug, 15}, {SeverityLevel::Info, 14},
+        {SeverityLevel::Trace, 14},   {SeverityLevel::Debug, 15}, {SeverityLevel::Info, 14},
         {SeverityLevel::Warning, 12}, {SeverityLevel::Error, 11}, {SeverityLevel::Fatal, 10},
     };
     for (const auto& [level, expected] : cases) {
         APPKIT_LOG(level) << "record " << static_cast<int>(level);
-        expectDatagram(expected, appkit::logger::toString(level) + " record " + std::to_string(static_cast<int>(level)));
+        expectDatagram(expected,
+                       appkit::logger::toString(level) + " record " + std::to_string(static_cast<int>(level)));
     }
     boost::log::sources::logger plain;
     BOOST_LOG(plain) << "no severity";

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <boost/property_tree/ptree.hpp>
+
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zelttest {
@@ -24,5 +28,14 @@ private:
     std::vector<std::string> m_arguments;
     std::vector<char*> m_pointers;
 };
+
+/// A tree holding \a values, each put at its dotted path.
+inline boost::property_tree::ptree leafTree(std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    boost::property_tree::ptree result;
+    for (const auto& [path, value] : values)
+        result.put(path, value);
+    return result;
+}
 
 } // namespace zelttest
