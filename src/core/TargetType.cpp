@@ -1,16 +1,13 @@
 #include "core/TargetType.h"
 
-#include <QtQml>
+#include "core/properties/ValueNamespace.h"
 
 namespace TargetType {
 
 void registerTypes()
 {
-    const QString reason = QStringLiteral("Error: only enums");
-    qmlRegisterUncreatableMetaObject(staticMetaObject, "Oculon.Types", 1, 0, "TargetType", reason);
-    qRegisterMetaType<Value>("TargetType.Value");
-    qmlRegisterUncreatableMetaObject(staticMetaObject, "Archive.Types", 1, 0, "ArchiveTargetType", reason);
-    qRegisterMetaType<Value>("ArchiveTargetType.Value");
+    orvexcore::detail::registerValueNamespace<Value>(staticMetaObject, "Oculon.Types", "TargetType", "TargetType.Value");
+    orvexcore::detail::registerValueNamespace<Value>(staticMetaObject, "Archive.Types", "ArchiveTargetType", "ArchiveTargetType.Value");
 }
 
 } // namespace TargetType

@@ -1,6 +1,6 @@
 #include "core/alarm/AlarmLevel.h"
 
-#include <exception/InvalidValue>
+#include "core/utils/Dictionary.h"
 
 #include <vector>
 
@@ -8,32 +8,16 @@ namespace orvexcore {
 
 namespace {
 
-struct AlarmLevelRow
-{
-    AlarmLevel::Value value;
-    QString key;
-    QString display;
-};
-
 // Display texts are translated once, with the translator installed at the first lookup.
-const std::vector<AlarmLevelRow>& levelDictionary()
+const std::vector<detail::DisplayRow<AlarmLevel::Value>>& levelDictionary()
 {
-    static const std::vector<AlarmLevelRow> rows{
+    static const std::vector<detail::DisplayRow<AlarmLevel::Value>> rows{
         {AlarmLevel::NONE, QStringLiteral("none"), AlarmLevel::tr("None")},
         {AlarmLevel::MEDIUM, QStringLiteral("medium"), AlarmLevel::tr("Medium")},
         {AlarmLevel::HIGH, QStringLiteral("high"), AlarmLevel::tr("High")},
         {AlarmLevel::CRITICAL, QStringLiteral("critical"), AlarmLevel::tr("Critical")},
     };
     return rows;
-}
-
-const AlarmLevelRow& levelRow(AlarmLevel::Value value)
-{
-    for (const AlarmLevelRow& row : levelDictionary()) {
-        if (row.value == value)
-            return row;
-    }
-    BOOST_THROW_EXCEPTION(exception::InvalidValue());
 }
 
 } // namespace
@@ -45,16 +29,12 @@ AlarmLevel::AlarmLevel(QObject* parent)
 
 AlarmLevel::Value AlarmLevel::fromString(const QString& string)
 {
-    for (const AlarmLevelRow& row : levelDictionary()) {
-        if (row.key == string)
-            return row.value;
-    }
-    BOOST_THROW_EXCEPTION(exception::InvalidValue());
+    return detail::rowOfKey(levelDictionary(), string).value;
 }
 
 QString AlarmLevel::toString(const AlarmLevel::Value& value)
 {
-    return levelRow(value).key;
+    return detail::rowOfValue(levelDictionary(), value).key;
 }
 
 QString AlarmLevel::toQString(const AlarmLevel::Value& value)
@@ -64,7 +44,7 @@ QString AlarmLevel::toQString(const AlarmLevel::Value& value)
 
 QString AlarmLevel::toDisplayString(const AlarmLevel::Value& value)
 {
-    return levelRow(value).display;
+    return detail::rowOfValue(levelDictionary(), value).display;
 }
 
 } // namespace orvexcore

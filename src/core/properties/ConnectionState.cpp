@@ -1,10 +1,8 @@
 #include "core/properties/ConnectionState.h"
 
+#include "core/properties/StateHolder.h"
+
 #include <qt/MetaEnum>
-
-#include <QMetaEnum>
-
-#include <iterator>
 
 namespace orvexcore {
 
@@ -32,16 +30,12 @@ ConnectionState::Value ConnectionState::fromQString(const QString& string)
 
 QString ConnectionState::toQString(const ConnectionState::Value& value)
 {
-    const QMetaEnum metaEnum = staticMetaObject.enumerator(staticMetaObject.indexOfEnumerator("Value"));
-    return QString::fromLatin1(metaEnum.valueToKey(static_cast<int>(value)));
+    return detail::enumeratorName<ConnectionState>(value);
 }
 
 QString ConnectionState::toDisplayString(ConnectionState::Value value)
 {
-    const auto index = static_cast<quint32>(value);
-    if (index >= std::size(connectionStateTexts))
-        return tr(QT_TRANSLATE_NOOP("orvexcore::ConnectionState", "Invalid value"));
-    return tr(connectionStateTexts[index]);
+    return detail::holderDisplayText<ConnectionState>(connectionStateTexts, value);
 }
 
 } // namespace orvexcore

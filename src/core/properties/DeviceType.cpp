@@ -2,8 +2,6 @@
 
 #include "core/properties/ValueNamespace.h"
 
-#include <QtQml>
-
 namespace DeviceType {
 
 namespace {
@@ -25,8 +23,7 @@ QMap<QString, Value> deviceTypeValues()
 
 void registerTypes()
 {
-    qmlRegisterUncreatableMetaObject(staticMetaObject, "Oculon.Types", 1, 0, "DeviceType", QStringLiteral("Error: only enums"));
-    qRegisterMetaType<Value>("DeviceType.Value");
+    orvexcore::detail::registerValueNamespace<Value>(staticMetaObject, "Oculon.Types", "DeviceType", "DeviceType.Value");
 }
 
 Value fromString(const QString& text)

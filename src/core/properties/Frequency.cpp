@@ -2,8 +2,6 @@
 
 #include "core/properties/ValueNamespace.h"
 
-#include <QtQml>
-
 namespace Frequency {
 
 namespace {
@@ -23,8 +21,7 @@ QMap<QString, Value> frequencies()
 
 void registerTypes()
 {
-    qmlRegisterUncreatableMetaObject(staticMetaObject, "Oculon.Types", 1, 0, "Frequency", QStringLiteral("Error: only enums"));
-    qRegisterMetaType<Value>("Frequency.Value");
+    orvexcore::detail::registerValueNamespace<Value>(staticMetaObject, "Oculon.Types", "Frequency", "Frequency.Value");
 }
 
 Value fromString(const QString& text)

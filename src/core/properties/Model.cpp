@@ -2,8 +2,6 @@
 
 #include "core/properties/ValueNamespace.h"
 
-#include <QtQml>
-
 namespace Model {
 
 namespace {
@@ -25,8 +23,7 @@ QMap<QString, Value> models()
 
 void registerTypes()
 {
-    qmlRegisterUncreatableMetaObject(staticMetaObject, "Oculon.Types", 1, 0, "Model", QStringLiteral("Error: only enums"));
-    qRegisterMetaType<Value>("Model.Value");
+    orvexcore::detail::registerValueNamespace<Value>(staticMetaObject, "Oculon.Types", "Model", "Model.Value");
 }
 
 Value fromString(const QString& text)

@@ -1,10 +1,8 @@
 #include "core/properties/OperationResult.h"
 
+#include "core/properties/StateHolder.h"
+
 #include <qt/MetaEnum>
-
-#include <QMetaEnum>
-
-#include <iterator>
 
 namespace orvexcore {
 
@@ -33,16 +31,12 @@ OperationResult::Value OperationResult::fromQString(const QString& string)
 
 QString OperationResult::toQString(const OperationResult::Value& value)
 {
-    const QMetaEnum metaEnum = staticMetaObject.enumerator(staticMetaObject.indexOfEnumerator("Value"));
-    return QString::fromLatin1(metaEnum.valueToKey(static_cast<int>(value)));
+    return detail::enumeratorName<OperationResult>(value);
 }
 
 QString OperationResult::toDisplayString(OperationResult::Value value)
 {
-    const auto index = static_cast<quint32>(value);
-    if (index >= std::size(operationResultTexts))
-        return tr(QT_TRANSLATE_NOOP("orvexcore::OperationResult", "Invalid value"));
-    return tr(operationResultTexts[index]);
+    return detail::holderDisplayText<OperationResult>(operationResultTexts, value);
 }
 
 } // namespace orvexcore

@@ -1,13 +1,12 @@
 #include "core/properties/RadarMode.h"
 
-#include <QtQml>
+#include "core/properties/ValueNamespace.h"
 
 namespace RadarMode {
 
 void registerTypes()
 {
-    qmlRegisterUncreatableMetaObject(staticMetaObject, "Oculon.Types", 1, 0, "RadarMode", QStringLiteral("Error: only enums"));
-    qRegisterMetaType<Value>("RadarMode.Value");
+    orvexcore::detail::registerValueNamespace<Value>(staticMetaObject, "Oculon.Types", "RadarMode", "RadarMode.Value");
 }
 
 } // namespace RadarMode

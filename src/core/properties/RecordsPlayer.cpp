@@ -1,12 +1,12 @@
 #include "core/properties/RecordsPlayer.h"
 
-#include <QtQml>
+#include "core/properties/ValueNamespace.h"
 
 namespace RecordsPlayer {
 
 void registerTypes()
 {
-    qmlRegisterUncreatableMetaObject(staticMetaObject, "Oculon.Types", 1, 0, "RecordsPlayer", QStringLiteral("Error: only enums"));
+    orvexcore::detail::registerValueNamespace<Commands>(staticMetaObject, "Oculon.Types", "RecordsPlayer", nullptr);
 }
 
 } // namespace RecordsPlayer

@@ -1,15 +1,14 @@
 #include "core/properties/Sector.h"
 
-#include <exception/InvalidValue>
+#include "core/properties/ValueNamespace.h"
 
-#include <QtQml>
+#include <exception/InvalidValue>
 
 namespace Sector {
 
 void registerTypes()
 {
-    qmlRegisterUncreatableMetaObject(staticMetaObject, "Oculon.Types", 1, 0, "Sector", QStringLiteral("Error: only enums"));
-    qRegisterMetaType<Value>("StartSector.Value");
+    orvexcore::detail::registerValueNamespace<Value>(staticMetaObject, "Oculon.Types", "Sector", "StartSector.Value");
 }
 
 Value fromString(const QString& text)

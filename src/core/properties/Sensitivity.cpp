@@ -2,8 +2,6 @@
 
 #include "core/properties/ValueNamespace.h"
 
-#include <QtQml>
-
 namespace Sensitivity {
 
 namespace {
@@ -26,8 +24,7 @@ QMap<QString, Value> sensitivityValues()
 
 void registerTypes()
 {
-    qmlRegisterUncreatableMetaObject(staticMetaObject, "Oculon.Types", 1, 0, "Sensitivity", QStringLiteral("Error: only enums"));
-    qRegisterMetaType<Value>("Sensitivity.Value");
+    orvexcore::detail::registerValueNamespace<Value>(staticMetaObject, "Oculon.Types", "Sensitivity", "Sensitivity.Value");
 }
 
 Value fromString(const QString& text)

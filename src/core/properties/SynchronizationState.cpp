@@ -1,10 +1,8 @@
 #include "core/properties/SynchronizationState.h"
 
+#include "core/properties/StateHolder.h"
+
 #include <qt/MetaEnum>
-
-#include <QMetaEnum>
-
-#include <iterator>
 
 namespace orvexcore {
 
@@ -35,16 +33,12 @@ SynchronizationState::Value SynchronizationState::fromQString(const QString& str
 
 QString SynchronizationState::toQString(const SynchronizationState::Value& value)
 {
-    const QMetaEnum metaEnum = staticMetaObject.enumerator(staticMetaObject.indexOfEnumerator("Value"));
-    return QString::fromLatin1(metaEnum.valueToKey(static_cast<int>(value)));
+    return detail::enumeratorName<SynchronizationState>(value);
 }
 
 QString SynchronizationState::toDisplayString(SynchronizationState::Value value)
 {
-    const auto index = static_cast<quint32>(value);
-    if (index >= std::size(synchronizationStateTexts))
-        return tr(QT_TRANSLATE_NOOP("orvexcore::SynchronizationState", "Invalid value"));
-    return tr(synchronizationStateTexts[index]);
+    return detail::holderDisplayText<SynchronizationState>(synchronizationStateTexts, value);
 }
 
 } // namespace orvexcore

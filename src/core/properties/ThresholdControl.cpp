@@ -2,8 +2,6 @@
 
 #include "core/properties/ValueNamespace.h"
 
-#include <QtQml>
-
 namespace ThresholdControl {
 
 namespace {
@@ -23,8 +21,7 @@ QMap<QString, Value> thresholdControlValues()
 
 void registerTypes()
 {
-    qmlRegisterUncreatableMetaObject(staticMetaObject, "Oculon.Types", 1, 0, "ThresholdControl", QStringLiteral("Error: only enums"));
-    qRegisterMetaType<Value>("ThresholdControl.Value");
+    orvexcore::detail::registerValueNamespace<Value>(staticMetaObject, "Oculon.Types", "ThresholdControl", "ThresholdControl.Value");
 }
 
 Value fromString(const QString& text)

@@ -1,10 +1,8 @@
 #include "core/properties/UnitCondition.h"
 
+#include "core/properties/StateHolder.h"
+
 #include <qt/MetaEnum>
-
-#include <QMetaEnum>
-
-#include <iterator>
 
 namespace orvexcore {
 
@@ -33,16 +31,12 @@ UnitCondition::Value UnitCondition::fromQString(const QString& string)
 
 QString UnitCondition::toQString(UnitCondition::Value value)
 {
-    const QMetaEnum metaEnum = staticMetaObject.enumerator(staticMetaObject.indexOfEnumerator("Value"));
-    return QString::fromLatin1(metaEnum.valueToKey(static_cast<int>(value)));
+    return detail::enumeratorName<UnitCondition>(value);
 }
 
 QString UnitCondition::toDisplayString(UnitCondition::Value value)
 {
-    const auto index = static_cast<quint32>(value);
-    if (index >= std::size(unitConditionTexts))
-        return tr(QT_TRANSLATE_NOOP("orvexcore::UnitCondition", "Invalid value"));
-    return tr(unitConditionTexts[index]);
+    return detail::holderDisplayText<UnitCondition>(unitConditionTexts, value);
 }
 
 } // namespace orvexcore

@@ -3,7 +3,9 @@
 #include <exception/InvalidValue>
 
 #include <QMap>
+#include <QMetaType>
 #include <QString>
+#include <QtQml/qqml.h>
 
 namespace orvexcore {
 namespace detail {
@@ -28,6 +30,16 @@ QString textOfValue(const QMap<QString, Value>& table, Value value)
     if (text.isEmpty())
         BOOST_THROW_EXCEPTION(exception::InvalidValue());
     return text;
+}
+
+/// Registers a value namespace's meta-object with QML as an uncreatable type of \a module 1.0
+/// and, unless \a metaTypeName is null, its enumeration \a Value under that meta-type name.
+template<typename Value>
+void registerValueNamespace(const QMetaObject& metaObject, const char* module, const char* qmlName, const char* metaTypeName)
+{
+    qmlRegisterUncreatableMetaObject(metaObject, module, 1, 0, qmlName, QStringLiteral("Error: only enums"));
+    if (metaTypeName)
+        qRegisterMetaType<Value>(metaTypeName);
 }
 
 } // namespace detail

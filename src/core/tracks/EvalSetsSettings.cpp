@@ -1,6 +1,6 @@
 #include "core/tracks/EvalSetsSettings.h"
 
-#include <exception/InvalidValue>
+#include "core/utils/Dictionary.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,8 +11,15 @@ namespace orvexcore {
 
 namespace {
 
-using TypeDictionary = std::vector<std::pair<EvalUnitDescription::Type, QString>>;
-using ParameterDictionary = std::vector<std::pair<EvalUnitDescription::Parameter, QString>>;
+template<typename Value>
+struct EvalTextRow
+{
+    Value value;
+    QString key;
+};
+
+using TypeDictionary = std::vector<EvalTextRow<EvalUnitDescription::Type>>;
+using ParameterDictionary = std::vector<EvalTextRow<EvalUnitDescription::Parameter>>;
 
 const TypeDictionary& typeDictionary()
 {
@@ -34,26 +41,6 @@ const ParameterDictionary& parameterDictionary()
     return rows;
 }
 
-template<typename Rows, typename Value>
-QString textOfRow(const Rows& rows, const Value& value)
-{
-    for (const auto& [rowValue, text] : rows) {
-        if (rowValue == value)
-            return text;
-    }
-    BOOST_THROW_EXCEPTION(exception::InvalidValue());
-}
-
-template<typename Rows>
-auto valueOfRow(const Rows& rows, const QString& text)
-{
-    for (const auto& [value, rowText] : rows) {
-        if (rowText == text)
-            return value;
-    }
-    BOOST_THROW_EXCEPTION(exception::InvalidValue());
-}
-
 // The editor keeps the classifier's name beside the class keys in every file it writes.
 const QString classifierNameKey = QStringLiteral("name");
 
@@ -61,22 +48,22 @@ const QString classifierNameKey = QStringLiteral("name");
 
 QString EvalUnitDescription::typeToString(const Type& type)
 {
-    return textOfRow(typeDictionary(), type);
+    return detail::rowOfValue(typeDictionary(), type).key;
 }
 
 EvalUnitDescription::Type EvalUnitDescription::typeFromString(const QString& text)
 {
-    return valueOfRow(typeDictionary(), text);
+    return detail::rowOfKey(typeDictionary(), text).value;
 }
 
 QString EvalUnitDescription::parameterToString(const Parameter& parameter)
 {
-    return textOfRow(parameterDictionary(), parameter);
+    return detail::rowOfValue(parameterDictionary(), parameter).key;
 }
 
 EvalUnitDescription::Parameter EvalUnitDescription::parameterFromString(const QString& text)
 {
-    return valueOfRow(parameterDictionary(), text);
+    return detail::rowOfKey(parameterDictionary(), text).value;
 }
 
 } // namespace orvexcore

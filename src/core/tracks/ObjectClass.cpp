@@ -1,23 +1,15 @@
 #include "core/tracks/ObjectClass.h"
 
-#include <exception/InvalidValue>
+#include "core/utils/Dictionary.h"
 
 #include <QJsonObject>
 
-#include <tuple>
 
 namespace orvexcore {
 
 namespace {
 
-struct ObjectClassRow
-{
-    ObjectClass::Value value;
-    QString key;
-    QString display;
-};
-
-using Dictionary = std::vector<ObjectClassRow>;
+using Dictionary = std::vector<detail::DisplayRow<ObjectClass::Value>>;
 
 // Display names are translated once, with the translator installed at the first conversion.
 const Dictionary& dictionary()
@@ -34,15 +26,6 @@ const Dictionary& dictionary()
     return rows;
 }
 
-const ObjectClassRow& rowOf(ObjectClass::Value value)
-{
-    for (const ObjectClassRow& row : dictionary()) {
-        if (row.value == value)
-            return row;
-    }
-    BOOST_THROW_EXCEPTION(exception::InvalidValue());
-}
-
 } // namespace
 
 ObjectClass::ObjectClass(QObject* parent)
@@ -52,16 +35,12 @@ ObjectClass::ObjectClass(QObject* parent)
 
 ObjectClass::Value ObjectClass::fromString(const QString& string)
 {
-    for (const ObjectClassRow& row : dictionary()) {
-        if (row.key == string)
-            return row.value;
-    }
-    BOOST_THROW_EXCEPTION(exception::InvalidValue());
+    return detail::rowOfKey(dictionary(), string).value;
 }
 
 QString ObjectClass::toString(const ObjectClass::Value& value)
 {
-    return rowOf(value).key;
+    return detail::rowOfValue(dictionary(), value).key;
 }
 
 QString ObjectClass::toQString(const ObjectClass::Value& value)
@@ -71,7 +50,7 @@ QString ObjectClass::toQString(const ObjectClass::Value& value)
 
 QString ObjectClass::toDisplayString(const ObjectClass::Value& value)
 {
-    return rowOf(value).display;
+    return detail::rowOfValue(dictionary(), value).display;
 }
 
 std::vector<ObjectClass::Value> ObjectClass::list(bool withUndefined)
