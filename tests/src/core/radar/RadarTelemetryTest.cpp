@@ -276,10 +276,11 @@ TEST(StatusRecordJson, BytesSurviveLenientTexts)
     EXPECT_EQ(levelBytes.mid(24, 4), QByteArray::fromHex("1afcffff"));
 
     const QString text = json::toValue(hw).toString();
+    const QString unpadded = QString(text).remove('=');
     QString spaced;
-    for (QChar c : QString(text).remove('='))
+    for (QChar c : unpadded)
         spaced += c + QStringLiteral(" \n");
-    for (const QString& variant : {text, QString(text).remove('='), spaced}) {
+    for (const QString& variant : {text, unpadded, spaced}) {
         const HwStatus back = json::fromValue<HwStatus>(QJsonValue(variant));
         EXPECT_EQ(std::memcmp(&back, &hw, sizeof hw), 0) << variant.toStdString();
     }

@@ -2,6 +2,7 @@
 
 #include <TestSupport.h>
 
+#include <json/JsonComposer>
 #include <json/JsonParser>
 
 #include <QJsonDocument>

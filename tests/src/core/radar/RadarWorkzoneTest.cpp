@@ -159,8 +159,9 @@ TEST(RadarWorkzone, DefaultZones)
             EXPECT_EQ(zones[z].azimuthMin, -30);
             EXPECT_EQ(zones[z].azimuthMax, 30);
             EXPECT_EQ(zones[z].radiusMax, c.last * (z + 1) / 4) << c.model << " " << c.type << " " << z;
-            if (z > 0)
+            if (z > 0) {
                 EXPECT_EQ(zones[z].radiusMin, zones[z - 1].radiusMax);
+            }
             EXPECT_EQ(zones[z].altitudeThreshold, c.threshold);
             EXPECT_EQ(zones[z].altitudeBlank, 0);
         }
