@@ -87,10 +87,10 @@ RadarSettings FromJsonConverter<RadarSettings>::get(const QJsonValue& json)
     settings.powerOn = json::fromObject<bool>(object, Tag::powerOn);
     settings.frequency = json::fromObject<Frequency::Value>(object, Tag::frequency);
     settings.sensitivity = json::fromObject<Sensitivity::Value>(object, Tag::sensitivity);
-    settings.extrapolTime = json::fromObject<quint32>(object, Tag::extrapolTime);
+    settings.extrapolTime = json::fromObject<Extrapolation::Value>(object, Tag::extrapolTime);
     settings.thresholdControl = json::fromObject<ThresholdControl::Value>(object, Tag::thresholdControl);
-    settings.amplitudeThreshold = json::fromObject<quint32>(object, Tag::amplitudeThreshold);
-    settings.velocityThreshold = json::fromObject<quint32>(object, Tag::velocityThreshold);
+    settings.amplitudeThreshold = json::fromObject<AmplitudeThreshold::Value>(object, Tag::amplitudeThreshold);
+    settings.velocityThreshold = json::fromObject<VelocityThreshold::Value>(object, Tag::velocityThreshold);
     // Free-form and optional: anything but an object reads as the empty object.
     settings.classifierParams = object.value(Tag::classifierParams).toObject();
     settings.playerSource = json::fromObject<QUrl>(object, Tag::playerSource);

@@ -7,6 +7,7 @@
 #include "core/properties/Sensitivity.h"
 #include "core/properties/ThresholdControl.h"
 #include "core/radar/RadarPosition.h"
+#include "core/radar/RadarValues.h"
 #include "core/radar/RadarWorkzone.h"
 
 #include <json/JsonComposer>
@@ -54,10 +55,10 @@ struct RadarSettings
     bool powerOn = false;
     Frequency::Value frequency = Frequency::FREQ_5640;
     Sensitivity::Value sensitivity = Sensitivity::LEVEL_0;
-    quint32 extrapolTime = 0;
+    Extrapolation::Value extrapolTime = 0;
     ThresholdControl::Value thresholdControl = ThresholdControl::AUTO;
-    quint32 amplitudeThreshold = 0;
-    quint32 velocityThreshold = 0;
+    AmplitudeThreshold::Value amplitudeThreshold = 0;
+    VelocityThreshold::Value velocityThreshold = 0;
     QJsonObject classifierParams;
     QUrl playerSource;
 

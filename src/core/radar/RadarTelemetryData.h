@@ -7,6 +7,7 @@
 #include "core/properties/UnitCondition.h"
 #include "core/radar/ProtoFormatsComparison.h"
 #include "core/radar/ProtoFormatsJson.h"
+#include "core/radar/RadarValues.h"
 
 #include <json/JsonComposer>
 #include <json/JsonParser>
@@ -22,10 +23,10 @@ struct RadarTelemetryData
     using Mode = std::optional<RadarMode::Value>;
     using Frequency = std::optional<::Frequency::Value>;
     using Sensitivity = std::optional<::Sensitivity::Value>;
-    using Extrapolation = std::optional<quint32>;
+    using Extrapolation = std::optional<::Extrapolation::Value>;
     using ThresholdControl = std::optional<::ThresholdControl::Value>;
-    using AmplitudeThreshold = std::optional<quint32>;
-    using VelocityThreshold = std::optional<quint32>;
+    using AmplitudeThreshold = std::optional<::AmplitudeThreshold::Value>;
+    using VelocityThreshold = std::optional<::VelocityThreshold::Value>;
     using CpuLoad = std::optional<quint32>;
     using Temperature = std::optional<double>;
     using HardwareStatus = std::optional<ProtoFormats::SignalParams::HwStatus>;
