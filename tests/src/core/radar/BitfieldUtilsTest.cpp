@@ -1,3 +1,5 @@
+#include "RadarTestSupport.h"
+
 #include "core/BitfieldUtils.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +11,7 @@ namespace {
 
 RadarWorkzone::ZoneData enabledZone(double azMin, double azMax, double rMin, double rMax)
 {
-    RadarWorkzone::ZoneData zone;
-    zone.enabled = true;
-    zone.azimuthMin = azMin;
-    zone.azimuthMax = azMax;
-    zone.radiusMin = rMin;
-    zone.radiusMax = rMax;
-    return zone;
+    return radartest::zone(true, azMin, azMax, rMin, rMax);
 }
 
 } // namespace

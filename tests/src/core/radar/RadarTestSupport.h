@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/radar/RadarWorkzone.h"
+
 #include <TestSupport.h>
 
 #include <json/JsonComposer>
@@ -34,6 +36,18 @@ T throughText(const T& value)
 {
     const QByteArray text = QJsonDocument(json::toValue(value).toObject()).toJson();
     return json::fromValue<T>(QJsonDocument::fromJson(text).object());
+}
+
+/// A zone over the given azimuth and radius intervals, with both altitudes 0.
+inline oculon::RadarWorkzone::ZoneData zone(bool enabled, double azMin, double azMax, double rMin, double rMax)
+{
+    oculon::RadarWorkzone::ZoneData data;
+    data.enabled = enabled;
+    data.azimuthMin = azMin;
+    data.azimuthMax = azMax;
+    data.radiusMin = rMin;
+    data.radiusMax = rMax;
+    return data;
 }
 
 } // namespace radartest

@@ -11,19 +11,9 @@
 using oculon::RadarWorkzone;
 using exception::json::MissingNode;
 using exception::json::UnexpectedType;
+using radartest::zone;
 
 namespace {
-
-RadarWorkzone::ZoneData zone(bool enabled, double azMin, double azMax, double rMin, double rMax)
-{
-    RadarWorkzone::ZoneData data;
-    data.enabled = enabled;
-    data.azimuthMin = azMin;
-    data.azimuthMax = azMax;
-    data.radiusMin = rMin;
-    data.radiusMax = rMax;
-    return data;
-}
 
 /// A work zone whose every number differs, so a misplaced key shows in a round trip.
 RadarWorkzone numberedWorkzone()
