@@ -1,0 +1,18 @@
+#include "CommonSettings.h"
+
+template<>
+QJsonValue ToJsonConverter<oculon::CommonSettings>::convert(const oculon::CommonSettings& settings)
+{
+    return QJsonObject(
+        json::JsonObjectBuilder().add(QStringLiteral("common_manual_mode_timeout"), settings.manualModeTimeout));
+}
+
+template<>
+oculon::CommonSettings FromJsonConverter<oculon::CommonSettings>::get(const QJsonValue& json)
+{
+    const QJsonObject object = json::fromValue<QJsonObject>(json);
+    oculon::CommonSettings settings;
+    settings.manualModeTimeout =
+        json::fromObjectWithDefault<int>(object, QStringLiteral("common_manual_mode_timeout"), -1);
+    return settings;
+}

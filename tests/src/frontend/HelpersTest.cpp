@@ -1,0 +1,162 @@
+#include "frontend/CommonSettingsQml.h"
+#include "frontend/MainWindowHelper.h"
+#include "frontend/ManualModeWatcher.h"
+#include "frontend/TargetParamsVisibility.h"
+#include "frontend/radar/RadarLayersQml.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+TEST(WindowHelper, WritesThroughAndAnnouncesChanges)
+{
+    WindowSettings settings;
+    WindowHelper helper(&settings, QSize(425, 400), nullptr);
+    EXPECT_EQ(helper.minimumSize(), QSize(425, 400));
+    QSignalSpy rectSpy(&helper, &WindowHelper::rectChanged);
+    QSignalSpy visibilitySpy(&helper, &WindowHelper::visibilityChanged);
+
+    helper.setRect(QRect());
+    helper.setVisibility(QWindow::Windowed);
+    EXPECT_EQ(rectSpy.count(), 0);
+    EXPECT_EQ(visibilitySpy.count(), 0);
+
+    helper.setRect(QRect(QPoint(0, 0), QPoint(-1, 5)));
+    EXPECT_EQ(rectSpy.count(), 1) << "a different bottom edge is a change";
+    helper.setVisibility(QWindow::FullScreen);
+    helper.setScreenId("DP-2");
+    helper.setStaysOnTop(true);
+    EXPECT_EQ(settings.rect.bottom(), 5);
+    EXPECT_EQ(settings.visibility, QWindow::FullScreen);
+    EXPECT_EQ(settings.screenId, "DP-2");
+    EXPECT_TRUE(settings.staysOnTop);
+    EXPECT_EQ(helper.property("visibility").toInt(), static_cast<int>(QWindow::FullScreen));
+}
+
+TEST(MainWindowHelper, WizardPanelWidth)
+{
+    struct Case
+    {
+        int width;
+        int height;
+        int expected;
+    };
+    for (const Case& c : {Case{1280, 900, 300}, Case{1200, 768, 300}, Case{1200, 900, 321}, Case{1200, 1080, 350},
+                          Case{1200, 1400, 350}}) {
+        WindowSettings settings;
+        settings.rect = QRect(0, 0, c.width, c.height);
+        MainWindowHelper helper(&settings, nullptr);
+        EXPECT_EQ(helper.getWizardPanelWidth(1000), c.expected) << c.width << "x" << c.height;
+        EXPECT_EQ(helper.minimumSize(), QSize(1200, 768));
+    }
+}
+
+TEST(RadarLayersQml, WritesThroughAndSetAnnouncesNothing)
+{
+    RadarLayers layers;
+    oculon::RadarLayersQml first(&layers, nullptr);
+    oculon::RadarLayersQml second(&layers, nullptr);
+    QSignalSpy gridSpy(&first, &oculon::RadarLayersQml::gridChanged);
+    QSignalSpy otherSpy(&second, &oculon::RadarLayersQml::gridChanged);
+    first.setGrid(true);
+    EXPECT_EQ(gridSpy.count(), 0);
+    first.setGrid(false);
+    EXPECT_EQ(gridSpy.count(), 1);
+    EXPECT_FALSE(second.grid());
+    EXPECT_EQ(otherSpy.count(), 0);
+
+    QSignalSpy numbersSpy(&first, &oculon::RadarLayersQml::sectorNumbersChanged);
+    first.setSectorNumber(false);
+    EXPECT_EQ(numbersSpy.count(), 1);
+    EXPECT_FALSE(layers.sectorNumbers);
+
+    const RadarLayers inverted{true, false, false, false, true, true, false};
+    QSignalSpy sectorsSpy(&first, &oculon::RadarLayersQml::sectorModelChanged);
+    first.set(inverted);
+    EXPECT_TRUE(first.sectorModel());
+    EXPECT_FALSE(first.zoneModel());
+    EXPECT_EQ(sectorsSpy.count(), 0);
+    EXPECT_EQ(&first.get(), &layers);
+}
+
+TEST(TargetParamsVisibility, EverySetterAnnouncesEvenWithoutChange)
+{
+    TargetParamsVisibility visibility(nullptr);
+    QSignalSpy altitudeSpy(&visibility, &TargetParamsVisibility::altitudeChanged);
+    visibility.setAltitude(true);
+    visibility.setAltitude(true);
+    ASSERT_EQ(altitudeSpy.count(), 2);
+    EXPECT_TRUE(altitudeSpy.at(1).at(0).toBool());
+
+    const QMetaObject* meta = visibility.metaObject();
+    const int offset = meta->propertyOffset();
+    EXPECT_EQ(meta->propertyCount() - offset, 16);
+    EXPECT_STREQ(meta->property(offset + 8).name(), "priorityScore");
+    EXPECT_STREQ(meta->method(meta->methodOffset() + 14).name().constData(), "priorityScoreChanged");
+    for (int i = offset; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        ASSERT_TRUE(property.write(&visibility, true)) << property.name();
+        EXPECT_TRUE(property.read(&visibility).toBool()) << property.name();
+    }
+
+    QQmlEngine engine;
+    visibility.registrate(engine.rootContext(), "mainTargetParamsVisibility");
+    EXPECT_EQ(engine.rootContext()->contextProperty("mainTargetParamsVisibility").value<QObject*>(), &visibility);
+}
+
+TEST(ManualModeWatcher, CountsOnlyWhileEnabledAndActive)
+{
+    {
+        oculon::ManualModeWatcher watcher(nullptr);
+        QSignalSpy expired(&watcher, &oculon::ManualModeWatcher::expired);
+        watcher.setActive(true);
+        EXPECT_FALSE(expired.wait(100)) << "no timeout configured";
+        watcher.setTimeout(0);
+        EXPECT_TRUE(expired.wait(1000));
+        EXPECT_EQ(expired.count(), 1);
+        watcher.setActive(true);
+        watcher.restart();
+        EXPECT_FALSE(expired.wait(100)) << "expired stays expired until manual mode is switched off";
+        watcher.setActive(false);
+        watcher.setActive(true);
+        EXPECT_TRUE(expired.wait(1000));
+        EXPECT_EQ(expired.count(), 2);
+    }
+    {
+        oculon::ManualModeWatcher watcher(nullptr);
+        QSignalSpy expired(&watcher, &oculon::ManualModeWatcher::expired);
+        watcher.setTimeout(0);
+        EXPECT_FALSE(expired.wait(100)) << "configured but inactive";
+        watcher.setActive(true);
+        watcher.setTimeout(-1);
+        EXPECT_FALSE(expired.wait(100)) << "a negative timeout stops the countdown";
+    }
+}
+
+TEST(CommonSettingsQml, StoresAndHandsChangesToTheSupervisor)
+{
+    oculon::CommonSettings settings;
+    oculon::ManualModeWatcher watcher(nullptr);
+    oculon::CommonSettingsQml common(&settings, &watcher, nullptr);
+    QSignalSpy changed(&common, &oculon::CommonSettingsQml::manualModeTimeoutChanged);
+    QSignalSpy expired(&watcher, &oculon::ManualModeWatcher::expired);
+    watcher.setActive(true);
+
+    common.setProperty("manualModeTimeout", -1);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_FALSE(expired.wait(100)) << "the same value never reaches the supervisor";
+
+    common.setManualModeTimeout(0);
+    EXPECT_EQ(settings.manualModeTimeout, 0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), 0);
+    EXPECT_TRUE(expired.wait(1000)) << "0 switches the supervisor on with a zero period";
+
+    common.setManualModeTimeout(-5);
+    EXPECT_EQ(common.manualModeTimeout(), -5);
+    watcher.setActive(false);
+    watcher.setActive(true);
+    EXPECT_FALSE(expired.wait(100)) << "a negative timeout switches it off";
+}
