@@ -3,6 +3,9 @@
 #include "frontend/ManualModeWatcher.h"
 #include "frontend/TargetParamsVisibility.h"
 #include "frontend/radar/RadarLayersQml.h"
+#include "frontend/targets/TargetHighlight.h"
+
+#include <exception/ConversionError>
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -159,4 +162,16 @@ TEST(CommonSettingsQml, StoresAndHandsChangesToTheSupervisor)
     watcher.setActive(false);
     watcher.setActive(true);
     EXPECT_FALSE(expired.wait(100)) << "a negative timeout switches it off";
+}
+
+TEST(TargetHighlight, NamesAndDisplayTexts)
+{
+    EXPECT_EQ(oculon::TargetHighlight::fromString("NONE"), oculon::TargetHighlight::NONE);
+    EXPECT_EQ(oculon::TargetHighlight::fromString("COUNT"), oculon::TargetHighlight::COUNT);
+    EXPECT_THROW(oculon::TargetHighlight::fromString("by_priority"), exception::ConversionError);
+    EXPECT_EQ(oculon::TargetHighlight::toQString(oculon::TargetHighlight::BY_PRIORITY), "BY_PRIORITY");
+    EXPECT_TRUE(oculon::TargetHighlight::toQString(static_cast<oculon::TargetHighlight::Value>(9)).isNull());
+    EXPECT_EQ(oculon::TargetHighlight::toDisplayString(oculon::TargetHighlight::ALL), "All targets");
+    EXPECT_EQ(oculon::TargetHighlight::toDisplayString(oculon::TargetHighlight::COUNT), "Invalid value");
+    EXPECT_EQ(oculon::TargetHighlight::toDisplayString(static_cast<oculon::TargetHighlight::Value>(9)), "Invalid value");
 }
