@@ -1,0 +1,46 @@
+#include <http/Call>
+#include <http/HttpClient>
+#include <http/HttpDefinitions>
+
+#include <json/JsonUtilities>
+
+namespace http {
+
+Call::Call(HttpMethod::Value method, QString path, QJsonObject body, gsl::not_null<HttpClient*> client)
+    : QObject(client.get())
+    , m_method(method)
+    , m_path(std::move(path))
+    , m_body(std::move(body))
+{
+}
+
+QString Call::path(int version) const
+{
+    return resolvePath(version, m_path);
+}
+
+QByteArray Call::body() const
+{
+    if (m_body.isEmpty())
+        return QByteArray();
+    return json::toByteArray(m_body);
+}
+
+void Call::run()
+{
+    static_cast<HttpClient*>(parent())->run(this);
+}
+
+void Call::setSuccess(const QJsonObject& result)
+{
+    emit success(result);
+    emit complete();
+}
+
+void Call::setFailed(int code, const QString& text)
+{
+    emit error(code, text);
+    emit complete();
+}
+
+} // namespace http

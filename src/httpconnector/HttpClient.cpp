@@ -1,0 +1,260 @@
+#include "HttpLibSupport.h"
+
+#include <http/HttpClient>
+#include <http/HttpDefinitions>
+#include <http/HttpExceptions>
+
+#include <json/JsonUtilities>
+#include <log/Log2>
+#include <qt/Strings>
+
+#include <QMetaObject>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <mutex>
+#include <set>
+
+namespace http {
+
+namespace {
+
+constexpr int CancelledError = static_cast<int>(httplib::Error::Canceled);
+
+std::pair<time_t, time_t> splitTimeout(std::chrono::milliseconds timeout)
+{
+    const auto count = timeout.count();
+    return {static_cast<time_t>(count / 1000), static_cast<time_t>((count % 1000) * 1000)};
+}
+
+httplib::Result makeCall(httplib::Client& client, HttpMethod::Value method, const char* path, const std::string& body)
+{
+    switch (method) {
+    case HttpMethod::GET:
+        return client.Get(path);
+    case HttpMethod::POST:
+        return client.Post(path, body, jsonContentType);
+    case HttpMethod::PUT:
+        return client.Put(path, body, jsonContentType);
+    case HttpMethod::DELETE:
+        return client.Delete(path, body, jsonContentType);
+    default:
+        BOOST_THROW_EXCEPTION(exception::http::UnsupportedMethod());
+    }
+}
+
+/// The body as the log shows it: secrets masked; only evaluated when the record is written.
+std::string loggedBody(const Call& call)
+{
+    if (call.bodyObject().isEmpty())
+        return std::string();
+    return json::toByteArray(redactSecrets(call.bodyObject())).toStdString();
+}
+
+} // namespace
+
+/// What the workers share with the owner. The owner builds a fresh library client for every
+/// change; a task takes the current one when it starts and keeps it to the end.
+struct HttpClient::Private
+{
+    struct Config
+    {
+        ConnectionSettings settings;
+        std::string token;
+        std::pair<time_t, time_t> readTimeout{CPPHTTPLIB_READ_TIMEOUT_SECOND, CPPHTTPLIB_READ_TIMEOUT_USECOND};
+        std::pair<time_t, time_t> writeTimeout{CPPHTTPLIB_WRITE_TIMEOUT_SECOND, CPPHTTPLIB_WRITE_TIMEOUT_USECOND};
+        std::pair<time_t, time_t> connectionTimeout{DefaultConnectionTimeout.count(), 0};
+    };
+
+    std::shared_ptr<httplib::Client> build() const
+    {
+        auto client = std::make_shared<httplib::Client>(strings::toUtf8(config.settings.host), config.settings.port);
+        client->set_connection_timeout(config.connectionTimeout.first, config.connectionTimeout.second);
+        client->set_read_timeout(config.readTimeout.first, config.readTimeout.second);
+        client->set_write_timeout(config.writeTimeout.first, config.writeTimeout.second);
+        if (!config.token.empty())
+            client->set_bearer_token_auth(config.token);
+        return client;
+    }
+
+    /// Owner's thread only.
+    void rebuild()
+    {
+        auto client = build();
+        std::lock_guard<std::mutex> lock(mutex);
+        current = std::move(client);
+    }
+
+    Config config;
+
+    std::mutex mutex;
+    std::shared_ptr<httplib::Client> current;
+    /// Calls queued but not started: what setSettings cancels.
+    std::set<Call*> pending;
+    /// Library clients with a request on the wire, cut off when the client is destroyed.
+    std::multiset<httplib::Client*> active;
+};
+
+HttpClient::HttpClient(const ConnectionSettings& settings, int maxThreadsCount, QObject* parent)
+    : QObject(parent)
+    , d(std::make_shared<Private>())
+    , m_pool(new QThreadPool(this))
+{
+    d->config.settings = settings;
+    d->rebuild();
+    m_pool->setMaxThreadCount(maxThreadsCount);
+}
+
+HttpClient::~HttpClient()
+{
+    m_pool->clear();
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->pending.clear();
+        for (httplib::Client* client : d->active)
+            client->stop();
+    }
+    m_pool->waitForDone();
+}
+
+Call& HttpClient::httpGet(QString path)
+{
+    return create(HttpMethod::GET, std::move(path), QJsonObject());
+}
+
+Call& HttpClient::httpPost(QString path, QJsonObject body)
+{
+    return create(HttpMethod::POST, std::move(path), std::move(body));
+}
+
+Call& HttpClient::httpPut(QString path, QJsonObject body)
+{
+    return create(HttpMethod::PUT, std::move(path), std::move(body));
+}
+
+Call& HttpClient::httpDelete(QString path, QJsonObject body)
+{
+    return create(HttpMethod::DELETE, std::move(path), std::move(body));
+}
+
+const ConnectionSettings& HttpClient::settings() const
+{
+    return d->config.settings;
+}
+
+Call& HttpClient::create(HttpMethod::Value method, QString path, QJsonObject body)
+{
+    return *new Call(method, std::move(path), std::move(body), this);
+}
+
+void HttpClient::setSettings(const ConnectionSettings& settings)
+{
+    m_pool->clear();
+    std::set<Call*> cancelled;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        cancelled.swap(d->pending);
+    }
+    for (Call* call : cancelled) {
+        // Reported from the event loop, not from inside this setter, like every other outcome.
+        QMetaObject::invokeMethod(
+            call,
+            [call] {
+                call->setFailed(CancelledError, errorToString(CancelledError));
+                call->deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
+    d->config = Private::Config();
+    d->config.settings = settings;
+    d->rebuild();
+}
+
+void HttpClient::setAuthToken(const QString& token)
+{
+    d->config.token = token.toLatin1().toStdString();
+    d->rebuild();
+}
+
+void HttpClient::setReadTimeout(std::chrono::milliseconds timeout)
+{
+    d->config.readTimeout = splitTimeout(timeout);
+    d->rebuild();
+}
+
+void HttpClient::setWriteTimeout(std::chrono::milliseconds timeout)
+{
+    d->config.writeTimeout = splitTimeout(timeout);
+    d->rebuild();
+}
+
+void HttpClient::setConnectionTimeout(std::chrono::milliseconds timeout)
+{
+    d->config.connectionTimeout = splitTimeout(timeout);
+    d->rebuild();
+}
+
+void HttpClient::run(Call* call)
+{
+    const QString path = call->path(API_VERSION);
+    APPKIT_LOG(appkit::logger::SeverityLevel::Debug)
+        << "Running request " << HttpMethod::toString(call->method()) << " " << d->config.settings.host << ":"
+        << d->config.settings.port << path << " body: " << loggedBody(*call);
+
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->pending.insert(call);
+    }
+    std::shared_ptr<Private> shared = d;
+    QtConcurrent::run(m_pool, [shared, call, path]() {
+        std::shared_ptr<httplib::Client> client;
+        {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            if (shared->pending.erase(call) == 0)
+                return; // cancelled by setSettings, which reports it
+            client = shared->current;
+            shared->active.insert(client.get());
+        }
+        struct Finish
+        {
+            ~Finish()
+            {
+                {
+                    std::lock_guard<std::mutex> lock(shared->mutex);
+                    shared->active.erase(shared->active.find(client));
+                }
+                call->deleteLater();
+            }
+            Private* shared;
+            httplib::Client* client;
+            Call* call;
+        } finish{shared.get(), client.get(), call};
+
+        try {
+            const httplib::Result result = makeCall(*client, call->method(), path.toLatin1().constData(), call->body().toStdString());
+            if (!result) {
+                const int error = static_cast<int>(result.error());
+                const QString text = errorToString(error);
+                call->setFailed(error, text);
+                APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
+                    << "Request " << path << " is failed with a code = " << error << ": " << text;
+            } else if (result->status == static_cast<int>(HttpCode::Ok)) {
+                const QJsonObject object = result->body.empty()
+                                               ? QJsonObject()
+                                               : json::fromByteArray(QByteArray::fromStdString(result->body));
+                call->setSuccess(object);
+            } else {
+                call->setFailed(result->status, strings::fromUtf8(result->body));
+                APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
+                    << "Request " << path << " is failed with a code = " << result->status << " " << result->body;
+            }
+        } catch (const std::exception& error) {
+            const int code = static_cast<int>(HttpCode::InternalServerError);
+            call->setFailed(code, QString::fromUtf8(error.what()));
+            APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
+                << "Request " << path << " failed with a code = " << code << " " << error.what();
+        }
+    });
+}
+
+} // namespace http

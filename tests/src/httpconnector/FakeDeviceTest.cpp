@@ -1,0 +1,76 @@
+#include "HttpTestSupport.h"
+
+#include <FakeDevice.h>
+#include <SilentWebSocketPeer.h>
+
+#include <http/WebSocketClient>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebSocket>
+
+#include <gtest/gtest.h>
+
+// These tests bind 127.0.0.2 on the fixed device WebSocket port (CTest resource lock).
+
+TEST(FakeDevice, ServesLoginRoutesAndPushesOnTheDevicePort)
+{
+    zelttest::FakeDeviceOptions options;
+    options.address = "127.0.0.2";
+    zelttest::FakeDevice device(options);
+    device.acceptCredentials("admin", "");
+    device.addRoute(http::HttpMethod::POST, "device/get_service_settings", QJsonObject{{"general", QJsonObject()}});
+    device.start();
+    EXPECT_EQ(device.webSocketPort(), 23502);
+    EXPECT_EQ(device.httpSettings().host, "127.0.0.2");
+
+    http::AuthHttpClient auth(device.httpSettings(), {"admin", ""}, nullptr);
+    const auto tokens = zelttest::login(auth);
+    ASSERT_TRUE(tokens);
+    http::HttpClient client(device.httpSettings(), 2, nullptr);
+    client.setAuthToken(tokens->accessToken.value);
+    EXPECT_EQ(zelttest::runCall(client.httpPost("device/get_service_settings", QJsonObject())).successes, 1);
+    device.setReply("device/get_service_settings", QJsonObject{{"camera", QJsonObject()}});
+    EXPECT_TRUE(zelttest::runCall(client.httpPost("device/get_service_settings", QJsonObject())).result.contains("camera"));
+
+    device.revokeTokens();
+    EXPECT_EQ(zelttest::runCall(client.httpPost("device/get_service_settings", QJsonObject())).code, 401);
+    device.setFault("login", zelttest::FakeFault::ServerError);
+    EXPECT_FALSE(zelttest::login(auth));
+
+    QWebSocket socket;
+    http::WebSocketClientImpl messages(&socket, nullptr, false);
+    QList<QJsonObject> telemetry;
+    messages.registerHandler("radar/telemetry_parameter_data",
+                             [&telemetry](const QJsonObject& object) { telemetry << object; });
+    QSignalSpy peers(&device, &zelttest::FakeDevice::peerConnected);
+    socket.open(QUrl("ws://127.0.0.2:23502"));
+    ASSERT_TRUE(peers.wait(5000));
+    device.pushTopic("radar/telemetry_parameter_data", QJsonObject{{"temperature", 41}});
+    device.pushTopic("tracks");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return telemetry.size() == 1; }, 5000));
+    EXPECT_EQ(telemetry.at(0).value("temperature").toInt(), 41);
+    EXPECT_EQ(device.webSocketPeers(), 1);
+}
+
+TEST(FakeDevice, SilentPeerCompletesTheHandshakeAndNeverAnswersPings)
+{
+    zelttest::SilentWebSocketPeer silent;
+    ASSERT_TRUE(silent.listen("127.0.0.2", 23502));
+    QWebSocket socket;
+    QSignalSpy pongs(&socket, &QWebSocket::pong);
+    QSignalSpy connected(&socket, &QWebSocket::connected);
+    socket.open(QUrl("ws://127.0.0.2:23502"));
+    ASSERT_TRUE(connected.wait(5000));
+    EXPECT_EQ(silent.handshakes(), 1);
+    socket.ping();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.ignoredBytes() > 0; }, 5000)) << "the ping arrived";
+    QTest::qWait(500);
+    EXPECT_EQ(pongs.count(), 0);
+    EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
+}
+
+TEST(FakeDevice, AcceptKeyOfTheRfcExample)
+{
+    EXPECT_EQ(zelttest::webSocketAccept("dGhlIHNhbXBsZSBub25jZQ=="), QByteArray("s3pPLMBiTxaQ9kYGzzhZRbK+xOo="));
+}

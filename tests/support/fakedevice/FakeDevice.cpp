@@ -1,0 +1,292 @@
+#include "FakeDevice.h"
+
+#include <httplib.h>
+// The resolver header that the library pulls in defines DELETE, which is a method name here.
+#undef DELETE
+
+#include <http/AuthHttpServer>
+#include <http/HttpDefinitions>
+#include <http/HttpExceptions>
+#include <http/WebSocketServer>
+
+#include <exception/General>
+
+#include <QMap>
+
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace zelttest {
+
+/// Gives the library server to the fake, which needs a pre-routing hook for fault injection.
+class FakeHttpServer : public http::AuthHttpServer
+{
+public:
+    using http::AuthHttpServer::AuthHttpServer;
+    httplib::Server& library() { return *m_server; }
+};
+
+namespace {
+
+const QString DeviceGroup = QStringLiteral("device");
+
+[[noreturn]] void refuse(http::HttpCode status, const char* message)
+{
+    BOOST_THROW_EXCEPTION(exception::http::Exception() << exception::http::ResponseStatus(status)
+                                                       << exception::http::ResponseMessage(message));
+}
+
+} // namespace
+
+struct FakeDevice::Private : public http::AuthenticateMethod, public http::AuthorizeMethod
+{
+    struct Fault
+    {
+        FakeFault kind = FakeFault::None;
+        std::chrono::milliseconds delay{0};
+    };
+
+    http::AuthTokens issue(const QString& login)
+    {
+        http::AuthTokens tokens;
+        tokens.accessToken = http::Token::generate(options.accessLifetime);
+        tokens.refreshToken = http::Token::generate(options.refreshLifetime);
+        accessTokens[tokens.accessToken.value] = tokens.accessToken;
+        refreshTokens[tokens.refreshToken.value] = {tokens.refreshToken, login};
+        ++logins;
+        return tokens;
+    }
+
+    http::AuthTokens authenticate(const http::Credentials& credentials) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto found = credentialsTable.find(credentials.login);
+        if (found == credentialsTable.end() || found->second != credentials.password)
+            refuse(http::HttpCode::Unauthorized, "Wrong login or password");
+        return issue(credentials.login);
+    }
+
+    http::AuthTokens refresh(const QString& refreshToken) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto found = refreshTokens.find(refreshToken);
+        if (found == refreshTokens.end() || !http::testToken(found->second.first))
+            refuse(http::HttpCode::Unauthorized, "Refresh token is not valid");
+        const QString login = found->second.second;
+        refreshTokens.erase(found);
+        return issue(login);
+    }
+
+    http::Permissions getPermissions(const QString& token) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto found = accessTokens.find(token);
+        if (found == accessTokens.end() || !http::testToken(found->second))
+            return http::Permissions();
+        return http::Permissions{{DeviceGroup}};
+    }
+
+    Fault faultOf(const std::string& requestPath)
+    {
+        const QString prefix = http::resolvePath(http::API_VERSION, QString());
+        const QString path = QString::fromStdString(requestPath);
+        if (!path.startsWith(prefix))
+            return Fault();
+        std::lock_guard<std::mutex> lock(mutex);
+        return faults.value(path.mid(prefix.size()));
+    }
+
+    /// Pre-routing hook: answers a faulty route itself, or lets the real handler run.
+    httplib::Server::HandlerResponse inject(const httplib::Request& request, httplib::Response& response)
+    {
+        const Fault fault = faultOf(request.path);
+        switch (fault.kind) {
+        case FakeFault::None:
+            return httplib::Server::HandlerResponse::Unhandled;
+        case FakeFault::Delay:
+            std::this_thread::sleep_for(fault.delay);
+            return httplib::Server::HandlerResponse::Unhandled;
+        case FakeFault::Unauthorized:
+            response.status = 401;
+            response.set_content("Token is not valid", "text/plain");
+            break;
+        case FakeFault::Forbidden:
+            response.status = 403;
+            response.set_content("Operation not permitted", "text/plain");
+            break;
+        case FakeFault::ServerError:
+            response.status = 500;
+            response.set_content("Internal server error", "text/plain");
+            break;
+        case FakeFault::NonJsonBody:
+            response.status = 200;
+            response.set_content("this is not json", http::jsonContentType);
+            break;
+        case FakeFault::WrongContentType:
+            response.status = 200;
+            response.set_content("{\"ok\":true}", "text/plain");
+            break;
+        case FakeFault::DropConnection:
+            response.status = 200;
+            response.set_content_provider(
+                1000, http::jsonContentType, [](size_t, size_t, httplib::DataSink&) { return false; });
+            break;
+        }
+        return httplib::Server::HandlerResponse::Handled;
+    }
+
+    FakeDeviceOptions options;
+    std::unique_ptr<FakeHttpServer> server;
+    http::WebSocketServer* webSocket = nullptr;
+    int peers = 0;
+
+    mutable std::mutex mutex;
+    std::map<QString, QString> credentialsTable;
+    std::map<QString, http::Token> accessTokens;
+    std::map<QString, std::pair<http::Token, QString>> refreshTokens;
+    QMap<QString, Fault> faults;
+    QMap<QString, QJsonObject> replies;
+    QMap<QString, QList<QJsonObject>> received;
+    int logins = 0;
+};
+
+FakeDevice::FakeDevice(FakeDeviceOptions options, QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>())
+{
+    d->options = std::move(options);
+    d->server = std::make_unique<FakeHttpServer>(http::ConnectionSettings{d->options.address, d->options.httpPort},
+                                                 d.get(), d.get(), nullptr);
+    d->server->library().set_pre_routing_handler(
+        [this](const httplib::Request& request, httplib::Response& response) { return d->inject(request, response); });
+    d->webSocket = new http::WebSocketServer(http::ConnectionSettings{d->options.address, d->options.webSocketPort}, this);
+    connect(d->webSocket, &http::WebSocketServer::clientConnected, this, [this]() {
+        ++d->peers;
+        emit peerConnected();
+    });
+    connect(d->webSocket, &http::WebSocketServer::clientDisconnected, this, [this]() {
+        --d->peers;
+        emit peerDisconnected();
+    });
+}
+
+FakeDevice::~FakeDevice()
+{
+    // Both servers go before the tables that their handlers use.
+    d->server.reset();
+    delete d->webSocket;
+}
+
+void FakeDevice::acceptCredentials(const QString& login, const QString& password)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->credentialsTable[login] = password;
+}
+
+void FakeDevice::clearCredentials()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->credentialsTable.clear();
+}
+
+void FakeDevice::addRoute(http::HttpMethod::Value method, const QString& path, const QJsonObject& reply)
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->replies[path] = reply;
+    }
+    addRoute(method, path, RouteFunction([this, path](const QJsonObject&) {
+                 std::lock_guard<std::mutex> lock(d->mutex);
+                 return d->replies.value(path);
+             }));
+}
+
+void FakeDevice::addRoute(http::HttpMethod::Value method, const QString& path, RouteFunction function)
+{
+    const http::HttpRoute route{method, path, http::Permissions{{DeviceGroup}}};
+    auto recorded = [this, path, function](const QJsonObject& body) {
+        {
+            std::lock_guard<std::mutex> lock(d->mutex);
+            d->received[path].append(body);
+        }
+        return function(body);
+    };
+    if (method == http::HttpMethod::GET)
+        d->server->addRoute(route, http::HttpServer::PlainHandler([recorded]() { return recorded(QJsonObject()); }));
+    else
+        d->server->addRoute(route, http::HttpServer::JsonHandler(recorded));
+}
+
+void FakeDevice::setReply(const QString& path, const QJsonObject& reply)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->replies[path] = reply;
+}
+
+void FakeDevice::setFault(const QString& path, FakeFault fault, std::chrono::milliseconds delay)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->faults[path] = Private::Fault{fault, delay};
+}
+
+void FakeDevice::start()
+{
+    bool failed = false;
+    auto connection = connect(d->server.get(), &http::HttpServer::listenFailure, this, [&failed]() { failed = true; },
+                              Qt::DirectConnection);
+    d->server->listen();
+    disconnect(connection);
+    if (failed || d->server->port() == 0) {
+        BOOST_THROW_EXCEPTION(exception::NetworkError()
+                              << exception::NetworkInfo("cannot bind " + d->options.address.toStdString()));
+    }
+    d->webSocket->listen();
+}
+
+http::ConnectionSettings FakeDevice::httpSettings() const
+{
+    return http::ConnectionSettings{d->options.address, d->server->port()};
+}
+
+int FakeDevice::webSocketPort() const
+{
+    return d->webSocket->port();
+}
+
+QList<QJsonObject> FakeDevice::requests(const QString& path) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->received.value(path);
+}
+
+int FakeDevice::loginCount() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->logins;
+}
+
+void FakeDevice::revokeTokens()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->accessTokens.clear();
+}
+
+void FakeDevice::push(const QJsonObject& object)
+{
+    d->webSocket->broadcast(object);
+}
+
+void FakeDevice::pushTopic(const QString& type, const QJsonObject& data)
+{
+    QJsonObject object = data;
+    object.insert(QStringLiteral("type"), type);
+    push(object);
+}
+
+int FakeDevice::webSocketPeers() const
+{
+    return d->peers;
+}
+
+} // namespace zelttest

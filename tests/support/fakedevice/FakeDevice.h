@@ -1,0 +1,98 @@
+#pragma once
+
+#include <http/HttpMethod>
+#include <http/Types>
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace http {
+class WebSocketServer;
+}
+
+namespace zelttest {
+
+/// What a fake device answers on one route instead of its normal reply.
+enum class FakeFault {
+    None,
+    Delay,            ///< waits, then answers normally
+    Unauthorized,     ///< 401 "Token is not valid"
+    Forbidden,        ///< 403 "Operation not permitted"
+    ServerError,      ///< 500 "Internal server error"
+    NonJsonBody,      ///< 200, content type JSON, body that is not JSON
+    WrongContentType, ///< 200, a JSON body sent as "text/plain"
+    DropConnection,   ///< headers sent, then the connection is closed mid-body
+};
+
+struct FakeDeviceOptions
+{
+    /// Loopback address that both servers bind; each fake device of a test gets its own.
+    QString address = QStringLiteral("127.0.0.1");
+    /// 0 lets the system choose.
+    int httpPort = 0;
+    /// Device services push on this fixed port; 0 lets the system choose (for tests that do
+    /// not go through a device connection).
+    int webSocketPort = 23502;
+    std::chrono::seconds accessLifetime{3600};
+    std::chrono::seconds refreshLifetime{86400};
+};
+
+/// A device service on loopback, built on the real route, login and WebSocket servers.
+/// Logins: Basic with any accepted login and password (an empty password included) or Bearer with
+/// a refresh token it issued. Every route requires an access token it issued and still valid.
+/// Routes are registered before start(); replies, faults and credentials may change at any time.
+class FakeDevice : public QObject
+{
+    Q_OBJECT
+
+public:
+    using RouteFunction = std::function<QJsonObject(const QJsonObject&)>;
+
+    explicit FakeDevice(FakeDeviceOptions options = FakeDeviceOptions(), QObject* parent = nullptr);
+    ~FakeDevice() override;
+
+    void acceptCredentials(const QString& login, const QString& password);
+    void clearCredentials();
+
+    /// A route answering \a reply; its request bodies are recorded.
+    void addRoute(http::HttpMethod::Value method, const QString& path, const QJsonObject& reply = QJsonObject());
+    void addRoute(http::HttpMethod::Value method, const QString& path, RouteFunction function);
+    /// Replaces the canned reply of a route added with addRoute.
+    void setReply(const QString& path, const QJsonObject& reply);
+    /// \a path is the route ("device/get_device_id" or "login"); Delay uses \a delay.
+    void setFault(const QString& path, FakeFault fault, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+
+    /// Binds both servers; throws when either address is taken.
+    void start();
+
+    http::ConnectionSettings httpSettings() const;
+    int webSocketPort() const;
+
+    /// Bodies received on \a path, in arrival order.
+    QList<QJsonObject> requests(const QString& path) const;
+    int loginCount() const;
+    /// Every access token issued stops being valid (the next request gets 401).
+    void revokeTokens();
+
+    /// Pushes \a object to every WebSocket peer as it is.
+    void push(const QJsonObject& object);
+    /// Pushes {"type": type} merged with \a data.
+    void pushTopic(const QString& type, const QJsonObject& data = QJsonObject());
+    int webSocketPeers() const;
+
+signals:
+    void peerConnected();
+    void peerDisconnected();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace zelttest
