@@ -20,6 +20,7 @@
 #include <QWebSocketServer>
 
 #include <benchmark/benchmark.h>
+#include <boost/log/core.hpp>
 
 namespace {
 
@@ -29,6 +30,8 @@ QCoreApplication& application()
     static char name[] = "bench_transport";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
+    // Measured without log output: the request lines go to no sink in a configured client.
+    boost::log::core::get()->set_logging_enabled(false);
     return app;
 }
 
@@ -82,6 +85,7 @@ void HttpRoundTrip(benchmark::State& state)
 
 void HttpRoundTrip_Baseline(benchmark::State& state)
 {
+    application();
     httplib::Client client("127.0.0.1", routeServer().server.port());
     client.set_bearer_token_auth("bench-token");
     const std::string body = json::toByteArray(SmallBody).toStdString();
@@ -167,8 +171,8 @@ void webSocketMessagesBaseline(benchmark::State& state, int size)
     state.SetBytesProcessed(state.iterations() * MessagesPerIteration * size);
 }
 
-BENCHMARK(HttpRoundTrip)->UseRealTime();
-BENCHMARK(HttpRoundTrip_Baseline)->UseRealTime();
+BENCHMARK(HttpRoundTrip);
+BENCHMARK(HttpRoundTrip_Baseline);
 void WebSocket1K(benchmark::State& state)
 {
     webSocketMessages(state, 1024);
@@ -186,9 +190,9 @@ void WebSocket64K_Baseline(benchmark::State& state)
     webSocketMessagesBaseline(state, 65536);
 }
 
-BENCHMARK(WebSocket1K)->UseRealTime();
-BENCHMARK(WebSocket1K_Baseline)->UseRealTime();
-BENCHMARK(WebSocket64K)->UseRealTime();
-BENCHMARK(WebSocket64K_Baseline)->UseRealTime();
+BENCHMARK(WebSocket1K);
+BENCHMARK(WebSocket1K_Baseline);
+BENCHMARK(WebSocket64K);
+BENCHMARK(WebSocket64K_Baseline);
 
 } // namespace

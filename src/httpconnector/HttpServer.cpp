@@ -47,7 +47,6 @@ template<typename Body>
 void serveRoute(const httplib::Request& request, httplib::Response& response, Body&& body)
 {
     try {
-        APPKIT_LOG(appkit::logger::SeverityLevel::Debug) << "Handle " << request.path << " path";
         body();
     } catch (const exception::http::Exception& error) {
         answerFailure(request, response, exception::http::responseErrorStatus(error),
@@ -193,6 +192,7 @@ void HttpServer::addRoute(const HttpRoute& route, JsonHandler handler)
     APPKIT_LOG(appkit::logger::SeverityLevel::Debug) << "Registering route " << route.path;
     auto requestHandler = [this, handler = std::move(handler), permissions = route.permissions](
                               const httplib::Request& request, httplib::Response& response) {
+        APPKIT_LOG(appkit::logger::SeverityLevel::Debug) << "Handle " << request.path << " path";
         serveRoute(request, response, [&]() {
             authorize(request, permissions);
             const std::string contentType = request.get_header_value(contentTypeHeader);
@@ -215,6 +215,7 @@ void HttpServer::addRoute(const HttpRoute& route, PlainHandler handler)
     APPKIT_LOG(appkit::logger::SeverityLevel::Debug) << "Registering route " << route.path;
     auto requestHandler = [this, handler = std::move(handler), permissions = route.permissions](
                               const httplib::Request& request, httplib::Response& response) {
+        APPKIT_LOG(appkit::logger::SeverityLevel::Debug) << "Handle " << request.path << " path";
         serveRoute(request, response, [&]() {
             authorize(request, permissions);
             reply(response, handler());

@@ -5,7 +5,12 @@
 
 #include <http/WebSocketClient>
 
+#include <TestSupport.h>
+
+#include <QCoreApplication>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
 
@@ -73,4 +78,42 @@ TEST(FakeDevice, SilentPeerCompletesTheHandshakeAndNeverAnswersPings)
 TEST(FakeDevice, AcceptKeyOfTheRfcExample)
 {
     EXPECT_EQ(zelttest::webSocketAccept("dGhlIHNhbXBsZSBub25jZQ=="), QByteArray("s3pPLMBiTxaQ9kYGzzhZRbK+xOo="));
+}
+
+TEST(FakeDevice, StandaloneProgramServesRoutesFromAFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString routes = dir.filePath("routes.json");
+    zelttest::writeFile(routes, R"({"device/get_device_id": {"id": "fake-7"}})");
+    QProcess program;
+    program.start(QCoreApplication::applicationDirPath() + "/fake-device",
+                  {"--address", "127.0.0.2", "--ws-port", "0", "--routes", routes});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    // Log lines may come first on the same output.
+    QStringList ready;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            while (program.canReadLine()) {
+                const QString line = QString::fromUtf8(program.readLine()).trimmed();
+                if (line.startsWith("fake-device ready "))
+                    ready = line.split(' ');
+            }
+            return !ready.isEmpty();
+        },
+        10000));
+    ASSERT_EQ(ready.size(), 4);
+    EXPECT_EQ(ready.at(1), "ready");
+    const http::ConnectionSettings settings{"127.0.0.2", ready.at(2).toInt()};
+
+    http::AuthHttpClient auth(settings, {"admin", ""}, nullptr);
+    const auto tokens = zelttest::login(auth);
+    ASSERT_TRUE(tokens);
+    http::HttpClient client(settings, 2, nullptr);
+    client.setAuthToken(tokens->accessToken.value);
+    EXPECT_EQ(zelttest::runCall(client.httpGet("device/get_device_id")).result.value("id").toString(), "fake-7");
+    EXPECT_EQ(zelttest::runCall(client.httpPost("device/get_device_id", QJsonObject())).result.value("id").toString(),
+              "fake-7");
+    program.kill();
+    program.waitForFinished(5000);
 }
