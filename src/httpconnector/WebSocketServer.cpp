@@ -11,6 +11,9 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <algorithm>
+#include <vector>
+
 namespace http {
 
 namespace {
@@ -97,8 +100,15 @@ void WebSocketServer::sendToPeer(const QString& peerId, const QJsonObject& objec
 
 void WebSocketServer::sendObject(const QJsonObject& object)
 {
-    for (const auto& entry : m_connections)
-        sendObject(entry.first, object);
+    // Peers in the order of their identifiers, as a table keyed by identifier would give them.
+    std::vector<std::pair<PeerId, QWebSocket*>> peers;
+    peers.reserve(m_connections.size());
+    for (const auto& [socket, id] : m_connections)
+        peers.emplace_back(id, socket);
+    std::stable_sort(peers.begin(), peers.end(),
+                     [](const auto& left, const auto& right) { return left.first < right.first; });
+    for (const auto& peer : peers)
+        sendObject(peer.second, object);
 }
 
 void WebSocketServer::sendObject(QWebSocket* socket, const QJsonObject& object)

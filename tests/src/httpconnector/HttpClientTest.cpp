@@ -107,7 +107,7 @@ TEST_F(HttpClientFixture, QueuedCallsAreCancelledBySetSettingsAndReportError7)
     http::Call& first = single->httpPost("device/switch_on", QJsonObject());
     zelttest::observeCall(first, running);
     first.run();
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device->arrivals("device/switch_on") == 1; }, 10000));
     http::Call& second = single->httpPost("device/switch_on", QJsonObject{{"n", 2}});
     zelttest::observeCall(second, queued1);
     second.run();
@@ -142,7 +142,7 @@ TEST_F(HttpClientFixture, TokenChangeDoesNotTouchARunningRequest)
     http::Call& call = client->httpPost("device/switch_on", QJsonObject());
     zelttest::observeCall(call, outcome);
     call.run();
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device->arrivals("device/switch_on") == 1; }, 10000));
     client->setAuthToken("not-a-token");
     client->setReadTimeout(1ms);
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.completes > 0; }, 10000));

@@ -94,6 +94,7 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
         if (!path.startsWith(prefix))
             return Fault();
         std::lock_guard<std::mutex> lock(mutex);
+        ++arrived[path.mid(prefix.size())];
         return faults.value(path.mid(prefix.size()));
     }
 
@@ -148,6 +149,7 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
     QMap<QString, Fault> faults;
     QMap<QString, QJsonObject> replies;
     QMap<QString, QList<QJsonObject>> received;
+    QMap<QString, int> arrived;
     int logins = 0;
 };
 
@@ -258,6 +260,12 @@ QList<QJsonObject> FakeDevice::requests(const QString& path) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->received.value(path);
+}
+
+int FakeDevice::arrivals(const QString& path) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->arrived.value(path);
 }
 
 int FakeDevice::loginCount() const

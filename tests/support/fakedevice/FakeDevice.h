@@ -76,6 +76,8 @@ public:
 
     /// Bodies received on \a path, in arrival order.
     QList<QJsonObject> requests(const QString& path) const;
+    /// Requests that reached \a path so far, counted on arrival (before any fault or delay).
+    int arrivals(const QString& path) const;
     int loginCount() const;
     /// Every access token issued stops being valid (the next request gets 401).
     void revokeTokens();
