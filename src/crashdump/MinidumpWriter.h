@@ -1,0 +1,36 @@
+#pragma once
+
+#include <sys/types.h>
+#include <ucontext.h>
+
+#include <cstdint>
+
+namespace crashdump::detail {
+
+/// What a dump records of the moment it was taken.
+struct CrashInfo
+{
+    bool crashed = false;        // an exception stream is written only for a crash
+    int signal = 0;              // the crash signal
+    int code = 0;                // si_code of the signal
+    std::uint64_t address = 0;   // si_addr of the signal
+    pid_t threadId = 0;          // the thread whose context and stack are recorded
+    const ucontext_t* context = nullptr;
+};
+
+/// Takes the memory and system facts that a dump needs but that cannot be had safely inside a
+/// signal handler (working buffer, processor count). Call once, outside any signal handler.
+bool prepareMinidumpWriter();
+
+/// Writes a minidump of this process into the new file \a path: header, stream directory, system
+/// information, exception (for a crash), the thread list with the given thread's context and stack
+/// memory, the memory list, the module list and the raw /proc/self/maps. Uses only
+/// async-signal-safe calls and no heap. False when the file could not be created or written
+/// completely; an incomplete file is removed.
+bool writeMinidumpFile(const char* path, const CrashInfo& info);
+
+/// Fills \a name (at least 37 bytes) with a new random identifier "xxxxxxxx-xxxx-xxxx-xxxx-
+/// xxxxxxxxxxxx" and a terminating zero. Async-signal-safe.
+void makeDumpId(char* name);
+
+} // namespace crashdump::detail
