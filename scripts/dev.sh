@@ -27,9 +27,19 @@ cmake --build "$build_dir" -j "$jobs"
 case "$command" in
     run)
         program="$build_dir/bin/orvex-oculon"
-        if [ ! -x "$program" ]; then
-            echo "orvex-oculon is not built yet: the libraries are built, the program itself does not exist yet."
-            exit 0
+        sudo=""
+        if [ "$(id -u)" -ne 0 ]; then
+            sudo="sudo"
+        fi
+        # The client's fixed directories: its cache (owned by the user who runs it) and the
+        # logging set-up, without which it does not start.
+        $sudo mkdir -p /var/lib/orvex/cache
+        $sudo chown "$(id -u):$(id -g)" /var/lib/orvex/cache
+        if [ ! -f /etc/orvex/orvex-oculon.log.ini ]; then
+            $sudo install -D -m 0644 src/orvex-oculon/orvex-oculon.log.ini /etc/orvex/orvex-oculon.log.ini
+        fi
+        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+            exec xvfb-run -a "$program" "${@:2}"
         fi
         exec "$program" "${@:2}"
         ;;

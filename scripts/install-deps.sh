@@ -15,6 +15,8 @@ PACKAGES=(
     qml-module-qtquick-dialogs qml-module-qtquick-layouts qml-module-qtquick-window2
     qml-module-qt-labs-calendar qml-module-qtgraphicaleffects qml-module-qtlocation
     qml-module-qtpositioning qml-module-qtmultimedia qml-module-qtquick-templates2
+    qml-module-qtqml qml-module-qtqml-models2 qml-module-qtquick-shapes qml-module-qtquick-extras
+    qml-module-qt-labs-settings qml-module-qt-labs-platform qml-module-qt-labs-qmlmodels
     qt5-image-formats-plugins
     # Boost 1.74
     libboost-dev libboost-system-dev libboost-filesystem-dev libboost-thread-dev

@@ -1,0 +1,225 @@
+// The program entry of the operator client: process set-up, QML registrations, the QML engine with
+// its splash and main windows, the object graph, the event loop and the teardown in the reverse
+// order of creation.
+
+#include "AppWindowsController.h"
+#include "BuildInfo.h"
+#include "QmlRegistrations.h"
+#include "QtMemoryAppSentinel.h"
+
+#include "core/tracks/TrackId.h"
+
+#include <crashdump/CrashHandler>
+#include <log/Log2>
+#include <orvex-oculon/Paths>
+#include <qt/SignalHandler>
+#include <qt/Strings>
+#include <qt/TranslationInstaller>
+#include <zeltgst/RtspProtocols>
+
+#include <boost/filesystem/operations.hpp>
+#include <boost/program_options.hpp>
+
+#include <QDate>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSysInfo>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+
+int qInitResources_gui();
+
+namespace {
+
+namespace po = boost::program_options;
+using appkit::logger::SeverityLevel;
+
+const char* const splashScreenName = "splashScreen";
+const char* const splashScreenUrl = "qrc:///SplashScreen.qml";
+const char* const mainWindowUrl = "qrc:///MainWindow.qml";
+const int splashCloseDelayMs = 1000;
+
+#ifdef OCULON_CRASH_TEST_HOOK
+/// Test builds only: crashes on purpose once the crash handler is installed, so that tests can
+/// check that a crash leaves a minidump.
+void crashWhenAsked()
+{
+    if (std::getenv("OCULON_TEST_CRASH")) {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    }
+}
+#endif
+
+/// Shows when the main window has drawn its first frame, the moment it is on screen.
+void reportFirstFrame(QQuickWindow* window)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection] {
+        QObject::disconnect(*connection);
+        APPKIT_LOG(SeverityLevel::Debug) << "Main window shown";
+    });
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Process set-up: texts, command line, directories, crash handler, logging, single instance.
+    const std::string titleText = oculon::build::title;
+    const std::string descriptionText = "Vantis is software package that is designed\n"
+                                        "to control KAVRIN radar and video registration complexes.\n"
+                                        "This package provides a GUI tool that allows you\n"
+                                        "to control KAVRIN radar and CCTV via network.\n";
+    const std::string versionLine = std::string("Version: ") + oculon::build::versionNumber + "-" + oculon::build::revision;
+
+    po::options_description options("Allowed options", po::options_description::m_default_line_length,
+                                    po::options_description::m_default_line_length / 2);
+    options.add_options()("help", "display help message")("version", "print version");
+    po::variables_map optionValues;
+    try {
+        const po::parsed_options parsed = po::command_line_parser(argc, argv).options(options).allow_unregistered().run();
+        const std::vector<std::string> unknown = po::collect_unrecognized(parsed.options, po::include_positional);
+        if (!unknown.empty()) {
+            std::cout << "Unknown option: " << unknown.front() << "\n\n" << options << "\n";
+            return 1;
+        }
+        po::store(parsed, optionValues);
+        po::notify(optionValues);
+    } catch (const po::error& error) {
+        std::cerr << error.what() << "\n";
+        return 1;
+    }
+    if (optionValues.count("help")) {
+        std::cout << options << "\n";
+        return 0;
+    }
+    if (optionValues.count("version")) {
+        std::cout << descriptionText << "\n" << titleText << "\n" << versionLine << "\n";
+        return 0;
+    }
+
+    try {
+        boost::filesystem::create_directories(appkit::tempDirectory);
+        boost::filesystem::create_directories(appkit::dumpsDirectory);
+        boost::filesystem::create_directories(appkit::mapsDirectory());
+    } catch (const std::exception& error) {
+        std::cerr << "An error occurred while creating directories: " << error.what() << "\n";
+        return 1;
+    }
+
+    crashdump::CrashHandler::instance()->init(appkit::dumpsDirectory);
+#ifdef OCULON_CRASH_TEST_HOOK
+    crashWhenAsked();
+#endif
+
+    const std::string logConfigPath = appkit::configFile("orvex-oculon.log.ini");
+    std::unique_ptr<appkit::logger::Log2> logger;
+    try {
+        logger = std::make_unique<appkit::logger::Log2>(logConfigPath);
+    } catch (const std::exception& error) {
+        std::cerr << "An error occurred while configuring the log. " << error.what() << ". Log ini file: " << logConfigPath << "\n";
+        return 1;
+    }
+    APPKIT_LOG(SeverityLevel::Info) << titleText;
+    APPKIT_LOG(SeverityLevel::Info) << versionLine;
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.connections=false"));
+
+    appkit::QtMemoryAppSentinel sentinel(QStringLiteral("orvex-oculon"));
+    if (!sentinel.tryToLock()) {
+        if (sentinel.heldByAnotherInstance()) {
+            APPKIT_LOG(SeverityLevel::Info) << titleText << " already running. Exit.";
+            return 0;
+        }
+        // Not a second instance but a broken guard: starting anyway could run two instances.
+        APPKIT_LOG(SeverityLevel::Error) << "Unable to create the single-instance guard: " << sentinel.errorString();
+        return 1;
+    }
+
+    QGuiApplication::setOrganizationName(QStringLiteral("ZELT Software"));
+    QGuiApplication::setApplicationName(QStringLiteral("orvex-oculon"));
+    zelt::gst::gstInit(argc, argv);
+    QGuiApplication application(argc, argv);
+    qInitResources_gui();
+
+    QStringList translations
+        = qt::installUserTranslations(strings::fromUtf8(appkit::translationsDirectory), QLocale());
+    translations += qt::installSystemTranslation(QStringLiteral("qt"), QLocale());
+    APPKIT_LOG(SeverityLevel::Debug) << "Installed qt translations: " << strings::toUtf8(translations.join(QStringLiteral(", ")));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/orvex-oculon.ico")));
+
+    // QML registrations.
+    qmlRegisterUncreatableTypes();
+    registerQmlValueSingletons();
+    registerTypes();
+    qmlRegisterSingletonTypes();
+    qRegisterMetaType<orvexcore::TrackId>("TrackId");
+
+    // Engine, build information and splash window.
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QQmlApplicationEngine engine;
+    QQmlContext* context = engine.rootContext();
+    context->setContextProperty(QStringLiteral("version"), QString::fromLatin1(oculon::build::versionNumber));
+    context->setContextProperty(QStringLiteral("revision"), QString::fromLatin1(oculon::build::revision));
+    context->setContextProperty(QStringLiteral("buildNumber"), QString::fromLatin1(oculon::build::buildNumber));
+    const QDate buildDate = QDate::fromString(QString::fromLatin1(oculon::build::buildDate), QStringLiteral("yyyy-MM-dd"));
+    context->setContextProperty(QStringLiteral("buildDate"), QLocale::system().toString(buildDate, QLocale::ShortFormat));
+    context->setContextProperty(QStringLiteral("qtVersion"), QString::fromLatin1(oculon::build::qtVersion));
+    static const QString compilerInfo
+        = QString::fromLatin1(oculon::build::compilerName) + QLatin1Char(' ') + QString::fromLatin1(oculon::build::compilerVersion);
+    static const QString systemInfo = QSysInfo::prettyProductName();
+    context->setContextProperty(QStringLiteral("compilerInfo"), compilerInfo);
+    context->setContextProperty(QStringLiteral("systemInfo"), systemInfo);
+
+    // A main window that fails to load must end the program even while the splash window is
+    // still a root object, so the engine's report of each created file is watched.
+    bool mainWindowFailed = false;
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &engine, [&mainWindowFailed](QObject* object, const QUrl& url) {
+        if (!object && url == QUrl(QString::fromLatin1(mainWindowUrl)))
+            mainWindowFailed = true;
+    });
+
+    auto* windowsController = new AppWindowsController(&engine);
+    context->setContextProperty(QStringLiteral("appWindowsController"), windowsController);
+    windowsController->load(QUrl(QString::fromLatin1(splashScreenUrl)));
+    if (!windowsController->find(QString::fromLatin1(splashScreenName))) {
+        APPKIT_LOG(SeverityLevel::Fatal) << "Failed to find splash screen";
+        return 1;
+    }
+
+    // Object graph. Each subsystem adds its objects here at its place in the order of creation;
+    // they are destroyed in the reverse order when main returns.
+    emit windowsController->sendMessageToSplash(QStringLiteral("Loading application configuration"));
+    emit windowsController->sendMessageToSplash(QStringLiteral("Context properties registration"));
+
+    // Main window, event loop.
+    windowsController->load(QUrl(QString::fromLatin1(mainWindowUrl)));
+    emit windowsController->sendMessageToSplash(QStringLiteral("Application initialization"));
+    windowsController->close(QString::fromLatin1(splashScreenName), splashCloseDelayMs);
+    if (engine.rootObjects().isEmpty()) {
+        APPKIT_LOG(SeverityLevel::Fatal) << "There are no QML root objects";
+        return 1;
+    }
+    if (mainWindowFailed) {
+        APPKIT_LOG(SeverityLevel::Fatal) << "Failed to load the main window " << mainWindowUrl;
+        return 1;
+    }
+    for (QObject* root : engine.rootObjects()) {
+        auto* window = qobject_cast<QQuickWindow*>(root);
+        if (window && root->objectName() != QLatin1String(splashScreenName))
+            reportFirstFrame(window);
+    }
+
+    appkit::installSignalHandler(&application);
+    APPKIT_LOG(SeverityLevel::Debug) << "Running the event loop";
+    return application.exec();
+}

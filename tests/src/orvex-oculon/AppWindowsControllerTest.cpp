@@ -1,0 +1,106 @@
+#include "AppWindowsController.h"
+#include "ClipboardHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "TestSupport.h"
+
+class AppWindowsControllerTest : public ::testing::Test
+{
+protected:
+    QUrl windowFile(const QString& fileName, const QString& objectName)
+    {
+        const QString path = m_dir.filePath(fileName);
+        zelttest::writeFile(path, QStringLiteral("import QtQuick 2.15\nimport QtQuick.Window 2.15\n"
+                                                 "Window { objectName: \"%1\"; visible: false; width: 10; height: 10 }\n")
+                                      .arg(objectName)
+                                      .toUtf8());
+        return QUrl::fromLocalFile(path);
+    }
+
+    QTemporaryDir m_dir;
+    QQmlApplicationEngine m_engine;
+    AppWindowsController* m_controller = new AppWindowsController(&m_engine);
+};
+
+TEST_F(AppWindowsControllerTest, FindsOnlyRootWindowsByExactNameFirstLoadedFirst)
+{
+    m_controller->load(windowFile("a.qml", "splash"));
+    m_controller->load(windowFile("b.qml", "splash"));
+    zelttest::writeFile(m_dir.filePath("item.qml"), "import QtQuick 2.15\nItem { objectName: \"item\" }\n");
+    m_controller->load(QUrl::fromLocalFile(m_dir.filePath("item.qml")));
+    ASSERT_EQ(m_engine.rootObjects().size(), 3);
+
+    EXPECT_EQ(m_controller->find("splash"), m_engine.rootObjects().first());
+    EXPECT_EQ(m_controller->find("splas"), nullptr);
+    EXPECT_EQ(m_controller->find("item"), nullptr); // a root object, but no window
+    EXPECT_EQ(m_controller->parent(), &m_engine);
+}
+
+TEST_F(AppWindowsControllerTest, CloseAtOnceOrAfterTheDelay)
+{
+    for (int delay : {0, -5}) {
+        m_controller->load(windowFile("now.qml", "now"));
+        QPointer<QQuickWindow> window = m_controller->find("now");
+        ASSERT_TRUE(window);
+        m_controller->close("now", delay);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 1000)) << "delay " << delay;
+    }
+
+    m_controller->load(windowFile("later.qml", "later"));
+    QPointer<QQuickWindow> later = m_controller->find("later");
+    m_controller->close("later", 300);
+    QTest::qWait(100);
+    EXPECT_FALSE(later.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return later.isNull(); }, 2000));
+
+    // No window of that name: nothing happens and no timer is left behind.
+    m_controller->close("missing", 10);
+    EXPECT_TRUE(m_controller->findChildren<QTimer*>().isEmpty());
+}
+
+TEST_F(AppWindowsControllerTest, ReloadLoadsEvenWithoutAnOldWindow)
+{
+    const QUrl url = windowFile("main.qml", "main");
+    m_controller->reload("nothing", url);
+    ASSERT_EQ(m_engine.rootObjects().size(), 1);
+
+    QPointer<QQuickWindow> old = m_controller->find("main");
+    m_controller->reload("main", url);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return old.isNull(); }, 1000));
+    EXPECT_NE(m_controller->find("main"), nullptr);
+}
+
+TEST_F(AppWindowsControllerTest, GeneratesDistinctBracedUuids)
+{
+    const QString a = m_controller->generateUuid();
+    const QString b = m_controller->generateUuid();
+    EXPECT_NE(a, b);
+    for (const QString& id : {a, b}) {
+        EXPECT_EQ(id.size(), 38);
+        EXPECT_TRUE(id.startsWith('{') && id.endsWith('}'));
+    }
+}
+
+TEST(ClipboardHelperTest, NullTextIsIgnoredEmptyTextIsSet)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    ClipboardHelper helper(clipboard, nullptr);
+    QSignalSpy changed(&helper, &ClipboardHelper::dataChanged);
+    helper.setDataText(QStringLiteral("51.5 N"));
+    EXPECT_EQ(helper.getDataText(), QStringLiteral("51.5 N"));
+    EXPECT_GE(changed.count(), 1);
+    helper.setDataText(QString());
+    EXPECT_EQ(helper.getDataText(), QStringLiteral("51.5 N"));
+    helper.setDataText(QStringLiteral(""));
+    EXPECT_TRUE(helper.getDataText().isEmpty());
+}

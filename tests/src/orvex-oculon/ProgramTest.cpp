@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+
+namespace {
+
+struct ProgramRun
+{
+    int status = -1;
+    bool crashed = false;
+    QString out;
+    QString err;
+};
+
+ProgramRun runProgram(const QString& program, const QStringList& arguments, int timeoutMs = 60000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    ProgramRun run;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << program.toStdString() << " did not end in time";
+    }
+    run.crashed = process.exitStatus() == QProcess::CrashExit;
+    run.status = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+const QString usage = QStringLiteral("Allowed options:\n"
+                                     "  --help                display help message\n"
+                                     "  --version             print version\n");
+
+} // namespace
+
+TEST(ProgramCommandLineTest, HelpVersionAndUnknownOptions)
+{
+    const QString program = QStringLiteral(OCULON_PROGRAM);
+    const QString version = QStringLiteral("Vantis is software package that is designed\n"
+                                           "to control KAVRIN radar and video registration complexes.\n"
+                                           "This package provides a GUI tool that allows you\n"
+                                           "to control KAVRIN radar and CCTV via network.\n"
+                                           "\nORVEX Oculon\nVersion: 0.9.2-72c6e52a\n");
+    struct Case
+    {
+        QStringList arguments;
+        int status;
+        QString out;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, usage + "\n"},
+        {{"--version", "--help"}, 0, usage + "\n"}, // help wins
+        {{"--vers"}, 0, version},                   // an unambiguous abbreviation
+        {{"--version"}, 0, version},
+        {{"--hlep", "--help"}, 1, "Unknown option: --hlep\n\n" + usage + "\n"},
+        {{"first", "second"}, 1, "Unknown option: first\n\n" + usage + "\n"},
+        {{"-platform", "offscreen"}, 1, "Unknown option: -platform\n\n" + usage + "\n"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = runProgram(program, c.arguments);
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.status, c.status) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(run.out, c.out) << c.arguments.join(' ').toStdString();
+    }
+
+    const ProgramRun bad = runProgram(program, {"--help=yes"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_TRUE(bad.out.isEmpty());
+    EXPECT_FALSE(bad.err.isEmpty());
+}
+
+/// Runs a shell script as root in private mount and IPC namespaces, where the client's fixed
+/// directories are bind mounts of directories of the test: /etc/orvex on "etc", /var/lib/orvex on
+/// "var" and /tmp/orvex on "tmp". The single-instance guard is private to the namespace too.
+class ProgramInNamespaceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        for (const char* sub : {"etc", "var", "tmp"})
+            ASSERT_TRUE(QDir(m_root.path()).mkpath(sub));
+        // The bind mounts need their mount points; creating the empty directories is all that
+        // happens outside the namespace.
+        for (const char* point : {"/etc/orvex", "/var/lib/orvex", "/tmp/orvex"}) {
+            if (!QDir().mkpath(point))
+                GTEST_SKIP() << "cannot create the mount point " << point << " (needs root)";
+        }
+        const ProgramRun probe = runProgram("unshare", {"-m", "-i", "--propagation", "private", "true"}, 10000);
+        if (probe.crashed || probe.status != 0)
+            GTEST_SKIP() << "private mount and IPC namespaces refused (unshare -m -i needs root): "
+                         << probe.err.toStdString();
+        zelttest::writeFile(path("etc/orvex-oculon.log.ini"),
+                            "[Core]\nFilter=\"%Severity% >= DEBUG\"\n"
+                            "[Sinks.File]\nDestination=TextFile\nFileName=\"/tmp/orvex/oculon.log\"\nAppend=true\n"
+                            "Format=\"%pid%|%Severity%|%Message%\"\nAutoFlush=true\n");
+    }
+
+    QString path(const QString& relative) const { return m_root.filePath(relative); }
+
+    /// Runs \a body after the bind mounts, with the offscreen platform; returns the script's status.
+    int runInNamespace(const QString& body)
+    {
+        const QString script = QStringLiteral(
+                                   "set -u\n"
+                                   "mount --bind '%1/etc' /etc/orvex\n"
+                                   "mount --bind '%1/var' /var/lib/orvex\n"
+                                   "mount --bind '%1/tmp' /tmp/orvex\n"
+                                   "export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software\n"
+                                   "PROGRAM='%2'\nCRASH_PROGRAM='%3'\nROOT='%1'\n"
+                                   "wait_for_log() { for i in $(seq 1 600); do grep -q \"$1\" \"$ROOT/tmp/oculon.log\" 2>/dev/null && return 0; sleep 0.1; done; return 1; }\n")
+                                   .arg(m_root.path(), QStringLiteral(OCULON_PROGRAM), QStringLiteral(OCULON_CRASHTEST_PROGRAM))
+            + body;
+        zelttest::writeFile(path("script.sh"), script.toUtf8());
+        const ProgramRun run
+            = runProgram("unshare", {"-m", "-i", "--propagation", "private", "bash", path("script.sh")}, 120000);
+        m_scriptOutput = run.out + run.err;
+        return run.status;
+    }
+
+    QString log() const { return QString::fromUtf8(zelttest::readFile(path("tmp/oculon.log"))); }
+    std::string report() const { return (m_scriptOutput + "\n--- log ---\n" + log()).toStdString(); }
+
+    QTemporaryDir m_root;
+    QString m_scriptOutput;
+};
+
+TEST_F(ProgramInNamespaceTest, RunsRefusesASecondInstanceAndEndsInOrderOnSigterm)
+{
+    const int status = runInNamespace(QStringLiteral(
+        "\"$PROGRAM\" > \"$ROOT/first.out\" 2>&1 &\n"
+        "first=$!\n"
+        "wait_for_log 'Main window shown' || { echo 'main window never shown'; kill -9 $first; exit 10; }\n"
+        "\"$PROGRAM\" > \"$ROOT/second.out\" 2>&1\n"
+        "echo $? > \"$ROOT/second.status\"\n"
+        "kill -0 $first || { echo 'first instance ended early'; exit 11; }\n"
+        "kill -TERM $first\n"
+        "wait $first\n"
+        "echo $? > \"$ROOT/first.status\"\n"));
+    ASSERT_EQ(status, 0) << report();
+
+    EXPECT_EQ(QString::fromUtf8(zelttest::readFile(path("second.status"))).trimmed(), "0");
+    EXPECT_EQ(QString::fromUtf8(zelttest::readFile(path("first.status"))).trimmed(), "0") << report();
+
+    const QString text = log();
+    EXPECT_TRUE(text.contains("|INFO|ORVEX Oculon already running. Exit.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Version: 0.9.2-72c6e52a"));
+    EXPECT_TRUE(text.contains("Installed qt translations: "));
+    EXPECT_FALSE(text.contains("|FATAL|")) << text.toStdString();
+    // The directories that start-up creates.
+    EXPECT_TRUE(QDir(path("var/cache/dumps")).exists());
+    EXPECT_TRUE(QDir(path("var/cache/maps")).exists());
+    EXPECT_TRUE(QDir(path("var/cache/dumps")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ProgramInNamespaceTest, MissingLoggingSetUpEndsWithStatusOne)
+{
+    QFile::remove(path("etc/orvex-oculon.log.ini"));
+    const int status = runInNamespace(QStringLiteral("\"$PROGRAM\" 2> \"$ROOT/err\"\nexit $?\n"));
+    EXPECT_EQ(status, 1) << report();
+    const QString err = QString::fromUtf8(zelttest::readFile(path("err")));
+    EXPECT_TRUE(err.startsWith("An error occurred while configuring the log. ")) << err.toStdString();
+    EXPECT_TRUE(err.endsWith(". Log ini file: /etc/orvex/orvex-oculon.log.ini\n")) << err.toStdString();
+}
+
+TEST_F(ProgramInNamespaceTest, ForcedCrashLeavesAMinidump)
+{
+    const int status = runInNamespace(QStringLiteral("OCULON_TEST_CRASH=1 \"$CRASH_PROGRAM\"\nexit $?\n"));
+    EXPECT_EQ(status, 128 + SIGSEGV) << report();
+    const QStringList dumps = QDir(path("var/cache/dumps")).entryList({"*.dmp"}, QDir::Files);
+    ASSERT_EQ(dumps.size(), 1);
+    const QByteArray dump = zelttest::readFile(path("var/cache/dumps/" + dumps.first()));
+    ASSERT_GE(dump.size(), 32);
+    EXPECT_EQ(dump.left(4), QByteArray("MDMP"));
+}
