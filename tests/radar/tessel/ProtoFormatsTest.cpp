@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <limits>
 
 using namespace ProtoFormats;
 using namespace ProtoFormats::SignalParams;
@@ -136,6 +137,23 @@ TEST(RadarProtoFormats, UnitConversions)
     EXPECT_EQ(getZoneMask(0), 0x8000);
     EXPECT_EQ(getZoneMask(3), 0x1000);
     EXPECT_EQ(getZoneMask(15), 0x0001);
+}
+
+// Values that no register holds (a range typed in kilometres, a NaN, a zone past the mask) must
+// give a defined number instead of an out-of-range conversion or shift.
+TEST(RadarProtoFormats, UnitConversionsOutsideTheRegisters)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(r_to_strobes(1.0e6), 65535);
+    EXPECT_EQ(r_to_strobes(1.0e300), 65535);
+    EXPECT_EQ(r_to_strobes(nan), 0);
+
+    EXPECT_EQ(ang_to_fpgaUnits(1.0e6), 32767);
+    EXPECT_EQ(ang_to_fpgaUnits(-1.0e6), -32768);
+    EXPECT_EQ(ang_to_fpgaUnits(nan), 0);
+
+    for (const int zone : {-1, 16, 31, 32, 64})
+        EXPECT_EQ(getZoneMask(zone), 0) << zone;
 }
 
 TEST(RadarProtoFormats, RecordSizes)

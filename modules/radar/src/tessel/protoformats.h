@@ -13,6 +13,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cmath>
+#include <limits>
+
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the radar records are stored little-endian");
 
 namespace ProtoFormats {
@@ -49,23 +52,38 @@ constexpr quint16 ampFpgaUnitMin = 10;
 constexpr quint8 sectorType360 = 0;
 constexpr quint8 sectorType60 = 3;
 
-/// Range in metres to range strobes, rounded to the nearest strobe; 0 below strobe 0.
+/// Range in metres to range strobes, rounded to the nearest strobe; 0 below strobe 0 (and for
+/// NaN), the type's largest value for a range past it.
 inline quint16 r_to_strobes(qreal r)
 {
-    if (r < rShift)
+    if (!(r >= rShift))
         return 0;
-    return static_cast<quint16>((r - rShift) / rStrobe + 0.5);
+    const qreal strobes = (r - rShift) / rStrobe + 0.5;
+    // Converting a number the target cannot hold is undefined, so it saturates instead.
+    if (strobes >= 65536.0)
+        return std::numeric_limits<quint16>::max();
+    return static_cast<quint16>(strobes);
 }
 
-/// Degrees to 0.5-degree units, rounding half away from zero.
+/// Degrees to 0.5-degree units, rounding half away from zero; 0 for NaN, the type's limits for
+/// angles past them.
 inline qint16 ang_to_fpgaUnits(qreal ang)
 {
-    return static_cast<qint16>(2.0 * ang + (ang >= 0 ? 0.5 : -0.5));
+    if (std::isnan(ang))
+        return 0;
+    const qreal units = 2.0 * ang + (ang >= 0 ? 0.5 : -0.5);
+    if (units >= 32768.0)
+        return std::numeric_limits<qint16>::max();
+    if (units <= -32769.0)
+        return std::numeric_limits<qint16>::min();
+    return static_cast<qint16>(units);
 }
 
-/// Bit of a visible zone in a zone mask: zone 0 is bit 15.
+/// Bit of a visible zone in a zone mask: zone 0 is bit 15; no bit for a zone outside 0 to 15.
 inline quint16 getZoneMask(int zone)
 {
+    if (zone < 0 || zone > 15)
+        return 0;
     return static_cast<quint16>(0x8000u >> zone);
 }
 
