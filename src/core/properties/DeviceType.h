@@ -8,7 +8,7 @@
 namespace DeviceType {
 Q_NAMESPACE
 
-enum Value
+enum Value : qint32
 {
     SECTORS_360,
     SECTORS_180,

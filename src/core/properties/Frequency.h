@@ -8,7 +8,7 @@
 namespace Frequency {
 Q_NAMESPACE
 
-enum Value
+enum Value : qint32
 {
     FREQ_5640,
     FREQ_5658,

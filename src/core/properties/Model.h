@@ -8,7 +8,7 @@
 namespace Model {
 Q_NAMESPACE
 
-enum Value
+enum Value : qint32
 {
     UNKNOWN,
     TQ_210,

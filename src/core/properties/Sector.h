@@ -8,7 +8,9 @@
 namespace Sector {
 Q_NAMESPACE
 
-enum Value
+// A fixed underlying type: fromString returns any number, and QML hands over plain numbers, so
+// a number without an enumerator must still be a value of the type.
+enum Value : qint32
 {
     SECTOR_0,
     SECTOR_1,

@@ -8,7 +8,7 @@
 namespace Sensitivity {
 Q_NAMESPACE
 
-enum Value
+enum Value : qint32
 {
     LEVEL_0,
     LEVEL_1,

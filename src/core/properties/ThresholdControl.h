@@ -8,7 +8,7 @@
 namespace ThresholdControl {
 Q_NAMESPACE
 
-enum Value
+enum Value : qint32
 {
     AUTO,
     MANUAL,

@@ -11,6 +11,8 @@
 
 #include <exception/InvalidValue>
 
+#include <type_traits>
+
 using namespace zelttest;
 
 TEST(Frequency, DisplayTextIsTheChannelInMegahertz)
@@ -24,6 +26,15 @@ TEST(Frequency, DisplayTextIsTheChannelInMegahertz)
         EXPECT_EQ(Frequency::fromString(Frequency::toString(value)), value);
     }
 }
+
+// The tests below (and QML) use numbers that have no enumerator; converting such a number into
+// an enumeration without a fixed underlying type would be undefined.
+static_assert(std::is_same_v<std::underlying_type_t<Sector::Value>, qint32>);
+static_assert(std::is_same_v<std::underlying_type_t<DeviceType::Value>, qint32>);
+static_assert(std::is_same_v<std::underlying_type_t<Frequency::Value>, qint32>);
+static_assert(std::is_same_v<std::underlying_type_t<Model::Value>, qint32>);
+static_assert(std::is_same_v<std::underlying_type_t<Sensitivity::Value>, qint32>);
+static_assert(std::is_same_v<std::underlying_type_t<ThresholdControl::Value>, qint32>);
 
 TEST(ValueNamespaces, TextsWithoutEntryThrowInvalidValue)
 {
