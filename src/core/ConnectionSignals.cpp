@@ -1,0 +1,9 @@
+#include "core/ConnectionSignals.h"
+
+namespace orvexcore {
+
+ConnectionSignals::ConnectionSignals(QObject* parent)
+    : QObject(parent)
+{ }
+
+} // namespace orvexcore

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/devices/DeviceAuthenticationState.h"
+
+#include <http/Types>
+
+#include <QObject>
+
+namespace http {
+class AuthHttpClient;
+}
+
+namespace orvexcore {
+
+/// Token login against one server: asks the login client for a token pair, holds it and tells
+/// its state. It never renews a token by itself.
+class DeviceAuthentication : public QObject
+{
+    Q_OBJECT
+
+public:
+    using State = DeviceAuthenticationState::Value;
+
+    DeviceAuthentication(const http::ConnectionSettings& settings, const http::Credentials& credentials,
+                         http::Token refreshToken, const QString& name, QObject* parent = nullptr);
+    ~DeviceAuthentication() override;
+
+    http::AuthTokens tokens() const;
+    State state() const;
+
+    void setConnectionSettings(const http::ConnectionSettings& settings);
+    http::ConnectionSettings connectionSettings() const;
+    void setCredentials(const http::Credentials& credentials);
+    http::Credentials credentials() const;
+
+public slots:
+    /// Logs in with the held refresh token, or with login and password when there is none.
+    void start();
+    /// Forgets both tokens and logs in with login and password.
+    void restart();
+    /// Forgets both tokens and goes back to IDLE.
+    void reset();
+
+signals:
+    void stateChanged(orvexcore::DeviceAuthenticationState::Value state);
+    void settingsChanged();
+
+private:
+    bool setState(State state);
+    void resetTokens();
+
+    http::AuthTokens m_tokens;
+    http::AuthHttpClient* m_httpClient;
+    State m_state = DeviceAuthenticationState::IDLE;
+    QString m_name;
+};
+
+} // namespace orvexcore

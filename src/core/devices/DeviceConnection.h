@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/devices/DeviceConnectionState.h"
+#include "core/net/ConnectionSupervisor.h"
+
+#include <core/properties/OperationResult.h>
+
+#include <http/HttpClient>
+#include <http/Types>
+#include <http/WebSocketClient>
+
+#include <QObject>
+
+class QWebSocket;
+
+namespace orvexcore {
+
+/// One device's link to its device service: an HTTP client for REST calls and a WebSocket on
+/// which the service pushes messages, kept alive by ping and pong and reopened after a loss.
+/// Users send only while the state is CONNECTED.
+class DeviceConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    using State = DeviceConnectionState::Value;
+
+    /// Device services push on this port whatever port their HTTP side uses.
+    static constexpr int webSocketPort = 23502;
+
+    DeviceConnection(http::ConnectionSettings networkSettings, QString name, QObject* parent = nullptr);
+    ~DeviceConnection() override;
+
+    /// Takes effect for the HTTP client at once and for the WebSocket at its next opening.
+    void setNetworkSettings(http::ConnectionSettings settings);
+    http::ConnectionSettings networkSettings() const;
+
+    void setAccessToken(const http::Token& token);
+    const http::Token& accessToken() const { return m_accessToken; }
+
+    http::HttpClient& httpClient() const;
+    http::WebSocketClient& webSocketClient() const;
+    State state() const;
+
+    /// Publishes the outcome of one request sent through this connection.
+    void reportOperationResult(const QString& operation, OperationResult::Value code) const;
+    /// The same, saying whether the request carried an access token: only a token that the
+    /// service refused (UNAUTHORIZED with \a sentWithToken) is announced by tokenRejected.
+    void reportOperationResult(const QString& operation, OperationResult::Value code, bool sentWithToken) const;
+
+    void setTimings(const ConnectionTimings& timings);
+
+public slots:
+    void start(bool timeout = false);
+    void stop();
+    void restart(bool timeout = false);
+
+signals:
+    void stateChanged(orvexcore::DeviceConnectionState::Value state);
+    void settingsChanged(http::ConnectionSettings settings);
+    void operationResultReceived(const QString& operation, orvexcore::OperationResult::Value code) const;
+    /// A request that carried an access token was answered UNAUTHORIZED.
+    void tokenRejected(const QString& operation) const;
+
+private:
+    bool setState(State state);
+    QUrl webSocketUrl() const;
+
+    http::ConnectionSettings m_networkSettings;
+    QString m_name;
+    http::HttpClient* m_httpClient;
+    QWebSocket* m_webSocket;
+    http::WebSocketClientImpl* m_webSocketClient;
+    State m_state = DeviceConnectionState::DISCONNECTED;
+    ConnectionSupervisor* m_supervisor;
+    http::Token m_accessToken;
+};
+
+} // namespace orvexcore

@@ -1,0 +1,301 @@
+// Logins, device records and the device registry against fake device services on 127.0.0.65
+// and 127.0.0.66.
+#include "ConnectionTestSupport.h"
+
+#include "LogCapture.h"
+#include "TestSupport.h"
+
+#include <FakeDevice.h>
+
+#include <core/devices/DeviceManager.h>
+
+#include <exception/DuplicateEntity>
+#include <json/JsonExceptions>
+#include <json/JsonUtilities>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace zelttest {
+
+using orvexcore::Device;
+using orvexcore::DeviceAuthentication;
+using orvexcore::DeviceAuthenticationState;
+using orvexcore::DeviceConnectionState;
+using orvexcore::DeviceManagerImpl;
+using LoginState = DeviceAuthenticationState::Value;
+
+namespace {
+
+std::unique_ptr<FakeDevice> startDeviceService(const QString& address)
+{
+    FakeDeviceOptions options;
+    options.address = address;
+    auto device = std::make_unique<FakeDevice>(options);
+    device->acceptCredentials("admin", "");
+    device->addRoute(http::HttpMethod::GET, "device/get_device_id", QJsonObject {{"id", "service-id"}});
+    device->start();
+    return device;
+}
+
+int fileMode(const QString& path)
+{
+    struct stat status
+    {
+    };
+    if (::stat(path.toLocal8Bit().constData(), &status) != 0)
+        return -1;
+    return static_cast<int>(status.st_mode & 0777);
+}
+
+QJsonObject deviceRecord(const QString& id, const http::ConnectionSettings& address, bool enabled)
+{
+    Device device("Name " + id, Model::TQ_210, address);
+    QJsonObject record = device.toJson().toObject();
+    record.insert("id", id);
+    record.insert("enabled", enabled);
+    return record;
+}
+
+} // namespace
+
+TEST(DeviceAuthenticationTest, BasicThenRefreshAndFailures)
+{
+    auto service = startDeviceService("127.0.0.65");
+    DeviceAuthentication login(service->httpSettings(), {"admin", ""}, http::Token(), "a");
+    std::vector<LoginState> states;
+    QObject::connect(&login, &DeviceAuthentication::stateChanged, [&](LoginState state) { states.push_back(state); });
+    EXPECT_EQ(login.state(), DeviceAuthenticationState::IDLE);
+    EXPECT_TRUE(login.tokens().accessToken.value.isEmpty());
+
+    login.start();
+    ASSERT_TRUE(waitUntil([&] { return login.state() == DeviceAuthenticationState::SUCCESS; }));
+    const auto first = login.tokens();
+    EXPECT_FALSE(first.accessToken.value.isEmpty());
+    EXPECT_FALSE(first.refreshToken.value.isEmpty());
+
+    // The refresh token logs in again even when the password no longer works.
+    service->clearCredentials();
+    login.start();
+    ASSERT_TRUE(waitUntil([&] { return states.size() == 4; }));
+    EXPECT_EQ(login.state(), DeviceAuthenticationState::SUCCESS);
+    EXPECT_NE(login.tokens().refreshToken.value, first.refreshToken.value);
+    EXPECT_EQ(service->loginCount(), 2);
+
+    // restart drops the refresh token: login and password, refused now.
+    login.restart();
+    ASSERT_TRUE(waitUntil([&] { return login.state() == DeviceAuthenticationState::FAILURE; }));
+    EXPECT_EQ(
+        states,
+        (std::vector<LoginState> {LoginState::PROGRESS, LoginState::SUCCESS, LoginState::PROGRESS, LoginState::SUCCESS,
+                                  LoginState::IDLE, LoginState::PROGRESS, LoginState::FAILURE}));
+    EXPECT_TRUE(login.tokens().refreshToken.value.isEmpty());
+
+    login.reset();
+    states.clear();
+    login.reset();
+    EXPECT_TRUE(states.empty()) << "reset in IDLE emits nothing";
+}
+
+TEST(DeviceAuthenticationTest, FailureKeepsTheRefreshTokenAndSettersOnlySignal)
+{
+    auto service = startDeviceService("127.0.0.65");
+    DeviceAuthentication login(service->httpSettings(), {"admin", ""}, http::Token {"stale", {}}, "a");
+    QSignalSpy settings(&login, &DeviceAuthentication::settingsChanged);
+    login.setCredentials(login.credentials());
+    login.setConnectionSettings(login.connectionSettings());
+    EXPECT_EQ(settings.count(), 2);
+    EXPECT_EQ(login.state(), DeviceAuthenticationState::IDLE);
+
+    login.start();
+    ASSERT_TRUE(waitUntil([&] { return login.state() == DeviceAuthenticationState::FAILURE; }));
+    EXPECT_EQ(login.tokens().refreshToken.value, "stale");
+}
+
+TEST(DeviceAuthenticationTest, AnswerAfterDestructionIsDropped)
+{
+    auto service = startDeviceService("127.0.0.65");
+    service->setFault("login", FakeFault::Delay, std::chrono::milliseconds(300));
+    {
+        DeviceAuthentication login(service->httpSettings(), {"admin", ""}, http::Token(), "a");
+        login.start();
+    }
+    QTest::qWait(800);
+    SUCCEED();
+}
+
+TEST(DeviceRecordTest, NewDeviceAndItsRecord)
+{
+    Device device("North", Model::TQ_340, {"10.0.0.5", 8080});
+    EXPECT_FALSE(device.enabled());
+    EXPECT_EQ(device.id().size(), 20);
+    EXPECT_EQ(device.authentication().credentials().login, "admin");
+    EXPECT_TRUE(device.authentication().credentials().password.isEmpty());
+    EXPECT_EQ(device.connection().state(), DeviceConnectionState::DISCONNECTED);
+    EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::IDLE);
+    EXPECT_EQ(device.radar().settings().model, Model::TQ_340);
+
+    const QJsonObject record = device.toJson().toObject();
+    QStringList keys = record.keys();
+    keys.sort();
+    EXPECT_EQ(keys,
+              (QStringList {"auth_connection", "camera", "camera_device", "credentials", "enabled", "general", "id",
+                            "name", "network", "radar", "refresh_token"}));
+    EXPECT_EQ(record.value("auth_connection"), record.value("network"));
+    EXPECT_EQ(record.value("credentials").toObject().keys(), QStringList {"login"});
+
+    QJsonObject edited = record;
+    QJsonObject credentials {{"login", "op"}, {"password", "secret"}};
+    edited.insert("credentials", credentials);
+    edited.remove("camera_device");
+    edited.insert("general", QJsonValue::Null);
+    Device read = Device::fromJson(edited);
+    EXPECT_EQ(read.id(), device.id());
+    EXPECT_EQ(read.name(), "North");
+    EXPECT_EQ(read.authentication().credentials().login, "op");
+    EXPECT_TRUE(read.authentication().credentials().password.isEmpty());
+    EXPECT_EQ(read.settings().camera(), orvexcore::CameraSettings());
+    EXPECT_EQ(read.settings().general().state, orvexcore::DeviceState::ON);
+    EXPECT_EQ(read.connection().networkSettings(), (http::ConnectionSettings {"10.0.0.5", 8080}));
+
+    read.setId("renamed");
+    EXPECT_EQ(read.toJson().toObject().value("id").toString(), "renamed");
+
+    QJsonObject missing = record;
+    missing.remove("refresh_token");
+    const auto error = expectThrow<exception::json::MissingNode>([&] { Device::fromJson(missing); });
+    if (error) {
+        EXPECT_EQ(errorItem<exception::json::Key>(*error).value_or(""), "refresh_token");
+    }
+    QJsonObject badPort = record;
+    badPort.insert("network", QJsonObject {{"host", "h"}, {"port", "80"}});
+    const auto portError = expectThrow<exception::json::UnexpectedType>([&] { Device::fromJson(badPort); });
+    if (portError) {
+        EXPECT_EQ(errorItem<exception::json::Key>(*portError).value_or(""), "network > port");
+    }
+}
+
+TEST(DeviceRecordTest, EnabledDeviceConnectsLogsInAndHandsOverTheToken)
+{
+    auto service = startDeviceService("127.0.0.66");
+    std::vector<Device> devices;
+    devices.push_back(Device::fromJson(deviceRecord("d1", service->httpSettings(), true)));
+    devices.reserve(8); // moves the device: its wiring must survive
+    Device& device = devices.front();
+    ASSERT_TRUE(waitUntil([&] {
+        return device.connection().state() == DeviceConnectionState::CONNECTED
+            && device.authentication().state() == DeviceAuthenticationState::SUCCESS;
+    }));
+    EXPECT_EQ(device.connection().accessToken().value, device.authentication().tokens().accessToken.value);
+
+    // A 401 to a request that carried no token leaves the login alone; a refused token drops it.
+    device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED, false);
+    EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::SUCCESS);
+    for (auto code : {orvexcore::OperationResult::SUCCESS, orvexcore::OperationResult::NOT_PERMITTED,
+                      orvexcore::OperationResult::UNKNOWN})
+        device.connection().reportOperationResult("x", code);
+    EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::SUCCESS);
+    device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED);
+    EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::IDLE);
+    EXPECT_TRUE(device.authentication().tokens().refreshToken.value.isEmpty());
+
+    device.setEnabled(false);
+    EXPECT_EQ(device.connection().state(), DeviceConnectionState::CONNECTED);
+
+    Device disabled = Device::fromJson(deviceRecord("d2", service->httpSettings(), false));
+    QTest::qWait(200);
+    EXPECT_EQ(disabled.connection().state(), DeviceConnectionState::DISCONNECTED);
+    EXPECT_EQ(disabled.authentication().state(), DeviceAuthenticationState::IDLE);
+}
+
+class DeviceRegistryTest : public ::testing::Test
+{
+protected:
+    QString path() const { return dir.filePath("orvex-oculon_devices.json"); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(DeviceRegistryTest, MissingFileStartsEmptyAndIsCreatedOwnerOnly)
+{
+    {
+        DeviceManagerImpl registry(path());
+        EXPECT_EQ(registry.size(), 0u);
+        EXPECT_TRUE(registry.begin() == registry.end());
+    }
+    EXPECT_EQ(json::fromFile(path()), jsonObject(R"({"devices": []})"));
+    EXPECT_EQ(fileMode(path()), 0600);
+}
+
+TEST_F(DeviceRegistryTest, InsertRemoveFindAndSaves)
+{
+    DeviceManagerImpl registry(path());
+    QSignalSpy inserted(&registry, &orvexcore::DeviceManager::inserted);
+    QSignalSpy removed(&registry, &orvexcore::DeviceManager::removed);
+    const Device::ID first = registry.insert(Device("A", Model::TQ_210, {"127.0.0.9", 80}))->id();
+    const auto it = registry.insert(Device("B", Model::TQ_210, {"127.0.0.9", 81}));
+    const Device::ID second = it->id();
+    EXPECT_EQ(inserted.count(), 2);
+    EXPECT_EQ(registry.size(), 2u);
+    EXPECT_TRUE(registry.find(second) == it);
+    EXPECT_FALSE(QFile::exists(path())) << "inserting does not save";
+
+    auto copy = registry.begin();
+    auto walker = copy;
+    ++walker;
+    EXPECT_EQ(copy->id(), first);
+    EXPECT_EQ(walker->id(), second);
+
+    Device duplicate("C", Model::TQ_210, {"127.0.0.9", 82});
+    duplicate.setId(first);
+    EXPECT_THROW(registry.insert(std::move(duplicate)), exception::DuplicateEntity);
+    EXPECT_EQ(registry.size(), 2u);
+    EXPECT_EQ(inserted.count(), 2);
+    EXPECT_FALSE(registry.contains(first.toLower() == first ? first.toUpper() : first.toLower()));
+
+    // Any change of a held device's settings rewrites the file in registry order.
+    registry.find(second)->connection().setNetworkSettings({"127.0.0.10", 90});
+    const QJsonArray saved = json::fromFile(path()).value("devices").toArray();
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(saved[1].toObject().value("network").toObject().value("port").toInt(), 90);
+    EXPECT_EQ(fileMode(path()), 0600);
+
+    registry.remove(first);
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_FALSE(registry.contains(first));
+    EXPECT_EQ(registry.begin()->id(), second);
+    registry.remove("unknown");
+    EXPECT_EQ(registry.size(), 1u);
+}
+
+TEST_F(DeviceRegistryTest, LoadsAllOrNothingAndKeepsABadFile)
+{
+    const QJsonObject good = deviceRecord("good", {"127.0.0.9", 80}, false);
+    QJsonObject bad = good;
+    bad.remove("radar");
+    writeFile(path(), json::toByteArray(QJsonObject {{"devices", QJsonArray {good, bad}}, {"extra", 1}}));
+    LogCapture log;
+    {
+        DeviceManagerImpl registry(path());
+        EXPECT_EQ(registry.size(), 0u);
+        EXPECT_TRUE(log.contains("Unable to load devices: "));
+        EXPECT_TRUE(log.contains("devices > 1 > radar"));
+    }
+    ASSERT_TRUE(QFile::exists(path() + ".bad"));
+    EXPECT_EQ(json::fromFile(path() + ".bad").value("devices").toArray().size(), 2);
+
+    writeFile(path(), json::toByteArray(QJsonObject {{"devices", QJsonArray {good, good}}, {"extra", 1}}));
+    {
+        DeviceManagerImpl registry(path());
+        EXPECT_EQ(registry.size(), 2u);
+        EXPECT_EQ(registry.find("good")->name(), "Name good");
+    }
+    EXPECT_EQ(json::fromFile(path()).keys(), QStringList {"devices"});
+}
+
+} // namespace zelttest

@@ -1,0 +1,219 @@
+// Both supervised connections (a device's and a named server's) share one step machine; every
+// scenario here runs through each of them. The fake services bind 127.0.0.61 to 127.0.0.64 on
+// the fixed device WebSocket port.
+#include "ConnectionTestSupport.h"
+
+#include "LogCapture.h"
+#include "TestSupport.h"
+
+#include <FakeDevice.h>
+#include <SilentWebSocketPeer.h>
+
+#include <core/devices/DeviceConnection.h>
+#include <rest/HttpWsConnection>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace zelttest {
+
+using appkit::logger::SeverityLevel;
+
+enum class Kind {
+    Device,
+    Server,
+};
+
+/// One connection of either kind, seen through what the scenarios need.
+class Subject
+{
+public:
+    enum class State {
+        Disconnected,
+        Connecting,
+        Connected,
+    };
+
+    Subject(Kind kind, const QString& host, int httpPort)
+        : m_kind(kind)
+    {
+        const http::ConnectionSettings settings {host, httpPort};
+        if (kind == Kind::Device) {
+            m_device = std::make_unique<orvexcore::DeviceConnection>(settings, "dev");
+            m_device->setTimings(fastTimings());
+            QObject::connect(m_device.get(), &orvexcore::DeviceConnection::stateChanged, [this](auto state) {
+                m_states.push_back(state == orvexcore::DeviceConnectionState::CONNECTED        ? State::Connected
+                                       : state == orvexcore::DeviceConnectionState::CONNECTING ? State::Connecting
+                                                                                               : State::Disconnected);
+            });
+        } else {
+            m_server = std::make_unique<zelt::rest::HttpWsConnection>(
+                settings, http::ConnectionSettings {host, orvexcore::DeviceConnection::webSocketPort}, "srv");
+            m_server->setTimings(fastTimings());
+            QObject::connect(m_server.get(), &zelt::rest::HttpWsConnection::stateChanged, [this](auto state) {
+                m_states.push_back(state == zelt::rest::ConnectionState::CONNECTED        ? State::Connected
+                                       : state == zelt::rest::ConnectionState::CONNECTING ? State::Connecting
+                                                                                          : State::Disconnected);
+            });
+        }
+    }
+
+    void start(bool timeout = false) { m_device ? m_device->start(timeout) : m_server->start(timeout); }
+    void stop() { m_device ? m_device->stop() : m_server->stop(); }
+    void restart(bool timeout = false) { m_device ? m_device->restart(timeout) : m_server->restart(timeout); }
+
+    State state() const
+    {
+        if (m_device) {
+            const auto state = m_device->state();
+            return state == orvexcore::DeviceConnectionState::CONNECTED ? State::Connected
+                : state == orvexcore::DeviceConnectionState::CONNECTING ? State::Connecting
+                                                                        : State::Disconnected;
+        }
+        const auto state = m_server->state();
+        return state == zelt::rest::ConnectionState::CONNECTED ? State::Connected
+            : state == zelt::rest::ConnectionState::CONNECTING ? State::Connecting
+                                                               : State::Disconnected;
+    }
+
+    /// The first words of every log line of this connection.
+    std::string prefix() const { return m_kind == Kind::Device ? "Device dev" : "Connection srv"; }
+    std::vector<State>& states() { return m_states; }
+
+private:
+    Kind m_kind;
+    std::unique_ptr<orvexcore::DeviceConnection> m_device;
+    std::unique_ptr<zelt::rest::HttpWsConnection> m_server;
+    std::vector<State> m_states;
+};
+
+using State = Subject::State;
+
+class SupervisedConnection : public ::testing::TestWithParam<Kind>
+{
+};
+
+std::unique_ptr<FakeDevice> startFake(const QString& address)
+{
+    FakeDeviceOptions options;
+    options.address = address;
+    auto device = std::make_unique<FakeDevice>(options);
+    device->start();
+    return device;
+}
+
+TEST_P(SupervisedConnection, StaysIdleUntilStarted)
+{
+    Subject subject(GetParam(), "127.0.0.61", 80);
+    QTest::qWait(100);
+    EXPECT_EQ(subject.state(), State::Disconnected);
+    EXPECT_TRUE(subject.states().empty());
+}
+
+TEST_P(SupervisedConnection, ConnectsAndIgnoresStartWhileConnected)
+{
+    auto fake = startFake("127.0.0.61");
+    Subject subject(GetParam(), "127.0.0.61", fake->httpSettings().port);
+    LogCapture log;
+    subject.start();
+    ASSERT_TRUE(waitUntil([&] { return subject.state() == State::Connected; }));
+    EXPECT_EQ(subject.states(), (std::vector<State> {State::Connecting, State::Connected}));
+    EXPECT_TRUE(log.contains(subject.prefix() + " state set to CONNECTING"));
+    EXPECT_TRUE(log.contains(subject.prefix() + " websocket connected to ws://127.0.0.61:23502"));
+
+    subject.start();
+    QTest::qWait(700);
+    EXPECT_EQ(subject.states().size(), 2u) << "start while connected changes nothing";
+    EXPECT_TRUE(log.contains(subject.prefix() + " pong ws://127.0.0.61:23502 in "));
+
+    subject.restart();
+    ASSERT_TRUE(waitUntil([&] { return subject.states().size() == 5; }));
+    EXPECT_EQ(subject.states(),
+              (std::vector<State> {State::Connecting, State::Connected, State::Disconnected, State::Connecting,
+                                   State::Connected}));
+
+    subject.stop();
+    QTest::qWait(500);
+    EXPECT_EQ(subject.state(), State::Disconnected);
+    EXPECT_EQ(subject.states().size(), 6u) << "the late disconnection of a stopped socket schedules nothing";
+}
+
+TEST_P(SupervisedConnection, UnusableAddressStops)
+{
+    for (const auto& [host, port] :
+         std::vector<std::pair<QString, int>> {{"", 80}, {"127.0.0.61", 0}, {"127.0.0.61", -1}}) {
+        Subject subject(GetParam(), host, port);
+        LogCapture log(SeverityLevel::Warning);
+        subject.start();
+        QTest::qWait(100);
+        EXPECT_EQ(subject.state(), State::Disconnected);
+        EXPECT_TRUE(subject.states().empty());
+        EXPECT_EQ(log.messages(SeverityLevel::Warning),
+                  std::vector<std::string> {subject.prefix() + " address is not set"});
+        QTest::qWait(500);
+        EXPECT_EQ(log.messages().size(), 1u) << "no retry";
+    }
+}
+
+TEST_P(SupervisedConnection, PongTimeoutReopensAtOnce)
+{
+    SilentWebSocketPeer silent;
+    ASSERT_TRUE(silent.listen("127.0.0.62", orvexcore::DeviceConnection::webSocketPort));
+    Subject subject(GetParam(), "127.0.0.62", 80);
+    LogCapture log;
+    subject.start();
+    ASSERT_TRUE(waitUntil([&] { return subject.states().size() >= 4; })) << ::testing::PrintToString(log.messages());
+    EXPECT_EQ(std::vector<State>(subject.states().begin(), subject.states().begin() + 4),
+              (std::vector<State> {State::Connecting, State::Connected, State::Disconnected, State::Connecting}));
+    EXPECT_EQ(log.messages(SeverityLevel::Error).at(0), subject.prefix() + " pong timeout ws://127.0.0.62:23502");
+    EXPECT_GE(silent.ignoredBytes(), 1);
+    subject.stop();
+}
+
+TEST_P(SupervisedConnection, OpenTimeoutAbortsAndRetries)
+{
+    // Accepts the TCP connection and never answers the handshake.
+    QTcpServer mute;
+    ASSERT_TRUE(mute.listen(QHostAddress("127.0.0.63"), orvexcore::DeviceConnection::webSocketPort));
+    Subject subject(GetParam(), "127.0.0.63", 80);
+    LogCapture log;
+    subject.start();
+    ASSERT_TRUE(waitUntil([&] { return subject.states().size() >= 3; }));
+    EXPECT_EQ(std::vector<State>(subject.states().begin(), subject.states().begin() + 3),
+              (std::vector<State> {State::Connecting, State::Disconnected, State::Connecting}));
+    const auto errors = log.messages(SeverityLevel::Error);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], subject.prefix() + " websocket open timeout ws://127.0.0.63:23502");
+    subject.stop();
+}
+
+TEST_P(SupervisedConnection, ReconnectsAfterTheServiceRestarts)
+{
+    auto fake = startFake("127.0.0.64");
+    const int port = fake->httpSettings().port;
+    Subject subject(GetParam(), "127.0.0.64", port);
+    subject.start();
+    ASSERT_TRUE(waitUntil([&] { return subject.state() == State::Connected; }));
+    fake.reset();
+    ASSERT_TRUE(waitUntil([&] { return subject.state() != State::Connected; }));
+    const auto lossAt = subject.states().size();
+    EXPECT_EQ(subject.states().at(lossAt - 1), State::Disconnected);
+    fake = startFake("127.0.0.64");
+    ASSERT_TRUE(waitUntil([&] { return subject.state() == State::Connected; }));
+    // One loss is one DISCONNECTED, however many socket signals it raised.
+    int disconnections = 0;
+    for (State state : subject.states())
+        disconnections += state == State::Disconnected;
+    EXPECT_GE(disconnections, 1);
+    EXPECT_EQ(subject.states().back(), State::Connected);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, SupervisedConnection, ::testing::Values(Kind::Device, Kind::Server),
+                         [](const auto& info) { return info.param == Kind::Device ? "Device" : "Server"; });
+
+} // namespace zelttest
