@@ -22,9 +22,31 @@ void logNotFound(const QString& operation, const ID& id)
     APPKIT_LOG(SeverityLevel::Error) << "Failed to send " << operation << " request: device " << id << " not found";
 }
 
+void ignoreReply(const QJsonObject&) { }
+
 void logFailure(const QString& operation, int code, const QString& text)
 {
     APPKIT_LOG(SeverityLevel::Warning) << QStringLiteral("%1 failed: %2 (%3)").arg(operation, text).arg(code);
+}
+
+/// Runs \a call; its outcome goes to \a handler (on success), then to the connection's operation
+/// results, and a failure to the log.
+void sendReported(DeviceConnection& connection, http::Call& call, const QString& operation,
+                  const BackendSettingsClient::ReplyHandler& handler)
+{
+    // A 401 to a request that carried no token must not cost the device its login.
+    const bool sentWithToken = !connection.accessToken().value.isEmpty();
+    DeviceConnection* target = &connection;
+    call.onSuccess([target, operation, handler, sentWithToken](const QJsonObject& reply) {
+            handler(reply);
+            target->reportOperationResult(operation, OperationResult::SUCCESS, sentWithToken);
+        })
+        .onError([target, operation, sentWithToken](int code, const QString& text) {
+            const auto result = orvexcore::toOperationResult(static_cast<http::HttpCode>(code));
+            target->reportOperationResult(operation, result, sentWithToken);
+            logFailure(operation, code, text);
+        })
+        .run();
 }
 
 } // namespace
@@ -139,19 +161,7 @@ void BackendClient::post(const ID& id, const QString& operation, const QJsonObje
     DeviceConnection* connection = &device->connection();
     if (connection->state() != DeviceConnectionState::CONNECTED)
         return;
-    // A 401 to a request that carried no token must not cost the device its login.
-    const bool sentWithToken = !connection->accessToken().value.isEmpty();
-    connection->httpClient()
-        .httpPost(operation, body)
-        .onSuccess([connection, operation, sentWithToken](const QJsonObject&) {
-            connection->reportOperationResult(operation, OperationResult::SUCCESS, sentWithToken);
-        })
-        .onError([connection, operation, sentWithToken](int code, const QString& text) {
-            const auto result = orvexcore::toOperationResult(static_cast<http::HttpCode>(code));
-            connection->reportOperationResult(operation, result, sentWithToken);
-            logFailure(operation, code, text);
-        })
-        .run();
+    sendReported(*connection, connection->httpClient().httpPost(operation, body), operation, ignoreReply);
 }
 
 void BackendClient::get(const ID& id, const QString& operation, const ReplyHandler& handler)
@@ -165,19 +175,7 @@ void BackendClient::get(const ID& id, const QString& operation, const ReplyHandl
     DeviceConnection* connection = &device->connection();
     if (connection->state() != DeviceConnectionState::CONNECTED)
         return;
-    const bool sentWithToken = !connection->accessToken().value.isEmpty();
-    connection->httpClient()
-        .httpGet(operation)
-        .onSuccess([connection, operation, handler, sentWithToken](const QJsonObject& reply) {
-            handler(reply);
-            connection->reportOperationResult(operation, OperationResult::SUCCESS, sentWithToken);
-        })
-        .onError([connection, operation, sentWithToken](int code, const QString& text) {
-            const auto result = orvexcore::toOperationResult(static_cast<http::HttpCode>(code));
-            connection->reportOperationResult(operation, result, sentWithToken);
-            logFailure(operation, code, text);
-        })
-        .run();
+    sendReported(*connection, connection->httpClient().httpGet(operation), operation, handler);
 }
 
 void BackendClient::setupZones(const QJsonObject& params, const QString& operation)
