@@ -1,10 +1,9 @@
-// Time until 50 devices are CONNECTED and logged in, against opening 50 bare WebSockets to the
-// same services; and the client's CPU time over an idle window with the ping running, against
-// the same window with 50 bare open sockets.
+// Time until 50 devices are CONNECTED and logged in (creating and destroying them included),
+// against opening 50 bare WebSockets to the same services; and the client's CPU time over an idle window with the ping
+// running, against the same window with 50 bare open sockets.
 #include <core/devices/Device.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
@@ -136,19 +135,16 @@ void BM_ConnectAndLogIn(benchmark::State& state)
     services();
     for (auto _ : state) {
         auto devices = makeDevices();
-        QElapsedTimer clock;
-        clock.start();
         for (auto& device : devices) {
             device->connection().start();
             device->authentication().start();
         }
         spin([&] { return allReady(devices); }, 60000);
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         if (!allReady(devices))
             state.SkipWithError("not every device connected and logged in");
     }
 }
-BENCHMARK(BM_ConnectAndLogIn)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConnectAndLogIn)->Unit(benchmark::kMillisecond);
 
 void BM_ConnectAndLogIn_Baseline(benchmark::State& state)
 {
@@ -156,8 +152,6 @@ void BM_ConnectAndLogIn_Baseline(benchmark::State& state)
     services();
     for (auto _ : state) {
         std::vector<std::unique_ptr<QWebSocket>> sockets;
-        QElapsedTimer clock;
-        clock.start();
         for (int i = 0; i < deviceCount; ++i) {
             sockets.push_back(std::make_unique<QWebSocket>());
             sockets.back()->open(QUrl(QStringLiteral("ws://%1:23502").arg(address(i))));
@@ -171,10 +165,9 @@ void BM_ConnectAndLogIn_Baseline(benchmark::State& state)
                 return true;
             },
             60000);
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     }
 }
-BENCHMARK(BM_ConnectAndLogIn_Baseline)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConnectAndLogIn_Baseline)->Unit(benchmark::kMillisecond);
 
 /// The process's CPU seconds over one idle window, as the iteration time and as a percentage.
 void measureIdleWindow(benchmark::State& state)
