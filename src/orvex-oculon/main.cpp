@@ -7,7 +7,9 @@
 #include "QmlRegistrations.h"
 #include "QtMemoryAppSentinel.h"
 
+#include "core/devices/DeviceManager.h"
 #include "core/tracks/TrackId.h"
+#include "frontend/backend/BackendClient.h"
 
 #include <crashdump/CrashHandler>
 #include <log/Log2>
@@ -197,7 +199,12 @@ int main(int argc, char* argv[])
     }
 
     // Object graph. Each subsystem adds its objects here at its place in the order of creation;
-    // they are destroyed in the reverse order when main returns.
+    // they are destroyed in the reverse order when main returns. The deployment configuration and
+    // the two preference holders come first, before the registry, once their records exist.
+    auto deviceManager = std::make_shared<orvexcore::DeviceManagerImpl>(
+        strings::fromUtf8(appkit::cacheFile("orvex-oculon_devices.json")));
+    auto backendClient = std::make_shared<oculon::BackendClient>(deviceManager.get());
+    // The controller client follows here.
     emit windowsController->sendMessageToSplash(QStringLiteral("Loading application configuration"));
     emit windowsController->sendMessageToSplash(QStringLiteral("Context properties registration"));
 

@@ -153,6 +153,8 @@ TEST_F(ProgramInNamespaceTest, RunsRefusesASecondInstanceAndEndsInOrderOnSigterm
     EXPECT_TRUE(text.contains("|INFO|ORVEX Oculon already running. Exit.")) << text.toStdString();
     EXPECT_TRUE(text.contains("Version: 0.9.2-72c6e52a"));
     EXPECT_TRUE(text.contains("Installed qt translations: "));
+    // First start: no device list yet, so the registry starts empty.
+    EXPECT_TRUE(text.contains("No device list in /var/lib/orvex/cache/orvex-oculon_devices.json")) << text.toStdString();
     EXPECT_FALSE(text.contains("|FATAL|")) << text.toStdString();
     // The directories that start-up creates.
     EXPECT_TRUE(QDir(path("var/cache/dumps")).exists());
