@@ -1,5 +1,8 @@
 #include "ManualModeWatcher.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace oculon {
 
 ManualModeWatcher::ManualModeWatcher(QObject* parent)
@@ -18,7 +21,10 @@ void ManualModeWatcher::restart()
 void ManualModeWatcher::setTimeout(int timeout)
 {
     if (timeout >= 0) {
-        m_timer.setInterval(timeout * 1000);
+        // A timeout read from the preference file may be any integer: cap the interval instead
+        // of letting the product overflow.
+        const qint64 interval = static_cast<qint64>(timeout) * 1000;
+        m_timer.setInterval(static_cast<int>(std::min<qint64>(interval, std::numeric_limits<int>::max())));
         m_enabled = true;
     } else {
         m_enabled = false;

@@ -175,3 +175,12 @@ TEST(TargetHighlight, NamesAndDisplayTexts)
     EXPECT_EQ(oculon::TargetHighlight::toDisplayString(oculon::TargetHighlight::COUNT), "Invalid value");
     EXPECT_EQ(oculon::TargetHighlight::toDisplayString(static_cast<oculon::TargetHighlight::Value>(9)), "Invalid value");
 }
+
+TEST(ManualModeWatcher, HugeTimeoutDoesNotWrapAround)
+{
+    oculon::ManualModeWatcher watcher(nullptr);
+    QSignalSpy expired(&watcher, &oculon::ManualModeWatcher::expired);
+    watcher.setActive(true);
+    watcher.setTimeout(5000000); // seconds: the product overflows an int
+    EXPECT_FALSE(expired.wait(100));
+}
