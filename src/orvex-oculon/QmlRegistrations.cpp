@@ -2,12 +2,20 @@
 
 #include "core/TargetType.h"
 #include "core/alarm/AlarmLevel.h"
+#include "core/devices/DeviceAuthenticationState.h"
+#include "core/devices/DeviceConnectionState.h"
+#include "core/devices/DeviceState.h"
+#include "core/devices/DeviceUnitType.h"
+#include "core/priority/PriorityMode.h"
 #include "core/properties/OperationResult.h"
 #include "core/properties/PropertiesHelper.h"
+#include "core/properties/QmlSafeHolder.h"
 #include "core/properties/RadarMode.h"
 #include "core/properties/SynchronizationState.h"
 #include "core/properties/UnitCondition.h"
+#include "core/rest/ConnectionState.h"
 #include "core/tracks/ObjectClass.h"
+#include "frontend/targets/TargetHighlight.h"
 
 #include <QByteArray>
 #include <QtQml>
@@ -17,12 +25,14 @@ namespace {
 const char* const typesModule = "Oculon.Types";
 
 /// One enumeration holder as a QML singleton of "Oculon.Types", and its Value enumeration as the
-/// meta type "<name>::Value".
+/// meta type "<name>::Value". The instance QML gets turns a conversion's exception into a warning,
+/// since nothing may unwind through the engine.
 template<typename Holder>
 void registerValueSingleton(const char* name)
 {
-    qmlRegisterSingletonType<Holder>(typesModule, 1, 0, name,
-                                     [](QQmlEngine*, QJSEngine*) -> QObject* { return new Holder(); });
+    qmlRegisterSingletonType<Holder>(typesModule, 1, 0, name, [](QQmlEngine*, QJSEngine*) -> QObject* {
+        return new orvexcore::QmlSafeHolder<Holder>();
+    });
     qRegisterMetaType<typename Holder::Value>(QByteArray(name).append("::Value").constData());
 }
 
@@ -36,13 +46,22 @@ void qmlRegisterUncreatableTypes()
 
 void registerQmlValueSingletons()
 {
-    // Holders not built yet (device, authentication and connection states, unit type, link and
-    // connection states, priority mode, target highlight, segment type) join at their places.
+    // The link state holder of the stable links and the archive segment type join at their
+    // places once their subsystems exist.
+    registerValueSingleton<orvexcore::DeviceState>("DeviceState");
+    registerValueSingleton<orvexcore::DeviceAuthenticationState>("DeviceAuthenticationState");
+    registerValueSingleton<orvexcore::DeviceConnectionState>("DeviceConnectionState");
+    registerValueSingleton<orvexcore::DeviceUnitType>("DeviceUnitType");
     registerValueSingleton<orvexcore::UnitCondition>("UnitCondition");
     registerValueSingleton<orvexcore::SynchronizationState>("SynchronizationState");
     registerValueSingleton<orvexcore::OperationResult>("OperationResult");
+    // StableLinkStateQt
+    registerValueSingleton<zelt::rest::ConnectionState>("ConnectionState");
+    registerValueSingleton<orvexcore::PriorityMode>("PriorityMode");
     registerValueSingleton<orvexcore::ObjectClass>("ObjectClass");
     registerValueSingleton<orvexcore::AlarmLevel>("AlarmLevel");
+    registerValueSingleton<oculon::TargetHighlight>("TargetHighlight");
+    // TypeQt
 }
 
 void registerTypes()

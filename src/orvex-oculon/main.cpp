@@ -4,12 +4,31 @@
 
 #include "AppWindowsController.h"
 #include "BuildInfo.h"
+#include "ClipboardHelper.h"
+#include "DeviceWiring.h"
 #include "QmlRegistrations.h"
 #include "QtMemoryAppSentinel.h"
 
 #include "core/devices/DeviceManager.h"
+#include "core/devices/FixedUnitInfoManager.h"
+#include "core/properties/PropertiesHelper.h"
+#include "core/properties/QmlSafeHolder.h"
+#include "core/tracks/ObjectClass.h"
 #include "core/tracks/TrackId.h"
+#include "frontend/CommonSettingsQml.h"
+#include "frontend/MainWindowHelper.h"
+#include "frontend/ManualModeWatcher.h"
+#include "frontend/WindowHelper.h"
 #include "frontend/backend/BackendClient.h"
+#include "frontend/map/MapDisplaySettingsModel.h"
+#include "frontend/radar/RadarLayersQml.h"
+#include "frontend/videoprocessing/VizorsSettings.h"
+#include "orvex-oculon/ConfigLoader.h"
+#include "orvex-oculon/MapControlsManager.h"
+#include "orvex-oculon/PreferencesHolder.h"
+#include "orvex-oculon/TargetParamsVisibilitiesManager.h"
+#include "orvex-oculon/preferences/ArchivePreferences.h"
+#include "orvex-oculon/preferences/OculonPreferences.h"
 
 #include <crashdump/CrashHandler>
 #include <log/Log2>
@@ -22,6 +41,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <boost/program_options.hpp>
 
+#include <QClipboard>
 #include <QDate>
 #include <QGuiApplication>
 #include <QIcon>
@@ -32,6 +52,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSysInfo>
+#include <QUrl>
 
 #include <cstdlib>
 #include <iostream>
@@ -62,6 +83,22 @@ void crashWhenAsked()
 }
 #endif
 
+using MainPreferencesHolder = oculon::PreferencesHolder<oculon::OculonPreferences>;
+using ArchivePreferencesHolder = oculon::PreferencesHolder<oculon::ArchivePreferences>;
+
+QString cachePath(const char* name)
+{
+    return strings::fromUtf8(appkit::cacheFile(name));
+}
+
+/// The saved map views go into the main preferences whole on every change; the holder writes
+/// them at exit. The handler's share keeps the holder until the engine deletes the model.
+void connectMapViewsWriteBack(MapDisplaySettingsModel* model, std::shared_ptr<MainPreferencesHolder> holder)
+{
+    QObject::connect(model, &MapDisplaySettingsModel::modelChanged, model,
+                     [model, holder] { holder->get().mapDisplaySettings = model->getSettings(); });
+}
+
 /// Shows when the main window has drawn its first frame, the moment it is on screen.
 void reportFirstFrame(QQuickWindow* window)
 {
@@ -82,14 +119,16 @@ int main(int argc, char* argv[])
                                         "to control KAVRIN radar and video registration complexes.\n"
                                         "This package provides a GUI tool that allows you\n"
                                         "to control KAVRIN radar and CCTV via network.\n";
-    const std::string versionLine = std::string("Version: ") + oculon::build::versionNumber + "-" + oculon::build::revision;
+    const std::string versionLine
+        = std::string("Version: ") + oculon::build::versionNumber + "-" + oculon::build::revision;
 
     po::options_description options("Allowed options", po::options_description::m_default_line_length,
                                     po::options_description::m_default_line_length / 2);
     options.add_options()("help", "display help message")("version", "print version");
     po::variables_map optionValues;
     try {
-        const po::parsed_options parsed = po::command_line_parser(argc, argv).options(options).allow_unregistered().run();
+        const po::parsed_options parsed
+            = po::command_line_parser(argc, argv).options(options).allow_unregistered().run();
         const std::vector<std::string> unknown = po::collect_unrecognized(parsed.options, po::include_positional);
         if (!unknown.empty()) {
             std::cout << "Unknown option: " << unknown.front() << "\n\n" << options << "\n";
@@ -129,7 +168,8 @@ int main(int argc, char* argv[])
     try {
         logger = std::make_unique<appkit::logger::Log2>(logConfigPath);
     } catch (const std::exception& error) {
-        std::cerr << "An error occurred while configuring the log. " << error.what() << ". Log ini file: " << logConfigPath << "\n";
+        std::cerr << "An error occurred while configuring the log. " << error.what()
+                  << ". Log ini file: " << logConfigPath << "\n";
         return 1;
     }
     APPKIT_LOG(SeverityLevel::Info) << titleText;
@@ -153,10 +193,10 @@ int main(int argc, char* argv[])
     QGuiApplication application(argc, argv);
     qInitResources_gui();
 
-    QStringList translations
-        = qt::installUserTranslations(strings::fromUtf8(appkit::translationsDirectory), QLocale());
+    QStringList translations = qt::installUserTranslations(strings::fromUtf8(appkit::translationsDirectory), QLocale());
     translations += qt::installSystemTranslation(QStringLiteral("qt"), QLocale());
-    APPKIT_LOG(SeverityLevel::Debug) << "Installed qt translations: " << strings::toUtf8(translations.join(QStringLiteral(", ")));
+    APPKIT_LOG(SeverityLevel::Debug) << "Installed qt translations: "
+                                     << strings::toUtf8(translations.join(QStringLiteral(", ")));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/orvex-oculon.ico")));
 
     // QML registrations.
@@ -173,11 +213,13 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("version"), QString::fromLatin1(oculon::build::versionNumber));
     context->setContextProperty(QStringLiteral("revision"), QString::fromLatin1(oculon::build::revision));
     context->setContextProperty(QStringLiteral("buildNumber"), QString::fromLatin1(oculon::build::buildNumber));
-    const QDate buildDate = QDate::fromString(QString::fromLatin1(oculon::build::buildDate), QStringLiteral("yyyy-MM-dd"));
-    context->setContextProperty(QStringLiteral("buildDate"), QLocale::system().toString(buildDate, QLocale::ShortFormat));
+    const QDate buildDate
+        = QDate::fromString(QString::fromLatin1(oculon::build::buildDate), QStringLiteral("yyyy-MM-dd"));
+    context->setContextProperty(QStringLiteral("buildDate"),
+                                QLocale::system().toString(buildDate, QLocale::ShortFormat));
     context->setContextProperty(QStringLiteral("qtVersion"), QString::fromLatin1(oculon::build::qtVersion));
-    static const QString compilerInfo
-        = QString::fromLatin1(oculon::build::compilerName) + QLatin1Char(' ') + QString::fromLatin1(oculon::build::compilerVersion);
+    static const QString compilerInfo = QString::fromLatin1(oculon::build::compilerName) + QLatin1Char(' ')
+        + QString::fromLatin1(oculon::build::compilerVersion);
     static const QString systemInfo = QSysInfo::prettyProductName();
     context->setContextProperty(QStringLiteral("compilerInfo"), compilerInfo);
     context->setContextProperty(QStringLiteral("systemInfo"), systemInfo);
@@ -185,10 +227,11 @@ int main(int argc, char* argv[])
     // A main window that fails to load must end the program even while the splash window is
     // still a root object, so the engine's report of each created file is watched.
     bool mainWindowFailed = false;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &engine, [&mainWindowFailed](QObject* object, const QUrl& url) {
-        if (!object && url == QUrl(QString::fromLatin1(mainWindowUrl)))
-            mainWindowFailed = true;
-    });
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &engine,
+                     [&mainWindowFailed](QObject* object, const QUrl& url) {
+                         if (!object && url == QUrl(QString::fromLatin1(mainWindowUrl)))
+                             mainWindowFailed = true;
+                     });
 
     auto* windowsController = new AppWindowsController(&engine);
     context->setContextProperty(QStringLiteral("appWindowsController"), windowsController);
@@ -198,14 +241,71 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    // Object graph. Each subsystem adds its objects here at its place in the order of creation;
-    // they are destroyed in the reverse order when main returns. The deployment configuration and
-    // the two preference holders come first, before the registry, once their records exist.
-    auto deviceManager = std::make_shared<orvexcore::DeviceManagerImpl>(
-        strings::fromUtf8(appkit::cacheFile("orvex-oculon_devices.json")));
+    // Object graph, in the order of creation; destroyed in the reverse order when main returns.
+    // Configuration, preferences and core clients.
+    // Read once; the device and camera helpers and the archive objects take it as they arrive.
+    const oculon::OculonConfig configuration = oculon::loadConfig();
+    auto mainPreferencesHolder = std::make_shared<MainPreferencesHolder>(cachePath("orvex-oculon.conf"));
+    oculon::OculonPreferences& mainPreferences = mainPreferencesHolder->get();
+    auto archivePreferencesHolder
+        = std::make_shared<ArchivePreferencesHolder>(cachePath("orvex-oculon_archive_prefs.json"));
+    oculon::ArchivePreferences& archivePreferences = archivePreferencesHolder->get();
+    auto deviceManager = std::make_shared<orvexcore::DeviceManagerImpl>(cachePath("orvex-oculon_devices.json"));
     auto backendClient = std::make_shared<oculon::BackendClient>(deviceManager.get());
-    // The controller client follows here.
+    // The controller client over mainPreferences.controller follows here.
     emit windowsController->sendMessageToSplash(QStringLiteral("Loading application configuration"));
+
+    oculon::MapControlsManager mapControlsManager(&engine);
+    mapControlsManager.addMapControls("mainMapControls", mainPreferences.map, mainPreferences.mapPlugin);
+    mapControlsManager.addMapControls("archiveMapControls", archivePreferences.mapSettings,
+                                      archivePreferences.mapPlugin);
+    oculon::TargetParamsVisibilitiesManager targetParamsVisibilitiesManager(&engine);
+    targetParamsVisibilitiesManager.addTargetParamsVisibility("mainTargetParamsVisibility",
+                                                              mainPreferences.targetParametersVisibility);
+    targetParamsVisibilitiesManager.addTargetParamsVisibility("archiveTargetParamsVisibility",
+                                                              archivePreferences.targetParametersVisibility);
+    auto* mapDisplaySettingsModel = new MapDisplaySettingsModel(mainPreferences.mapDisplaySettings, &engine);
+    connectMapViewsWriteBack(mapDisplaySettingsModel, mainPreferencesHolder);
+    context->setContextProperty(QStringLiteral("mapDisplaySettingsModel"), mapDisplaySettingsModel);
+
+    // Device, window and display objects. The alarm display parameters, the unit info models,
+    // the records player, the device, controller, classifier, camera and filter helpers, the
+    // camera and archive window helpers, the display settings, the physical zone helper and the
+    // jammer data provider take their places in this order as their subsystems arrive.
+    context->setContextProperty(QStringLiteral("serviceMode"), mainPreferences.serviceMode);
+    context->setContextProperty(QStringLiteral("cacheFolder"),
+                                QUrl::fromLocalFile(QString::fromLatin1(appkit::cacheDirectory)));
+    auto unitInfoManager = std::make_unique<orvexcore::FixedUnitInfoManager>();
+    // "vizors.conf" is read here and by the cameras helper; main only reads it, for the archive
+    // video, so it writes back what it read.
+    oculon::PreferencesHolder<videoprocessing::VizorsSettings> videoSettingsHolder(cachePath("vizors.conf"));
+    context->setContextProperty(QStringLiteral("objectClass"),
+                                new orvexcore::QmlSafeHolder<orvexcore::ObjectClass>(&engine));
+    context->setContextProperty(QStringLiteral("mainWindowHelper"),
+                                new MainWindowHelper(&mainPreferences.ui.window, &engine));
+    context->setContextProperty(
+        QStringLiteral("radarDisplaySettingsWindowHelper"),
+        new WindowHelper(&mainPreferences.ui.radarDisplaySettingsWindow, QSize(425, 400), &engine));
+    context->setContextProperty(QStringLiteral("clipboardHelper"),
+                                new ClipboardHelper(QGuiApplication::clipboard(), &engine));
+    context->setContextProperty(QStringLiteral("radarLayersObj"),
+                                new oculon::RadarLayersQml(&mainPreferences.radarLayers, &engine));
+
+    // Zones, settings synchronisation and track objects. The zone storages, the settings
+    // difference detector and its two updaters come before the device wiring, which hands them
+    // on, together with the cameras helper, once they exist.
+    oculon::connectDevices(*deviceManager, backendClient, *unitInfoManager);
+
+    // Alarms, track models and traces.
+    auto* manualModeWatcher = new oculon::ManualModeWatcher(&engine);
+    oculon::CommonSettings* commonSettings = &mainPreferences.common;
+    qmlRegisterSingletonType<oculon::CommonSettingsQml>(
+        "Oculon.Types", 1, 0, "CommonSettings",
+        [commonSettings, manualModeWatcher](QQmlEngine*, QJSEngine*) -> QObject* {
+            return new oculon::CommonSettingsQml(commonSettings, manualModeWatcher, nullptr);
+        });
+    // A gadget value: QML holds its own copy.
+    context->setContextProperty(QStringLiteral("propertiesHelper"), QVariant::fromValue(Properties::Helper()));
     emit windowsController->sendMessageToSplash(QStringLiteral("Context properties registration"));
 
     // Main window, event loop.

@@ -2,10 +2,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
+
+#include <core/devices/Device.h>
+
+#include <csignal>
 
 namespace {
 
@@ -57,7 +64,7 @@ TEST(ProgramCommandLineTest, HelpVersionAndUnknownOptions)
     const Case cases[] = {
         {{"--help"}, 0, usage + "\n"},
         {{"--version", "--help"}, 0, usage + "\n"}, // help wins
-        {{"--vers"}, 0, version},                   // an unambiguous abbreviation
+        {{"--vers"}, 0, version}, // an unambiguous abbreviation
         {{"--version"}, 0, version},
         {{"--hlep", "--help"}, 1, "Unknown option: --hlep\n\n" + usage + "\n"},
         {{"first", "second"}, 1, "Unknown option: first\n\n" + usage + "\n"},
@@ -108,15 +115,17 @@ protected:
     /// Runs \a body after the bind mounts, with the offscreen platform; returns the script's status.
     int runInNamespace(const QString& body)
     {
-        const QString script = QStringLiteral(
-                                   "set -u\n"
-                                   "mount --bind '%1/etc' /etc/orvex\n"
-                                   "mount --bind '%1/var' /var/lib/orvex\n"
-                                   "mount --bind '%1/tmp' /tmp/orvex\n"
-                                   "export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software\n"
-                                   "PROGRAM='%2'\nCRASH_PROGRAM='%3'\nROOT='%1'\n"
-                                   "wait_for_log() { for i in $(seq 1 600); do grep -q \"$1\" \"$ROOT/tmp/oculon.log\" 2>/dev/null && return 0; sleep 0.1; done; return 1; }\n")
-                                   .arg(m_root.path(), QStringLiteral(OCULON_PROGRAM), QStringLiteral(OCULON_CRASHTEST_PROGRAM))
+        const QString script
+            = QStringLiteral("set -u\n"
+                             "mount --bind '%1/etc' /etc/orvex\n"
+                             "mount --bind '%1/var' /var/lib/orvex\n"
+                             "mount --bind '%1/tmp' /tmp/orvex\n"
+                             "export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software\n"
+                             "PROGRAM='%2'\nCRASH_PROGRAM='%3'\nROOT='%1'\nFAKE_DEVICE='%4'\n"
+                             "wait_for_log() { for i in $(seq 1 600); do grep -q \"$1\" \"$ROOT/tmp/oculon.log\" "
+                             "2>/dev/null && return 0; sleep 0.1; done; return 1; }\n")
+                  .arg(m_root.path(), QStringLiteral(OCULON_PROGRAM), QStringLiteral(OCULON_CRASHTEST_PROGRAM),
+                       QStringLiteral(FAKE_DEVICE_PROGRAM))
             + body;
         zelttest::writeFile(path("script.sh"), script.toUtf8());
         const ProgramRun run
@@ -154,7 +163,8 @@ TEST_F(ProgramInNamespaceTest, RunsRefusesASecondInstanceAndEndsInOrderOnSigterm
     EXPECT_TRUE(text.contains("Version: 0.9.2-72c6e52a"));
     EXPECT_TRUE(text.contains("Installed qt translations: "));
     // First start: no device list yet, so the registry starts empty.
-    EXPECT_TRUE(text.contains("No device list in /var/lib/orvex/cache/orvex-oculon_devices.json")) << text.toStdString();
+    EXPECT_TRUE(text.contains("No device list in /var/lib/orvex/cache/orvex-oculon_devices.json"))
+        << text.toStdString();
     EXPECT_FALSE(text.contains("|FATAL|")) << text.toStdString();
     // The directories that start-up creates.
     EXPECT_TRUE(QDir(path("var/cache/dumps")).exists());
@@ -181,4 +191,93 @@ TEST_F(ProgramInNamespaceTest, ForcedCrashLeavesAMinidump)
     const QByteArray dump = zelttest::readFile(path("var/cache/dumps/" + dumps.first()));
     ASSERT_GE(dump.size(), 32);
     EXPECT_EQ(dump.left(4), QByteArray("MDMP"));
+}
+
+namespace {
+
+/// A device list entry for a device service at \a host on the HTTP port 18080, enabled, with the
+/// built-in login.
+QJsonObject deviceEntry(const QString& id, const QString& name, const QString& host)
+{
+    orvexcore::Device device(name, Model::TQ_210, http::ConnectionSettings {host, 18080});
+    QJsonObject entry = device.toJson().toObject();
+    entry.insert("id", id);
+    entry.insert("enabled", true);
+    return entry;
+}
+
+QJsonObject deviceRoutes(const QString& id, const QString& unitId)
+{
+    return QJsonObject {
+        {"device/get_device_id", QJsonObject {{"id", id}}},
+        {"device/get_unit_info_list",
+         QJsonObject {{"info", QJsonArray {QJsonObject {{"type", "RADAR"}, {"model", "TQ-210"}, {"id", unitId}}}}}},
+    };
+}
+
+} // namespace
+
+TEST_F(ProgramInNamespaceTest, ConnectsItsDevicesAndWritesThePreferencesOnSigterm)
+{
+    const QJsonArray devices {deviceEntry("device-a", "Alpha", "127.0.0.2"),
+                              deviceEntry("device-b", "Bravo", "127.0.0.3")};
+    ASSERT_TRUE(QDir(path("var")).mkpath("cache"));
+    zelttest::writeFile(path("var/cache/orvex-oculon_devices.json"),
+                        QJsonDocument(QJsonObject {{"devices", devices}}).toJson());
+    zelttest::writeFile(path("routes-a.json"), QJsonDocument(deviceRoutes("device-a", "unit-a")).toJson());
+    zelttest::writeFile(path("routes-b.json"), QJsonDocument(deviceRoutes("device-b", "unit-b")).toJson());
+
+    // Bravo's service accepts the WebSocket at once and answers the login only later.
+    const int status = runInNamespace(QStringLiteral(
+        "\"$FAKE_DEVICE\" --address 127.0.0.2 --http-port 18080 --routes \"$ROOT/routes-a.json\" > "
+        "\"$ROOT/fake-a.out\" 2>&1 &\n"
+        "fake_a=$!\n"
+        "\"$FAKE_DEVICE\" --address 127.0.0.3 --http-port 18080 --routes \"$ROOT/routes-b.json\" --login-delay-ms 1500"
+        " > \"$ROOT/fake-b.out\" 2>&1 &\n"
+        "fake_b=$!\n"
+        "trap 'kill $fake_a $fake_b 2>/dev/null' EXIT\n"
+        "for i in $(seq 1 100); do grep -q ready \"$ROOT/fake-a.out\" && grep -q ready \"$ROOT/fake-b.out\" && break; "
+        "sleep 0.1; done\n"
+        "grep -q ready \"$ROOT/fake-a.out\" && grep -q ready \"$ROOT/fake-b.out\" || { echo 'fake devices not ready'; "
+        "exit 12; }\n"
+        "\"$PROGRAM\" > \"$ROOT/client.out\" 2>&1 &\n"
+        "client=$!\n"
+        "for unit in 'Device device-a RADAR unit model: TQ-210, id: unit-a' 'Device device-b RADAR unit model: TQ-210, "
+        "id: unit-b'; do\n"
+        "  wait_for_log \"$unit\" || { echo \"never seen: $unit\"; kill -9 $client; exit 13; }\n"
+        "done\n"
+        "wait_for_log 'Main window shown' || { echo 'main window never shown'; kill -9 $client; exit 10; }\n"
+        // Connected they stay: a few seconds more of pings and pongs.
+        "sleep 3\n"
+        "kill -TERM $client\n"
+        "wait $client\n"
+        "echo $? > \"$ROOT/client.status\"\n"));
+    ASSERT_EQ(status, 0) << report();
+    EXPECT_EQ(QString::fromUtf8(zelttest::readFile(path("client.status"))).trimmed(), "0") << report();
+
+    const QString text = log();
+    for (const char* name : {"Alpha", "Bravo"}) {
+        EXPECT_TRUE(text.contains(QStringLiteral("|DEBUG|Device %1 state set to CONNECTED").arg(name))) << report();
+        EXPECT_TRUE(text.contains(QStringLiteral("|DEBUG|Device %1 authentication state set to SUCCESS").arg(name)))
+            << report();
+    }
+    // The connections held until the end, and no request went out without its token.
+    EXPECT_FALSE(text.contains("state set to DISCONNECTED")) << report();
+    EXPECT_FALSE(text.contains("|ERROR|")) << report();
+    EXPECT_FALSE(text.contains(" failed: ")) << report();
+    EXPECT_FALSE(text.contains("|FATAL|")) << report();
+
+    // The teardown wrote the preference files, and the device list keeps both devices.
+    for (const char* file : {"orvex-oculon.conf", "orvex-oculon_archive_prefs.json", "vizors.conf"})
+        EXPECT_TRUE(QFile::exists(path("var/cache/") + file)) << file;
+    const QJsonObject mainPreferences
+        = QJsonDocument::fromJson(zelttest::readFile(path("var/cache/orvex-oculon.conf"))).object();
+    EXPECT_TRUE(mainPreferences.contains("map_display"));
+    const QJsonArray kept = QJsonDocument::fromJson(zelttest::readFile(path("var/cache/orvex-oculon_devices.json")))
+                                .object()
+                                .value("devices")
+                                .toArray();
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept.at(0).toObject().value("id").toString(), "device-a");
+    EXPECT_EQ(kept.at(1).toObject().value("id").toString(), "device-b");
 }

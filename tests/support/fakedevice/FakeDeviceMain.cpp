@@ -1,7 +1,7 @@
 // A fake device service for end-to-end tests of the client:
 //   fake-device [--address 127.0.0.2] [--http-port 8080] [--ws-port 23502]
 //               [--login admin] [--password ""] [--routes routes.json]
-//               [--push topics.json] [--push-interval-ms 1000]
+//               [--push topics.json] [--push-interval-ms 1000] [--login-delay-ms 0]
 // routes.json: {"device/get_device_id": {...reply...}, ...}, served as POST (GET for "get_" routes
 // too); topics.json: an array of objects, each pushed to every WebSocket peer in turn.
 // Prints "fake-device ready <http port> <ws port>" once both servers listen.
@@ -45,6 +45,7 @@ int main(int argc, char** argv)
         {"routes", "JSON file of route replies.", "file"},
         {"push", "JSON file with an array of objects to push.", "file"},
         {"push-interval-ms", "Interval between pushes.", "ms", "1000"},
+        {"login-delay-ms", "Delay before each login answer.", "ms", "0"},
     });
     parser.process(app);
 
@@ -74,6 +75,10 @@ int main(int argc, char** argv)
         device.push(pushes.at(next % pushes.size()).toObject());
         ++next;
     });
+
+    const int loginDelay = parser.value("login-delay-ms").toInt();
+    if (loginDelay > 0)
+        device.setFault("login", zelttest::FakeFault::Delay, std::chrono::milliseconds(loginDelay));
 
     try {
         device.start();

@@ -1,0 +1,141 @@
+#include "DeviceWiring.h"
+
+#include <exception/DuplicateEntity>
+#include <json/JsonParser>
+#include <log/Log2>
+#include <qt/Strings>
+
+#include <QJsonObject>
+
+#include <exception>
+
+namespace oculon {
+
+namespace {
+
+using appkit::logger::SeverityLevel;
+using orvexcore::DeviceAuthenticationState;
+using orvexcore::DeviceConnectionState;
+
+const QString idKey = QStringLiteral("id");
+const QString infoKey = QStringLiteral("info");
+
+/// What every handler of one device shares: the id the wiring knows the device by, which the
+/// identity reply may replace, and whether this connection still owes its first requests.
+struct WiredDevice
+{
+    QString id;
+    bool requestsOwed = false;
+};
+
+using WiredDevicePtr = std::shared_ptr<WiredDevice>;
+
+/// Adopts the id the device service reports. A service that names an id another device holds
+/// does not rename its device: the registry keeps its ids unique.
+void changeDeviceId(const WiredDevicePtr& wired, orvexcore::DeviceManager& deviceManager, const QJsonObject& reply)
+{
+    try {
+        const QString newId = json::fromObject<QString>(reply, idKey);
+        const QString oldId = wired->id;
+        if (newId == oldId)
+            return;
+        auto device = deviceManager.find(oldId);
+        if (device == deviceManager.end())
+            return;
+        if (deviceManager.contains(newId)) {
+            BOOST_THROW_EXCEPTION(exception::DuplicateEntity()
+                                  << exception::ExceptionInfo("the id " + strings::toUtf8(newId)
+                                                              + " belongs to another device; the device keeps its id"));
+        }
+        // The camera adapter of the device follows the new id here once camera views exist.
+        wired->id = newId;
+        device->setId(newId);
+        emit deviceManager.idChanged(oldId, newId);
+    } catch (const std::exception& error) {
+        APPKIT_LOG(SeverityLevel::Error) << "Failed to change id of device " << wired->id << ": " << error.what();
+    }
+}
+
+void updateDeviceUnitInfo(const WiredDevicePtr& wired, orvexcore::DeviceUnitInfoManager& unitInfoManager,
+                          const QJsonObject& reply)
+{
+    try {
+        const auto infos = json::fromObject<orvexcore::DeviceUnitInfoProvider::Infos>(reply, infoKey);
+        for (const auto& info : infos) {
+            APPKIT_LOG(SeverityLevel::Debug)
+                << "Device " << wired->id << " " << orvexcore::DeviceUnitType::toQString(info.type)
+                << " unit model: " << info.model << ", id: " << info.id;
+        }
+        unitInfoManager.setInfos(infos);
+    } catch (const std::exception& error) {
+        APPKIT_LOG(SeverityLevel::Error) << "Failed to retrieve device " << wired->id << " units: " << error.what();
+    }
+}
+
+} // namespace
+
+void connectDevices(orvexcore::DeviceManager& deviceManager, std::shared_ptr<BackendClient> backendClient,
+                    orvexcore::DeviceUnitInfoManager& unitInfoManager)
+{
+    for (auto& device : deviceManager)
+        connectDevice(device, deviceManager, backendClient, unitInfoManager);
+    QObject::connect(&deviceManager, &orvexcore::DeviceManager::inserted, &deviceManager,
+                     [&deviceManager, backendClient, &unitInfoManager](orvexcore::Device& device) {
+                         connectDevice(device, deviceManager, backendClient, unitInfoManager);
+                     });
+}
+
+void connectDevice(orvexcore::Device& device, orvexcore::DeviceManager& deviceManager,
+                   const std::shared_ptr<BackendClient>& backendClient,
+                   orvexcore::DeviceUnitInfoManager& unitInfoManager)
+{
+    auto wired = std::make_shared<WiredDevice>();
+    wired->id = device.id();
+
+    // The device record moves inside the registry; its connection, login and radar do not.
+    orvexcore::DeviceConnection* connection = &device.connection();
+    orvexcore::DeviceAuthentication* authentication = &device.authentication();
+
+    auto onUnitInfo
+        = [wired, &unitInfoManager](const QJsonObject& reply) { updateDeviceUnitInfo(wired, unitInfoManager, reply); };
+    auto onDeviceId
+        = [wired, &deviceManager](const QJsonObject& reply) { changeDeviceId(wired, deviceManager, reply); };
+
+    // The requests carry the access token, so they go out once the device is both connected and
+    // logged in, whichever comes last, and once per connection: a login repeated while connected
+    // does not ask again.
+    auto sendOwedRequests = [wired, connection, authentication, backendClient, onUnitInfo, onDeviceId] {
+        if (!wired->requestsOwed || connection->state() != DeviceConnectionState::CONNECTED
+            || authentication->state() != DeviceAuthenticationState::SUCCESS) {
+            return;
+        }
+        wired->requestsOwed = false;
+        backendClient->deviceId(wired->id, onDeviceId);
+        // The settings comparison of the device's service starts here once settings
+        // synchronisation exists.
+        backendClient->deviceUnitInfoList(wired->id, onUnitInfo);
+    };
+
+    QObject::connect(
+        connection, &orvexcore::DeviceConnection::stateChanged, connection,
+        [wired, sendOwedRequests](DeviceConnectionState::Value state) {
+            wired->requestsOwed = state == DeviceConnectionState::CONNECTED;
+            sendOwedRequests();
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        authentication, &orvexcore::DeviceAuthentication::stateChanged, authentication,
+        [sendOwedRequests](DeviceAuthenticationState::Value state) {
+            if (state == DeviceAuthenticationState::SUCCESS)
+                sendOwedRequests();
+        },
+        Qt::DirectConnection);
+
+    const orvexcore::RadarGeneralSignals* radarSignals = device.radar().generalSignals();
+    QObject::connect(
+        radarSignals, &orvexcore::RadarGeneralSignals::idChanged, radarSignals,
+        [wired, backendClient, onUnitInfo] { backendClient->deviceUnitInfoList(wired->id, onUnitInfo); },
+        Qt::DirectConnection);
+}
+
+} // namespace oculon
