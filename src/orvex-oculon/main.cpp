@@ -3,12 +3,14 @@
 // order of creation.
 
 #include "AppWindowsController.h"
+#include "ArchiveWiring.h"
 #include "BuildInfo.h"
 #include "ClipboardHelper.h"
 #include "DeviceWiring.h"
 #include "QmlRegistrations.h"
 #include "QtMemoryAppSentinel.h"
 
+#include "core/archive/SettingsStorage.h"
 #include "core/devices/DeviceManager.h"
 #include "core/devices/FixedUnitInfoManager.h"
 #include "core/properties/PropertiesHelper.h"
@@ -36,6 +38,8 @@
 #include <qt/SignalHandler>
 #include <qt/Strings>
 #include <qt/TranslationInstaller>
+#include <rest/HttpWsClient>
+#include <rest/HttpWsConnection>
 #include <zeltgst/RtspProtocols>
 
 #include <boost/filesystem/operations.hpp>
@@ -306,6 +310,29 @@ int main(int argc, char* argv[])
         });
     // A gadget value: QML holds its own copy.
     context->setContextProperty(QStringLiteral("propertiesHelper"), QVariant::fromValue(Properties::Helper()));
+
+    // Archive objects. The storage is read once here; later decisions ask it again.
+    auto archiveSettingsStorage = std::make_unique<orvex::archive::core::SettingsStorage>(
+        configuration.archive, cachePath("orvex-oculon_archive.json"));
+    const orvex::archive::core::Settings archiveSettings = archiveSettingsStorage->settings();
+    const zelt::rest::ServerEntrySettings archiveRestEntry = archiveSettings.restEntry;
+    const http::ConnectionSettings archiveHttpSettings = archiveRestEntry.httpAddress;
+    const http::ConnectionSettings archiveWsSettings = archiveRestEntry.broadcastAddress;
+    auto archiveRestConnection = std::make_unique<zelt::rest::HttpWsConnection>(archiveHttpSettings, archiveWsSettings,
+                                                                                QStringLiteral("Archive"));
+    std::unique_ptr<zelt::rest::Client> archiveRestClient
+        = std::make_unique<zelt::rest::HttpWsClient>(archiveRestConnection.get());
+    auto archiveRestAuth = std::make_unique<orvexcore::DeviceAuthentication>(
+        archiveHttpSettings, http::Credentials {archiveRestEntry.login, QString()}, archiveSettings.refreshToken,
+        QStringLiteral("Archive"));
+    // The source manager with its QML objects and source wiring, the player and the video come
+    // here once the archive client adapters and views exist.
+    oculon::applyArchiveAccessTokens(archiveRestAuth.get(), archiveRestConnection.get());
+    // The provider adapter, track player, timeline and controllers binder come here; the track
+    // player's connection object then stores the operator's connect-on-start-up choice.
+    oculon::connectArchiveSettings(archiveSettingsStorage.get(), archiveRestConnection.get(), archiveRestAuth.get());
+
+    // Archive track filters and broadcast models.
     emit windowsController->sendMessageToSplash(QStringLiteral("Context properties registration"));
 
     // Main window, event loop.

@@ -226,32 +226,43 @@ TEST_F(ProgramInNamespaceTest, ConnectsItsDevicesAndWritesThePreferencesOnSigter
                         QJsonDocument(QJsonObject {{"devices", devices}}).toJson());
     zelttest::writeFile(path("routes-a.json"), QJsonDocument(deviceRoutes("device-a", "unit-a")).toJson());
     zelttest::writeFile(path("routes-b.json"), QJsonDocument(deviceRoutes("device-b", "unit-b")).toJson());
+    // The archive server, contacted at start since the stored settings ask for it.
+    zelttest::writeFile(path("var/cache/orvex-oculon_archive.json"), R"({
+        "rest_entry": {"address": {"host": "127.0.0.4", "http_port": 18080, "broadcast_port": 18081},
+                       "login": "archivist"},
+        "stream": {"rtsp": {"host": "127.0.0.4", "port": 554, "path": "/archive", "login": "", "password": "",
+                            "protocols": "tcp"}},
+        "connect_on_startup": true,
+        "refresh_token": {"value": "", "secs_from_epoch": 0}
+    })");
 
     // Bravo's service accepts the WebSocket at once and answers the login only later.
-    const int status = runInNamespace(QStringLiteral(
-        "\"$FAKE_DEVICE\" --address 127.0.0.2 --http-port 18080 --routes \"$ROOT/routes-a.json\" > "
-        "\"$ROOT/fake-a.out\" 2>&1 &\n"
-        "fake_a=$!\n"
-        "\"$FAKE_DEVICE\" --address 127.0.0.3 --http-port 18080 --routes \"$ROOT/routes-b.json\" --login-delay-ms 1500"
-        " > \"$ROOT/fake-b.out\" 2>&1 &\n"
-        "fake_b=$!\n"
-        "trap 'kill $fake_a $fake_b 2>/dev/null' EXIT\n"
-        "for i in $(seq 1 100); do grep -q ready \"$ROOT/fake-a.out\" && grep -q ready \"$ROOT/fake-b.out\" && break; "
-        "sleep 0.1; done\n"
-        "grep -q ready \"$ROOT/fake-a.out\" && grep -q ready \"$ROOT/fake-b.out\" || { echo 'fake devices not ready'; "
-        "exit 12; }\n"
-        "\"$PROGRAM\" > \"$ROOT/client.out\" 2>&1 &\n"
-        "client=$!\n"
-        "for unit in 'Device device-a RADAR unit model: TQ-210, id: unit-a' 'Device device-b RADAR unit model: TQ-210, "
-        "id: unit-b'; do\n"
-        "  wait_for_log \"$unit\" || { echo \"never seen: $unit\"; kill -9 $client; exit 13; }\n"
-        "done\n"
-        "wait_for_log 'Main window shown' || { echo 'main window never shown'; kill -9 $client; exit 10; }\n"
-        // Connected they stay: a few seconds more of pings and pongs.
-        "sleep 3\n"
-        "kill -TERM $client\n"
-        "wait $client\n"
-        "echo $? > \"$ROOT/client.status\"\n"));
+    const int status = runInNamespace(QString::fromUtf8(R"(
+"$FAKE_DEVICE" --address 127.0.0.2 --http-port 18080 --routes "$ROOT/routes-a.json" > "$ROOT/fake-a.out" 2>&1 &
+fake_a=$!
+"$FAKE_DEVICE" --address 127.0.0.3 --http-port 18080 --routes "$ROOT/routes-b.json" --login-delay-ms 1500 \
+    > "$ROOT/fake-b.out" 2>&1 &
+fake_b=$!
+"$FAKE_DEVICE" --address 127.0.0.4 --http-port 18080 --ws-port 18081 --login archivist > "$ROOT/fake-archive.out" 2>&1 &
+fake_archive=$!
+trap 'kill $fake_a $fake_b $fake_archive 2>/dev/null' EXIT
+all_ready() { for f in fake-a fake-b fake-archive; do grep -q 'fake-device ready' "$ROOT/$f.out" || return 1; done; }
+for i in $(seq 1 100); do all_ready && break; sleep 0.1; done
+all_ready || { echo 'fake services not ready'; cat "$ROOT"/fake-*.out; exit 12; }
+"$PROGRAM" > "$ROOT/client.out" 2>&1 &
+client=$!
+for line in 'Device device-a RADAR unit model: TQ-210, id: unit-a' \
+            'Device device-b RADAR unit model: TQ-210, id: unit-b' \
+            'Main window shown' \
+            'Device Archive authentication state set to SUCCESS'; do
+    wait_for_log "$line" || { echo "never seen: $line"; kill -9 $client; exit 13; }
+done
+# Connected they stay: a few seconds more of pings and pongs.
+sleep 3
+kill -TERM $client
+wait $client
+echo $? > "$ROOT/client.status"
+)"));
     ASSERT_EQ(status, 0) << report();
     EXPECT_EQ(QString::fromUtf8(zelttest::readFile(path("client.status"))).trimmed(), "0") << report();
 
@@ -261,6 +272,7 @@ TEST_F(ProgramInNamespaceTest, ConnectsItsDevicesAndWritesThePreferencesOnSigter
         EXPECT_TRUE(text.contains(QStringLiteral("|DEBUG|Device %1 authentication state set to SUCCESS").arg(name)))
             << report();
     }
+    EXPECT_TRUE(text.contains("|DEBUG|Connection Archive state set to CONNECTED")) << report();
     // The connections held until the end, and no request went out without its token.
     EXPECT_FALSE(text.contains("state set to DISCONNECTED")) << report();
     EXPECT_FALSE(text.contains("|ERROR|")) << report();
@@ -278,6 +290,10 @@ TEST_F(ProgramInNamespaceTest, ConnectsItsDevicesAndWritesThePreferencesOnSigter
                                 .value("devices")
                                 .toArray();
     ASSERT_EQ(kept.size(), 2);
+    const QJsonObject archive
+        = QJsonDocument::fromJson(zelttest::readFile(path("var/cache/orvex-oculon_archive.json"))).object();
+    EXPECT_FALSE(archive.value("refresh_token").toObject().value("value").toString().isEmpty())
+        << "the login was stored";
     EXPECT_EQ(kept.at(0).toObject().value("id").toString(), "device-a");
     EXPECT_EQ(kept.at(1).toObject().value("id").toString(), "device-b");
 }
