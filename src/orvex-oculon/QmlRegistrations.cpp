@@ -15,7 +15,11 @@
 #include "core/properties/UnitCondition.h"
 #include "core/rest/ConnectionState.h"
 #include "core/tracks/ObjectClass.h"
+#include "frontend/map/MapDisplaySettingsModel.h"
 #include "frontend/targets/TargetHighlight.h"
+
+#include <http/Types>
+#include <vizor/Vizor>
 
 #include <QByteArray>
 #include <QtQml>
@@ -40,8 +44,17 @@ void registerValueSingleton(const char* name)
 
 void qmlRegisterUncreatableTypes()
 {
-    // The panels' adapters and models are registered here as their subsystems arrive, in the
-    // order of the client's registration table.
+    // The panels' adapters and models join here as their subsystems arrive, in the order of the
+    // client's registration table.
+    qmlRegisterUncreatableType<MapDisplaySettingsModel>("Oculon.Models", 1, 0, "MapDisplaySettingsModel",
+                                                        "You can't create an instance of the MapDisplaySettingsModel");
+
+    // Enumeration-only names; the radar status and the coordinate validator kinds join here.
+    qmlRegisterUncreatableMetaObject(vizor::Vizor::staticMetaObject, "Oculon.Camera.ControlModes", 1, 0, "ControlMode",
+                                     "Error: only enums");
+
+    // Further names of declared types; the archive player state joins here.
+    qRegisterMetaType<http::AuthTokens>("Http.AuthTokens");
 }
 
 void registerQmlValueSingletons()

@@ -1,0 +1,88 @@
+#include "QmlRegistrations.h"
+
+#include "LogCapture.h"
+
+#include "core/devices/DeviceUnitType.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+/// Creates \a source in a fresh engine after start-up's registrations.
+std::unique_ptr<QObject> create(QQmlEngine& engine, const QByteArray& source, QString* errors = nullptr)
+{
+    QQmlComponent component(&engine);
+    component.setData(source, QUrl("qrc:/test.qml"));
+    std::unique_ptr<QObject> object(component.create());
+    if (errors)
+        *errors = component.errorString();
+    return object;
+}
+
+} // namespace
+
+class QmlRegistrationsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qmlRegisterUncreatableTypes();
+        registerQmlValueSingletons();
+        registerTypes();
+        qmlRegisterSingletonTypes();
+    }
+};
+
+TEST_F(QmlRegistrationsTest, ValueSingletonsAndEnumerationNames)
+{
+    QQmlEngine engine;
+    QString errors;
+    auto object = create(engine, R"(
+import QtQml 2.15
+import Oculon.Types 1.0
+import Oculon.Camera.ControlModes 1.0
+QtObject {
+    property int on: DeviceState.ON
+    property string authenticated: DeviceAuthenticationState.toDisplayString(DeviceAuthenticationState.SUCCESS)
+    property string connected: DeviceConnectionState.toQString(DeviceConnectionState.CONNECTED)
+    property int radar: DeviceUnitType.RADAR
+    property int waitConfirm: SynchronizationState.WAIT_CONFIRM
+    property int restConnected: ConnectionState.CONNECTED
+    property int drone: ObjectClass.DRONE
+    property int manual: ControlMode.ManualMode
+    property bool sameHolder: DeviceState === DeviceState
+})",
+                         &errors);
+    ASSERT_TRUE(object) << errors.toStdString();
+    EXPECT_EQ(object->property("on").toInt(), 1);
+    EXPECT_EQ(object->property("authenticated").toString(), "Authenticated");
+    EXPECT_EQ(object->property("connected").toString(), "CONNECTED");
+    EXPECT_EQ(object->property("radar").toInt(), static_cast<int>(orvexcore::DeviceUnitType::RADAR));
+    EXPECT_EQ(object->property("restConnected").toInt(), 2);
+    EXPECT_EQ(object->property("manual").toInt(), 1);
+    EXPECT_TRUE(object->property("sameHolder").toBool());
+
+    // A conversion that throws is turned into a warning at the engine's edge.
+    zelttest::LogCapture log;
+    auto failing = create(engine, R"(
+import QtQml 2.15
+import Oculon.Types 1.0
+QtObject { property int state: DeviceState.fromString("nonsense") })",
+                          &errors);
+    ASSERT_TRUE(failing) << errors.toStdString();
+    EXPECT_FALSE(log.messages(appkit::logger::SeverityLevel::Warning).empty());
+
+    // Models published by start-up cannot be made in QML.
+    auto model = create(engine, R"(
+import QtQml 2.15
+import Oculon.Models 1.0
+MapDisplaySettingsModel {})",
+                        &errors);
+    EXPECT_FALSE(model);
+    EXPECT_TRUE(errors.contains("You can't create an instance of the MapDisplaySettingsModel")) << errors.toStdString();
+}
