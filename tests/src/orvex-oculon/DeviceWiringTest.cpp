@@ -75,6 +75,16 @@ protected:
 
     Device& device(const QString& id) { return *registry->find(id); }
 
+    /// A new connection of \a held to \a service. The old WebSocket is closed for good first: its
+    /// late close would otherwise count as a lost connection and delay the new one.
+    void reconnect(Device& held, const FakeDevice& service)
+    {
+        held.connection().stop();
+        ASSERT_TRUE(waitFor([&] { return service.webSocketPeers() == 0; }));
+        QTest::qWait(100);
+        held.connection().start();
+    }
+
     /// Records the registry's id changes and the unit lists the manager announces.
     void watch()
     {
@@ -152,8 +162,7 @@ TEST_F(DeviceWiringTest, ConnectedAndLoggedInDevicesAdoptTheServiceIdAndLoadThei
     ASSERT_TRUE(waitFor([&] { return log.contains("Device service-81 RADAR unit model: TQ-210, id: unit-81"); }));
 
     // A new connection asks for all of it again; the login, still valid, is not repeated.
-    first.connection().stop();
-    first.connection().start();
+    reconnect(first, *services[0]);
     ASSERT_TRUE(waitFor([&] { return services[0]->arrivals(idRoute) == 2 && services[0]->arrivals(unitsRoute) == 3; }));
     EXPECT_EQ(services[0]->loginCount(), 1);
     EXPECT_EQ(idChanges.size(), 1) << "the repeated id changes nothing";
@@ -180,12 +189,14 @@ TEST_F(DeviceWiringTest, BadRepliesAndTakenIdsChangeNothing)
     QTest::qWait(200);
     EXPECT_EQ(services[0]->arrivals(idRoute), 0);
 
-    for (Device* device : {&first, &second}) {
-        device->connection().stop();
-        device->connection().start();
-    }
-    ASSERT_TRUE(waitFor([&] { return log.messages(SeverityLevel::Error).size() == 3; }))
-        << log.messages(SeverityLevel::Error).size();
+    reconnect(first, *services[0]);
+    reconnect(second, *services[1]);
+    ASSERT_TRUE(waitFor([&] { return log.messages(SeverityLevel::Error).size() == 3; })) << [&] {
+        std::string all;
+        for (const auto& message : log.messages())
+            all += message + "\n";
+        return all;
+    }();
     const auto errors = log.messages(SeverityLevel::Error);
     auto has = [&](const std::string& prefix, const std::string& part) {
         return std::any_of(errors.begin(), errors.end(), [&](const std::string& message) {
