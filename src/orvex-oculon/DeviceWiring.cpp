@@ -123,6 +123,12 @@ void connectDevice(orvexcore::Device& device, orvexcore::DeviceManager& deviceMa
             sendOwedRequests();
         },
         Qt::DirectConnection);
+    // A request refused for its token costs the device its login; the requests of this connection
+    // are owed again, to go out with the token of the next login.
+    QObject::connect(
+        connection, &orvexcore::DeviceConnection::tokenRejected, connection,
+        [wired, connection] { wired->requestsOwed = connection->state() == DeviceConnectionState::CONNECTED; },
+        Qt::DirectConnection);
     QObject::connect(
         authentication, &orvexcore::DeviceAuthentication::stateChanged, authentication,
         [sendOwedRequests](DeviceAuthenticationState::Value state) {

@@ -96,7 +96,7 @@ QString cachePath(const char* name)
 }
 
 /// The saved map views go into the main preferences whole on every change; the holder writes
-/// them at exit. The handler's share keeps the holder until the engine deletes the model.
+/// them at exit. Like every write-back handler, it holds a share of the holder.
 void connectMapViewsWriteBack(MapDisplaySettingsModel* model, std::shared_ptr<MainPreferencesHolder> holder)
 {
     QObject::connect(model, &MapDisplaySettingsModel::modelChanged, model,
@@ -212,6 +212,11 @@ int main(int argc, char* argv[])
 
     // Engine, build information and splash window.
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The preference records are created with the object graph below but outlive the engine:
+    // its windows and children hold references into them and may still write while they are
+    // destroyed, so the files are written after the engine is gone, with every last change.
+    std::shared_ptr<MainPreferencesHolder> mainPreferencesHolder;
+    std::shared_ptr<ArchivePreferencesHolder> archivePreferencesHolder;
     QQmlApplicationEngine engine;
     QQmlContext* context = engine.rootContext();
     context->setContextProperty(QStringLiteral("version"), QString::fromLatin1(oculon::build::versionNumber));
@@ -249,11 +254,12 @@ int main(int argc, char* argv[])
     // Configuration, preferences and core clients.
     // Read once; the device and camera helpers and the archive objects take it as they arrive.
     const oculon::OculonConfig configuration = oculon::loadConfig();
-    auto mainPreferencesHolder = std::make_shared<MainPreferencesHolder>(cachePath("orvex-oculon.conf"));
+    mainPreferencesHolder = std::make_shared<MainPreferencesHolder>(cachePath("orvex-oculon.conf"));
     oculon::OculonPreferences& mainPreferences = mainPreferencesHolder->get();
-    auto archivePreferencesHolder
-        = std::make_shared<ArchivePreferencesHolder>(cachePath("orvex-oculon_archive_prefs.json"));
+    archivePreferencesHolder = std::make_shared<ArchivePreferencesHolder>(cachePath("orvex-oculon_archive_prefs.json"));
     oculon::ArchivePreferences& archivePreferences = archivePreferencesHolder->get();
+    // The devices' reply handlers fill the unit info manager, so it outlives the registry.
+    std::unique_ptr<orvexcore::FixedUnitInfoManager> unitInfoManager;
     auto deviceManager = std::make_shared<orvexcore::DeviceManagerImpl>(cachePath("orvex-oculon_devices.json"));
     auto backendClient = std::make_shared<oculon::BackendClient>(deviceManager.get());
     // The controller client over mainPreferences.controller follows here.
@@ -279,7 +285,7 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("serviceMode"), mainPreferences.serviceMode);
     context->setContextProperty(QStringLiteral("cacheFolder"),
                                 QUrl::fromLocalFile(QString::fromLatin1(appkit::cacheDirectory)));
-    auto unitInfoManager = std::make_unique<orvexcore::FixedUnitInfoManager>();
+    unitInfoManager = std::make_unique<orvexcore::FixedUnitInfoManager>();
     // "vizors.conf" is read here and by the cameras helper; main only reads it, for the archive
     // video, so it writes back what it read.
     oculon::PreferencesHolder<videoprocessing::VizorsSettings> videoSettingsHolder(cachePath("vizors.conf"));

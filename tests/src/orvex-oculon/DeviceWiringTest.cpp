@@ -166,6 +166,17 @@ TEST_F(DeviceWiringTest, ConnectedAndLoggedInDevicesAdoptTheServiceIdAndLoadThei
     ASSERT_TRUE(waitFor([&] { return services[0]->arrivals(idRoute) == 2 && services[0]->arrivals(unitsRoute) == 3; }));
     EXPECT_EQ(services[0]->loginCount(), 1);
     EXPECT_EQ(idChanges.size(), 1) << "the repeated id changes nothing";
+
+    // A service that forgot its tokens refuses the requests of the next connection; they go out
+    // again with the token of the next login.
+    services[0]->revokeTokens();
+    reconnect(first, *services[0]);
+    ASSERT_TRUE(waitFor([&] { return first.authentication().state() == DeviceAuthenticationState::IDLE; }));
+    ASSERT_TRUE(waitFor([&] { return services[0]->arrivals(unitsRoute) == 4; }));
+    log.clear();
+    first.authentication().start();
+    ASSERT_TRUE(waitFor([&] { return log.contains("Device service-81 RADAR unit model: TQ-210, id: unit-81"); }));
+    EXPECT_EQ(services[0]->arrivals(idRoute), 4);
 }
 
 TEST_F(DeviceWiringTest, BadRepliesAndTakenIdsChangeNothing)
