@@ -16,9 +16,9 @@ AuthHttpServer::AuthHttpServer(const ConnectionSettings& settings, gsl::not_null
     , m_authenticateMethod(authenticateMethod)
 {
     APPKIT_LOG(appkit::logger::SeverityLevel::Debug) << "Registering route " << loginPath;
-    const QString path = registerRoute(HttpRoute{HttpMethod::POST, loginPath, Permissions{{Permissions::UNAUTHORIZED}}});
-    m_server->Post(path.toLatin1().toStdString(),
-                   [this](const httplib::Request& request, httplib::Response& response) { loginHandler(request, response); });
+    install(HttpMethod::POST,
+            registerRoute(HttpRoute {HttpMethod::POST, loginPath, Permissions {{Permissions::UNAUTHORIZED}}}),
+            [this](const httplib::Request& request, httplib::Response& response) { loginHandler(request, response); });
 }
 
 AuthHttpServer::~AuthHttpServer() = default;

@@ -23,7 +23,7 @@ const char* const AUTHORIZATION_HEADER = "Authorization";
 constexpr int HEADER_PARTS_COUNT = 2;
 constexpr const char* const PlainTextContentType = "text/plain";
 
-[[noreturn]] void refuse(HttpCode status, const char* message, const char* function, const char* file, int line)
+[[noreturn]] void refuse(HttpCode status, const std::string& message, const char* function, const char* file, int line)
 {
     boost::throw_exception(exception::http::Exception() << exception::http::ResponseStatus(status)
                                                         << exception::http::ResponseMessage(message),
@@ -189,36 +189,30 @@ void HttpServer::install(HttpMethod::Value method, const QString& resolvedPath,
 
 void HttpServer::addRoute(const HttpRoute& route, JsonHandler handler)
 {
-    APPKIT_LOG(appkit::logger::SeverityLevel::Debug) << "Registering route " << route.path;
-    auto requestHandler = [this, handler = std::move(handler), permissions = route.permissions](
-                              const httplib::Request& request, httplib::Response& response) {
-        APPKIT_LOG(appkit::logger::SeverityLevel::Debug) << "Handle " << request.path << " path";
-        serveRoute(request, response, [&]() {
-            authorize(request, permissions);
-            const std::string contentType = request.get_header_value(contentTypeHeader);
-            if (contentType != jsonContentType) {
-                const std::string message = "Content type " + contentType + " is not supported";
-                BOOST_THROW_EXCEPTION(exception::http::Exception()
-                                      << exception::http::ResponseStatus(HttpCode::UnsupportedMediaType)
-                                      << exception::http::ResponseMessage(message));
-            }
-            const QJsonObject object =
-                request.body.empty() ? QJsonObject() : json::fromByteArray(QByteArray::fromStdString(request.body));
-            reply(response, handler(object));
-        });
-    };
-    install(route.method, registerRoute(route), std::move(requestHandler));
+    serve(route, [handler = std::move(handler)](const httplib::Request& request) {
+        const std::string contentType = request.get_header_value(contentTypeHeader);
+        if (contentType != jsonContentType)
+            HTTP_REFUSE(HttpCode::UnsupportedMediaType, "Content type " + contentType + " is not supported");
+        const QJsonObject object
+            = request.body.empty() ? QJsonObject() : json::fromByteArray(QByteArray::fromStdString(request.body));
+        return handler(object);
+    });
 }
 
 void HttpServer::addRoute(const HttpRoute& route, PlainHandler handler)
 {
+    serve(route, [handler = std::move(handler)](const httplib::Request&) { return handler(); });
+}
+
+void HttpServer::serve(const HttpRoute& route, std::function<QJsonObject(const httplib::Request&)> answer)
+{
     APPKIT_LOG(appkit::logger::SeverityLevel::Debug) << "Registering route " << route.path;
-    auto requestHandler = [this, handler = std::move(handler), permissions = route.permissions](
+    auto requestHandler = [this, answer = std::move(answer), permissions = route.permissions](
                               const httplib::Request& request, httplib::Response& response) {
         APPKIT_LOG(appkit::logger::SeverityLevel::Debug) << "Handle " << request.path << " path";
         serveRoute(request, response, [&]() {
             authorize(request, permissions);
-            reply(response, handler());
+            reply(response, answer(request));
         });
     };
     install(route.method, registerRoute(route), std::move(requestHandler));
