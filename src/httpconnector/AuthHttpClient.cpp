@@ -6,7 +6,6 @@
 
 #include <json/JsonUtilities>
 #include <log/Log2>
-#include <qt/Strings>
 
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -24,15 +23,6 @@ struct AuthHttpClient::Guard
 };
 
 namespace {
-
-std::unique_ptr<httplib::Client> createConnection(const ConnectionSettings& settings, const Token& token)
-{
-    auto client = std::make_unique<httplib::Client>(strings::toUtf8(settings.host), settings.port);
-    client->set_connection_timeout(DefaultConnectionTimeout.count(), 0);
-    if (!token.value.isEmpty())
-        client->set_bearer_token_auth(token.value.toLatin1().toStdString());
-    return client;
-}
 
 /// The library leaves the header out for an empty login and password; the service still gets
 /// the Base64 form of the lone colon and decides itself.
@@ -97,7 +87,7 @@ void AuthHttpClient::authenticate(const Token& token)
                       [guard = m_guard, settings = m_connectionSettings, credentials = m_credentials, token]() {
                           std::optional<AuthTokens> tokens;
                           try {
-                              const auto client = createConnection(settings, token);
+                              const auto client = makeLibraryClient(settings, token.value.toLatin1().toStdString());
                               const std::string path = resolvePath(API_VERSION, loginPath).toLatin1().toStdString();
                               const httplib::Result result =
                                   client->Post(path, basicAuthorization(credentials, token));

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int CancelledError = static_cast<int>(httplib::Error::Canceled);
 
-std::pair<time_t, time_t> splitTimeout(std::chrono::milliseconds timeout)
+LibraryTimeout splitTimeout(std::chrono::milliseconds timeout)
 {
     const auto count = timeout.count();
     return {static_cast<time_t>(count / 1000), static_cast<time_t>((count % 1000) * 1000)};
@@ -61,26 +61,13 @@ struct HttpClient::Private
     {
         ConnectionSettings settings;
         std::string token;
-        std::pair<time_t, time_t> readTimeout{CPPHTTPLIB_READ_TIMEOUT_SECOND, CPPHTTPLIB_READ_TIMEOUT_USECOND};
-        std::pair<time_t, time_t> writeTimeout{CPPHTTPLIB_WRITE_TIMEOUT_SECOND, CPPHTTPLIB_WRITE_TIMEOUT_USECOND};
-        std::pair<time_t, time_t> connectionTimeout{DefaultConnectionTimeout.count(), 0};
+        LibraryTimeouts timeouts;
     };
-
-    std::shared_ptr<httplib::Client> build() const
-    {
-        auto client = std::make_shared<httplib::Client>(strings::toUtf8(config.settings.host), config.settings.port);
-        client->set_connection_timeout(config.connectionTimeout.first, config.connectionTimeout.second);
-        client->set_read_timeout(config.readTimeout.first, config.readTimeout.second);
-        client->set_write_timeout(config.writeTimeout.first, config.writeTimeout.second);
-        if (!config.token.empty())
-            client->set_bearer_token_auth(config.token);
-        return client;
-    }
 
     /// Owner's thread only.
     void rebuild()
     {
-        auto client = build();
+        std::shared_ptr<httplib::Client> client = makeLibraryClient(config.settings, config.token, config.timeouts);
         std::lock_guard<std::mutex> lock(mutex);
         current = std::move(client);
     }
@@ -178,19 +165,19 @@ void HttpClient::setAuthToken(const QString& token)
 
 void HttpClient::setReadTimeout(std::chrono::milliseconds timeout)
 {
-    d->config.readTimeout = splitTimeout(timeout);
+    d->config.timeouts.read = splitTimeout(timeout);
     d->rebuild();
 }
 
 void HttpClient::setWriteTimeout(std::chrono::milliseconds timeout)
 {
-    d->config.writeTimeout = splitTimeout(timeout);
+    d->config.timeouts.write = splitTimeout(timeout);
     d->rebuild();
 }
 
 void HttpClient::setConnectionTimeout(std::chrono::milliseconds timeout)
 {
-    d->config.connectionTimeout = splitTimeout(timeout);
+    d->config.timeouts.connection = splitTimeout(timeout);
     d->rebuild();
 }
 
