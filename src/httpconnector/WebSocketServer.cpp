@@ -77,25 +77,29 @@ void WebSocketServer::send(const PeerId& peerId, const QJsonObject& object)
                                   Q_ARG(QJsonObject, object));
         return;
     }
-    for (const auto& [socket, id] : m_connections) {
-        if (id == peerId) {
-            QMetaObject::invokeMethod(this, "sendObject", Qt::QueuedConnection, Q_ARG(QWebSocket*, socket),
-                                      Q_ARG(QJsonObject, object));
-            return;
-        }
-    }
-    BOOST_THROW_EXCEPTION(exception::MissingEntity() << exception::KeyInfo(strings::toUtf8(peerId)));
+    QWebSocket* socket = findPeer(peerId);
+    if (!socket)
+        BOOST_THROW_EXCEPTION(exception::MissingEntity() << exception::KeyInfo(strings::toUtf8(peerId)));
+    QMetaObject::invokeMethod(this, "sendObject", Qt::QueuedConnection, Q_ARG(QWebSocket*, socket),
+                              Q_ARG(QJsonObject, object));
 }
 
 void WebSocketServer::sendToPeer(const QString& peerId, const QJsonObject& object)
 {
+    if (QWebSocket* socket = findPeer(peerId))
+        sendObject(socket, object);
+    else
+        APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
+            << "Websocket client " << peerId << " is unknown, message dropped";
+}
+
+QWebSocket* WebSocketServer::findPeer(const PeerId& peerId) const
+{
     for (const auto& [socket, id] : m_connections) {
-        if (id == peerId) {
-            sendObject(socket, object);
-            return;
-        }
+        if (id == peerId)
+            return socket;
     }
-    APPKIT_LOG(appkit::logger::SeverityLevel::Warning) << "Websocket client " << peerId << " is unknown, message dropped";
+    return nullptr;
 }
 
 void WebSocketServer::sendObject(const QJsonObject& object)
