@@ -23,7 +23,7 @@ HttpWsClient::HttpWsClient(gsl::not_null<const HttpWsConnection*> connection)
 void HttpWsClient::get(const QString& operation, ResultHandler resultHandler) const
 {
     if (!isConnected()) {
-        m_connection->reportOperationResult(operation, toOperationResult(http::HttpCode::Unauthorized));
+        handleDisconnect(operation, ignoreError);
         return;
     }
     send(httpClient().httpGet(operation), operation, std::move(resultHandler), ignoreError);

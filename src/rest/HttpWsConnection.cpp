@@ -53,9 +53,8 @@ void HttpWsConnection::setHttpSettings(http::ConnectionSettings settings)
     if (settings == m_httpSettings)
         return;
     m_httpSettings = std::move(settings);
+    // Drops the token too: it belongs to the previous server; the next login gives one for this one.
     m_httpClient->setSettings(m_httpSettings);
-    // The token belongs to the previous server; the next login gives one for this one.
-    http::resetToken(m_accessToken);
     emit httpSettingsChanged(m_httpSettings);
 }
 
@@ -80,8 +79,7 @@ http::ConnectionSettings HttpWsConnection::webSocketSettings() const
 
 void HttpWsConnection::setAccessToken(const http::Token& token)
 {
-    m_accessToken = token;
-    m_httpClient->setAuthToken(m_accessToken.value);
+    m_httpClient->setAuthToken(token.value);
 }
 
 http::HttpClient& HttpWsConnection::httpClient() const
