@@ -135,16 +135,10 @@ private:
     {
         char id[40];
         detail::makeDumpId(id);
-        std::size_t length = 0;
-        auto add = [&](const char* text) {
-            while (*text && length + 1 < sizeof m_path)
-                m_path[length++] = *text++;
-            m_path[length] = '\0';
-        };
-        add(m_directory);
-        add("/");
-        add(id);
-        add(".dmp");
+        std::size_t length = detail::appendText(m_path, 0, sizeof m_path, m_directory);
+        length = detail::appendText(m_path, length, sizeof m_path, "/");
+        length = detail::appendText(m_path, length, sizeof m_path, id);
+        detail::appendText(m_path, length, sizeof m_path, ".dmp");
         const bool written = detail::writeMinidumpFile(m_path, info);
         const MinidumpDescriptor descriptor{m_directory, m_path};
         return m_callback ? m_callback(descriptor, m_context, written) : written;
@@ -178,26 +172,9 @@ std::atomic<ExceptionHandler*> ExceptionHandler::s_current{nullptr};
 class CrashHandlerPrivate
 {
 public:
-    CrashHandlerPrivate() { m_handler = nullptr; }
-    ~CrashHandlerPrivate()
-    {
-        delete m_handler;
-        m_handler = nullptr;
-    }
-
-    static void initCrashHandler(const std::string& dumpPath)
-    {
-        if (m_handler)
-            return;
-        m_handler = new ExceptionHandler(dumpPath, &DumpCallback, nullptr);
-    }
-
-    static ExceptionHandler* m_handler;
-    static bool m_reportCrashToSystem;
+    std::unique_ptr<ExceptionHandler> handler;
+    bool reportCrashToSystem = false;
 };
-
-ExceptionHandler* CrashHandlerPrivate::m_handler = nullptr;
-bool CrashHandlerPrivate::m_reportCrashToSystem = false;
 
 bool DumpCallback(const MinidumpDescriptor& md, void* context, bool success)
 {
@@ -223,19 +200,18 @@ CrashHandler* CrashHandler::instance()
 
 void CrashHandler::init(const std::string& reportPath)
 {
-    CrashHandlerPrivate::initCrashHandler(reportPath);
+    if (!m_impl->handler)
+        m_impl->handler = std::make_unique<ExceptionHandler>(reportPath, &DumpCallback, nullptr);
 }
 
 void CrashHandler::setReportCrashesToSystem(bool report)
 {
-    CrashHandlerPrivate::m_reportCrashToSystem = report;
+    m_impl->reportCrashToSystem = report;
 }
 
 bool CrashHandler::writeMinidump()
 {
-    if (!CrashHandlerPrivate::m_handler)
-        return false;
-    return CrashHandlerPrivate::m_handler->writeMinidump();
+    return m_impl->handler && m_impl->handler->writeMinidump();
 }
 
 } // namespace crashdump

@@ -295,6 +295,8 @@ std::uint32_t parseDecimal(const char*& p)
     return value;
 }
 
+} // namespace
+
 std::size_t appendText(char* to, std::size_t used, std::size_t capacity, const char* text)
 {
     while (*text && used + 1 < capacity)
@@ -302,8 +304,6 @@ std::size_t appendText(char* to, std::size_t used, std::size_t capacity, const c
     to[used] = '\0';
     return used;
 }
-
-} // namespace
 
 bool prepareMinidumpWriter()
 {

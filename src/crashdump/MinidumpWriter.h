@@ -3,6 +3,7 @@
 #include <sys/types.h>
 #include <ucontext.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace crashdump::detail {
@@ -28,6 +29,10 @@ bool prepareMinidumpWriter();
 /// async-signal-safe calls and no heap. False when the file could not be created or written
 /// completely; an incomplete file is removed.
 bool writeMinidumpFile(const char* path, const CrashInfo& info);
+
+/// Copies \a text to \a to from position \a used on, as far as \a capacity bytes allow with the
+/// terminating zero, and returns the new length. Async-signal-safe.
+std::size_t appendText(char* to, std::size_t used, std::size_t capacity, const char* text);
 
 /// Fills \a name (at least 37 bytes) with a new random identifier "xxxxxxxx-xxxx-xxxx-xxxx-
 /// xxxxxxxxxxxx" and a terminating zero. Async-signal-safe.
