@@ -2,8 +2,8 @@
 //   fake-device [--address 127.0.0.2] [--http-port 8080] [--ws-port 23502]
 //               [--login admin] [--password ""] [--routes routes.json]
 //               [--push topics.json] [--push-interval-ms 1000] [--login-delay-ms 0]
-// routes.json: {"device/get_device_id": {...reply...}, ...}, served as POST (GET for "get_" routes
-// too); topics.json: an array of objects, each pushed to every WebSocket peer in turn.
+// routes.json: {"device/get_device_id": {...reply...}, ...}, each served as POST and as GET;
+// topics.json: an array of objects, each pushed to every WebSocket peer in turn.
 // Prints "fake-device ready <http port> <ws port>" once both servers listen.
 #include "FakeDevice.h"
 
