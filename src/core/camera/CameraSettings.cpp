@@ -26,8 +26,7 @@ bool CameraSettings::Stream::operator!=(const Stream& other) const
 bool CameraSettings::operator==(const CameraSettings& other) const
 {
     return streams == other.streams && address == other.address && connectionOn == other.connectionOn
-           && position.coord == other.position.coord && position.azimuth == other.position.azimuth
-           && model == other.model && id == other.id;
+        && position == other.position && model == other.model && id == other.id;
 }
 
 bool CameraSettings::operator!=(const CameraSettings& other) const
@@ -44,7 +43,9 @@ QJsonValue ToJsonConverter<CameraSettings::Stream>::convert(const CameraSettings
 {
     using Tag = CameraSettings::Stream::Tag;
     json::JsonObjectBuilder builder;
-    builder.add(Tag::name, stream.name).add(Tag::fullSizeUrl, stream.fullSizeUrl).add(Tag::previewUrl, stream.previewUrl);
+    builder.add(Tag::name, stream.name)
+        .add(Tag::fullSizeUrl, stream.fullSizeUrl)
+        .add(Tag::previewUrl, stream.previewUrl);
     return QJsonValue(builder.m_object);
 }
 

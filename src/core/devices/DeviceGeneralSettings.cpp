@@ -7,8 +7,8 @@ const QString DeviceGeneralSettings::Tag::id = QStringLiteral("id");
 
 bool DeviceGeneralSettings::operator==(const DeviceGeneralSettings& other) const
 {
-    // An empty and a null identifier are the same identifier.
-    return state == other.state && id.isEmpty() == other.id.isEmpty() && (id.isEmpty() || id == other.id);
+    // QString's equality already takes an empty and a null identifier for the same one.
+    return state == other.state && id == other.id;
 }
 
 bool DeviceGeneralSettings::operator!=(const DeviceGeneralSettings& other) const
