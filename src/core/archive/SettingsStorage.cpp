@@ -1,5 +1,7 @@
 #include "core/archive/SettingsStorage.h"
 
+#include "core/utils/StoreIfChanged.h"
+
 #include <json/JsonUtilities>
 #include <log/Log2>
 
@@ -10,6 +12,7 @@ namespace archive {
 namespace core {
 
 using appkit::logger::SeverityLevel;
+using orvexcore::detail::storeIfChanged;
 
 SettingsStorage::SettingsStorage(const Settings& settings, const QString& fileName)
     : m_settings(settings)
@@ -25,17 +28,14 @@ Settings SettingsStorage::settings() const
 
 void SettingsStorage::setHttpSettings(const http::ConnectionSettings& address)
 {
-    if (m_settings.restEntry.httpAddress == address)
-        return;
-    m_settings.restEntry.httpAddress = address;
-    save();
+    if (storeIfChanged(m_settings.restEntry.httpAddress, address))
+        save();
 }
 
 void SettingsStorage::setWebsocketSettings(const http::ConnectionSettings& address)
 {
-    if (m_settings.restEntry.broadcastAddress == address)
+    if (!storeIfChanged(m_settings.restEntry.broadcastAddress, address))
         return;
-    m_settings.restEntry.broadcastAddress = address;
     m_settings.mediaStream.rtsp.host = address.host;
     save();
 }
@@ -51,10 +51,8 @@ void SettingsStorage::setAuthSettings(const http::Credentials& creds, const http
 
 void SettingsStorage::setConnectOnStartup(bool connectOnStartup)
 {
-    if (m_settings.connectOnStartup == connectOnStartup)
-        return;
-    m_settings.connectOnStartup = connectOnStartup;
-    save();
+    if (storeIfChanged(m_settings.connectOnStartup, connectOnStartup))
+        save();
 }
 
 void SettingsStorage::load()

@@ -1,6 +1,10 @@
 #include "core/devices/DeviceSettings.h"
 
+#include "core/utils/StoreIfChanged.h"
+
 namespace orvexcore {
+
+using detail::storeIfChanged;
 
 DeviceSettings::DeviceSettings(CameraSettings camera, DeviceGeneralSettings general, QObject* parent)
     : QObject(parent)
@@ -15,10 +19,8 @@ CameraSettings DeviceSettings::camera() const
 
 void DeviceSettings::setCamera(const CameraSettings& camera)
 {
-    if (camera == m_camera)
-        return;
-    m_camera = camera;
-    emit cameraChanged(m_camera);
+    if (storeIfChanged(m_camera, camera))
+        emit cameraChanged(m_camera);
 }
 
 DeviceGeneralSettings DeviceSettings::general() const
@@ -28,10 +30,8 @@ DeviceGeneralSettings DeviceSettings::general() const
 
 void DeviceSettings::setGeneral(const DeviceGeneralSettings& general)
 {
-    if (general == m_general)
-        return;
-    m_general = general;
-    emit generalSettingsChanged(m_general);
+    if (storeIfChanged(m_general, general))
+        emit generalSettingsChanged(m_general);
 }
 
 } // namespace orvexcore
