@@ -68,10 +68,8 @@ void DeviceAuthentication::start()
 
 void DeviceAuthentication::restart()
 {
-    resetTokens();
-    setState(DeviceAuthenticationState::IDLE);
-    setState(DeviceAuthenticationState::PROGRESS);
-    m_httpClient->authenticate(m_tokens.refreshToken);
+    reset();
+    start();
 }
 
 void DeviceAuthentication::reset()
