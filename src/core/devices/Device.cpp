@@ -131,11 +131,6 @@ const Radar& Device::radar() const
     return *m_radar;
 }
 
-std::weak_ptr<Radar> Device::weakRadar() const
-{
-    return m_radar;
-}
-
 Vizor& Device::camera()
 {
     return *m_camera;
@@ -144,11 +139,6 @@ Vizor& Device::camera()
 const Vizor& Device::camera() const
 {
     return *m_camera;
-}
-
-std::weak_ptr<Vizor> Device::weakCamera() const
-{
-    return m_camera;
 }
 
 Device Device::fromJson(const QJsonValue& json)

@@ -36,7 +36,8 @@ FixedUnitInfoManager::OptionalInfo FixedUnitInfoManager::find(DeviceUnitType::Va
 FixedUnitInfoManager::OptionalInfo FixedUnitInfoManager::find(const ID& id) const
 {
     for (const DeviceUnitInfo& info : m_infos) {
-        if (info.id.isEmpty() ? id.isEmpty() : info.id == id)
+        // An empty id finds an empty slot too: QString takes empty and null for equal.
+        if (info.id == id)
             return info;
     }
     return std::nullopt;
@@ -54,11 +55,6 @@ void FixedUnitInfoManager::setInfos(const Infos& infos)
             m_infos[static_cast<std::size_t>(info.type)] = info;
     }
     emit m_infoSignals->infosChanged(infos);
-}
-
-void FixedUnitInfoManager::updateRadar(DeviceUnitInfo info)
-{
-    m_infos[DeviceUnitType::RADAR] = std::move(info);
 }
 
 } // namespace orvexcore

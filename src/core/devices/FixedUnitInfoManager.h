@@ -25,8 +25,6 @@ public:
     /// Announces the list as given, every time.
     void setInfos(const Infos& infos) override;
 
-    void updateRadar(DeviceUnitInfo info);
-
 private:
     std::array<DeviceUnitInfo, infoCount> m_infos;
     std::unique_ptr<DeviceUnitInfoProviderSignals> m_infoSignals;

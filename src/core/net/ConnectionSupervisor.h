@@ -60,9 +60,7 @@ public:
     void stop();
     void restart(bool timeout);
 
-    Step step() const { return m_step; }
     void setTimings(const ConnectionTimings& timings);
-    const ConnectionTimings& timings() const { return m_timings; }
 
     /// The URL of the last opening, for log lines; empty before the first.
     QString url() const;

@@ -14,6 +14,7 @@ const QString zonesKey = QStringLiteral("zones");
 const QString areaKey = QStringLiteral("area");
 const QString colorKey = QStringLiteral("color");
 
+/// A negative index turns into a slot past any list, so at() refuses it with std::out_of_range.
 std::size_t slot(int index)
 {
     return static_cast<std::size_t>(index);
@@ -156,15 +157,11 @@ int BlankZoneList::count() const
 
 const BlankZone& BlankZoneList::operator[](int index) const
 {
-    if (index < 0)
-        throw std::out_of_range("vector::_M_range_check");
     return m_zones.at(slot(index));
 }
 
 BlankZone& BlankZoneList::operator[](int index)
 {
-    if (index < 0)
-        throw std::out_of_range("vector::_M_range_check");
     return m_zones.at(slot(index));
 }
 
