@@ -124,6 +124,8 @@ TEST(DeviceAuthenticationTest, AnswerAfterDestructionIsDropped)
     {
         DeviceAuthentication login(service->httpSettings(), {"admin", ""}, http::Token(), "a");
         login.start();
+        // Only a request the service holds gets its answer after the login is gone.
+        ASSERT_TRUE(waitUntil([&] { return service->arrivals("login") == 1; }));
     }
     QTest::qWait(800);
     SUCCEED();
