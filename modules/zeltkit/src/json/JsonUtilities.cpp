@@ -45,19 +45,20 @@ void toFile(const QJsonObject& object, const QString& filename, FileAccess acces
     if (!file.open(QIODevice::WriteOnly))
         throwFileError(filename, file.errorString());
 
-    // The temporary file would otherwise inherit the permissions of the file it replaces.
-    if (access == FileAccess::OwnerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    // Drops the temporary file, so that the target keeps its old content, and reports why.
+    const auto abandon = [&file, &filename]() {
         const QString error = file.errorString();
         file.cancelWriting();
         throwFileError(filename, error);
-    }
+    };
 
-    const QByteArray text = QJsonDocument(object).toJson();
-    if (file.write(text) != text.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        throwFileError(filename, error);
-    }
+    // The temporary file would otherwise inherit the permissions of the file it replaces.
+    if (access == FileAccess::OwnerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        abandon();
+
+    const QByteArray text = toByteArray(object);
+    if (file.write(text) != text.size())
+        abandon();
     if (!file.commit())
         throwFileError(filename, file.errorString());
 }
