@@ -73,7 +73,10 @@ bool isSinglePathComponent(const std::string& name)
 
 } // namespace
 
-AppSentinel::AppSentinel(std::string name) : m_name(std::move(name)), m_id(0), m_own(false), m_lockFile(-1)
+AppSentinel::AppSentinel(std::string name)
+    : m_name(std::move(name))
+    , m_own(false)
+    , m_lockFile(-1)
 {
     bip::named_mutex::remove(m_name.c_str());
 }
@@ -85,7 +88,6 @@ AppSentinel::~AppSentinel()
         bip::shared_memory_object::remove(m_name.c_str());
     if (m_lockFile != -1)
         ::close(m_lockFile);
-    m_region.reset();
 }
 
 bool AppSentinel::lock(const std::string& message)
