@@ -13,24 +13,19 @@ Log::Log(const std::string& configFilename)
 {
     setup::registerFactories(false);
     setup::applySettingsFile(configFilename);
-    setupAttributes();
+    setup::setupAttributes();
 }
 
 Log::Log(const boost::log::settings& settings)
 {
     setup::registerFactories(false);
     boost::log::init_from_settings(settings);
-    setupAttributes();
+    setup::setupAttributes();
 }
 
 Log::~Log()
 {
     setup::removeSinks();
-}
-
-void Log::setupAttributes()
-{
-    setup::setupAttributes();
 }
 
 } // namespace logger

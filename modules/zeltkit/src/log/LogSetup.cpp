@@ -3,6 +3,7 @@
 
 #include <log/ChannelFilterFactory>
 #include <log/CustomSyslogFactory>
+#include <log/Log2>
 #include <log/LogParams>
 #include <log/SeverityLevel>
 
@@ -36,7 +37,7 @@ void registerFactories(bool withChannelFilter)
     logging::register_simple_filter_factory<SeverityLevel, char>("Severity");
     logging::register_simple_formatter_factory<SeverityLevel, char>("Severity");
     if (withChannelFilter)
-        logging::register_filter_factory("Channel", boost::make_shared<ChannelFilterFactory>("__default"));
+        logging::register_filter_factory("Channel", boost::make_shared<ChannelFilterFactory>(defaultChannel));
 }
 
 void applySettingsFile(const std::string& configFilename)
@@ -49,13 +50,13 @@ void setupAttributes()
 {
     auto core = logging::core::get();
     logging::add_common_attributes();
-    const uid_t uid = geteuid();
+    const uid_t euid = geteuid();
     core->add_global_attribute("pid", attrs::make_constant(static_cast<int>(getpid())));
     core->add_global_attribute("ppid", attrs::make_constant(static_cast<int>(getppid())));
-    core->add_global_attribute("uid", attrs::make_constant(static_cast<unsigned int>(uid)));
+    core->add_global_attribute("uid", attrs::make_constant(static_cast<unsigned int>(euid)));
     core->add_global_attribute("gid", attrs::make_constant(static_cast<unsigned int>(getgid())));
-    core->add_global_attribute("euid", attrs::make_constant(static_cast<unsigned int>(geteuid())));
-    if (const passwd* entry = getpwuid(uid))
+    core->add_global_attribute("euid", attrs::make_constant(static_cast<unsigned int>(euid)));
+    if (const passwd* entry = getpwuid(euid))
         core->add_global_attribute("user", attrs::make_constant(std::string(entry->pw_name)));
     core->add_global_attribute("AppName", attrs::current_process_name());
 }
