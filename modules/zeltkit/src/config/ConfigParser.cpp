@@ -43,14 +43,20 @@ private:
     std::string m_description;
 };
 
-const ProgramOptionsHelper& programOptionsHelper(ConfigParser::ProgramOption option)
+/// Indexed by ConfigParser::ProgramOption, in usage order.
+const std::array<ProgramOptionsHelper, 3>& programOptionsTable()
 {
     static const std::array<ProgramOptionsHelper, 3> table {
         ProgramOptionsHelper("help", "h", "Print help"),
         ProgramOptionsHelper("version", "v", "Print version"),
         ProgramOptionsHelper("config", "c", "Set config file path"),
     };
-    return table.at(option);
+    return table;
+}
+
+const ProgramOptionsHelper& programOptionsHelper(ConfigParser::ProgramOption option)
+{
+    return programOptionsTable().at(option);
 }
 
 constexpr int minimumDescriptionOffset = 30;
@@ -138,8 +144,8 @@ std::set<std::string> ConfigParser::keys() const
 std::set<std::string> ConfigParser::allKeys() const
 {
     std::set<std::string> result = keys();
-    for (auto option : {HELP, VERSION, CONFIG})
-        result.insert(programOptionsHelper(option).boostOption());
+    for (const auto& helper : programOptionsTable())
+        result.insert(helper.boostOption());
     return result;
 }
 
@@ -184,13 +190,11 @@ ConfigParser::ProgramOptions ConfigParser::infoOptions(int argc, char** argv)
 void ConfigParser::printProgramOptionsUsage(std::ostream& stream, int indent)
 {
     std::size_t widest = 0;
-    for (auto option : {HELP, VERSION, CONFIG})
-        widest = std::max(widest, programOptionsHelper(option).printable().size());
+    for (const auto& helper : programOptionsTable())
+        widest = std::max(widest, helper.printable().size());
     const int offset = descriptionOffset(widest);
-    for (auto option : {HELP, VERSION, CONFIG}) {
-        const auto& helper = programOptionsHelper(option);
+    for (const auto& helper : programOptionsTable())
         printOption(helper.printable(), offset, helper.description(), stream, indent);
-    }
 }
 
 void ConfigParser::printConfigOptionsUsage(std::ostream& stream, int indent) const
