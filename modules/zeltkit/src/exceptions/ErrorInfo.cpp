@@ -8,11 +8,7 @@ namespace exception {
 
 ForeignExceptionDetails::ForeignExceptionDetails() = default;
 
-ForeignExceptionDetails::ForeignExceptionDetails(const ForeignExceptionDetails& other)
-    : type(other.type)
-    , what(other.what)
-{
-}
+ForeignExceptionDetails::ForeignExceptionDetails(const ForeignExceptionDetails& other) = default;
 
 ForeignExceptionDetails::~ForeignExceptionDetails() = default;
 
