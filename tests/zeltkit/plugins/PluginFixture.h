@@ -3,6 +3,8 @@
 #include <boost/SignalTracker>
 #include <plugins/PluginsLoader>
 
+#include "TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -27,12 +29,7 @@ public:
         ASSERT_TRUE(QFile::copy(source, target)) << source.toStdString();
     }
 
-    void write(const QString& name, const QByteArray& content = "text") const
-    {
-        QFile file(filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
+    void write(const QString& name, const QByteArray& content = "text") const { writeFile(filePath(name), content); }
 
     void link(const QString& target, const QString& name) const
     {
