@@ -1,7 +1,5 @@
 #include <json/JsonParser>
 
-#include <limits>
-
 namespace json::detail {
 
 void rethrowWithSegment(boost::exception& error, const QString& segment)
