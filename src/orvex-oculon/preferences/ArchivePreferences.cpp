@@ -7,10 +7,9 @@ namespace oculon {
 
 ArchivePreferences::ArchivePreferences()
     : host(QStringLiteral("127.0.0.1"))
-    , tracksVisibilityByDeviceUnitType(OculonPreferences().tracksVisibilityByDeviceUnitType)
-    , tracksVisibilityByObjectClass(OculonPreferences().tracksVisibilityByObjectClass)
-{
-}
+    , tracksVisibilityByDeviceUnitType(OculonPreferences::defaultTracksVisibilityByDeviceUnitType())
+    , tracksVisibilityByObjectClass(OculonPreferences::defaultTracksVisibilityByObjectClass())
+{ }
 
 QJsonObject toJsonObject(const ArchivePreferences& preferences)
 {
@@ -57,8 +56,8 @@ oculon::ArchiveUiPreferences FromJsonConverter<oculon::ArchiveUiPreferences>::ge
 template<>
 QJsonValue ToJsonConverter<oculon::TrackArchiveDisplay>::convert(const oculon::TrackArchiveDisplay& display)
 {
-    const QJsonObject interval{{QStringLiteral("first"), utcText(display.timeInterval.first)},
-                               {QStringLiteral("second"), utcText(display.timeInterval.second)}};
+    const QJsonObject interval {{QStringLiteral("first"), utcText(display.timeInterval.first)},
+                                {QStringLiteral("second"), utcText(display.timeInterval.second)}};
     return QJsonObject(json::JsonObjectBuilder()
                            .add(QStringLiteral("track_archive_devices"), display.devices)
                            .add(QStringLiteral("track_archive_time_interval"), interval)
@@ -85,7 +84,8 @@ oculon::TrackArchiveDisplay FromJsonConverter<oculon::TrackArchiveDisplay>::get(
 }
 
 template<>
-QJsonValue ToJsonConverter<oculon::TrackProviderPreferences>::convert(const oculon::TrackProviderPreferences& preferences)
+QJsonValue
+ToJsonConverter<oculon::TrackProviderPreferences>::convert(const oculon::TrackProviderPreferences& preferences)
 {
     return QJsonObject(json::JsonObjectBuilder().add(QStringLiteral("max_tracks_count"), preferences.maxTracksCount));
 }

@@ -6,51 +6,29 @@ namespace oculon {
 
 OculonPreferences::OculonPreferences()
     : host(QStringLiteral("127.0.0.1"))
-    , tracksVisibilityByDeviceUnitType{{orvexcore::DeviceUnitType::RADAR, true},
-                                       {orvexcore::DeviceUnitType::CAMERA, false},
-                                       {orvexcore::DeviceUnitType::COMBINER, false},
-                                       {orvexcore::DeviceUnitType::UNDEFINED, false}}
-    , tracksVisibilityByObjectClass{{orvexcore::ObjectClass::DRONE, true},       {orvexcore::ObjectClass::CAR, true},
-                                    {orvexcore::ObjectClass::TRUCK, true},       {orvexcore::ObjectClass::HUMAN, true},
-                                    {orvexcore::ObjectClass::FALSE_ALARM, true}, {orvexcore::ObjectClass::UNDEFINED, true}}
+    , tracksVisibilityByDeviceUnitType(defaultTracksVisibilityByDeviceUnitType())
+    , tracksVisibilityByObjectClass(defaultTracksVisibilityByObjectClass())
+{ }
+
+OculonPreferences::TracksVisibilityByDeviceUnitType OculonPreferences::defaultTracksVisibilityByDeviceUnitType()
 {
+    return {{orvexcore::DeviceUnitType::RADAR, true},
+            {orvexcore::DeviceUnitType::CAMERA, false},
+            {orvexcore::DeviceUnitType::COMBINER, false},
+            {orvexcore::DeviceUnitType::UNDEFINED, false}};
+}
+
+OculonPreferences::TracksVisibilityByObjectClass OculonPreferences::defaultTracksVisibilityByObjectClass()
+{
+    return {{orvexcore::ObjectClass::DRONE, true},       {orvexcore::ObjectClass::CAR, true},
+            {orvexcore::ObjectClass::TRUCK, true},       {orvexcore::ObjectClass::HUMAN, true},
+            {orvexcore::ObjectClass::FALSE_ALARM, true}, {orvexcore::ObjectClass::UNDEFINED, true}};
 }
 
 QJsonObject toJsonObject(const OculonPreferences& preferences)
 {
     return json::toValue(preferences).toObject();
 }
-
-namespace {
-
-void loadAlarmsPreferences(const QJsonObject& json, OculonPreferences& preferences)
-{
-    readFromJson(json, "alarm", preferences.alarm);
-    readFromJson(json, "alarm_display", preferences.alarmDisplay);
-}
-
-void loadMapPreferences(const QJsonObject& json, OculonPreferences& preferences)
-{
-    readFromJson(json, "map_parameters", preferences.map);
-    readFromJson(json, "map_display", preferences.mapDisplaySettings);
-    readFromJson(json, "plugin", preferences.mapPlugin);
-}
-
-void loadTracksPreferences(const QJsonObject& json, OculonPreferences& preferences)
-{
-    readFromJson(json, "track_alarm_trimmer", preferences.trackAlarmTrimmer);
-    readFromJson(json, "tracks_traces", preferences.tracksTraces);
-    readFromJson(json, "tracks_visibility_by_device_unit_type", preferences.tracksVisibilityByDeviceUnitType);
-    readFromJson(json, "tracks_visibility_by_object_class", preferences.tracksVisibilityByObjectClass);
-}
-
-void loadTargetsPreferences(const QJsonObject& json, OculonPreferences& preferences)
-{
-    readFromJson(json, "target_parameters_visibility", preferences.targetParametersVisibility);
-    readFromJson(json, "target_display", preferences.targetDisplaySettings);
-}
-
-} // namespace
 
 } // namespace oculon
 
@@ -91,9 +69,16 @@ oculon::OculonPreferences FromJsonConverter<oculon::OculonPreferences>::get(cons
     oculon::readFromJson(object, "fast_actions_visibility", preferences.fastActionsVisibility);
     oculon::readFromJson(object, "main_radar_layers", preferences.radarLayers);
     oculon::readFromJson(object, "controller", preferences.controller);
-    oculon::loadAlarmsPreferences(object, preferences);
-    oculon::loadMapPreferences(object, preferences);
-    oculon::loadTracksPreferences(object, preferences);
-    oculon::loadTargetsPreferences(object, preferences);
+    oculon::readFromJson(object, "alarm", preferences.alarm);
+    oculon::readFromJson(object, "alarm_display", preferences.alarmDisplay);
+    oculon::readFromJson(object, "map_parameters", preferences.map);
+    oculon::readFromJson(object, "map_display", preferences.mapDisplaySettings);
+    oculon::readFromJson(object, "plugin", preferences.mapPlugin);
+    oculon::readFromJson(object, "track_alarm_trimmer", preferences.trackAlarmTrimmer);
+    oculon::readFromJson(object, "tracks_traces", preferences.tracksTraces);
+    oculon::readFromJson(object, "tracks_visibility_by_device_unit_type", preferences.tracksVisibilityByDeviceUnitType);
+    oculon::readFromJson(object, "tracks_visibility_by_object_class", preferences.tracksVisibilityByObjectClass);
+    oculon::readFromJson(object, "target_parameters_visibility", preferences.targetParametersVisibility);
+    oculon::readFromJson(object, "target_display", preferences.targetDisplaySettings);
     return preferences;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/devices/DeviceUnitType.h"
 #include "core/alarm/AlarmSettings.h"
+#include "core/devices/DeviceUnitType.h"
 #include "core/tracks/ObjectClass.h"
 #include "frontend/CommonSettings.h"
 #include "frontend/alarms/TrackAlarmTrimmerSettings.h"
@@ -28,6 +28,10 @@ struct OculonPreferences
     using TracksVisibilityByObjectClass = orvexcore::ObjectClass::Checks;
 
     OculonPreferences();
+
+    /// The track filters a new client starts with, shared with the archive window's preferences.
+    static TracksVisibilityByDeviceUnitType defaultTracksVisibilityByDeviceUnitType();
+    static TracksVisibilityByObjectClass defaultTracksVisibilityByObjectClass();
 
     CommonSettings common;
     QString host;
