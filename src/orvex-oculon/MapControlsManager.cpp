@@ -14,10 +14,7 @@ const QString mapboxglPlugin = QStringLiteral("mapboxgl");
 
 MapControlsManager::MapControlsManager(gsl::not_null<QQmlApplicationEngine*> engine)
     : m_engine(engine)
-{
-}
-
-MapControlsManager::~MapControlsManager() = default;
+{ }
 
 void MapControlsManager::addMapControls(const std::string& qmlName, MapDisplaySettings& displaySettings,
                                         MapPluginSettings& pluginSettings)
@@ -27,7 +24,6 @@ void MapControlsManager::addMapControls(const std::string& qmlName, MapDisplaySe
     setMapPrefs(*mapControls, displaySettings, pluginSettings);
     // Connected only now, so the initial state is not written back.
     initSignals(*mapControls, displaySettings, pluginSettings);
-    m_mapControles.append(mapControls);
 }
 
 void MapControlsManager::setMapPrefs(MapControls& mapControls, const MapDisplaySettings& displaySettings,
@@ -67,7 +63,8 @@ void MapControlsManager::initSignals(MapControls& mapControls, MapDisplaySetting
     // The running map keeps its plug-in; the record names the one for the next start.
     QObject::connect(&mapControls, &MapControls::pluginChanged, &mapControls, [plugin](const QVariantMap& data) {
         const QString next = QStringLiteral("next");
-        plugin->name = data.contains(next) ? data.value(next).toString() : data.value(QStringLiteral("current")).toString();
+        plugin->name
+            = data.contains(next) ? data.value(next).toString() : data.value(QStringLiteral("current")).toString();
     });
     QObject::connect(&mapControls, &MapControls::targetIconSizeChanged, &mapControls,
                      [display](int size) { display->targetIconSize = size; });
@@ -77,7 +74,7 @@ void MapControlsManager::initSignals(MapControls& mapControls, MapDisplaySetting
 
 QVariantMap MapControlsManager::getMapPluginData(const MapPluginSettings& pluginPrefs)
 {
-    return QVariantMap{
+    return QVariantMap {
         {QStringLiteral("current"), pluginPrefs.name},
         {QStringLiteral("attributes"), getMapPluginAttributes(pluginPrefs.name)},
         {QStringLiteral("parameters"), getMapPluginParameters(pluginPrefs, pluginPrefs.name)},
@@ -86,9 +83,11 @@ QVariantMap MapControlsManager::getMapPluginData(const MapPluginSettings& plugin
 
 QVariantMap MapControlsManager::getMapPluginAttributes(const QString& name)
 {
-    const QMap<QString, QVariantMap> attributes{
+    const QMap<QString, QVariantMap> attributes {
         {osmPlugin,
-         {{QStringLiteral("streetIndex"), 0}, {QStringLiteral("satelliteIndex"), -1}, {QStringLiteral("has3d"), false}}},
+         {{QStringLiteral("streetIndex"), 0},
+          {QStringLiteral("satelliteIndex"), -1},
+          {QStringLiteral("has3d"), false}}},
         {mapboxglPlugin,
          {{QStringLiteral("streetIndex"), 0}, {QStringLiteral("satelliteIndex"), 5}, {QStringLiteral("has3d"), true}}},
     };
@@ -97,7 +96,7 @@ QVariantMap MapControlsManager::getMapPluginAttributes(const QString& name)
 
 QVariantMap MapControlsManager::getMapPluginParameters(const MapPluginSettings& pluginPrefs, const QString& name)
 {
-    const QMap<QString, QVariantMap> parameters{
+    const QMap<QString, QVariantMap> parameters {
         {osmPlugin, {{QStringLiteral("osm.mapping.cache.directory"), pluginPrefs.cacheDirectory}}},
         {mapboxglPlugin,
          {{QStringLiteral("mapboxgl.access_token"), pluginPrefs.accessToken},

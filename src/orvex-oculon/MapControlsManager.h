@@ -6,7 +6,6 @@
 
 #include <gsl/pointers>
 
-#include <QList>
 #include <QVariantMap>
 
 #include <string>
@@ -22,7 +21,6 @@ class MapControlsManager
 {
 public:
     explicit MapControlsManager(gsl::not_null<QQmlApplicationEngine*> engine);
-    ~MapControlsManager();
 
     MapControlsManager(const MapControlsManager&) = delete;
     MapControlsManager& operator=(const MapControlsManager&) = delete;
@@ -40,7 +38,6 @@ private:
     static QVariantMap getMapPluginParameters(const MapPluginSettings& pluginPrefs, const QString& name);
 
     gsl::not_null<QQmlApplicationEngine*> m_engine;
-    QList<MapControls*> m_mapControles;
 };
 
 } // namespace oculon

@@ -9,10 +9,7 @@ namespace oculon {
 
 TargetParamsVisibilitiesManager::TargetParamsVisibilitiesManager(gsl::not_null<QQmlApplicationEngine*> engine)
     : m_engine(engine)
-{
-}
-
-TargetParamsVisibilitiesManager::~TargetParamsVisibilitiesManager() = default;
+{ }
 
 void TargetParamsVisibilitiesManager::addTargetParamsVisibility(const std::string& qmlName,
                                                                 TargetParametersVisibility& parameters)
@@ -22,7 +19,6 @@ void TargetParamsVisibilitiesManager::addTargetParamsVisibility(const std::strin
     init(*params, parameters);
     // Connected only now, so the initial flags are not written back.
     connectToSignals(*params, parameters);
-    m_params.append(params);
 }
 
 void TargetParamsVisibilitiesManager::init(TargetParamsVisibility& params, const TargetParametersVisibility& parameters)

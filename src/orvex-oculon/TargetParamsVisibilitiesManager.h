@@ -5,8 +5,6 @@
 
 #include <gsl/pointers>
 
-#include <QList>
-
 #include <string>
 
 class QQmlApplicationEngine;
@@ -20,7 +18,6 @@ class TargetParamsVisibilitiesManager
 {
 public:
     explicit TargetParamsVisibilitiesManager(gsl::not_null<QQmlApplicationEngine*> engine);
-    ~TargetParamsVisibilitiesManager();
 
     TargetParamsVisibilitiesManager(const TargetParamsVisibilitiesManager&) = delete;
     TargetParamsVisibilitiesManager& operator=(const TargetParamsVisibilitiesManager&) = delete;
@@ -32,7 +29,6 @@ private:
     static void connectToSignals(TargetParamsVisibility& params, TargetParametersVisibility& parameters);
 
     gsl::not_null<QQmlApplicationEngine*> m_engine;
-    QList<TargetParamsVisibility*> m_params;
 };
 
 } // namespace oculon
