@@ -82,10 +82,7 @@ void BackendClient::getPlayerSources(const ID& id, PlayerSourcesHandler handler)
     connection.httpClient()
         .httpGet(playerSourcesRoute)
         .onSuccess([handler](const QJsonObject& reply) { parsePlayerSources(reply, handler); })
-        .onError([](int code, const QString& text) {
-            APPKIT_LOG(SeverityLevel::Warning)
-                << QStringLiteral("%1 failed: %2 (%3)").arg(playerSourcesRoute, text).arg(code);
-        })
+        .onError([](int code, const QString& text) { logFailure(playerSourcesRoute, code, text); })
         .run();
 }
 
@@ -143,12 +140,12 @@ void BackendClient::switchDeviceOff(const ID& id)
 
 void BackendClient::setupBlankZones(const QJsonObject& params)
 {
-    setupZones(params, QStringLiteral("device/setup_blank_zones"));
+    postToEveryDevice(QStringLiteral("device/setup_blank_zones"), params);
 }
 
 void BackendClient::setupLogicalZones(const QJsonObject& params)
 {
-    setupZones(params, QStringLiteral("device/setup_logical_zones"));
+    postToEveryDevice(QStringLiteral("device/setup_logical_zones"), params);
 }
 
 void BackendClient::post(const ID& id, const QString& operation, const QJsonObject& body)
@@ -176,11 +173,6 @@ void BackendClient::get(const ID& id, const QString& operation, const ReplyHandl
     if (connection->state() != DeviceConnectionState::CONNECTED)
         return;
     sendReported(*connection, connection->httpClient().httpGet(operation), operation, handler);
-}
-
-void BackendClient::setupZones(const QJsonObject& params, const QString& operation)
-{
-    postToEveryDevice(operation, params);
 }
 
 void BackendClient::postToEveryDevice(const QString& operation, const QJsonObject& body)

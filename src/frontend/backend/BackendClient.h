@@ -105,7 +105,6 @@ public:
 private:
     void post(const ID& id, const QString& operation, const QJsonObject& body);
     void get(const ID& id, const QString& operation, const ReplyHandler& handler);
-    void setupZones(const QJsonObject& params, const QString& operation);
     void postToEveryDevice(const QString& operation, const QJsonObject& body);
     static void parsePlayerSources(const QJsonObject& object, const PlayerSourcesHandler& handler);
 
