@@ -1,5 +1,7 @@
 #include "CommonSettings.h"
 
+#include "frontend/JsonFields.h"
+
 template<>
 QJsonValue ToJsonConverter<oculon::CommonSettings>::convert(const oculon::CommonSettings& settings)
 {
@@ -12,7 +14,6 @@ oculon::CommonSettings FromJsonConverter<oculon::CommonSettings>::get(const QJso
 {
     const QJsonObject object = json::fromValue<QJsonObject>(json);
     oculon::CommonSettings settings;
-    settings.manualModeTimeout =
-        json::fromObjectWithDefault<int>(object, QStringLiteral("common_manual_mode_timeout"), -1);
+    oculon::fromJson(object, "common_manual_mode_timeout", settings.manualModeTimeout);
     return settings;
 }

@@ -1,5 +1,7 @@
 #include "WindowSettings.h"
 
+#include "frontend/JsonFields.h"
+
 template<>
 QJsonValue ToJsonConverter<WindowSettings>::convert(const WindowSettings& settings)
 {
@@ -25,6 +27,6 @@ WindowSettings FromJsonConverter<WindowSettings>::get(const QJsonValue& json)
     const int width = json::fromObject<int>(object, QStringLiteral("rect_width"));
     const int height = json::fromObject<int>(object, QStringLiteral("rect_height"));
     settings.rect = QRect(x, y, width, height);
-    settings.staysOnTop = json::fromObjectWithDefault<bool>(object, QStringLiteral("stays_on_top"), false);
+    oculon::fromJson(object, "stays_on_top", settings.staysOnTop);
     return settings;
 }
