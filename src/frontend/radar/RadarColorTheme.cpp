@@ -12,9 +12,9 @@ namespace RadarColorTheme {
 namespace {
 
 // Built once, translated with the translation installed at first use.
-std::map<QString, Value> colorThemes()
+const std::map<QString, Value>& colorThemes()
 {
-    static const std::map<QString, Value> themes{{QObject::tr("Dark"), DARK}, {QObject::tr("Light"), LIGHT}};
+    static const std::map<QString, Value> themes {{QObject::tr("Dark"), DARK}, {QObject::tr("Light"), LIGHT}};
     return themes;
 }
 
@@ -29,7 +29,7 @@ void registerTypes()
 
 Value fromString(const QString& name)
 {
-    const auto themes = colorThemes();
+    const auto& themes = colorThemes();
     const auto found = themes.find(name);
     if (found == themes.end())
         BOOST_THROW_EXCEPTION(exception::InvalidValue());
