@@ -173,16 +173,18 @@ class CrashHandlerPrivate
 {
 public:
     std::unique_ptr<ExceptionHandler> handler;
-    bool reportCrashToSystem = false;
+    /// Read in signal context, so lock-free.
+    std::atomic<bool> reportCrashToSystem{false};
 };
 
 bool DumpCallback(const MinidumpDescriptor& md, void* context, bool success)
 {
     (void)md;
-    (void)context;
-    // A crash without a dump is not reported as handled, whatever the flag says: it then reaches
-    // the handlers installed before ours and the system, so it is not lost without trace.
-    return success;
+    // A crash without a dump is never reported as handled: it then reaches the handlers installed
+    // before ours and the system, so it is not lost without trace. After a dump it goes on only
+    // when the handler is asked to report crashes to the system as well.
+    const auto* handler = static_cast<const CrashHandlerPrivate*>(context);
+    return success && !(handler && handler->reportCrashToSystem.load());
 }
 
 CrashHandler::CrashHandler()
@@ -201,7 +203,7 @@ CrashHandler* CrashHandler::instance()
 void CrashHandler::init(const std::string& reportPath)
 {
     if (!m_impl->handler)
-        m_impl->handler = std::make_unique<ExceptionHandler>(reportPath, &DumpCallback, nullptr);
+        m_impl->handler = std::make_unique<ExceptionHandler>(reportPath, &DumpCallback, m_impl.get());
 }
 
 void CrashHandler::setReportCrashesToSystem(bool report)

@@ -68,13 +68,13 @@ void registerQmlValueSingletons()
     registerValueSingleton<orvexcore::UnitCondition>("UnitCondition");
     registerValueSingleton<orvexcore::SynchronizationState>("SynchronizationState");
     registerValueSingleton<orvexcore::OperationResult>("OperationResult");
-    // StableLinkStateQt
+    // The stable link state holder joins here.
     registerValueSingleton<zelt::rest::ConnectionState>("ConnectionState");
     registerValueSingleton<orvexcore::PriorityMode>("PriorityMode");
     registerValueSingleton<orvexcore::ObjectClass>("ObjectClass");
     registerValueSingleton<orvexcore::AlarmLevel>("AlarmLevel");
     registerValueSingleton<oculon::TargetHighlight>("TargetHighlight");
-    // TypeQt
+    // The archive segment type joins here.
 }
 
 void registerTypes()

@@ -300,6 +300,20 @@ TEST_F(CrashHandlerTest, FailedDumpPassesTheCrashToThePreviousHandler)
     EXPECT_TRUE(dumps().isEmpty());
 }
 
+TEST_F(CrashHandlerTest, ReportingToTheSystemPassesTheCrashOnAfterTheDump)
+{
+    const std::string directory = dir();
+    const ChildEnd end = runChild([&] {
+        signal(SIGSEGV, &exitFromPreviousHandler);
+        crashdump::CrashHandler::instance()->setReportCrashesToSystem(true);
+        crashdump::CrashHandler::instance()->init(directory);
+        crashByNullWrite();
+        return 0;
+    });
+    EXPECT_EQ(end.exitStatus, 42);
+    EXPECT_EQ(dumps().size(), 1);
+}
+
 TEST_F(CrashHandlerTest, DumpCallbackReportsWhetherTheFileWasWritten)
 {
     const crashdump::MinidumpDescriptor descriptor{"/tmp", "/tmp/x.dmp"};
