@@ -31,6 +31,10 @@ PACKAGES=(
     libcpp-httplib-dev libmsgsl-dev
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+    # Mesa's software OpenGL for map and video items under Xvfb, QML test runner
+    libgl1-mesa-dri qml-module-qttest
+    # debugger that reads the crash dumps, database server of the SQL tests
+    lldb postgresql
     # translation compilers of the test fixtures (lrelease comes with qttools5-dev-tools)
     gettext
 )

@@ -1,0 +1,47 @@
+#pragma once
+
+// The loopback addresses the suites bind their fake peers on.
+//
+// A device service's WebSocket port is fixed, so two suites running at once on one address would
+// take each other's port. Every suite that binds a fixed port takes a block of its own from this
+// table and names the block's lock in its CMakeLists (PROPERTIES RESOURCE_LOCK <lock>), so that
+// CTest never runs two suites of one block together. A new suite adds a row here; it never reuses
+// an address outside its own block. Suites that bind port 0 on 127.0.0.1 need no block.
+//
+// The benchmarks run outside CTest and may use 127.0.0.2 to 127.0.0.51 freely.
+
+#include <QHostAddress>
+#include <QString>
+
+namespace zelttest::loopback {
+
+struct Block
+{
+    const char* lock;  ///< the CTest RESOURCE_LOCK name of the block
+    const char* first; ///< its first address
+    int count;         ///< how many consecutive addresses it holds
+
+    /// The \a index-th address of the block (0 is the first).
+    QString address(int index = 0) const
+    {
+        Q_ASSERT(index >= 0 && index < count);
+        return QHostAddress(QHostAddress(QString::fromLatin1(first)).toIPv4Address()
+                            + quint32(index))
+            .toString();
+    }
+};
+
+// clang-format off
+//                                lock                              first          count    suite
+inline constexpr Block transport {"loopback_127_0_0_2",            "127.0.0.2",   1};  // tests/src/httpconnector
+// The program tests run serially (lock "oculon_program") and use 127.0.0.2 to 127.0.0.4.
+inline constexpr Block devices   {"loopback_127_0_0_61_to_69",     "127.0.0.61",  9};  // tests/src/core/devices (.65, .66), tests/src/frontend/backend (.67, .68)
+inline constexpr Block wiring    {"loopback_127_0_0_81_to_83",     "127.0.0.81",  3};  // tests/src/orvex-oculon
+inline constexpr Block radarApi  {"loopback_127_0_0_100_to_109",   "127.0.0.100", 10}; // tests/src/core/radar
+inline constexpr Block cameraApi {"loopback_127_0_0_110_to_119",   "127.0.0.110", 10}; // tests/src/core/camera
+inline constexpr Block radarUnit {"loopback_127_0_0_120_to_129",   "127.0.0.120", 10}; // tests/radar/tessel
+inline constexpr Block controllers {"loopback_127_0_1_1_to_30",    "127.0.1.1",   30}; // tests/src/frontend/controller
+// Free for later suites: 127.0.0.130 onwards, 127.0.2.0 onwards.
+// clang-format on
+
+} // namespace zelttest::loopback
