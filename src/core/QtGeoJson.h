@@ -7,8 +7,9 @@
 #include <QGeoPolygon>
 
 /// A coordinate is {"latitude", "longitude", "altitude"}: latitude and longitude required
-/// numbers, an absent or null altitude reads as 0. Out-of-range values read as an invalid
-/// coordinate without error.
+/// numbers, an absent or null altitude reads as 0. Out-of-range or non-finite values, and a null
+/// latitude or longitude (how an invalid coordinate is written), read as an invalid coordinate
+/// without error.
 template<>
 QJsonValue ToJsonConverter<QGeoCoordinate>::convert(const QGeoCoordinate& coordinate);
 template<>

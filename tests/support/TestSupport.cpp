@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace zelttest {
@@ -13,6 +14,23 @@ QJsonObject jsonObject(const char* text)
 QJsonValue jsonValue(const char* text)
 {
     return jsonObject((std::string("{\"v\":") + text + "}").c_str()).value(QStringLiteral("v"));
+}
+
+QJsonValue replacedAt(const QJsonValue& root, const QStringList& path, const QJsonValue& value)
+{
+    if (path.isEmpty())
+        return value;
+    const QStringList rest = path.mid(1);
+    bool isIndex = false;
+    const int index = path.first().toInt(&isIndex);
+    if (isIndex) {
+        QJsonArray array = root.toArray();
+        array[index] = replacedAt(array[index], rest, value);
+        return array;
+    }
+    QJsonObject object = root.toObject();
+    object[path.first()] = replacedAt(object[path.first()], rest, value);
+    return object;
 }
 
 void writeFile(const QString& path, const QByteArray& content)

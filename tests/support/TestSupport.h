@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,10 @@ QJsonObject jsonObject(const char* text);
 
 /// The JSON value of a text such as "1", "[1, 2]" or "null".
 QJsonValue jsonValue(const char* text);
+
+/// \a root with \a value put at \a path: object keys, or array indexes written as numbers
+/// ({"area", "1"} is the second element of the member "area").
+QJsonValue replacedAt(const QJsonValue& root, const QStringList& path, const QJsonValue& value);
 
 /// Writes \a content to \a path, creating or replacing the file. Fails the test on error.
 void writeFile(const QString& path, const QByteArray& content);

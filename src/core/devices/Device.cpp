@@ -131,6 +131,11 @@ const Radar& Device::radar() const
     return *m_radar;
 }
 
+std::weak_ptr<Radar> Device::weakRadar() const
+{
+    return m_radar;
+}
+
 Vizor& Device::camera()
 {
     return *m_camera;
@@ -139,6 +144,11 @@ Vizor& Device::camera()
 const Vizor& Device::camera() const
 {
     return *m_camera;
+}
+
+std::weak_ptr<Vizor> Device::weakCamera() const
+{
+    return m_camera;
 }
 
 Device Device::fromJson(const QJsonValue& json)

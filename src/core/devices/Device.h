@@ -43,8 +43,10 @@ public:
     DeviceAuthentication& authentication() const;
     Radar& radar();
     const Radar& radar() const;
+    std::weak_ptr<Radar> weakRadar() const;
     Vizor& camera();
     const Vizor& camera() const;
+    std::weak_ptr<Vizor> weakCamera() const;
 
     /// Throws the kit's JSON exceptions; an enabled device starts its connection, then its login.
     static Device fromJson(const QJsonValue& json);

@@ -140,7 +140,10 @@ TEST(GeoJson, Coordinates)
     EXPECT_FALSE(outOfRange.isValid());
     const QJsonValue nulls = jsonValue(compactJson(json::toValue(outOfRange)).c_str());
     EXPECT_EQ(compactJson(nulls), R"({"altitude":null,"latitude":null,"longitude":null})");
-    expectJsonFailure<exception::json::UnexpectedType>([&] { json::fromValue<QGeoCoordinate>(nulls); }, QStringLiteral("latitude"));
+    EXPECT_FALSE(json::fromValue<QGeoCoordinate>(nulls).isValid()) << "what the writer gives reads back";
+    expectJsonFailure<exception::json::UnexpectedType>(
+        [] { json::fromValue<QGeoCoordinate>(jsonValue(R"({"latitude": "1", "longitude": 2})")); },
+        QStringLiteral("latitude"));
     expectJsonFailure<exception::json::UnexpectedType>(
         [] { json::fromValue<QGeoCoordinate>(jsonValue(R"({"latitude": 1, "longitude": 2, "altitude": "3"})")); },
         QStringLiteral("altitude"));

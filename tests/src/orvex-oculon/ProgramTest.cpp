@@ -297,3 +297,48 @@ echo $? > "$ROOT/client.status"
     EXPECT_EQ(kept.at(0).toObject().value("id").toString(), "device-a");
     EXPECT_EQ(kept.at(1).toObject().value("id").toString(), "device-b");
 }
+
+TEST_F(ProgramInNamespaceTest, ADeviceWithAnInvalidCameraPositionSurvivesTwoStarts)
+{
+    // A camera latitude out of range reads as an invalid position, which the exit writes back with
+    // null components; the next start must read that back and keep every device.
+    QJsonObject odd = deviceEntry("device-odd", "Odd", "127.0.0.2");
+    odd.insert("enabled", false);
+    odd = zelttest::replacedAt(odd, {"camera", "position", "coordinate", "latitude"}, 1000).toObject();
+    QJsonObject plain = deviceEntry("device-plain", "Plain", "127.0.0.3");
+    plain.insert("enabled", false);
+    ASSERT_TRUE(QDir(path("var")).mkpath("cache"));
+    const QString devicesFile = path("var/cache/orvex-oculon_devices.json");
+    zelttest::writeFile(devicesFile, QJsonDocument(QJsonObject {{"devices", QJsonArray {odd, plain}}}).toJson());
+
+    const int status = runInNamespace(QStringLiteral(R"(
+for start in 1 2; do
+    : > "$ROOT/tmp/oculon.log"
+    "$PROGRAM" > "$ROOT/client-$start.out" 2>&1 &
+    client=$!
+    wait_for_log 'Main window shown' || { echo "start $start: main window never shown"; kill -9 $client; exit 13; }
+    kill -TERM $client
+    wait $client
+    echo $? > "$ROOT/client-$start.status"
+    cp "$ROOT/tmp/oculon.log" "$ROOT/log-$start"
+done
+)"));
+    ASSERT_EQ(status, 0) << report();
+    for (const char* start : {"1", "2"}) {
+        SCOPED_TRACE(start);
+        EXPECT_EQ(QString::fromUtf8(zelttest::readFile(path(QStringLiteral("client-%1.status").arg(start)))).trimmed(),
+                  "0");
+        const QString text = QString::fromUtf8(zelttest::readFile(path(QStringLiteral("log-%1").arg(start))));
+        EXPECT_FALSE(text.contains("Unable to load devices")) << text.toStdString();
+        EXPECT_FALSE(text.contains("Unreadable device list")) << text.toStdString();
+        EXPECT_FALSE(text.contains("|FATAL|")) << text.toStdString();
+    }
+    EXPECT_TRUE(QDir(path("var/cache")).entryList({"*.bad*"}, QDir::Files).isEmpty());
+    const QJsonArray kept
+        = QJsonDocument::fromJson(zelttest::readFile(devicesFile)).object().value("devices").toArray();
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept.at(0).toObject().value("id").toString(), "device-odd");
+    EXPECT_EQ(kept.at(1).toObject().value("id").toString(), "device-plain");
+    const QJsonObject written = kept.at(0).toObject().value("camera").toObject().value("position").toObject();
+    EXPECT_TRUE(written.value("coordinate").toObject().value("latitude").isNull()) << "written as the invalid position";
+}

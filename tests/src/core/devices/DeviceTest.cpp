@@ -182,6 +182,28 @@ TEST(DeviceRecordTest, NewDeviceAndItsRecord)
     }
 }
 
+TEST(DeviceRecordTest, WeakReferencesLockWhileTheDeviceLivesAndExpireWhenItGoes)
+{
+    std::weak_ptr<orvexcore::Radar> radar;
+    std::weak_ptr<orvexcore::Vizor> camera;
+    {
+        std::vector<Device> devices;
+        devices.emplace_back("North", Model::TQ_340, http::ConnectionSettings {"10.0.0.5", 8080});
+        radar = devices.front().weakRadar();
+        camera = devices.front().weakCamera();
+        devices.reserve(8); // a moved device hands out the same objects
+        const auto lockedRadar = radar.lock();
+        const auto lockedCamera = camera.lock();
+        ASSERT_TRUE(lockedRadar);
+        ASSERT_TRUE(lockedCamera);
+        EXPECT_EQ(lockedRadar.get(), &devices.front().radar());
+        EXPECT_EQ(lockedCamera.get(), &devices.front().camera());
+        EXPECT_EQ(lockedRadar->settings().model, Model::TQ_340);
+    }
+    EXPECT_TRUE(radar.expired());
+    EXPECT_TRUE(camera.expired());
+}
+
 TEST(DeviceRecordTest, EnabledDeviceConnectsLogsInAndHandsOverTheToken)
 {
     auto service = startDeviceService("127.0.0.66");
@@ -298,6 +320,43 @@ TEST_F(DeviceRegistryTest, LoadsAllOrNothingAndKeepsABadFile)
         EXPECT_EQ(registry.find("good")->name(), "Name good");
     }
     EXPECT_EQ(json::fromFile(path()).keys(), QStringList {"devices"});
+}
+
+TEST_F(DeviceRegistryTest, AnInvalidCameraPositionSurvivesRestarts)
+{
+    // Such a latitude reads as an invalid coordinate, which is written back with null components.
+    const QStringList latitude {"camera", "position", "coordinate", "latitude"};
+    const QJsonObject odd = replacedAt(deviceRecord("odd", {"127.0.0.9", 80}, false), latitude, 1000).toObject();
+    const QJsonObject plain = deviceRecord("plain", {"127.0.0.9", 81}, false);
+    writeFile(path(), json::toByteArray(QJsonObject {{"devices", QJsonArray {plain, odd}}}));
+
+    LogCapture log;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        DeviceManagerImpl registry(path());
+        ASSERT_EQ(registry.size(), 2u);
+        EXPECT_TRUE(registry.find("plain")->camera().settings().position.coord.isValid());
+        EXPECT_FALSE(registry.find("odd")->camera().settings().position.coord.isValid());
+    }
+    EXPECT_FALSE(log.contains("Unable to load devices"));
+    EXPECT_FALSE(QFile::exists(path() + ".bad"));
+    const QJsonObject written = json::fromFile(path()).value("devices").toArray().at(1).toObject();
+    EXPECT_TRUE(written.value("camera")
+                    .toObject()
+                    .value("position")
+                    .toObject()
+                    .value("coordinate")
+                    .toObject()
+                    .value("latitude")
+                    .isNull())
+        << "the invalid position is written with null components";
+
+    // Any other non-number is still refused, with the way to it.
+    const QJsonValue text = replacedAt(odd, latitude, "1000");
+    const auto error = expectThrow<exception::json::UnexpectedType>([&] { Device::fromJson(text); });
+    if (error) {
+        EXPECT_EQ(errorItem<exception::json::Key>(*error).value_or(""), "camera > position > coordinate > latitude");
+    }
 }
 
 } // namespace zelttest
