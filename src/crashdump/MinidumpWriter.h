@@ -24,10 +24,13 @@ struct CrashInfo
 bool prepareMinidumpWriter();
 
 /// Writes a minidump of this process into the new file \a path: header, stream directory, system
-/// information, exception (for a crash), the thread list with the given thread's context and stack
-/// memory, the memory list, the module list and the raw /proc/self/maps. Uses only
-/// async-signal-safe calls and no heap. False when the file could not be created or written
-/// completely; an incomplete file is removed.
+/// information, exception (for a crash), the thread list with every thread's registers and stack
+/// memory (the given thread's from \a info, the others' read while a cloned helper holds them
+/// stopped with ptrace), the memory list, the module list with each module's ELF build-id, the
+/// process id and the process's status, maps, command line and auxiliary vector. Uses only
+/// async-signal-safe calls and no heap. Without a helper (clone or ptrace refused) the given
+/// thread alone is recorded. False when the file could not be created or written completely; an
+/// incomplete file is removed.
 bool writeMinidumpFile(const char* path, const CrashInfo& info);
 
 /// Copies \a text to \a to from position \a used on, as far as \a capacity bytes allow with the

@@ -4,15 +4,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
+#include <thread>
+#include <vector>
 
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +49,7 @@ public:
         std::uint64_t base = 0;
         std::uint32_t size = 0;
         std::string name;
+        Location codeView;
     };
 
     explicit MinidumpReader(QByteArray data)
@@ -110,7 +120,8 @@ public:
         EXPECT_EQ(stream.size, 4 + 108 * count);
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::uint64_t at = stream.rva + 4 + 108ull * i;
-            result.push_back(Module{u64(at), u32(at + 8), string(u32(at + 20))});
+            result.push_back(Module {u64(at), u32(at + 8), string(u32(at + 20)), {u32(at + 76), u32(at + 80)}});
+            EXPECT_TRUE(inside(result.back().codeView.rva, result.back().codeView.size));
         }
         return result;
     }
@@ -137,6 +148,10 @@ constexpr std::uint32_t kModuleList = 4;
 constexpr std::uint32_t kMemoryList = 5;
 constexpr std::uint32_t kException = 6;
 constexpr std::uint32_t kSystemInfo = 7;
+constexpr std::uint32_t kMiscInfo = 15;
+constexpr std::uint32_t kLinuxStatus = 0x47670004;
+constexpr std::uint32_t kLinuxCmdLine = 0x47670006;
+constexpr std::uint32_t kLinuxAuxv = 0x47670008;
 constexpr std::uint32_t kLinuxMaps = 0x47670009;
 
 /// How a child process ended: its exit status, or the signal that ended it.
@@ -172,6 +187,46 @@ volatile std::uintptr_t g_faultAddressOffset = 0x10;
     *bad = 1;
 }
 
+/// What the threads of a crashing child report before the crash: their ids and stack bounds.
+struct ThreadsReport
+{
+    struct Entry
+    {
+        pid_t id;
+        std::uint64_t stackLow;
+        std::uint64_t stackHigh;
+    };
+    std::atomic<int> ready;
+    Entry threads[4];
+};
+
+ThreadsReport::Entry describeThisThread()
+{
+    ThreadsReport::Entry entry {static_cast<pid_t>(syscall(SYS_gettid)), 0, 0};
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+        void* low = nullptr;
+        std::size_t size = 0;
+        pthread_attr_getstack(&attributes, &low, &size);
+        entry.stackLow = reinterpret_cast<std::uint64_t>(low);
+        entry.stackHigh = entry.stackLow + size;
+        pthread_attr_destroy(&attributes);
+    }
+    return entry;
+}
+
+/// The program's build-id as readelf prints it, "" when readelf gives none.
+std::string readelfBuildId(const QString& file)
+{
+    QProcess readelf;
+    readelf.start("readelf", {"-n", file});
+    if (!readelf.waitForFinished(60000))
+        return {};
+    const auto match
+        = QRegularExpression("Build ID: ([0-9a-f]+)").match(QString::fromUtf8(readelf.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toStdString() : std::string();
+}
+
 void exitFromPreviousHandler(int)
 {
     _exit(42);
@@ -198,6 +253,51 @@ protected:
     }
 
     std::string dir() const { return m_dir.path().toStdString(); }
+
+    /// Crashes a child whose main thread and three others run: one spinning, one sleeping and
+    /// one blocked on a pipe. Fills \a report with what the threads said of themselves.
+    ChildEnd crashWithFourThreads(ThreadsReport& report)
+    {
+        void* shared = mmap(nullptr, sizeof(ThreadsReport), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED) {
+            ADD_FAILURE() << "no shared memory";
+            return {};
+        }
+        auto* live = new (shared) ThreadsReport {};
+        const std::string directory = dir();
+        const ChildEnd end = runChild([&] {
+            crashdump::CrashHandler::instance()->init(directory);
+            int blocker[2];
+            if (pipe(blocker) != 0)
+                return 20;
+            std::vector<std::thread> threads;
+            for (int i = 1; i <= 3; ++i) {
+                threads.emplace_back([live, i, &blocker] {
+                    live->threads[i] = describeThisThread();
+                    live->ready.fetch_add(1);
+                    if (i == 1) {
+                        for (volatile unsigned spin = 0;; spin = spin + 1) { }
+                    } else if (i == 2) {
+                        for (;;)
+                            std::this_thread::sleep_for(std::chrono::seconds(1));
+                    } else {
+                        char byte;
+                        while (read(blocker[0], &byte, 1) != 0) { }
+                    }
+                });
+            }
+            live->threads[0] = describeThisThread();
+            for (int wait = 0; wait < 1000 && live->ready.load() < 3; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (live->ready.load() < 3)
+                return 21;
+            crashByNullWrite();
+            return 0;
+        });
+        std::memcpy(static_cast<void*>(&report), live, sizeof report);
+        munmap(shared, sizeof(ThreadsReport));
+        return end;
+    }
 
     QTemporaryDir m_dir;
 };
@@ -267,6 +367,103 @@ TEST_F(CrashHandlerTest, SegmentationFaultLeavesACompleteMinidump)
     EXPECT_TRUE(libcFound);
 
     EXPECT_TRUE(dump.bytes(streams.at(kLinuxMaps)).contains("[stack]"));
+}
+
+TEST_F(CrashHandlerTest, EveryThreadIsRecordedWithItsStackAndModulesCarryTheirBuildId)
+{
+    ThreadsReport report {};
+    const ChildEnd end = crashWithFourThreads(report);
+    ASSERT_EQ(end.signal, SIGSEGV) << "exit status " << end.exitStatus;
+
+    const MinidumpReader dump(onlyDump());
+    const auto streams = dump.streams();
+    ASSERT_FALSE(streams.empty()) << "header or directory broken";
+    for (std::uint32_t type : {kThreadList, kModuleList, kMemoryList, kException, kSystemInfo, kMiscInfo, kLinuxStatus,
+                               kLinuxCmdLine, kLinuxAuxv, kLinuxMaps})
+        EXPECT_TRUE(streams.count(type)) << "stream " << type;
+
+    // All four threads, the crashing one first, each stack pointer inside that thread's stack and
+    // inside the stack memory recorded for it.
+    const auto threads = dump.threads(streams.at(kThreadList));
+    ASSERT_EQ(threads.size(), 4u);
+    EXPECT_EQ(threads.front().id, static_cast<std::uint32_t>(end.pid));
+    std::map<std::uint32_t, ThreadsReport::Entry> expected;
+    for (const auto& entry : report.threads)
+        expected[static_cast<std::uint32_t>(entry.id)] = entry;
+    std::size_t stackBytes = 0;
+    for (const auto& thread : threads) {
+        SCOPED_TRACE(thread.id);
+        ASSERT_TRUE(expected.count(thread.id));
+        const auto& bounds = expected.at(thread.id);
+        expected.erase(thread.id);
+        ASSERT_EQ(thread.context.size, 1232u);
+        EXPECT_EQ(dump.u32(thread.context.rva + 48), 0x0010000bu);
+        const std::uint64_t sp = dump.u64(thread.context.rva + 152);
+        EXPECT_GE(sp, bounds.stackLow);
+        EXPECT_LT(sp, bounds.stackHigh);
+        EXPECT_LE(thread.stackStart, sp);
+        EXPECT_GT(thread.stackStart + thread.stack.size, sp);
+        EXPECT_NE(dump.u64(thread.context.rva + 248), 0u) << "instruction pointer";
+        stackBytes += thread.stack.size;
+    }
+    EXPECT_TRUE(expected.empty());
+    const auto memory = streams.at(kMemoryList);
+    EXPECT_EQ(dump.u32(memory.rva), 4u);
+    EXPECT_EQ(memory.size, 4u + 16u * 4u);
+
+    const auto exception = streams.at(kException);
+    EXPECT_EQ(dump.u32(exception.rva), static_cast<std::uint32_t>(end.pid));
+    EXPECT_EQ(dump.u32(exception.rva + 164), threads.front().context.rva);
+
+    // The process id, for debuggers, in the misc information and the process status.
+    EXPECT_EQ(dump.u32(streams.at(kMiscInfo).rva + 4) & 1u, 1u);
+    EXPECT_EQ(dump.u32(streams.at(kMiscInfo).rva + 8), static_cast<std::uint32_t>(end.pid));
+    EXPECT_TRUE(dump.bytes(streams.at(kLinuxStatus)).contains(QStringLiteral("\nPid:\t%1\n").arg(end.pid).toUtf8()));
+    EXPECT_TRUE(dump.bytes(streams.at(kLinuxCmdLine)).contains("test_crashdump"));
+    EXPECT_GT(streams.at(kLinuxAuxv).size, 0u);
+
+    // The program's CodeView record is "BpEL" and the build-id that readelf prints.
+    const QString exe = QFile::symLinkTarget("/proc/self/exe");
+    const std::string buildId = readelfBuildId(exe);
+    ASSERT_FALSE(buildId.empty()) << "the test program has no build-id note";
+    bool exeFound = false;
+    std::size_t identified = 0;
+    for (const auto& module : dump.modules(streams.at(kModuleList))) {
+        if (module.codeView.size > 4 && dump.u32(module.codeView.rva) == 0x4270454cu)
+            ++identified;
+        if (module.name != exe.toStdString())
+            continue;
+        exeFound = true;
+        ASSERT_GT(module.codeView.size, 4u);
+        EXPECT_EQ(dump.bytes(module.codeView).left(4), QByteArray("LEpB"));
+        EXPECT_EQ(dump.bytes(module.codeView).mid(4).toHex().toStdString(), buildId);
+    }
+    EXPECT_TRUE(exeFound);
+    EXPECT_GE(identified, 2u) << "the shared libraries have build-ids too";
+}
+
+TEST_F(CrashHandlerTest, DebuggerListsEveryThreadAndTheProcessOfADump)
+{
+    const QString lldb = QStandardPaths::findExecutable("lldb");
+    if (lldb.isEmpty())
+        GTEST_SKIP() << "lldb is not installed (Debian package lldb)";
+    ThreadsReport report {};
+    const ChildEnd end = crashWithFourThreads(report);
+    ASSERT_EQ(end.signal, SIGSEGV);
+    const QStringList files = dumps();
+    ASSERT_EQ(files.size(), 1);
+
+    QProcess debugger;
+    debugger.setProcessChannelMode(QProcess::MergedChannels);
+    debugger.start(lldb, {"--batch", "-c", m_dir.filePath(files.first()), "-o", "thread list"});
+    ASSERT_TRUE(debugger.waitForFinished(240000)) << "lldb did not finish";
+    const QString out = QString::fromUtf8(debugger.readAll());
+    EXPECT_TRUE(out.contains(QStringLiteral("Process %1 stopped").arg(end.pid))) << out.toStdString();
+    EXPECT_FALSE(out.contains("Unable to retrieve process ID")) << out.toStdString();
+    for (const auto& thread : report.threads)
+        EXPECT_TRUE(out.contains(QStringLiteral("tid = %1").arg(thread.id))) << out.toStdString();
+    EXPECT_EQ(out.count(QRegularExpression("thread #\\d+:")), 4) << out.toStdString();
+    EXPECT_TRUE(out.contains("SIGSEGV")) << out.toStdString();
 }
 
 TEST_F(CrashHandlerTest, AbortIsDumpedAndStillEndsTheProcess)
@@ -346,6 +543,53 @@ TEST_F(CrashHandlerTest, RequestedDumpNeedsTheHandlerAndKeepsTheFirstDirectory)
     ASSERT_EQ(threads.size(), 1u);
     EXPECT_EQ(threads.front().id, static_cast<std::uint32_t>(end.pid));
     EXPECT_GT(threads.front().stack.size, 0u);
+}
+
+TEST_F(CrashHandlerTest, RequestedDumpRecordsEveryThreadAndLetsThemRunOn)
+{
+    const std::string directory = dir();
+    const ChildEnd end = runChild([&] {
+        crashdump::CrashHandler::instance()->init(directory);
+        std::atomic<unsigned> counters[2] = {};
+        std::atomic<bool> stop {false};
+        std::vector<std::thread> threads;
+        for (auto& counter : counters) {
+            threads.emplace_back([&counter, &stop] {
+                while (!stop.load()) {
+                    counter.fetch_add(1);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+        }
+        while (counters[0].load() == 0 || counters[1].load() == 0)
+            std::this_thread::yield();
+        if (!crashdump::CrashHandler::instance()->writeMinidump())
+            return 10;
+        // Both threads go on after the dump: neither is left stopped.
+        const unsigned after[2] = {counters[0].load(), counters[1].load()};
+        int result = 11;
+        for (int wait = 0; wait < 3000 && result != 0; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (counters[0].load() > after[0] + 5 && counters[1].load() > after[1] + 5)
+                result = 0;
+        }
+        stop = true;
+        for (auto& thread : threads)
+            thread.join();
+        return result;
+    });
+    EXPECT_EQ(end.exitStatus, 0);
+    const MinidumpReader dump(onlyDump());
+    const auto streams = dump.streams();
+    EXPECT_FALSE(streams.count(kException));
+    ASSERT_TRUE(streams.count(kThreadList));
+    const auto threads = dump.threads(streams.at(kThreadList));
+    ASSERT_EQ(threads.size(), 3u);
+    EXPECT_EQ(threads.front().id, static_cast<std::uint32_t>(end.pid));
+    for (const auto& thread : threads) {
+        EXPECT_EQ(thread.context.size, 1232u);
+        EXPECT_GT(thread.stack.size, 0u);
+    }
 }
 
 TEST_F(CrashHandlerTest, RequestedDumpIntoAMissingDirectoryFails)
