@@ -365,7 +365,7 @@ TEST(StableLinkController, NewControllerHasPublishedOfflineOnce)
 TEST(StableLinkController, RespondingWatchdogFiresAboutItsTimeoutAfterTheLastResponse)
 {
     zelttest::LogCapture log(SeverityLevel::Error);
-    StableLinkController controller(policy(std::nullopt, never, never, 300ms), nullptr);
+    StableLinkController controller(policy(std::nullopt, never, never, 800ms), nullptr);
     controller.switchToOnline();
     emit controller.linkConnected();
     for (int i = 0; i < 5; ++i) {
@@ -376,7 +376,7 @@ TEST(StableLinkController, RespondingWatchdogFiresAboutItsTimeoutAfterTheLastRes
     QElapsedTimer sinceLast;
     sinceLast.start();
     ASSERT_TRUE(zelttest::spinUntil([&] { return controller.linkState() != StableLinkState::CONNECTED; }, 10000));
-    EXPECT_GE(sinceLast.elapsed(), 250);
+    EXPECT_GE(sinceLast.elapsed(), 700);
     EXPECT_EQ(log.messages(), Events {"[]: Connection not responding"});
 }
 
