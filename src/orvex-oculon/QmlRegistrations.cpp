@@ -20,6 +20,7 @@
 
 #include <http/Types>
 #include <vizor/Vizor>
+#include <zeltnet/StableLink>
 
 #include <QByteArray>
 #include <QtQml>
@@ -59,8 +60,7 @@ void qmlRegisterUncreatableTypes()
 
 void registerQmlValueSingletons()
 {
-    // The link state holder of the stable links and the archive segment type join at their
-    // places once their subsystems exist.
+    // The archive segment type joins at its place once its subsystem exists.
     registerValueSingleton<orvexcore::DeviceState>("DeviceState");
     registerValueSingleton<orvexcore::DeviceAuthenticationState>("DeviceAuthenticationState");
     registerValueSingleton<orvexcore::DeviceConnectionState>("DeviceConnectionState");
@@ -68,7 +68,7 @@ void registerQmlValueSingletons()
     registerValueSingleton<orvexcore::UnitCondition>("UnitCondition");
     registerValueSingleton<orvexcore::SynchronizationState>("SynchronizationState");
     registerValueSingleton<orvexcore::OperationResult>("OperationResult");
-    // The stable link state holder joins here.
+    registerValueSingleton<zelt::net::StableLinkStateQt>("StableLinkStateQt");
     registerValueSingleton<zelt::rest::ConnectionState>("ConnectionState");
     registerValueSingleton<orvexcore::PriorityMode>("PriorityMode");
     registerValueSingleton<orvexcore::ObjectClass>("ObjectClass");

@@ -41,6 +41,7 @@
 #include <rest/HttpWsClient>
 #include <rest/HttpWsConnection>
 #include <zeltgst/RtspProtocols>
+#include <zeltnet/StableLinkPolicy>
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/program_options.hpp>
@@ -289,6 +290,11 @@ int main(int argc, char* argv[])
     // "vizors.conf" is read here and by the cameras helper; main only reads it, for the archive
     // video, so it writes back what it read.
     oculon::PreferencesHolder<videoprocessing::VizorsSettings> videoSettingsHolder(cachePath("vizors.conf"));
+    // The archive video's link: retried every second without limit, an attempt may take 10 s and
+    // the stream may stay silent for 2 s before it is reconnected.
+    [[maybe_unused]] const zelt::net::StableLinkPolicySettings archiveCameraPolicySettings{
+        std::nullopt, std::chrono::milliseconds(1000), std::chrono::milliseconds(10000),
+        std::chrono::milliseconds(2000), zelt::net::StableLinkPolicy::Action::Reconnect};
     context->setContextProperty(QStringLiteral("objectClass"),
                                 new orvexcore::QmlSafeHolder<orvexcore::ObjectClass>(&engine));
     context->setContextProperty(QStringLiteral("mainWindowHelper"),

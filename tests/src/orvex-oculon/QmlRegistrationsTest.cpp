@@ -4,6 +4,8 @@
 
 #include "core/devices/DeviceUnitType.h"
 
+#include <zeltnet/StableLink>
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 
@@ -56,6 +58,9 @@ QtObject {
     property int drone: ObjectClass.DRONE
     property int manual: ControlMode.ManualMode
     property bool sameHolder: DeviceState === DeviceState
+    property int linkConnected: StableLinkStateQt.CONNECTED
+    property string linkConnecting: StableLinkStateQt.toDisplayString(StableLinkStateQt.CONNECTING)
+    property string linkOffline: StableLinkStateQt.toQString(StableLinkStateQt.OFFLINE)
 })",
                          &errors);
     ASSERT_TRUE(object) << errors.toStdString();
@@ -66,6 +71,10 @@ QtObject {
     EXPECT_EQ(object->property("restConnected").toInt(), 2);
     EXPECT_EQ(object->property("manual").toInt(), 1);
     EXPECT_TRUE(object->property("sameHolder").toBool());
+    EXPECT_EQ(object->property("linkConnected").toInt(), static_cast<int>(zelt::net::StableLinkState::CONNECTED));
+    EXPECT_EQ(object->property("linkConnecting").toString(), "Connecting");
+    EXPECT_EQ(object->property("linkOffline").toString(), "OFFLINE");
+    EXPECT_NE(QMetaType::type("StableLinkStateQt::Value"), QMetaType::UnknownType);
 
     // A conversion that throws is turned into a warning at the engine's edge.
     zelttest::LogCapture log;

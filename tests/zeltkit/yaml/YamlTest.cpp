@@ -157,3 +157,43 @@ TEST(YamlConverter, EncodesTheUtf8Bytes)
     node["name"] = text;
     EXPECT_EQ(node["name"].Scalar(), std::string("Привет"));
 }
+
+TEST(YamlConverter, OptionalIsNullWithoutValueAndTheValuesOwnFormWithOne)
+{
+    EXPECT_TRUE(YAML::Node(std::optional<int>()).IsNull());
+    EXPECT_EQ(YAML::Dump(YAML::Node(std::optional<int>(-12))), "-12");
+    EXPECT_EQ(YAML::Dump(YAML::Node(std::optional<QString>(QStringLiteral("ё")))), "ё");
+
+    const YAML::Node doc = YAML::Load("tilde: ~\nword: null\nempty:\nnumber: 42\ntext: \"\"\nbad: 4x\nlist: [1]");
+    for (const char* key : {"tilde", "word", "empty"}) {
+        SCOPED_TRACE(key);
+        std::optional<std::size_t> out = 9;
+        EXPECT_TRUE(YAML::convert<std::optional<std::size_t>>::decode(doc[key], out));
+        EXPECT_EQ(out, std::nullopt);
+    }
+    EXPECT_EQ(doc["number"].as<std::optional<std::size_t>>(), std::optional<std::size_t>(42));
+    // An empty text is a value, not an absence.
+    EXPECT_EQ(doc["text"].as<std::optional<QString>>(), std::optional<QString>(QString()));
+    EXPECT_THROW(doc["bad"].as<std::optional<int>>(), YAML::TypedBadConversion<int>);
+    EXPECT_THROW(doc["list"].as<std::optional<int>>(), YAML::TypedBadConversion<int>);
+    EXPECT_THROW(doc["absent"].as<std::optional<int>>(), YAML::InvalidNode);
+}
+
+TEST(YamlConverter, MillisecondsAreTheirSigned64BitCount)
+{
+    using std::chrono::milliseconds;
+    EXPECT_EQ(YAML::Dump(YAML::Node(milliseconds(-250))), "-250");
+    EXPECT_EQ(YAML::Dump(YAML::Node(milliseconds::max())), "9223372036854775807");
+
+    const YAML::Node doc = YAML::Load("small: 1000\nbig: 9223372036854775807\nnegative: -5\n"
+                                      "nothing: ~\nfraction: 1.5\nunit: 10ms\nhuge: 9223372036854775808\nlist: [1]");
+    EXPECT_EQ(doc["small"].as<milliseconds>(), milliseconds(1000));
+    EXPECT_EQ(doc["big"].as<milliseconds>(), milliseconds::max());
+    EXPECT_EQ(doc["negative"].as<milliseconds>(), milliseconds(-5));
+    for (const char* key : {"nothing", "fraction", "unit", "huge", "list"}) {
+        SCOPED_TRACE(key);
+        EXPECT_THROW(doc[key].as<milliseconds>(), YAML::TypedBadConversion<milliseconds>);
+    }
+    EXPECT_EQ(doc["nothing"].as<std::optional<milliseconds>>(), std::nullopt);
+    EXPECT_EQ(doc["small"].as<std::optional<milliseconds>>(), std::optional<milliseconds>(1000));
+}
