@@ -253,6 +253,7 @@ TEST(PsqlOpenTest, AnUnconfiguredConnectionsOpenErrorLeavesItsValuesEmpty)
 
 TEST(DatabaseLockTest, SqliteConnectionsShareOneLockAndATimedOutLockLeavesTheHolderAlone)
 {
+    EXPECT_EQ(orvex::db::LockDatabase::waitLimit(), std::chrono::minutes(5));
     LockWaitLimit limit(200ms);
     zelttest::LogCapture log(SeverityLevel::Trace);
     QtSqliteDatabase first("first", fastPolicy(), nullptr);
@@ -279,14 +280,9 @@ TEST(DatabaseLockTest, SqliteConnectionsShareOneLockAndATimedOutLockLeavesTheHol
     EXPECT_TRUE(has("Unlock DB 'second' connection " + site));
 
     // The destroyed timed-out lock did not release the first holder's lock.
-    onOtherThread(
-        [&] { lockedElsewhere = static_cast<Database&>(first).lockConnection(ORVEX_SOURCE_LOCATION())->isLocked(); });
-    EXPECT_FALSE(lockedElsewhere);
-
+    EXPECT_FALSE(lockableElsewhere(first));
     held.reset();
-    onOtherThread(
-        [&] { lockedElsewhere = static_cast<Database&>(second).lockConnection(ORVEX_SOURCE_LOCATION())->isLocked(); });
-    EXPECT_TRUE(lockedElsewhere);
+    EXPECT_TRUE(lockableElsewhere(second));
 }
 
 TEST(DatabaseLockTest, EachPostgresConnectionHasItsOwnLock)
@@ -297,14 +293,8 @@ TEST(DatabaseLockTest, EachPostgresConnectionHasItsOwnLock)
     QtPsqlDatabase second("second", fastPolicy(), nullptr);
     auto held = static_cast<Database&>(first).lockConnection(ORVEX_SOURCE_LOCATION());
     ASSERT_TRUE(held->isLocked());
-    bool secondLocked = false;
-    bool firstLocked = true;
-    onOtherThread([&] {
-        secondLocked = static_cast<Database&>(second).lockConnection(ORVEX_SOURCE_LOCATION())->isLocked();
-        firstLocked = static_cast<Database&>(first).lockConnection(ORVEX_SOURCE_LOCATION())->isLocked();
-    });
-    EXPECT_TRUE(secondLocked);
-    EXPECT_FALSE(firstLocked);
+    EXPECT_TRUE(lockableElsewhere(second));
+    EXPECT_FALSE(lockableElsewhere(first));
     EXPECT_TRUE(log.contains("Finish lock DB 'second' connection successfully "));
 }
 

@@ -29,6 +29,13 @@ void onOtherThread(const std::function<void()>& action)
     thread.join();
 }
 
+bool lockableElsewhere(orvex::db::Database& database)
+{
+    bool locked = false;
+    onOtherThread([&] { locked = database.lockConnection(ORVEX_SOURCE_LOCATION())->isLocked(); });
+    return locked;
+}
+
 LockWaitLimit::LockWaitLimit(std::chrono::milliseconds limit)
     : m_previous(orvex::db::LockDatabase::waitLimit())
 {

@@ -21,6 +21,9 @@ bool waitForState(const StableDatabase& database, StableLinkState state, int tim
 /// Runs \a action on another thread and waits for it.
 void onOtherThread(const std::function<void()>& action);
 
+/// Whether another thread obtains the lock of \a database within the lock's wait limit.
+bool lockableElsewhere(orvex::db::Database& database);
+
 /// Shortens the lock's wait for one test and restores it afterwards.
 class LockWaitLimit
 {
