@@ -11,6 +11,9 @@
 
 #include <QTimeZone>
 
+#include <future>
+#include <thread>
+
 using namespace zelttest::db;
 using appkit::logger::SeverityLevel;
 using orvex::db::Database;
@@ -238,7 +241,23 @@ TEST_F(PsqlTest, AStoppedServerTakesTheLinkDownAndARestartedOneBringsItBack)
     StableDatabase& db = *connection;
     ASSERT_TRUE(waitForState(db, StableLinkState::CONNECTED));
 
-    ASSERT_TRUE(s_server->stop()) << s_server->error().toStdString();
+    // While a user holds the lock the connection is theirs: no probe runs and the link stays up.
+    std::promise<void> taken;
+    std::promise<void> release;
+    std::thread holder([&] {
+        const auto lock = db.lockConnection(ORVEX_SOURCE_LOCATION());
+        taken.set_value();
+        release.get_future().wait();
+    });
+    taken.get_future().wait();
+    const bool stopped = s_server->stop();
+    zelttest::spinEventLoop(2500); // two checks or more
+    const StableLinkState whileLocked = db.linkState();
+    release.set_value();
+    holder.join();
+    ASSERT_TRUE(stopped) << s_server->error().toStdString();
+    EXPECT_EQ(whileLocked, StableLinkState::CONNECTED);
+
     ASSERT_TRUE(zelttest::spinUntil([&] { return db.linkState() != StableLinkState::CONNECTED; }, 15000));
     EXPECT_TRUE(log.contains("Database connection interrupted for 'restart'"));
     EXPECT_FALSE(db.isConnected());
