@@ -112,6 +112,8 @@ bool QtBaseDatabase::probeDatabase()
     return true;
 }
 
+void QtBaseDatabase::setupSession() { }
+
 void QtBaseDatabase::setupLinkController()
 {
     using zelt::net::StableLinkController;
@@ -144,6 +146,7 @@ void QtBaseDatabase::setupCheckDatabaseStateTimer(std::chrono::milliseconds chec
 void QtBaseDatabase::openDatabase()
 {
     if (m_db.open()) {
+        setupSession();
         APPKIT_LOG(SeverityLevel::Info) << "Opened database '" << m_connectionName << "'";
         emit databaseOpened();
         return;

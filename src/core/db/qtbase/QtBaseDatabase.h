@@ -55,6 +55,8 @@ protected:
     /// Whether an open handle still reaches its database. The handle of a server that has gone
     /// stays open, so a driver whose database can go away asks it here.
     virtual bool probeDatabase();
+    /// Prepares a newly opened handle for this layer's conventions.
+    virtual void setupSession();
 
     QSqlDatabase m_db;
 

@@ -2,6 +2,7 @@
 
 #include "core/db/qtpsql/QtPsqlStatement.h"
 
+#include <log/Log2>
 #include <qt/Strings>
 
 #include <QSqlError>
@@ -10,6 +11,8 @@
 #include <atomic>
 
 namespace orvex::db {
+
+using appkit::logger::SeverityLevel;
 
 // Named as well: the unity build puts both drivers' files into one translation unit.
 namespace psql {
@@ -78,6 +81,14 @@ bool QtPsqlDatabase::probeDatabase()
         return true;
     // A transaction that failed refuses every query until it is rolled back, yet its server is there.
     return probe.lastError().nativeErrorCode() == QLatin1String(psql::inFailedTransaction);
+}
+
+void QtPsqlDatabase::setupSession()
+{
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("SET TIME ZONE 'UTC'")))
+        APPKIT_LOG(SeverityLevel::Error) << "Can't set the time zone of database '" << connectionName()
+                                         << "' to UTC, error: " << query.lastError().text();
 }
 
 } // namespace orvex::db

@@ -29,6 +29,9 @@ private:
     std::string databaseError() const override;
     /// Runs a one-row query while nobody holds the lock: a stopped server shows only there.
     bool probeDatabase() override;
+    /// Date-times are written as UTC instants; the session's time zone decides the digits that a
+    /// column without a zone keeps, so it is UTC whatever the server's or the environment's.
+    void setupSession() override;
 
     std::string m_user;
     std::timed_mutex m_mutex;

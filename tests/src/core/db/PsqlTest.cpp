@@ -138,9 +138,12 @@ TEST_F(PsqlTest, FailuresCarryTheSqlTextAndTheServersError)
 TEST_F(PsqlTest, DateTimesAreWrittenAsUtcAndReadAsTheSameInstant)
 {
     const LocalTimeZone zone("Asia/Kolkata"); // local time is not UTC here
+    // Nor the session's time zone that libpq asks for.
+    qputenv("PGTZ", "America/Sao_Paulo");
     auto connection = connect("dates");
     Database& db = *connection;
     ASSERT_TRUE(waitForState(*connection, StableLinkState::CONNECTED));
+    qunsetenv("PGTZ");
     auto statement = db.createStatement();
     ASSERT_TRUE(statement->execute("CREATE TABLE t_dates (id integer, ts timestamp, tz timestamptz, day date)"));
 
