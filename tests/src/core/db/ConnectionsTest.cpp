@@ -195,24 +195,7 @@ TEST_F(SqliteConnectionTest, TransactionsAreSeenByASecondConnectionOnlyOnceCommi
     reader.setupConnection(file("shared.db"));
     ASSERT_TRUE(writer.syncConnect());
     ASSERT_TRUE(reader.syncConnect());
-    Database& w = writer;
-    Database& r = reader;
-    ASSERT_TRUE(w.createStatement()->execute("CREATE TABLE t (v INTEGER)"));
-    const auto count = [&] {
-        auto result = r.createStatement()->runSelect("SELECT count(*) FROM t");
-        return result->next() ? result->getInt(0) : -1;
-    };
-
-    ASSERT_TRUE(w.beginTransaction());
-    ASSERT_TRUE(w.createStatement()->execute("INSERT INTO t VALUES (1)"));
-    EXPECT_EQ(count(), 0);
-    w.commitTransaction();
-    EXPECT_EQ(count(), 1);
-
-    ASSERT_TRUE(w.beginTransaction());
-    ASSERT_TRUE(w.createStatement()->execute("INSERT INTO t VALUES (2)"));
-    w.rollbackTransaction();
-    EXPECT_EQ(count(), 1);
+    checkTransactionsAsSeenBy(writer, reader);
 }
 
 TEST_F(SqliteConnectionTest, TransactionFailuresAreLoggedWithTheDriversError)

@@ -2,6 +2,8 @@
 
 #include "EventLoop.h"
 
+#include <gtest/gtest.h>
+
 #include <thread>
 
 #include <time.h>
@@ -27,6 +29,29 @@ void onOtherThread(const std::function<void()>& action)
 {
     std::thread thread(action);
     thread.join();
+}
+
+void checkTransactionsAsSeenBy(orvex::db::Database& writer, orvex::db::Database& reader,
+                               const std::function<void()>& beforeRollback)
+{
+    ASSERT_TRUE(writer.createStatement()->execute("CREATE TABLE shared (v integer)"));
+    const auto count = [&] {
+        auto result = reader.createStatement()->runSelect("SELECT count(*) FROM shared");
+        return result->next() ? result->getInt(0) : -1;
+    };
+
+    ASSERT_TRUE(writer.beginTransaction());
+    ASSERT_TRUE(writer.createStatement()->execute("INSERT INTO shared VALUES (1)"));
+    EXPECT_EQ(count(), 0);
+    writer.commitTransaction();
+    EXPECT_EQ(count(), 1);
+
+    ASSERT_TRUE(writer.beginTransaction());
+    ASSERT_TRUE(writer.createStatement()->execute("INSERT INTO shared VALUES (2)"));
+    if (beforeRollback)
+        beforeRollback();
+    writer.rollbackTransaction();
+    EXPECT_EQ(count(), 1);
 }
 
 bool lockableElsewhere(orvex::db::Database& database)

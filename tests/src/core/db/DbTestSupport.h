@@ -21,6 +21,11 @@ bool waitForState(const StableDatabase& database, StableLinkState state, int tim
 /// Runs \a action on another thread and waits for it.
 void onOtherThread(const std::function<void()>& action);
 
+/// Commits and rolls back a row of a new table through \a writer and checks what \a reader sees
+/// of it; \a beforeRollback runs inside the transaction that is rolled back.
+void checkTransactionsAsSeenBy(orvex::db::Database& writer, orvex::db::Database& reader,
+                               const std::function<void()>& beforeRollback = {});
+
 /// Whether another thread obtains the lock of \a database within the lock's wait limit.
 bool lockableElsewhere(orvex::db::Database& database);
 

@@ -191,28 +191,12 @@ TEST_F(PsqlTest, TransactionsAreSeenFromASecondConnectionOnlyOnceCommitted)
     auto reader = connect("reader");
     ASSERT_TRUE(waitForState(*writer, StableLinkState::CONNECTED));
     ASSERT_TRUE(waitForState(*reader, StableLinkState::CONNECTED));
-    Database& w = *writer;
-    Database& r = *reader;
-    ASSERT_TRUE(w.createStatement()->execute("CREATE TABLE shared (v integer)"));
-    const auto count = [&] {
-        auto result = r.createStatement()->runSelect("SELECT count(*) FROM shared");
-        return result->next() ? result->getInt(0) : -1;
-    };
-
-    ASSERT_TRUE(w.beginTransaction());
-    ASSERT_TRUE(w.createStatement()->execute("INSERT INTO shared VALUES (1)"));
-    EXPECT_EQ(count(), 0);
-    w.commitTransaction();
-    EXPECT_EQ(count(), 1);
-
-    ASSERT_TRUE(w.beginTransaction());
-    ASSERT_TRUE(w.createStatement()->execute("INSERT INTO shared VALUES (2)"));
-    // A failed statement spoils the transaction, not the connection: the checks keep it up.
-    EXPECT_FALSE(w.createStatement()->execute("SELEC"));
-    zelttest::spinEventLoop(2500);
-    EXPECT_EQ(static_cast<StableDatabase&>(*writer).linkState(), StableLinkState::CONNECTED);
-    w.rollbackTransaction();
-    EXPECT_EQ(count(), 1);
+    checkTransactionsAsSeenBy(*writer, *reader, [&] {
+        // A failed statement spoils the transaction, not the connection: the checks keep it up.
+        EXPECT_FALSE(static_cast<Database&>(*writer).createStatement()->execute("SELEC"));
+        zelttest::spinEventLoop(2500);
+        EXPECT_EQ(static_cast<StableDatabase&>(*writer).linkState(), StableLinkState::CONNECTED);
+    });
 }
 
 TEST_F(PsqlTest, AFailedOpenNamesHostDatabaseAndUserButNeverThePassword)
