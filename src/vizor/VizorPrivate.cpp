@@ -843,7 +843,7 @@ void VizorPrivate::preparePacket()
         m_orientationMode = Velocity;
     }
     if (m_filtersChanged || m_nextTrack || m_saveFilters) {
-        APPKIT_LOG(SeverityLevel::Trace) << "Send new radar filters " << m_nextTrack;
+        APPKIT_LOG(SeverityLevel::Trace) << "Send new radar filters " << int(m_nextTrack);
         protocol::RadarFilters* filters = answer.add_radar_filters();
         initPacketDataFromRadarFilters(filters);
         filters->set_next_target(m_nextTrack);
