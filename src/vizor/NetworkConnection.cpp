@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 
 using appkit::logger::SeverityLevel;
 
@@ -32,6 +33,22 @@ appkit::logger::DelayTimer& errorLimiter()
 {
     static appkit::logger::DelayTimer timer;
     return timer;
+}
+
+/// Index of the first marker in \a data at or after \a from, or -1. memchr finds the marker's
+/// first byte far faster than a general substring search, and packets are mostly marker-free.
+int findMarker(const QByteArray& data, int from)
+{
+    const char* const begin = data.constData();
+    const char* const last = begin + data.size() - (PacketEnd.size() - 1); // a marker cannot start beyond it
+    for (const char* at = begin + from; at < last; ++at) {
+        at = static_cast<const char*>(std::memchr(at, PacketEnd[0], size_t(last - at)));
+        if (!at)
+            return -1;
+        if (at[1] == PacketEnd[1] && at[2] == PacketEnd[2])
+            return int(at - begin);
+    }
+    return -1;
 }
 
 } // namespace
@@ -164,11 +181,11 @@ void NetworkConnection::cutPackets(int searchFrom)
     QByteArray data;
     data.swap(m_buffer);
     int begin = 0;
-    int end = data.indexOf(PacketEnd, searchFrom);
+    int end = findMarker(data, searchFrom);
     while (end >= 0) {
         emit packetReceived(data.mid(begin, end - begin));
         begin = end + PacketEnd.size();
-        end = data.indexOf(PacketEnd, begin);
+        end = findMarker(data, begin);
     }
     QByteArray rest = begin == 0 ? std::move(data) : data.mid(begin);
     // A receiver that ran a nested event loop may have appended newer bytes meanwhile.
