@@ -192,6 +192,17 @@ TEST_F(Session, SignalsInOrderThenOneAnswerBuiltAfterThem)
     EXPECT_EQ(std::count(order.begin(), order.end(), "currentTrack"), 0);
 }
 
+TEST_F(Session, APacketArrivingInPiecesIsAnsweredOnce)
+{
+    QSignalSpy points(facade.get(), &vizor::Vizor::trackPointsReceived);
+    tracker.send(fullPacket(), 7);
+    ASSERT_TRUE(tracker.waitForAnswers(1));
+    spinEventLoop(50);
+    EXPECT_EQ(tracker.answers().size(), 1);
+    EXPECT_EQ(points.count(), 1);
+    EXPECT_EQ(facade->getCurrentTrack(), 5);
+}
+
 TEST_F(Session, ConvertsTheReportedOrientationInSinglePrecision)
 {
     QSignalSpy orientation(facade.get(), &vizor::Vizor::orientationChanged);
