@@ -2,6 +2,7 @@
 
 #include "core/ServiceSettings.h"
 #include "core/devices/DeviceConnection.h"
+#include "core/utils/AnnouncedField.h"
 
 #include <json/JsonComposer>
 #include <json/JsonParser>
@@ -11,11 +12,14 @@
 namespace orvexcore {
 
 using appkit::logger::SeverityLevel;
+using detail::differs;
+using detail::readAndAnnounce;
+using detail::storeAndAnnounce;
 
 namespace {
 
-const QString dataKey = QStringLiteral("data");
-const QString tagKey = QStringLiteral("tag");
+const QString radarDataKey = QStringLiteral("data");
+const QString radarTagKey = QStringLiteral("tag");
 
 const QString setTryToConnectRoute = QStringLiteral("radar/set_try_to_connect");
 const QString setPositionRoute = QStringLiteral("radar/set_position");
@@ -33,11 +37,11 @@ const QString getSettingsRoute = QStringLiteral("radar/get_settings");
 const QString getConnectionStateRoute = QStringLiteral("radar/get_connection_state");
 const QString getTelemetryRoute = QStringLiteral("radar/get_telemetry");
 
-const QString enabledKey = QStringLiteral("enabled");
-const QString valueKey = QStringLiteral("value");
+const QString radarEnabledKey = QStringLiteral("enabled");
+const QString radarValueKey = QStringLiteral("value");
 
 /// The refusals that take a sent value back: the service has not taken it.
-bool isRefusal(int code)
+bool isRadarRefusal(int code)
 {
     return code == 401 || code == 403 || code == 500;
 }
@@ -45,26 +49,11 @@ bool isRefusal(int code)
 /// One member of a settings snapshot in the shape of a topic message.
 QJsonObject makeMessage(const QString& settingTag, const QJsonObject& settings)
 {
-    QJsonObject message {{tagKey, settingTag}};
+    QJsonObject message {{radarTagKey, settingTag}};
     const auto member = settings.find(settingTag);
     if (member != settings.end())
-        message.insert(dataKey, member.value());
+        message.insert(radarDataKey, member.value());
     return message;
-}
-
-template<typename T>
-bool differs(const T& left, const T& right)
-{
-    return left != right;
-}
-
-/// Absent against present differs; two present values differ by their own inequality.
-template<typename T>
-bool differs(const std::optional<T>& left, const std::optional<T>& right)
-{
-    if (left.has_value() != right.has_value())
-        return true;
-    return left.has_value() && *left != *right;
 }
 
 } // namespace
@@ -75,10 +64,7 @@ template<typename Field, typename Value, typename Holder, typename Signal>
 void ApiClientRadar::setInternalField(Field& field, Value&& value, const std::unique_ptr<Holder>& emitter,
                                       Signal signalMethod)
 {
-    if (differs<Field>(field, value)) {
-        field = std::forward<Value>(value);
-        emit(emitter.get()->*signalMethod)(field);
-    }
+    storeAndAnnounce(field, std::forward<Value>(value), emitter.get(), signalMethod);
 }
 
 template<typename Field, typename Value, typename Holder, typename Signal>
@@ -91,7 +77,7 @@ void ApiClientRadar::setCommonField(Field& field, Value&& value, const std::uniq
     Holder* holder = emitter.get();
     // A refusal puts back the value from before this call, even after later calls.
     post(restMethod, body, [previous, &field, holder, signalMethod](int code) {
-        if (isRefusal(code) && differs<Field>(field, previous)) {
+        if (isRadarRefusal(code) && differs<Field>(field, previous)) {
             field = previous;
             emit(holder->*signalMethod)(field);
         }
@@ -102,12 +88,7 @@ template<typename Field, typename Holder, typename Signal>
 bool ApiClientRadar::updateInfoField(Field& field, const QJsonObject& object, const std::unique_ptr<Holder>& emitter,
                                      Signal signalMethod)
 {
-    Field value = json::fromObject<Field>(object, dataKey);
-    if (!differs<Field>(field, value))
-        return false;
-    field = std::move(value);
-    emit(emitter.get()->*signalMethod)(field);
-    return true;
+    return readAndAnnounce(field, object, emitter.get(), signalMethod);
 }
 
 template<typename Field, typename Holder, typename Signal>
@@ -271,14 +252,14 @@ void ApiClientRadar::updateConnectionOn(const QJsonObject& object)
 
 void ApiClientRadar::updateConnectionState(const QJsonObject& object)
 {
-    const auto state = json::fromObject<orvexcore::ConnectionState::Value>(object, dataKey);
+    const auto state = json::fromObject<orvexcore::ConnectionState::Value>(object, radarDataKey);
     if (state == m_connectionState)
         return;
     m_connectionState = state;
     emit m_connectionSignals->connectionStateChanged(m_connectionState);
     if (state == orvexcore::ConnectionState::CONNECTED) {
         get(getTelemetryRoute, [this](const QJsonObject& reply) {
-            setTelemetryData(json::fromObject<RadarTelemetryData>(reply, dataKey));
+            setTelemetryData(json::fromObject<RadarTelemetryData>(reply, radarDataKey));
         });
     } else if (state == orvexcore::ConnectionState::DISCONNECTED) {
         setTelemetryData(RadarTelemetryData());
@@ -380,7 +361,7 @@ void ApiClientRadar::setScanning(bool scanning)
 {
     if (m_settings.monitoringMode)
         return;
-    post(setScanningRoute, QJsonObject {{enabledKey, scanning}});
+    post(setScanningRoute, QJsonObject {{radarEnabledKey, scanning}});
 }
 
 ApiClientRadar::JammerSignalsPin ApiClientRadar::jammerSignals() const
@@ -417,7 +398,7 @@ void ApiClientRadar::updateId(const QJsonObject& object)
 
 void ApiClientRadar::updateSettingsFromData(const QJsonObject& object)
 {
-    const QJsonValue data = object.value(dataKey);
+    const QJsonValue data = object.value(radarDataKey);
     if (!data.isObject()) {
         APPKIT_LOG(SeverityLevel::Error) << "Failed to update radar settings: invalid message format";
         return;
@@ -453,7 +434,7 @@ void ApiClientRadar::updateSettings(const QJsonObject& snapshot)
 
 void ApiClientRadar::updateJammerControl(const QJsonObject& object)
 {
-    emit m_jammerSignals->jammerDataChanged(json::fromObject<JammerData>(object, dataKey));
+    emit m_jammerSignals->jammerDataChanged(json::fromObject<JammerData>(object, radarDataKey));
 }
 
 // Probe settings and their synchronisation states.
@@ -467,7 +448,7 @@ void ApiClientRadar::setProbeField(T& field, T value, SynchronizationState::Valu
     RadarProbeSignals* holder = m_probeSignals.get();
     post(route, QJsonObject {{key, json::toValue(field)}},
          [this, previous, &field, &state, holder, valueSignal, stateSignal](int code) {
-             if (!isRefusal(code))
+             if (!isRadarRefusal(code))
                  return;
              if (field != previous) {
                  field = previous;
@@ -480,49 +461,49 @@ void ApiClientRadar::setProbeField(T& field, T value, SynchronizationState::Valu
 void ApiClientRadar::setPowerOn(bool enabled)
 {
     setProbeField(m_settings.powerOn, enabled, m_probeSyncStateData.powerOn, &RadarProbeSignals::powerOnChanged,
-                  &RadarProbeSyncSignals::powerOnStateChanged, setPowerOnRoute, enabledKey);
+                  &RadarProbeSyncSignals::powerOnStateChanged, setPowerOnRoute, radarEnabledKey);
 }
 
 void ApiClientRadar::setFrequency(Frequency::Value frequency)
 {
     setProbeField(m_settings.frequency, frequency, m_probeSyncStateData.frequency,
                   &RadarProbeSignals::frequencyChanged, &RadarProbeSyncSignals::frequencyStateChanged,
-                  setFrequencyRoute, valueKey);
+                  setFrequencyRoute, radarValueKey);
 }
 
 void ApiClientRadar::setSensitivity(Sensitivity::Value sensitivity)
 {
     setProbeField(m_settings.sensitivity, sensitivity, m_probeSyncStateData.sensitivity,
                   &RadarProbeSignals::sensitivityChanged, &RadarProbeSyncSignals::sensitivityStateChanged,
-                  setSensitivityRoute, valueKey);
+                  setSensitivityRoute, radarValueKey);
 }
 
 void ApiClientRadar::setExtrapolTime(Extrapolation::Value extrapolTime)
 {
     setProbeField(m_settings.extrapolTime, extrapolTime, m_probeSyncStateData.extrapolTime,
                   &RadarProbeSignals::extrapolTimeChanged, &RadarProbeSyncSignals::extrapolTimeStateChanged,
-                  setExtrapolTimeRoute, valueKey);
+                  setExtrapolTimeRoute, radarValueKey);
 }
 
 void ApiClientRadar::setThresholdControl(ThresholdControl::Value thresholdControl)
 {
     setProbeField(m_settings.thresholdControl, thresholdControl, m_probeSyncStateData.thresholdControl,
                   &RadarProbeSignals::thresholdControlChanged, &RadarProbeSyncSignals::thresholdControlStateChanged,
-                  setThresholdControlRoute, valueKey);
+                  setThresholdControlRoute, radarValueKey);
 }
 
 void ApiClientRadar::setAmplitudeThreshold(AmplitudeThreshold::Value amplitudeThreshold)
 {
     setProbeField(m_settings.amplitudeThreshold, amplitudeThreshold, m_probeSyncStateData.amplitudeThreshold,
                   &RadarProbeSignals::amplitudeThresholdChanged, &RadarProbeSyncSignals::amplitudeThresholdStateChanged,
-                  setAmplitudeThresholdRoute, valueKey);
+                  setAmplitudeThresholdRoute, radarValueKey);
 }
 
 void ApiClientRadar::setVelocityThreshold(VelocityThreshold::Value velocityThreshold)
 {
     setProbeField(m_settings.velocityThreshold, velocityThreshold, m_probeSyncStateData.velocityThreshold,
                   &RadarProbeSignals::velocityThresholdChanged, &RadarProbeSyncSignals::velocityThresholdStateChanged,
-                  setVelocityThresholdRoute, valueKey);
+                  setVelocityThresholdRoute, radarValueKey);
 }
 
 bool ApiClientRadar::powerOn() const
@@ -571,7 +552,7 @@ void ApiClientRadar::updateProbeField(const QJsonObject& message)
     using P = RadarProbeSignals;
     using S = RadarProbeSyncSignals;
     auto& states = m_probeSyncStateData;
-    const QString tag = json::fromObject<QString>(message, tagKey);
+    const QString tag = json::fromObject<QString>(message, radarTagKey);
     if (tag == Tag::powerOn) {
         updateProbeField(m_settings.powerOn, message, states.powerOn, &P::powerOnChanged, &S::powerOnStateChanged);
     } else if (tag == Tag::frequency) {
@@ -613,7 +594,7 @@ void ApiClientRadar::updateProbeTelemetryField(Optional& telemetryField, const Q
                                                void (RadarTelemetrySignals::*telemetrySignal)(const Optional&),
                                                ProbeStateSignal stateSignal) const
 {
-    updateTelemetryValue(telemetryField, json::fromObject<Optional>(message, dataKey), telemetrySignal);
+    updateTelemetryValue(telemetryField, json::fromObject<Optional>(message, radarDataKey), telemetrySignal);
     const bool confirmed = telemetryField.has_value() && *telemetryField == value;
     setProbeState(state, confirmed ? SynchronizationState::CONFIRMED : SynchronizationState::DIFFERENT, stateSignal);
 }
@@ -717,11 +698,7 @@ template<typename Optional>
 bool ApiClientRadar::updateTelemetryValue(Optional& field, const Optional& value,
                                           void (RadarTelemetrySignals::*valueSignal)(const Optional&)) const
 {
-    if (!differs(field, value))
-        return false;
-    field = value;
-    emit(m_telemetrySignals.get()->*valueSignal)(field);
-    return true;
+    return storeAndAnnounce(field, value, m_telemetrySignals.get(), valueSignal);
 }
 
 void ApiClientRadar::emitConditions(
@@ -739,9 +716,9 @@ void ApiClientRadar::updateTelemetryField(const QJsonObject& message)
     using S = RadarProbeSyncSignals;
     auto& data = m_telemetryData;
     auto& states = m_probeSyncStateData;
-    const auto read = [&message](auto& field) { return json::fromObject<std::decay_t<decltype(field)>>(message, dataKey); };
+    const auto read = [&message](auto& field) { return json::fromObject<std::decay_t<decltype(field)>>(message, radarDataKey); };
 
-    const QString tag = json::fromObject<QString>(message, tagKey);
+    const QString tag = json::fromObject<QString>(message, radarTagKey);
     if (tag == Tag::mode) {
         updateTelemetryValue(data.mode, read(data.mode), &T::modeChanged);
         if (data.mode)

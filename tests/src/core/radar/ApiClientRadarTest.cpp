@@ -1,7 +1,6 @@
 // The radar client of real devices against fake device services on 127.0.0.100 to 127.0.0.109.
 #include "../DeviceClientFixture.h"
 
-#include <FakeRadar.h>
 #include <LoopbackBlocks.h>
 
 #include <core/radar/ApiClientRadar.h>
@@ -12,6 +11,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <type_traits>
 
@@ -117,10 +118,11 @@ void record(QStringList& events, const Holder* holder, void (Holder::*signal)(Ar
 class RadarClientTest : public DeviceClientFixture
 {
 protected:
+    RadarClientTest() { resultArea = "radar/"; }
+
     orvexcore::Radar& startRadar(int addressIndex, bool waitReady = true)
     {
-        FakeDevice& fake = createService(loopback::radarApi.address(addressIndex));
-        fakeRadar = std::make_unique<FakeRadar>(fake, snapshot());
+        createService(loopback::radarApi.address(addressIndex));
         startDevice(waitReady);
         recordRadar();
         return radar();
@@ -129,8 +131,7 @@ protected:
     orvexcore::Radar& radar() { return device->radar(); }
     orvexcore::RadarProbeSyncState& states() { return dynamic_cast<orvexcore::RadarProbeSyncState&>(radar()); }
 
-    /// The snapshot of a service that holds what a new device holds.
-    static QJsonObject snapshot() { return json::toValue(orvexcore::RadarSettings(Model::TQ_210)).toObject(); }
+    static QJsonObject snapshot() { return DeviceClientFixture::radarSnapshot(); }
 
     void recordRadar()
     {
@@ -183,17 +184,35 @@ protected:
         record(events, t, &RadarTelemetrySignals::clutterConditionChanged, "t.clutterCondition");
     }
 
-    /// Pushes a topic and lets the client handle it.
+    /// Pushes a topic and waits until the client has handled it.
     void push(const QString& topic, const QJsonValue& data)
     {
         fakeRadar->pushTopic(topic, data);
-        settle(200);
+        flush();
     }
 
     void pushTelemetry(const QString& tag, const QJsonValue& value)
     {
         fakeRadar->pushTelemetry(tag, value);
-        settle(200);
+        flush();
+    }
+
+    /// Waits until every message pushed so far has been handled: the service's messages arrive
+    /// in order, so a jammer scan pushed last is the last one handled. Its event is taken out.
+    void flush()
+    {
+        QJsonArray levels;
+        for (int i = 0; i < 16; ++i)
+            levels.append(-1);
+        fakeRadar->pushTopic("radar/jammer_data", QJsonObject {{"levels", levels}});
+        ASSERT_TRUE(waitFor([&] { return events.contains("jammer -1"); }));
+        events.removeAll("jammer -1");
+    }
+
+    /// Waits until \a count results of \a route have been reported.
+    bool waitResults(const QString& route, int count)
+    {
+        return waitFor([&] { return events.filter("result " + route + " ").size() >= count; });
     }
 
     /// The radar unit connects to its service: the client asks for the telemetry.
@@ -202,6 +221,7 @@ protected:
         const int asked = service->arrivals("radar/get_telemetry");
         fakeRadar->setUnitState("CONNECTED");
         ASSERT_TRUE(waitArrivals("radar/get_telemetry", asked + 1));
+        ASSERT_TRUE(waitResults("radar/get_telemetry", 1));
     }
 
     /// The seven probe states' signals, in field order, all to \a state.
@@ -214,20 +234,19 @@ protected:
         return result;
     }
 
-    std::unique_ptr<FakeRadar> fakeRadar;
 };
 
 TEST_F(RadarClientTest, EachConnectionFetchesTheSnapshotAndTheUnitStateAfterTheLogin)
 {
     // The login answers late: the fetches wait for the token instead of racing it.
     FakeDevice& fake = createService(loopback::radarApi.address(0));
-    fakeRadar = std::make_unique<FakeRadar>(fake, snapshot());
     fake.setFault("login", FakeFault::Delay, std::chrono::milliseconds(1500));
     startDevice(false);
     recordRadar();
     ASSERT_TRUE(waitFor([&] { return fake.webSocketPeers() == 1; }));
-    ASSERT_TRUE(waitArrivals("radar/get_settings", 1));
-    ASSERT_TRUE(waitArrivals("radar/get_connection_state", 1));
+    ASSERT_TRUE(waitResults("radar/get_settings", 1));
+    ASSERT_TRUE(waitResults("radar/get_connection_state", 1));
+    settle();
 
     // The two answers come in either order; the unit's state repeats the stored one. The
     // snapshot's values are all there is while the unit is not connected.
@@ -245,7 +264,9 @@ TEST_F(RadarClientTest, EachConnectionFetchesTheSnapshotAndTheUnitStateAfterTheL
     // kept unit state asks for no telemetry.
     disconnectDevice();
     reconnectDevice();
-    ASSERT_TRUE(waitArrivals("radar/get_connection_state", 2));
+    ASSERT_TRUE(waitResults("radar/get_settings", 1));
+    ASSERT_TRUE(waitResults("radar/get_connection_state", 1));
+    settle();
     seen = takeEvents();
     EXPECT_EQ(seen.removeAll(unitResult), 1);
     EXPECT_EQ(seen, allStates("UNKNOWN") + allStates("WAIT_CONFIRM")
@@ -263,7 +284,8 @@ TEST_F(RadarClientTest, RequestsLeaveOnlyWhileConnectedAndRefusalsTakeTheValueBa
 
     // An unchanged value is posted all the same; a success changes nothing.
     radar().setConnected(false);
-    ASSERT_TRUE(waitArrivals("radar/set_try_to_connect", 1));
+    ASSERT_TRUE(waitResults("radar/set_try_to_connect", 1));
+    EXPECT_EQ(takeEvents(), QStringList({"result radar/set_try_to_connect SUCCESS"}));
     EXPECT_EQ(service->requests("radar/set_try_to_connect").value(0), QJsonObject({{"connected", false}}));
 
     // The refusal table, on a probe setting and on a plain one: 401, 403 and 500 (also a reply
@@ -286,12 +308,13 @@ TEST_F(RadarClientTest, RequestsLeaveOnlyWhileConnectedAndRefusalsTakeTheValueBa
         SCOPED_TRACE(row.status ? row.status : int(row.fault));
         // The service's probe message puts the setting back to FREQ_5640 and SYNCHRONIZED.
         service->push(QJsonObject {{"type", "radar/probe_parameter_data"}, {"tag", "frequency"}, {"data", "FREQ_5640"}});
-        settle(200);
+        flush();
         takeEvents();
         takeWarnings();
 
         service->setNextFault("radar/set_frequency", row.fault, std::chrono::milliseconds(0), row.status);
         radar().setFrequency(Frequency::FREQ_5658);
+        ASSERT_TRUE(waitResults("radar/set_frequency", 1));
         ASSERT_TRUE(waitArrivals("radar/set_frequency", ++sent));
         QStringList expected {"frequency FREQ_5658"};
         if (row.takenBack)
@@ -322,18 +345,21 @@ TEST_F(RadarClientTest, ALateRefusalRestoresTheValueFromBeforeItsOwnCall)
     startRadar(2);
     takeEvents();
 
-    // A to B is refused late, after B to C has been asked (the device's requests go one after
-    // the other on its connection); C fails without a refusal. The late refusal brings A.
+    // A to B is refused late, after B to C has been asked; C fails without a refusal, before or
+    // after the refusal. The late refusal brings A back all the same.
     service->setNextFault("radar/set_sensitivity", FakeFault::Forbidden, std::chrono::milliseconds(600));
     service->setNextFault("radar/set_sensitivity", FakeFault::Status, std::chrono::milliseconds(0), 404);
     radar().setSensitivity(Sensitivity::LEVEL_1);
     ASSERT_TRUE(waitFor([&] { return service->arrivals("radar/set_sensitivity") == 1; }));
     radar().setSensitivity(Sensitivity::LEVEL_2);
-    ASSERT_TRUE(waitFor([&] { return events.size() == 6; }));
+    ASSERT_TRUE(waitResults("radar/set_sensitivity", 2));
     settle();
-    EXPECT_EQ(takeEvents(), QStringList({"sensitivity LEVEL_1", "sensitivity LEVEL_2", "sensitivity LEVEL_0",
-                                         "sensitivityState NOT_PERMITTED", "result radar/set_sensitivity NOT_PERMITTED",
-                                         "result radar/set_sensitivity UNKNOWN"}));
+    QStringList seen = takeEvents();
+    EXPECT_EQ(seen.filter("result ").toSet(), QSet<QString>({"result radar/set_sensitivity NOT_PERMITTED",
+                                                             "result radar/set_sensitivity UNKNOWN"}));
+    EXPECT_EQ(seen.filter(QRegularExpression("^sensitivity")),
+              QStringList({"sensitivity LEVEL_1", "sensitivity LEVEL_2", "sensitivity LEVEL_0",
+                           "sensitivityState NOT_PERMITTED"}));
 
     // The switch: on, then off again; the late refusal of "on" finds the value from before it
     // in place and changes nothing.
@@ -342,10 +368,12 @@ TEST_F(RadarClientTest, ALateRefusalRestoresTheValueFromBeforeItsOwnCall)
     radar().setConnected(true);
     ASSERT_TRUE(waitFor([&] { return service->arrivals("radar/set_try_to_connect") == 1; }));
     radar().setConnected(false);
-    ASSERT_TRUE(waitFor([&] { return events.size() == 4; }));
+    ASSERT_TRUE(waitResults("radar/set_try_to_connect", 2));
     settle();
-    EXPECT_EQ(takeEvents(), QStringList({"connected true", "connected false", "result radar/set_try_to_connect NOT_PERMITTED",
-                                         "result radar/set_try_to_connect UNKNOWN"}));
+    seen = takeEvents();
+    EXPECT_EQ(seen.filter("result ").toSet(), QSet<QString>({"result radar/set_try_to_connect NOT_PERMITTED",
+                                                             "result radar/set_try_to_connect UNKNOWN"}));
+    EXPECT_EQ(seen.filter("connected "), QStringList({"connected true", "connected false"}));
 
     // While the connection is down, a change is stored and announced but neither sent, reported
     // nor logged; the next connection's snapshot brings the service's value back, with a warning.
@@ -448,18 +476,17 @@ TEST_F(RadarClientTest, SensitivityRoadThroughTheService)
     // The service takes the value (WAIT_CONFIRM), the unit confirms it (CONFIRMED).
     radar().setSensitivity(Sensitivity::LEVEL_2);
     ASSERT_TRUE(waitFor([&] { return states().sensitivityState() == SynchronizationState::CONFIRMED; }));
-    settle();
+    ASSERT_TRUE(waitResults("radar/set_sensitivity", 1));
     QStringList seen = takeEvents();
     EXPECT_EQ(seen.removeAll("result radar/set_sensitivity SUCCESS"), 1);
     EXPECT_EQ(seen, QStringList({"sensitivity LEVEL_2", "sensitivityState WAIT_CONFIRM", "t.sensitivity LEVEL_2",
                                  "sensitivityState CONFIRMED"}));
 
     // The unit reports another value, then the service refuses a change.
-    fakeRadar->pushTelemetry("sensitivity", "LEVEL_1");
-    settle();
+    pushTelemetry("sensitivity", "LEVEL_1");
     service->setNextFault("radar/set_sensitivity", FakeFault::Forbidden);
     radar().setSensitivity(Sensitivity::LEVEL_3);
-    ASSERT_TRUE(waitArrivals("radar/set_sensitivity", 2));
+    ASSERT_TRUE(waitResults("radar/set_sensitivity", 1));
     EXPECT_EQ(takeEvents(), QStringList({"t.sensitivity LEVEL_1", "sensitivityState DIFFERENT", "sensitivity LEVEL_3",
                                          "sensitivity LEVEL_2", "sensitivityState NOT_PERMITTED",
                                          "result radar/set_sensitivity NOT_PERMITTED"}));
@@ -557,7 +584,7 @@ TEST_F(RadarClientTest, TelemetryAnnouncesValueStatePartialAndOverallInThatOrder
     pushTelemetry("mode", "SCAN");
     takeEvents();
     fakeRadar->setUnitState("DISCONNECTED");
-    settle();
+    flush();
     EXPECT_EQ(takeEvents(), QStringList({"unit DISCONNECTED", "t.mode none", "t.frequency none",
                                          "powerOnState SYNCHRONIZED", "frequencyState SYNCHRONIZED"}));
     EXPECT_EQ(radar().telemetryData().temperature, 70.0);
