@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace orvexcore {
 
 /// What the client knows of a device service's settings.
@@ -11,6 +13,12 @@ struct ServiceSettings
         static constexpr const char* radar = "radar";
         static constexpr const char* camera = "camera";
     };
+
+    /// "<section>.<key>", the name of one setting in log lines.
+    static QString settingName(const char* section, const char* key)
+    {
+        return QString::fromLatin1(section) + QLatin1Char('.') + QString::fromLatin1(key);
+    }
 };
 
 } // namespace orvexcore

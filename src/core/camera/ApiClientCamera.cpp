@@ -42,9 +42,8 @@ void ApiClientCamera::setCommonField(Field& field, Value&& value, const std::uni
 }
 
 template<typename Field, typename Holder, typename Signal>
-std::function<void(const QJsonObject&)> ApiClientCamera::updateInfoField(Field& field,
-                                                                         const std::unique_ptr<Holder>& emitter,
-                                                                         Signal signalMethod)
+std::function<void(const QJsonObject&)>
+ApiClientCamera::updateInfoField(Field& field, const std::unique_ptr<Holder>& emitter, Signal signalMethod)
 {
     Holder* holder = emitter.get();
     return [&field, holder, signalMethod](const QJsonObject& object) {
@@ -90,7 +89,7 @@ void ApiClientCamera::post(const QString& operation, const QJsonObject& body,
 
 QString ApiClientCamera::settingName(const char* settingTag)
 {
-    return QString::fromLatin1(ServiceSettings::Tag::camera) + QLatin1Char('.') + QString::fromLatin1(settingTag);
+    return ServiceSettings::settingName(ServiceSettings::Tag::camera, settingTag);
 }
 
 void ApiClientCamera::checkControlField(const bool& field, const QJsonObject& object, const char* tag) const
@@ -98,7 +97,8 @@ void ApiClientCamera::checkControlField(const bool& field, const QJsonObject& ob
     if (json::fromObject<bool>(object, cameraDataKey) == field)
         return;
     // The client's value stands; the service only hears of it with the next change.
-    APPKIT_LOG(SeverityLevel::Warning) << "Device " << " client " << settingName(tag)
+    APPKIT_LOG(SeverityLevel::Warning) << "Device "
+                                       << " client " << settingName(tag)
                                        << " setting is different from service setting";
 }
 
@@ -115,8 +115,9 @@ void ApiClientCamera::setupConnectionControl()
 
 void ApiClientCamera::setupOrientationControl()
 {
-    m_link.subscribe(QStringLiteral("camera/control_mode_data"),
-                     updateInfoField(m_controlMode, m_orientationSignals, &CameraOrientationSignals::controlModeChanged));
+    m_link.subscribe(
+        QStringLiteral("camera/control_mode_data"),
+        updateInfoField(m_controlMode, m_orientationSignals, &CameraOrientationSignals::controlModeChanged));
     m_link.subscribe(QStringLiteral("camera/orientation_data"),
                      [this](const QJsonObject& message) { notifyOrientation(message); });
     m_link.subscribe(QStringLiteral("camera/raw_orientation_data"),
@@ -261,7 +262,8 @@ void ApiClientCamera::absoluteMove(double pan, double tilt, double zoom)
 
 void ApiClientCamera::relativeMove(double panDiff, double tiltDiff, double zoomDiff)
 {
-    command(QStringLiteral("camera/relative_move"), {{"pan_diff", panDiff}, {"tilt_diff", tiltDiff}, {"zoom_diff", zoomDiff}});
+    command(QStringLiteral("camera/relative_move"),
+            {{"pan_diff", panDiff}, {"tilt_diff", tiltDiff}, {"zoom_diff", zoomDiff}});
 }
 
 void ApiClientCamera::geoMove(double azimuth, double distance)

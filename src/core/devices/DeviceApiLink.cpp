@@ -109,15 +109,16 @@ void DeviceApiLink::onStateChanged(const std::function<void(DeviceConnectionStat
 
 void DeviceApiLink::onReadyForRequests(const std::function<void()>& reaction)
 {
-    m_reactions.push_back(QObject::connect(m_connection.get(), &DeviceConnection::readyForRequests,
-                                           m_connection.get(), reaction, Qt::DirectConnection));
+    m_reactions.push_back(QObject::connect(m_connection.get(), &DeviceConnection::readyForRequests, m_connection.get(),
+                                           reaction, Qt::DirectConnection));
 }
 
 void DeviceApiLink::report(const QString& operation, int code, const QString& text) const
 {
     m_connection->reportOperationResult(operation, toOperationResult(static_cast<http::HttpCode>(code)));
     // One pass over all three places, so a "%1" inside the text stays text.
-    APPKIT_LOG(SeverityLevel::Warning) << QStringLiteral("%1 failed: %2 (%3)").arg(operation, text, QString::number(code));
+    APPKIT_LOG(SeverityLevel::Warning)
+        << QStringLiteral("%1 failed: %2 (%3)").arg(operation, text, QString::number(code));
 }
 
 } // namespace orvexcore

@@ -98,7 +98,8 @@ bool ApiClientRadar::updateControlField(Field& field, const QJsonObject& object,
     if (!updateInfoField(field, object, emitter, signalMethod))
         return false;
     // The device's name has no place in this client, hence the two blanks.
-    APPKIT_LOG(SeverityLevel::Warning) << "Device " << " client " << settingName(tag)
+    APPKIT_LOG(SeverityLevel::Warning) << "Device "
+                                       << " client " << settingName(tag)
                                        << " setting is different from service setting";
     return true;
 }
@@ -147,12 +148,13 @@ void ApiClientRadar::post(const QString& operation, const QJsonObject& body,
 
 QString ApiClientRadar::settingName(const char* settingTag)
 {
-    return QString::fromLatin1(ServiceSettings::Tag::radar) + QLatin1Char('.') + QString::fromLatin1(settingTag);
+    return ServiceSettings::settingName(ServiceSettings::Tag::radar, settingTag);
 }
 
 void ApiClientRadar::subscribe(const char* topic, void (ApiClientRadar::*handler)(const QJsonObject&))
 {
-    m_link.subscribe(QString::fromLatin1(topic), [this, handler](const QJsonObject& message) { (this->*handler)(message); });
+    m_link.subscribe(QString::fromLatin1(topic),
+                     [this, handler](const QJsonObject& message) { (this->*handler)(message); });
 }
 
 // Set-up: the topics of each facet and the reactions to the device's connection.
@@ -466,9 +468,8 @@ void ApiClientRadar::setPowerOn(bool enabled)
 
 void ApiClientRadar::setFrequency(Frequency::Value frequency)
 {
-    setProbeField(m_settings.frequency, frequency, m_probeSyncStateData.frequency,
-                  &RadarProbeSignals::frequencyChanged, &RadarProbeSyncSignals::frequencyStateChanged,
-                  setFrequencyRoute, radarValueKey);
+    setProbeField(m_settings.frequency, frequency, m_probeSyncStateData.frequency, &RadarProbeSignals::frequencyChanged,
+                  &RadarProbeSyncSignals::frequencyStateChanged, setFrequencyRoute, radarValueKey);
 }
 
 void ApiClientRadar::setSensitivity(Sensitivity::Value sensitivity)
@@ -584,7 +585,7 @@ void ApiClientRadar::updateProbeField(T& field, const QJsonObject& message, Sync
     // Until the radar unit itself is connected, the service's value is all there is to confirm.
     setProbeState(state,
                   m_connectionState == orvexcore::ConnectionState::CONNECTED ? SynchronizationState::WAIT_CONFIRM
-                                                                              : SynchronizationState::SYNCHRONIZED,
+                                                                             : SynchronizationState::SYNCHRONIZED,
                   stateSignal);
 }
 
@@ -716,7 +717,8 @@ void ApiClientRadar::updateTelemetryField(const QJsonObject& message)
     using S = RadarProbeSyncSignals;
     auto& data = m_telemetryData;
     auto& states = m_probeSyncStateData;
-    const auto read = [&message](auto& field) { return json::fromObject<std::decay_t<decltype(field)>>(message, radarDataKey); };
+    const auto read
+        = [&message](auto& field) { return json::fromObject<std::decay_t<decltype(field)>>(message, radarDataKey); };
 
     const QString tag = json::fromObject<QString>(message, radarTagKey);
     if (tag == Tag::mode) {

@@ -146,8 +146,8 @@ private:
                        ProbeStateSignal stateSignal, const QString& route, const QString& key);
     void updateProbeField(const QJsonObject& message);
     template<typename T, typename Signal>
-    void updateProbeField(T& field, const QJsonObject& message, SynchronizationState::Value& state,
-                          Signal valueSignal, ProbeStateSignal stateSignal);
+    void updateProbeField(T& field, const QJsonObject& message, SynchronizationState::Value& state, Signal valueSignal,
+                          ProbeStateSignal stateSignal);
     template<typename Optional, typename T>
     void updateProbeTelemetryField(Optional& telemetryField, const QJsonObject& message, const T& value,
                                    SynchronizationState::Value& state,

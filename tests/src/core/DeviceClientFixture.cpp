@@ -114,6 +114,11 @@ std::vector<std::string> DeviceClientFixture::takeWarnings()
     return warnings;
 }
 
+bool DeviceClientFixture::waitResults(const QString& route, int count)
+{
+    return waitFor([&] { return events.filter("result " + route + " ").size() >= count; });
+}
+
 bool DeviceClientFixture::waitArrivals(const QString& route, int count)
 {
     const bool arrived = waitFor([&] { return service->arrivals(route) >= count; });

@@ -51,6 +51,8 @@ protected:
     /// Warning lines of the log since the last call, without the HTTP layer's own lines.
     std::vector<std::string> takeWarnings();
 
+    /// Waits until \a count results of \a route are among the events.
+    bool waitResults(const QString& route, int count);
     /// Waits until \a route has been handled \a count times by the service (counted on arrival,
     /// so also for refused requests) and its answer had time to come back.
     bool waitArrivals(const QString& route, int count);

@@ -27,15 +27,17 @@ const ValueRoute valueRoutes[] = {
     {"types_config", "config"},   {"alarm_settings", "settings"},  {"current_track", "id"},
 };
 
-const char* const getNames[] = {"connection_state", "control_mode",   "radar_filters", "camera_params", "ground_filters",
-                                "types_config",     "alarm_settings", "current_track", "tracks"};
+const char* const getNames[]
+    = {"connection_state", "control_mode",   "radar_filters", "camera_params", "ground_filters",
+       "types_config",     "alarm_settings", "current_track", "tracks"};
 
 const char* const commandRoutes[] = {
-    "camera/absolute_move", "camera/relative_move", "camera/geo_move",      "camera/move_up",
-    "camera/move_down",     "camera/move_left",     "camera/move_right",    "camera/move_to",
-    "camera/continuous_move", "camera/stop_move",   "camera/zoom_in",       "camera/zoom_out",
-    "camera/wiper",         "camera/calibration",   "camera/save_configs",  "camera/save_filters",
-    "camera/set_forcing_track",
+    "camera/absolute_move", "camera/relative_move",     "camera/geo_move",
+    "camera/move_up",       "camera/move_down",         "camera/move_left",
+    "camera/move_right",    "camera/move_to",           "camera/continuous_move",
+    "camera/stop_move",     "camera/zoom_in",           "camera/zoom_out",
+    "camera/wiper",         "camera/calibration",       "camera/save_configs",
+    "camera/save_filters",  "camera/set_forcing_track",
 };
 
 /// The topic of a value: the connection switch is pushed as "connected", the address not at all.
@@ -73,7 +75,8 @@ struct FakeCamera::Private
             values.insert(name, value);
         }
         if (owner)
-            QMetaObject::invokeMethod(owner, [self, name, value] { self->push(name, value); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                owner, [self, name, value] { self->push(name, value); }, Qt::QueuedConnection);
     }
 };
 
@@ -82,10 +85,14 @@ FakeCamera::FakeCamera(FakeDevice& device)
 {
     d->device = &device;
     d->owner = this;
-    d->values = QJsonObject {{"connection_state", "DISCONNECTED"}, {"control_mode", "TrackingMode"},
-                             {"radar_filters", QJsonObject()},     {"camera_params", QJsonObject()},
-                             {"ground_filters", QJsonObject()},    {"types_config", QJsonObject()},
-                             {"alarm_settings", QJsonObject()},    {"current_track", 0},
+    d->values = QJsonObject {{"connection_state", "DISCONNECTED"},
+                             {"control_mode", "TrackingMode"},
+                             {"radar_filters", QJsonObject()},
+                             {"camera_params", QJsonObject()},
+                             {"ground_filters", QJsonObject()},
+                             {"types_config", QJsonObject()},
+                             {"alarm_settings", QJsonObject()},
+                             {"current_track", 0},
                              {"tracks", QJsonArray()}};
 
     std::weak_ptr<Private> weak = d;
@@ -157,14 +164,16 @@ void FakeCamera::setValue(const QString& name, const QJsonValue& value, bool pus
 
 void FakeCamera::pushOrientation(double azimuth, double elevation, double zoom)
 {
-    d->device->push(QJsonObject {{"type", "camera/orientation_data"},
-                                 {cameraDataKey, QJsonObject {{"azimuth", azimuth}, {"elevation", elevation}, {"zoom", zoom}}}});
+    d->device->push(
+        QJsonObject {{"type", "camera/orientation_data"},
+                     {cameraDataKey, QJsonObject {{"azimuth", azimuth}, {"elevation", elevation}, {"zoom", zoom}}}});
 }
 
 void FakeCamera::pushRawOrientation(double pan, double tilt, double zoomScale)
 {
-    d->device->push(QJsonObject {{"type", "camera/raw_orientation_data"},
-                                 {cameraDataKey, QJsonObject {{"pan", pan}, {"tilt", tilt}, {"zoomScale", zoomScale}}}});
+    d->device->push(
+        QJsonObject {{"type", "camera/raw_orientation_data"},
+                     {cameraDataKey, QJsonObject {{"pan", pan}, {"tilt", tilt}, {"zoomScale", zoomScale}}}});
 }
 
 QList<QPair<QString, QJsonObject>> FakeCamera::commands() const

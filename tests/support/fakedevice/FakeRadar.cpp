@@ -17,9 +17,18 @@ namespace {
 const QString radarDataKey = QStringLiteral("data");
 const QString radarTagKey = QStringLiteral("tag");
 
-const QStringList telemetryTags {"mode",        "frequency",         "sensitivity",       "extrapol_time",
-                                 "threshold_control", "amplitude_threshold", "velocity_threshold", "cpu_load",
-                                 "temperature", "hardware_status",   "device_status",     "clutter_levels"};
+const QStringList telemetryTags {"mode",
+                                 "frequency",
+                                 "sensitivity",
+                                 "extrapol_time",
+                                 "threshold_control",
+                                 "amplitude_threshold",
+                                 "velocity_threshold",
+                                 "cpu_load",
+                                 "temperature",
+                                 "hardware_status",
+                                 "device_status",
+                                 "clutter_levels"};
 
 struct ProbeRoute
 {
@@ -206,7 +215,8 @@ void FakeRadar::setTelemetry(const QString& tag, const QJsonValue& value)
 void FakeRadar::pushTelemetry(const QString& tag, const QJsonValue& value)
 {
     setTelemetry(tag, value);
-    d->device->push(QJsonObject {{"type", "radar/telemetry_parameter_data"}, {radarTagKey, tag}, {radarDataKey, value}});
+    d->device->push(
+        QJsonObject {{"type", "radar/telemetry_parameter_data"}, {radarTagKey, tag}, {radarDataKey, value}});
 }
 
 void FakeRadar::pushTopic(const QString& topic, const QJsonValue& data)

@@ -44,7 +44,6 @@ protected:
 
     orvexcore::Vizor& camera() { return device->camera(); }
 
-
     void recordCamera()
     {
         auto& c = camera();
@@ -59,12 +58,12 @@ protected:
         const auto* orientation = c.orientationSignals().get();
         QObject::connect(orientation, &CameraOrientationSignals::controlModeChanged,
                          [this](vizor::Vizor::ControlMode mode) { events << "mode " + QString::number(mode); });
-        QObject::connect(orientation, &CameraOrientationSignals::orientationChanged, [this](double a, double e, double z) {
-            events << QString("orientation %1 %2 %3").arg(a).arg(e).arg(z);
-        });
-        QObject::connect(orientation, &CameraOrientationSignals::rawOrientationChanged, [this](double p, double t, double z) {
-            events << QString("raw %1 %2 %3").arg(p).arg(t).arg(z);
-        });
+        QObject::connect(
+            orientation, &CameraOrientationSignals::orientationChanged,
+            [this](double a, double e, double z) { events << QString("orientation %1 %2 %3").arg(a).arg(e).arg(z); });
+        QObject::connect(
+            orientation, &CameraOrientationSignals::rawOrientationChanged,
+            [this](double p, double t, double z) { events << QString("raw %1 %2 %3").arg(p).arg(t).arg(z); });
         const auto* filters = c.filtersSignals().get();
         QObject::connect(filters, &CameraFiltersSignals::radarFiltersChanged, [this] { events << "radarFilters"; });
         QObject::connect(filters, &CameraFiltersSignals::cameraParamsChanged, [this] { events << "cameraParams"; });
@@ -101,11 +100,6 @@ protected:
         events.removeAll("raw -1 -1 -1");
     }
 
-    bool waitResults(const QString& route, int count)
-    {
-        return waitFor([&] { return events.filter("result " + route + " ").size() >= count; });
-    }
-
     /// The routes the client handed to its HTTP client, in call order.
     QStringList sentRoutes()
     {
@@ -117,7 +111,6 @@ protected:
         }
         return routes;
     }
-
 };
 
 TEST_F(CameraClientTest, EachConnectionFetchesTheEightValuesInOrderAfterTheLogin)
@@ -133,8 +126,8 @@ TEST_F(CameraClientTest, EachConnectionFetchesTheEightValuesInOrderAfterTheLogin
     ASSERT_TRUE(waitFor([&] { return events.filter("result camera/").size() == 8; })) << diagnostics();
     settle();
 
-    const QStringList routes {"camera/get_control_mode",   "camera/get_radar_filters",  "camera/get_camera_params",
-                              "camera/get_ground_filters", "camera/get_types_config",   "camera/get_alarm_settings",
+    const QStringList routes {"camera/get_control_mode",   "camera/get_radar_filters", "camera/get_camera_params",
+                              "camera/get_ground_filters", "camera/get_types_config",  "camera/get_alarm_settings",
                               "camera/get_current_track",  "camera/get_tracks"};
     EXPECT_EQ(sentRoutes(), routes);
     for (const QString& route : routes)
@@ -169,8 +162,9 @@ TEST_F(CameraClientTest, TheConnectionStateIsAskedForUntilAnAnswerCame)
     EXPECT_EQ(camera().connectionState(), orvexcore::ConnectionState::CONNECTED);
     settle();
     EXPECT_EQ(service->arrivals("camera/get_connection_state"), 2);
-    EXPECT_EQ(takeEvents(), QStringList({"state CONNECTED", "result camera/get_connection_state SUCCESS",
-                                         "result camera/get_connection_state SUCCESS"}));
+    EXPECT_EQ(takeEvents(),
+              QStringList({"state CONNECTED", "result camera/get_connection_state SUCCESS",
+                           "result camera/get_connection_state SUCCESS"}));
 
     // A pushed CONNECTING keeps the cache synchronised; a pushed DISCONNECTED does not.
     push("camera/connection_state_data", "CONNECTING");
@@ -186,8 +180,8 @@ TEST_F(CameraClientTest, TheConnectionStateIsAskedForUntilAnAnswerCame)
     camera().connectionState();
     settle();
     EXPECT_EQ(service->arrivals("camera/get_connection_state"), 3);
-    EXPECT_EQ(takeEvents(), QStringList({"state CONNECTING", "state DISCONNECTED",
-                                         "result camera/get_connection_state UNKNOWN"}));
+    EXPECT_EQ(takeEvents(),
+              QStringList({"state CONNECTING", "state DISCONNECTED", "result camera/get_connection_state UNKNOWN"}));
     const auto warnings = takeWarnings();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("camera/get_connection_state failed: ", 0), 0u) << warnings[0];
@@ -314,16 +308,19 @@ TEST_F(CameraClientTest, ValuesAreStoredAnnouncedAndPostedEveryTime)
               QJsonObject({{"address", QJsonObject {{"host", "10.0.0.5"}, {"port", 8554}}}}));
     QStringList seen = takeEvents();
     seen.removeAll("result camera/set_control_mode SUCCESS");
-    EXPECT_EQ(seen, QStringList({"mode 1", "connected true", "result camera/set_try_to_connect NOT_PERMITTED",
-                                 "address 10.0.0.5", "result camera/set_address SUCCESS"}));
-    EXPECT_EQ(takeWarnings(), std::vector<std::string> {"camera/set_try_to_connect failed: Operation not permitted (403)"});
+    EXPECT_EQ(seen,
+              QStringList({"mode 1", "connected true", "result camera/set_try_to_connect NOT_PERMITTED",
+                           "address 10.0.0.5", "result camera/set_address SUCCESS"}));
+    EXPECT_EQ(takeWarnings(),
+              std::vector<std::string> {"camera/set_try_to_connect failed: Operation not permitted (403)"});
 
     // The service's connection switch is only compared.
     push("camera/connected_data", true);
     push("camera/connected_data", false);
     EXPECT_TRUE(c.connected());
-    EXPECT_EQ(takeWarnings(), std::vector<std::string> {
-                                  "Device  client camera.connection_on setting is different from service setting"});
+    EXPECT_EQ(
+        takeWarnings(),
+        std::vector<std::string> {"Device  client camera.connection_on setting is different from service setting"});
 
     // Filter groups are replaced whole: missing keys take the defaults, not the old values.
     vizor::RadarFilters filters;
@@ -331,7 +328,8 @@ TEST_F(CameraClientTest, ValuesAreStoredAnnouncedAndPostedEveryTime)
     filters.maxAir = 77;
     c.setRadarFilters(filters);
     ASSERT_TRUE(waitResults("camera/set_radar_filters", 1));
-    EXPECT_EQ(service->requests("camera/set_radar_filters").value(0), QJsonObject({{"filters", json::toValue(filters)}}));
+    EXPECT_EQ(service->requests("camera/set_radar_filters").value(0),
+              QJsonObject({{"filters", json::toValue(filters)}}));
     const QJsonObject partial {{"max_air", 90}};
     push("camera/radar_filters_data", partial);
     EXPECT_EQ(c.radarFilters(), json::fromValue<vizor::RadarFilters>(partial));

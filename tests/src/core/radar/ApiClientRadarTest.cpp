@@ -209,12 +209,6 @@ protected:
         events.removeAll("jammer -1");
     }
 
-    /// Waits until \a count results of \a route have been reported.
-    bool waitResults(const QString& route, int count)
-    {
-        return waitFor([&] { return events.filter("result " + route + " ").size() >= count; });
-    }
-
     /// The radar unit connects to its service: the client asks for the telemetry.
     void connectUnit()
     {
@@ -233,7 +227,6 @@ protected:
             result << QString(name) + " " + state;
         return result;
     }
-
 };
 
 TEST_F(RadarClientTest, EachConnectionFetchesTheSnapshotAndTheUnitStateAfterTheLogin)
@@ -253,7 +246,8 @@ TEST_F(RadarClientTest, EachConnectionFetchesTheSnapshotAndTheUnitStateAfterTheL
     const QString unitResult = "result radar/get_connection_state SUCCESS";
     QStringList seen = takeEvents();
     EXPECT_EQ(seen.removeAll(unitResult), 1);
-    EXPECT_EQ(seen, allStates("SYNCHRONIZED") + QStringList({"settings settings", "result radar/get_settings SUCCESS"}));
+    EXPECT_EQ(seen,
+              allStates("SYNCHRONIZED") + QStringList({"settings settings", "result radar/get_settings SUCCESS"}));
     EXPECT_TRUE(takeWarnings().empty());
 
     // The unit connects: its telemetry is asked for once.
@@ -269,8 +263,9 @@ TEST_F(RadarClientTest, EachConnectionFetchesTheSnapshotAndTheUnitStateAfterTheL
     settle();
     seen = takeEvents();
     EXPECT_EQ(seen.removeAll(unitResult), 1);
-    EXPECT_EQ(seen, allStates("UNKNOWN") + allStates("WAIT_CONFIRM")
-                        + QStringList({"settings settings", "result radar/get_settings SUCCESS"}));
+    EXPECT_EQ(seen,
+              allStates("UNKNOWN") + allStates("WAIT_CONFIRM")
+                  + QStringList({"settings settings", "result radar/get_settings SUCCESS"}));
     EXPECT_EQ(fake.arrivals("radar/get_settings"), 2);
     EXPECT_EQ(fake.arrivals("radar/get_telemetry"), 1);
     EXPECT_EQ(fake.loginCount(), 1);
@@ -298,16 +293,17 @@ TEST_F(RadarClientTest, RequestsLeaveOnlyWhileConnectedAndRefusalsTakeTheValueBa
         const char* result;
     };
     const Row rows[] = {
-        {FakeFault::Forbidden, 0, true, "NOT_PERMITTED"},  {FakeFault::ServerError, 0, true, "UNKNOWN"},
-        {FakeFault::NonJsonBody, 0, true, "UNKNOWN"},      {FakeFault::Status, 400, false, "UNKNOWN"},
-        {FakeFault::Status, 404, false, "UNKNOWN"},        {FakeFault::DropConnection, 0, false, "UNKNOWN"},
-        {FakeFault::EmptyBody, 0, false, "SUCCESS"},       {FakeFault::Status, 401, true, "UNAUTHORIZED"},
+        {FakeFault::Forbidden, 0, true, "NOT_PERMITTED"}, {FakeFault::ServerError, 0, true, "UNKNOWN"},
+        {FakeFault::NonJsonBody, 0, true, "UNKNOWN"},     {FakeFault::Status, 400, false, "UNKNOWN"},
+        {FakeFault::Status, 404, false, "UNKNOWN"},       {FakeFault::DropConnection, 0, false, "UNKNOWN"},
+        {FakeFault::EmptyBody, 0, false, "SUCCESS"},      {FakeFault::Status, 401, true, "UNAUTHORIZED"},
     };
     int sent = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.status ? row.status : int(row.fault));
         // The service's probe message puts the setting back to FREQ_5640 and SYNCHRONIZED.
-        service->push(QJsonObject {{"type", "radar/probe_parameter_data"}, {"tag", "frequency"}, {"data", "FREQ_5640"}});
+        service->push(
+            QJsonObject {{"type", "radar/probe_parameter_data"}, {"tag", "frequency"}, {"data", "FREQ_5640"}});
         flush();
         takeEvents();
         takeWarnings();
@@ -355,8 +351,8 @@ TEST_F(RadarClientTest, ALateRefusalRestoresTheValueFromBeforeItsOwnCall)
     ASSERT_TRUE(waitResults("radar/set_sensitivity", 2));
     settle();
     QStringList seen = takeEvents();
-    EXPECT_EQ(seen.filter("result ").toSet(), QSet<QString>({"result radar/set_sensitivity NOT_PERMITTED",
-                                                             "result radar/set_sensitivity UNKNOWN"}));
+    EXPECT_EQ(seen.filter("result ").toSet(),
+              QSet<QString>({"result radar/set_sensitivity NOT_PERMITTED", "result radar/set_sensitivity UNKNOWN"}));
     EXPECT_EQ(seen.filter(QRegularExpression("^sensitivity")),
               QStringList({"sensitivity LEVEL_1", "sensitivity LEVEL_2", "sensitivity LEVEL_0",
                            "sensitivityState NOT_PERMITTED"}));
@@ -371,8 +367,9 @@ TEST_F(RadarClientTest, ALateRefusalRestoresTheValueFromBeforeItsOwnCall)
     ASSERT_TRUE(waitResults("radar/set_try_to_connect", 2));
     settle();
     seen = takeEvents();
-    EXPECT_EQ(seen.filter("result ").toSet(), QSet<QString>({"result radar/set_try_to_connect NOT_PERMITTED",
-                                                             "result radar/set_try_to_connect UNKNOWN"}));
+    EXPECT_EQ(
+        seen.filter("result ").toSet(),
+        QSet<QString>({"result radar/set_try_to_connect NOT_PERMITTED", "result radar/set_try_to_connect UNKNOWN"}));
     EXPECT_EQ(seen.filter("connected "), QStringList({"connected true", "connected false"}));
 
     // While the connection is down, a change is stored and announced but neither sent, reported
@@ -389,9 +386,9 @@ TEST_F(RadarClientTest, ALateRefusalRestoresTheValueFromBeforeItsOwnCall)
     EXPECT_TRUE(takeWarnings().empty());
     reconnectDevice();
     EXPECT_FALSE(radar().connected());
-    EXPECT_EQ(takeWarnings(), (std::vector<std::string> {
-                                  "Device  client radar.connection_on setting is different from service setting",
-                                  "Device  client radar.position setting is different from service setting"}));
+    EXPECT_EQ(takeWarnings(),
+              (std::vector<std::string> {"Device  client radar.connection_on setting is different from service setting",
+                                         "Device  client radar.position setting is different from service setting"}));
 }
 
 TEST_F(RadarClientTest, SnapshotsAndTopicsApplyFieldByField)
@@ -406,10 +403,11 @@ TEST_F(RadarClientTest, SnapshotsAndTopicsApplyFieldByField)
     next.insert("workzone", json::toValue(oculon::RadarWorkzone(DeviceType::SECTORS_360, Sector::SECTOR_1)));
     next.insert("model", "TQ_340");
     push("radar/settings_data", next);
-    EXPECT_EQ(takeEvents(), QStringList({"model TQ_340", "position 10,20@45", "workzone sector 1", "settings settings"}));
-    EXPECT_EQ(takeWarnings(), (std::vector<std::string> {
-                                  "Device  client radar.position setting is different from service setting",
-                                  "Device  client radar.workzone setting is different from service setting"}));
+    EXPECT_EQ(takeEvents(),
+              QStringList({"model TQ_340", "position 10,20@45", "workzone sector 1", "settings settings"}));
+    EXPECT_EQ(takeWarnings(),
+              (std::vector<std::string> {"Device  client radar.position setting is different from service setting",
+                                         "Device  client radar.workzone setting is different from service setting"}));
 
     // A member missing stops the snapshot there: the earlier steps stay, no settingsChanged.
     next.insert("id", "radar-7");
@@ -434,8 +432,9 @@ TEST_F(RadarClientTest, SnapshotsAndTopicsApplyFieldByField)
     push("radar/jammer_data", QJsonObject {{"levels", levels}});
     push("radar/jammer_data", QJsonObject {{"levels", levels}});
     EXPECT_EQ(takeEvents(), QStringList({"connected true", "model TQ_210", "jammer 0.5", "jammer 0.5"}));
-    EXPECT_EQ(takeWarnings(), std::vector<std::string> {
-                                  "Device  client radar.connection_on setting is different from service setting"});
+    EXPECT_EQ(
+        takeWarnings(),
+        std::vector<std::string> {"Device  client radar.connection_on setting is different from service setting"});
 
     // Malformed data changes nothing; each message is logged by the WebSocket client.
     log.clear();
@@ -479,17 +478,19 @@ TEST_F(RadarClientTest, SensitivityRoadThroughTheService)
     ASSERT_TRUE(waitResults("radar/set_sensitivity", 1));
     QStringList seen = takeEvents();
     EXPECT_EQ(seen.removeAll("result radar/set_sensitivity SUCCESS"), 1);
-    EXPECT_EQ(seen, QStringList({"sensitivity LEVEL_2", "sensitivityState WAIT_CONFIRM", "t.sensitivity LEVEL_2",
-                                 "sensitivityState CONFIRMED"}));
+    EXPECT_EQ(seen,
+              QStringList({"sensitivity LEVEL_2", "sensitivityState WAIT_CONFIRM", "t.sensitivity LEVEL_2",
+                           "sensitivityState CONFIRMED"}));
 
     // The unit reports another value, then the service refuses a change.
     pushTelemetry("sensitivity", "LEVEL_1");
     service->setNextFault("radar/set_sensitivity", FakeFault::Forbidden);
     radar().setSensitivity(Sensitivity::LEVEL_3);
     ASSERT_TRUE(waitResults("radar/set_sensitivity", 1));
-    EXPECT_EQ(takeEvents(), QStringList({"t.sensitivity LEVEL_1", "sensitivityState DIFFERENT", "sensitivity LEVEL_3",
-                                         "sensitivity LEVEL_2", "sensitivityState NOT_PERMITTED",
-                                         "result radar/set_sensitivity NOT_PERMITTED"}));
+    EXPECT_EQ(takeEvents(),
+              QStringList({"t.sensitivity LEVEL_1", "sensitivityState DIFFERENT", "sensitivity LEVEL_3",
+                           "sensitivity LEVEL_2", "sensitivityState NOT_PERMITTED",
+                           "result radar/set_sensitivity NOT_PERMITTED"}));
 
     // Power on: the unit confirms through its mode.
     radar().setPowerOn(true);
@@ -544,7 +545,8 @@ TEST_F(RadarClientTest, TelemetryAnnouncesValueStatePartialAndOverallInThatOrder
 
     pushTelemetry("temperature", 70);
     pushTelemetry("temperature", 70);
-    EXPECT_EQ(takeEvents(), QStringList({"t.temperature 70", "t.temperatureCondition CRITICAL", "t.condition CRITICAL"}));
+    EXPECT_EQ(takeEvents(),
+              QStringList({"t.temperature 70", "t.temperatureCondition CRITICAL", "t.condition CRITICAL"}));
     pushTelemetry("frequency", "FREQ_5658");
     EXPECT_EQ(takeEvents(), QStringList({"t.frequency FREQ_5658", "frequencyState DIFFERENT"}));
     pushTelemetry("cpu_load", 37.9);
@@ -557,14 +559,16 @@ TEST_F(RadarClientTest, TelemetryAnnouncesValueStatePartialAndOverallInThatOrder
     expected.deviceStatus = json::fromValue<ProtoFormats::SignalParams::DeviceStatus>(status);
     pushTelemetry("device_status", status);
     pushTelemetry("device_status", status);
-    EXPECT_EQ(takeEvents(), QStringList({"t.deviceStatus work mode 2", "powerOnState DIFFERENT",
-                                         "t.hardwareCondition " + text(expected.hardwareCondition()),
-                                         "t.condition " + text(expected.condition())}));
+    EXPECT_EQ(takeEvents(),
+              QStringList({"t.deviceStatus work mode 2", "powerOnState DIFFERENT",
+                           "t.hardwareCondition " + text(expected.hardwareCondition()),
+                           "t.condition " + text(expected.condition())}));
     const QString clutter = FakeRadar::statusRecord(192);
     pushTelemetry("clutter_levels", clutter);
     pushTelemetry("clutter_levels", clutter);
     expected.clutterLevels = json::fromValue<ProtoFormats::AllZonesClutterLevel>(clutter);
-    const QStringList clutterEvents {"t.clutterLevels record", "t.clutterCondition " + text(expected.clutterCondition()),
+    const QStringList clutterEvents {"t.clutterLevels record",
+                                     "t.clutterCondition " + text(expected.clutterCondition()),
                                      "t.condition " + text(expected.condition())};
     EXPECT_EQ(takeEvents(), clutterEvents + clutterEvents);
 
@@ -585,8 +589,9 @@ TEST_F(RadarClientTest, TelemetryAnnouncesValueStatePartialAndOverallInThatOrder
     takeEvents();
     fakeRadar->setUnitState("DISCONNECTED");
     flush();
-    EXPECT_EQ(takeEvents(), QStringList({"unit DISCONNECTED", "t.mode none", "t.frequency none",
-                                         "powerOnState SYNCHRONIZED", "frequencyState SYNCHRONIZED"}));
+    EXPECT_EQ(takeEvents(),
+              QStringList({"unit DISCONNECTED", "t.mode none", "t.frequency none", "powerOnState SYNCHRONIZED",
+                           "frequencyState SYNCHRONIZED"}));
     EXPECT_EQ(radar().telemetryData().temperature, 70.0);
 }
 
