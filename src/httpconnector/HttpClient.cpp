@@ -210,7 +210,10 @@ void HttpClient::run(Call* call)
                     std::lock_guard<std::mutex> lock(shared->mutex);
                     shared->active.erase(shared->active.find(client));
                 }
-                call->deleteLater();
+                // Queued behind the outcome on the call's own thread: a delete posted from
+                // here could be flushed ahead of it (QTest's waits send deferred deletes first)
+                // and the outcome would be lost with the call.
+                QMetaObject::invokeMethod(call, [done = call] { done->deleteLater(); }, Qt::QueuedConnection);
             }
             Private* shared;
             httplib::Client* client;

@@ -14,18 +14,15 @@ namespace oculon {
 namespace {
 
 using appkit::logger::SeverityLevel;
-using orvexcore::DeviceAuthenticationState;
-using orvexcore::DeviceConnectionState;
 
 const QString idKey = QStringLiteral("id");
 const QString infoKey = QStringLiteral("info");
 
 /// What every handler of one device shares: the id the wiring knows the device by, which the
-/// identity reply may replace, and whether this connection still owes its first requests.
+/// identity reply may replace.
 struct WiredDevice
 {
     QString id;
-    bool requestsOwed = false;
 };
 
 using WiredDevicePtr = std::shared_ptr<WiredDevice>;
@@ -92,48 +89,23 @@ void connectDevice(orvexcore::Device& device, orvexcore::DeviceManager& deviceMa
     auto wired = std::make_shared<WiredDevice>();
     wired->id = device.id();
 
-    // The device record moves inside the registry; its connection, login and radar do not.
+    // The device record moves inside the registry; its connection and radar do not.
     orvexcore::DeviceConnection* connection = &device.connection();
-    orvexcore::DeviceAuthentication* authentication = &device.authentication();
 
     auto onUnitInfo
         = [wired, &unitInfoManager](const QJsonObject& reply) { updateDeviceUnitInfo(wired, unitInfoManager, reply); };
     auto onDeviceId
         = [wired, &deviceManager](const QJsonObject& reply) { changeDeviceId(wired, deviceManager, reply); };
 
-    // The requests carry the access token, so they go out once the device is both connected and
-    // logged in, whichever comes last, and once per connection: a login repeated while connected
-    // does not ask again.
-    auto sendOwedRequests = [wired, connection, authentication, backendClient, onUnitInfo, onDeviceId] {
-        if (!wired->requestsOwed || connection->state() != DeviceConnectionState::CONNECTED
-            || authentication->state() != DeviceAuthenticationState::SUCCESS) {
-            return;
-        }
-        wired->requestsOwed = false;
-        backendClient->deviceId(wired->id, onDeviceId);
-        // The settings comparison of the device's service starts here once settings
-        // synchronisation exists.
-        backendClient->deviceUnitInfoList(wired->id, onUnitInfo);
-    };
-
+    // The requests carry the access token: they go out when the connection says it is ready,
+    // once the device is both connected and logged in, and again after a refused token.
     QObject::connect(
-        connection, &orvexcore::DeviceConnection::stateChanged, connection,
-        [wired, sendOwedRequests](DeviceConnectionState::Value state) {
-            wired->requestsOwed = state == DeviceConnectionState::CONNECTED;
-            sendOwedRequests();
-        },
-        Qt::DirectConnection);
-    // A request refused for its token costs the device its login; the requests of this connection
-    // are owed again, to go out with the token of the next login.
-    QObject::connect(
-        connection, &orvexcore::DeviceConnection::tokenRejected, connection,
-        [wired, connection] { wired->requestsOwed = connection->state() == DeviceConnectionState::CONNECTED; },
-        Qt::DirectConnection);
-    QObject::connect(
-        authentication, &orvexcore::DeviceAuthentication::stateChanged, authentication,
-        [sendOwedRequests](DeviceAuthenticationState::Value state) {
-            if (state == DeviceAuthenticationState::SUCCESS)
-                sendOwedRequests();
+        connection, &orvexcore::DeviceConnection::readyForRequests, connection,
+        [wired, backendClient, onUnitInfo, onDeviceId] {
+            backendClient->deviceId(wired->id, onDeviceId);
+            // The settings comparison of the device's service starts here once settings
+            // synchronisation exists.
+            backendClient->deviceUnitInfoList(wired->id, onUnitInfo);
         },
         Qt::DirectConnection);
 

@@ -72,6 +72,7 @@ void Device::init()
         [connection, authentication](DeviceAuthenticationState::Value state) {
             if (state == DeviceAuthenticationState::SUCCESS)
                 connection->setAccessToken(authentication->tokens().accessToken);
+            connection->setLoggedIn(state == DeviceAuthenticationState::SUCCESS);
         },
         Qt::DirectConnection);
     // Only a token the service refused is dropped: a request that went out before the login

@@ -72,6 +72,17 @@ void DeviceConnection::setAccessToken(const http::Token& token)
     m_httpClient->setAuthToken(m_accessToken.value);
 }
 
+void DeviceConnection::setLoggedIn(bool loggedIn)
+{
+    m_loggedIn = loggedIn;
+    sendReadyIfOwed();
+}
+
+bool DeviceConnection::isReadyForRequests() const
+{
+    return m_state == DeviceConnectionState::CONNECTED && m_loggedIn;
+}
+
 http::HttpClient& DeviceConnection::httpClient() const
 {
     return *m_httpClient;
@@ -96,8 +107,10 @@ void DeviceConnection::reportOperationResult(const QString& operation, Operation
                                              bool sentWithToken) const
 {
     emit operationResultReceived(operation, code);
-    if (code == OperationResult::UNAUTHORIZED && sentWithToken)
+    if (code == OperationResult::UNAUTHORIZED && sentWithToken) {
+        m_requestsOwed = m_state == DeviceConnectionState::CONNECTED;
         emit tokenRejected(operation);
+    }
 }
 
 void DeviceConnection::setTimings(const ConnectionTimings& timings)
@@ -127,8 +140,18 @@ bool DeviceConnection::setState(State state)
     m_state = state;
     APPKIT_LOG(SeverityLevel::Debug) << "Device " << m_name << " state set to "
                                      << DeviceConnectionState::toQString(state);
+    m_requestsOwed = state == DeviceConnectionState::CONNECTED;
     emit stateChanged(state);
+    sendReadyIfOwed();
     return true;
+}
+
+void DeviceConnection::sendReadyIfOwed()
+{
+    if (!m_requestsOwed || !isReadyForRequests())
+        return;
+    m_requestsOwed = false;
+    emit readyForRequests();
 }
 
 QUrl DeviceConnection::webSocketUrl() const

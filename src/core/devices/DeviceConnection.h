@@ -17,7 +17,8 @@ namespace orvexcore {
 
 /// One device's link to its device service: an HTTP client for REST calls and a WebSocket on
 /// which the service pushes messages, kept alive by ping and pong and reopened after a loss.
-/// Users send only while the state is CONNECTED.
+/// Users send only while the state is CONNECTED; requests that carry the access token wait for
+/// readyForRequests.
 class DeviceConnection : public QObject
 {
     Q_OBJECT
@@ -37,6 +38,11 @@ public:
 
     void setAccessToken(const http::Token& token);
     const http::Token& accessToken() const { return m_accessToken; }
+    /// Whether the device's login holds a token that this connection sends; the device sets it
+    /// after the token, so readyForRequests finds the new token in place.
+    void setLoggedIn(bool loggedIn);
+    /// CONNECTED and logged in.
+    bool isReadyForRequests() const;
 
     http::HttpClient& httpClient() const;
     http::WebSocketClient& webSocketClient() const;
@@ -61,10 +67,15 @@ signals:
     void operationResultReceived(const QString& operation, orvexcore::OperationResult::Value code) const;
     /// A request that carried an access token was answered UNAUTHORIZED.
     void tokenRejected(const QString& operation) const;
+    /// The connection is CONNECTED and logged in, whichever came last: the moment for the
+    /// requests that every connection owes its device service. Emitted once per connection, after
+    /// stateChanged, and once more after each login that follows a refused token.
+    void readyForRequests();
 
 private:
     bool setState(State state);
     QUrl webSocketUrl() const;
+    void sendReadyIfOwed();
 
     http::ConnectionSettings m_networkSettings;
     QString m_name;
@@ -74,6 +85,9 @@ private:
     State m_state = DeviceConnectionState::DISCONNECTED;
     ConnectionSupervisor* m_supervisor;
     http::Token m_accessToken;
+    bool m_loggedIn = false;
+    /// The requests of this connection have not gone out yet; a refused token owes them again.
+    mutable bool m_requestsOwed = false;
 };
 
 } // namespace orvexcore

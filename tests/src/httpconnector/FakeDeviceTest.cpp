@@ -86,9 +86,12 @@ TEST(FakeDevice, StandaloneProgramServesRoutesFromAFile)
     ASSERT_TRUE(dir.isValid());
     const QString routes = dir.filePath("routes.json");
     zelttest::writeFile(routes, R"({"device/get_device_id": {"id": "fake-7"}})");
+    const QString radar = dir.filePath("radar.json");
+    zelttest::writeFile(radar, R"({"id": "radar-3"})");
     QProcess program;
     program.start(QCoreApplication::applicationDirPath() + "/fake-device",
-                  {"--address", "127.0.0.2", "--ws-port", "0", "--routes", routes});
+                  {"--address", "127.0.0.2", "--ws-port", "0", "--routes", routes, "--radar", radar, "--radar-unit",
+                   "CONNECTED", "--camera", "--fault", "camera/wiper=404@10", "--fault", "camera/zoom_in=0"});
     ASSERT_TRUE(program.waitForStarted(5000));
     // Log lines may come first on the same output.
     QStringList ready;
@@ -114,6 +117,16 @@ TEST(FakeDevice, StandaloneProgramServesRoutesFromAFile)
     EXPECT_EQ(zelttest::runCall(client.httpGet("device/get_device_id")).result.value("id").toString(), "fake-7");
     EXPECT_EQ(zelttest::runCall(client.httpPost("device/get_device_id", QJsonObject())).result.value("id").toString(),
               "fake-7");
+    // The radar and camera models, and the scripted faults.
+    EXPECT_EQ(zelttest::runCall(client.httpGet("radar/get_settings")).result, QJsonObject({{"id", "radar-3"}}));
+    EXPECT_EQ(zelttest::runCall(client.httpGet("radar/get_connection_state")).result,
+              QJsonObject({{"data", "CONNECTED"}}));
+    EXPECT_EQ(zelttest::runCall(client.httpGet("camera/get_control_mode")).result,
+              QJsonObject({{"data", "TrackingMode"}}));
+    EXPECT_EQ(zelttest::runCall(client.httpPost("camera/wiper", QJsonObject())).code, 404);
+    const auto empty = zelttest::runCall(client.httpPost("camera/zoom_in", QJsonObject {{"speed", 1}}));
+    EXPECT_EQ(empty.successes, 1);
+    EXPECT_EQ(empty.result, QJsonObject());
     program.kill();
     program.waitForFinished(5000);
 }

@@ -2,9 +2,12 @@
 #include "LogCapture.h"
 #include "TestSupport.h"
 
+#include <FakeCamera.h>
 #include <FakeDevice.h>
+#include <FakeRadar.h>
 
 #include <core/devices/FixedUnitInfoManager.h>
+#include <core/radar/RadarSettings.h>
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -48,6 +51,10 @@ protected:
                               QJsonObject {{"id", "stored-" + QString(address).right(2)}});
             service->addRoute(http::HttpMethod::GET, unitsRoute,
                               unitList("TQ-210", "unit-" + QString(address).right(2)));
+            // The device's clients fetch their state on every connection as well.
+            radars.push_back(std::make_unique<FakeRadar>(
+                *service, json::toValue(orvexcore::RadarSettings(Model::TQ_210)).toObject()));
+            cameras.push_back(std::make_unique<FakeCamera>(*service));
             services.push_back(std::move(service));
         }
         registry = std::make_unique<orvexcore::DeviceManagerImpl>(dir.filePath("devices.json"));
@@ -104,6 +111,8 @@ protected:
 
     QTemporaryDir dir;
     std::vector<std::unique_ptr<FakeDevice>> services;
+    std::vector<std::unique_ptr<FakeRadar>> radars;
+    std::vector<std::unique_ptr<FakeCamera>> cameras;
     std::unique_ptr<orvexcore::DeviceManagerImpl> registry;
     std::shared_ptr<oculon::BackendClient> client;
     orvexcore::FixedUnitInfoManager units;

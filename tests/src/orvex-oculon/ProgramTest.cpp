@@ -11,6 +11,9 @@
 #include "TestSupport.h"
 
 #include <core/devices/Device.h>
+#include <core/radar/RadarSettings.h>
+
+#include <json/JsonComposer>
 
 #include <csignal>
 
@@ -226,6 +229,9 @@ TEST_F(ProgramInNamespaceTest, ConnectsItsDevicesAndWritesThePreferencesOnSigter
                         QJsonDocument(QJsonObject {{"devices", devices}}).toJson());
     zelttest::writeFile(path("routes-a.json"), QJsonDocument(deviceRoutes("device-a", "unit-a")).toJson());
     zelttest::writeFile(path("routes-b.json"), QJsonDocument(deviceRoutes("device-b", "unit-b")).toJson());
+    // The radars of both services hold what the stored devices hold; their cameras are new.
+    zelttest::writeFile(path("radar.json"),
+                        QJsonDocument(json::toValue(orvexcore::RadarSettings(Model::TQ_210)).toObject()).toJson());
     // The archive server, contacted at start since the stored settings ask for it.
     zelttest::writeFile(path("var/cache/orvex-oculon_archive.json"), R"({
         "rest_entry": {"address": {"host": "127.0.0.4", "http_port": 18080, "broadcast_port": 18081},
@@ -238,10 +244,11 @@ TEST_F(ProgramInNamespaceTest, ConnectsItsDevicesAndWritesThePreferencesOnSigter
 
     // Bravo's service accepts the WebSocket at once and answers the login only later.
     const int status = runInNamespace(QString::fromUtf8(R"(
-"$FAKE_DEVICE" --address 127.0.0.2 --http-port 18080 --routes "$ROOT/routes-a.json" > "$ROOT/fake-a.out" 2>&1 &
+"$FAKE_DEVICE" --address 127.0.0.2 --http-port 18080 --routes "$ROOT/routes-a.json" --radar "$ROOT/radar.json" --camera \
+    > "$ROOT/fake-a.out" 2>&1 &
 fake_a=$!
 "$FAKE_DEVICE" --address 127.0.0.3 --http-port 18080 --routes "$ROOT/routes-b.json" --login-delay-ms 1500 \
-    > "$ROOT/fake-b.out" 2>&1 &
+    --radar "$ROOT/radar.json" --camera > "$ROOT/fake-b.out" 2>&1 &
 fake_b=$!
 "$FAKE_DEVICE" --address 127.0.0.4 --http-port 18080 --ws-port 18081 --login archivist > "$ROOT/fake-archive.out" 2>&1 &
 fake_archive=$!

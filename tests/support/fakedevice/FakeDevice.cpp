@@ -45,6 +45,7 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
     {
         FakeFault kind = FakeFault::None;
         std::chrono::milliseconds delay{0};
+        int status = 0;
     };
 
     http::AuthTokens issue(const QString& login)
@@ -93,21 +94,33 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
         const QString path = QString::fromStdString(requestPath);
         if (!path.startsWith(prefix))
             return Fault();
+        const QString route = path.mid(prefix.size());
         std::lock_guard<std::mutex> lock(mutex);
-        ++arrived[path.mid(prefix.size())];
-        return faults.value(path.mid(prefix.size()));
+        ++arrived[route];
+        auto next = nextFaults.find(route);
+        if (next != nextFaults.end() && !next->isEmpty())
+            return next->takeFirst();
+        return faults.value(route);
     }
 
     /// Pre-routing hook: answers a faulty route itself, or lets the real handler run.
     httplib::Server::HandlerResponse inject(const httplib::Request& request, httplib::Response& response)
     {
         const Fault fault = faultOf(request.path);
+        if (fault.delay.count() > 0)
+            std::this_thread::sleep_for(fault.delay);
         switch (fault.kind) {
         case FakeFault::None:
-            return httplib::Server::HandlerResponse::Unhandled;
         case FakeFault::Delay:
-            std::this_thread::sleep_for(fault.delay);
             return httplib::Server::HandlerResponse::Unhandled;
+        case FakeFault::Status:
+            response.status = fault.status;
+            response.set_content("Fake status " + std::to_string(fault.status), "text/plain");
+            break;
+        case FakeFault::EmptyBody:
+            response.status = 200;
+            response.set_content(std::string(), http::jsonContentType);
+            break;
         case FakeFault::Unauthorized:
             response.status = 401;
             response.set_content("Token is not valid", "text/plain");
@@ -147,6 +160,7 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
     std::map<QString, http::Token> accessTokens;
     std::map<QString, std::pair<http::Token, QString>> refreshTokens;
     QMap<QString, Fault> faults;
+    QMap<QString, QList<Fault>> nextFaults;
     QMap<QString, QJsonObject> replies;
     QMap<QString, QList<QJsonObject>> received;
     QMap<QString, int> arrived;
@@ -226,10 +240,16 @@ void FakeDevice::setReply(const QString& path, const QJsonObject& reply)
     d->replies[path] = reply;
 }
 
-void FakeDevice::setFault(const QString& path, FakeFault fault, std::chrono::milliseconds delay)
+void FakeDevice::setFault(const QString& path, FakeFault fault, std::chrono::milliseconds delay, int status)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->faults[path] = Private::Fault{fault, delay};
+    d->faults[path] = Private::Fault{fault, delay, status};
+}
+
+void FakeDevice::setNextFault(const QString& path, FakeFault fault, std::chrono::milliseconds delay, int status)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->nextFaults[path].append(Private::Fault{fault, delay, status});
 }
 
 void FakeDevice::start()

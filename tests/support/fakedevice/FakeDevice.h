@@ -28,6 +28,8 @@ enum class FakeFault {
     NonJsonBody,      ///< 200, content type JSON, body that is not JSON
     WrongContentType, ///< 200, a JSON body sent as "text/plain"
     DropConnection,   ///< headers sent, then the connection is closed mid-body
+    Status,           ///< the status given with the fault, with the body "Fake status <status>"
+    EmptyBody,        ///< 200 with an empty body
 };
 
 struct FakeDeviceOptions
@@ -65,8 +67,15 @@ public:
     void addRoute(http::HttpMethod::Value method, const QString& path, RouteFunction function);
     /// Replaces the canned reply of a route added with addRoute.
     void setReply(const QString& path, const QJsonObject& reply);
-    /// \a path is the route ("device/get_device_id" or "login"); Delay uses \a delay.
-    void setFault(const QString& path, FakeFault fault, std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    /// \a path is the route ("device/get_device_id" or "login"). Every fault waits \a delay
+    /// first; Status answers \a status.
+    void setFault(const QString& path, FakeFault fault, std::chrono::milliseconds delay = std::chrono::milliseconds(0),
+                  int status = 0);
+    /// The same for the next arrival on \a path only (queued: each call covers one more arrival);
+    /// the faults set with setFault apply again afterwards. Scripts answers out of order, e.g. a
+    /// 403 that comes 300 ms late while a later request is answered at once.
+    void setNextFault(const QString& path, FakeFault fault,
+                      std::chrono::milliseconds delay = std::chrono::milliseconds(0), int status = 0);
 
     /// Binds both servers; throws when either address is taken.
     void start();

@@ -2,10 +2,17 @@
 //   fake-device [--address 127.0.0.2] [--http-port 8080] [--ws-port 23502]
 //               [--login admin] [--password ""] [--routes routes.json]
 //               [--push topics.json] [--push-interval-ms 1000] [--login-delay-ms 0]
+//               [--radar settings.json] [--radar-unit CONNECTED] [--camera]
+//               [--fault route=status[@delay-ms]]...
 // routes.json: {"device/get_device_id": {...reply...}, ...}, each served as POST and as GET;
 // topics.json: an array of objects, each pushed to every WebSocket peer in turn.
+// --radar serves the radar routes from a model holding the settings snapshot of the file, with
+// the radar unit in the state of --radar-unit; --camera serves the camera routes from a model.
+// --fault answers a route with a status instead (0: an empty 200), after an optional delay.
 // Prints "fake-device ready <http port> <ws port>" once both servers listen.
+#include "FakeCamera.h"
 #include "FakeDevice.h"
+#include "FakeRadar.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -46,6 +54,10 @@ int main(int argc, char** argv)
         {"push", "JSON file with an array of objects to push.", "file"},
         {"push-interval-ms", "Interval between pushes.", "ms", "1000"},
         {"login-delay-ms", "Delay before each login answer.", "ms", "0"},
+        {"radar", "Serve the radar routes; JSON file of the settings snapshot.", "file"},
+        {"radar-unit", "The radar unit's connection state.", "state", "DISCONNECTED"},
+        {"camera", "Serve the camera routes."},
+        {"fault", "route=status[@delay-ms]: answer the route so (status 0: an empty 200).", "fault"},
     });
     parser.process(app);
 
@@ -75,6 +87,23 @@ int main(int argc, char** argv)
         device.push(pushes.at(next % pushes.size()).toObject());
         ++next;
     });
+
+    std::unique_ptr<zelttest::FakeRadar> radar;
+    if (parser.isSet("radar")) {
+        radar = std::make_unique<zelttest::FakeRadar>(device, readJson(parser.value("radar")).object());
+        radar->setUnitState(parser.value("radar-unit"), false);
+    }
+    std::unique_ptr<zelttest::FakeCamera> camera;
+    if (parser.isSet("camera"))
+        camera = std::make_unique<zelttest::FakeCamera>(device);
+    for (const QString& fault : parser.values("fault")) {
+        const QString route = fault.section('=', 0, 0);
+        const QString answer = fault.section('=', 1);
+        const int status = answer.section('@', 0, 0).toInt();
+        const std::chrono::milliseconds delay(answer.section('@', 1).toInt());
+        device.setFault(route, status == 0 ? zelttest::FakeFault::EmptyBody : zelttest::FakeFault::Status, delay,
+                        status);
+    }
 
     const int loginDelay = parser.value("login-delay-ms").toInt();
     if (loginDelay > 0)

@@ -211,11 +211,14 @@ TEST(DeviceRecordTest, EnabledDeviceConnectsLogsInAndHandsOverTheToken)
     devices.push_back(Device::fromJson(deviceRecord("d1", service->httpSettings(), true)));
     devices.reserve(8); // moves the device: its wiring must survive
     Device& device = devices.front();
+    QSignalSpy ready(&device.connection(), &orvexcore::DeviceConnection::readyForRequests);
     ASSERT_TRUE(waitUntil([&] {
         return device.connection().state() == DeviceConnectionState::CONNECTED
             && device.authentication().state() == DeviceAuthenticationState::SUCCESS;
     }));
     EXPECT_EQ(device.connection().accessToken().value, device.authentication().tokens().accessToken.value);
+    ASSERT_TRUE(waitUntil([&] { return ready.count() == 1; }));
+    EXPECT_TRUE(device.connection().isReadyForRequests());
 
     // A 401 to a request that carried no token leaves the login alone; a refused token drops it.
     device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED, false);
@@ -227,6 +230,17 @@ TEST(DeviceRecordTest, EnabledDeviceConnectsLogsInAndHandsOverTheToken)
     device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED);
     EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::IDLE);
     EXPECT_TRUE(device.authentication().tokens().refreshToken.value.isEmpty());
+    EXPECT_FALSE(device.connection().isReadyForRequests());
+
+    // The refused token owes the connection's requests again: the next login makes it ready once
+    // more, and a login repeated while nothing is owed does not.
+    EXPECT_EQ(ready.count(), 1);
+    device.authentication().start();
+    ASSERT_TRUE(waitUntil([&] { return ready.count() == 2; }));
+    device.authentication().restart();
+    ASSERT_TRUE(waitUntil([&] { return device.authentication().state() == DeviceAuthenticationState::SUCCESS; }));
+    QTest::qWait(100);
+    EXPECT_EQ(ready.count(), 2);
 
     device.setEnabled(false);
     EXPECT_EQ(device.connection().state(), DeviceConnectionState::CONNECTED);

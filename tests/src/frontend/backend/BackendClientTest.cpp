@@ -50,6 +50,11 @@ protected:
 
         registry = std::make_unique<orvexcore::DeviceManagerImpl>(dir.filePath("devices.json"));
         connected = addDevice("near", service->httpSettings());
+        // The device's radar and camera clients fetch their values once it is ready; the reports
+        // below are the backend client's alone.
+        int fetched = 0;
+        auto fetches = QObject::connect(&registry->find(connected)->connection(),
+                                        &orvexcore::DeviceConnection::operationResultReceived, [&fetched] { ++fetched; });
         connecting = addDevice("far", {"127.0.0.68", 80});
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
@@ -59,6 +64,9 @@ protected:
                     && registry->find(connecting)->connection().state() == DeviceConnectionState::CONNECTING;
             },
             5000));
+        constexpr int clientFetches = 10;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fetched >= clientFetches; }, 15000));
+        QObject::disconnect(fetches);
         QObject::connect(
             &registry->find(connected)->connection(), &orvexcore::DeviceConnection::operationResultReceived,
             [this](const QString& operation, OperationResult::Value code) { reports.emplace_back(operation, code); });
