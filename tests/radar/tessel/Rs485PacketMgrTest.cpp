@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <random>
+
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -406,4 +409,46 @@ TEST(RadarRs485, SequenceNumbersAreSharedByAllManagers)
     }
     for (int k = 1; k < all.size(); ++k)
         ASSERT_EQ(all[k], quint8(all[k - 1] + 1)) << k;
+}
+
+TEST(RadarRs485, HostileBytesOnTheLine)
+{
+    const QByteArray fixed = qgetenv("RADAR_FUZZ_SEED");
+    const unsigned seed = fixed.isEmpty() ? std::random_device()() : fixed.toUInt();
+    std::cout << "RADAR_FUZZ_SEED=" << seed << std::endl;
+    std::mt19937 engine(seed);
+    const auto below = [&engine](int n) { return std::uniform_int_distribution<int>(0, n - 1)(engine); };
+
+    Rig rig(true);
+    rig.connectLink();
+    QtMessageCapture log;
+    for (int round = 0; round < 40; ++round) {
+        QByteArray noise(below(80), '\0');
+        for (char& c : noise)
+            c = static_cast<char>(below(256));
+        // Sync pairs and short lengths make the assembler take more of its paths.
+        if (below(2) && noise.size() > 4) {
+            const int at = below(noise.size() - 3);
+            noise[at] = '\x90';
+            noise[at + 1] = '\xeb';
+            noise[at + 2] = static_cast<char>(below(2) ? below(12) : below(256));
+        }
+        if (below(2))
+            noise += PtyUnit::stateAnswer();
+        rig.unit.send(noise);
+        if (below(3) == 0)
+            rig.mgr.writePacket(ProtoFormats::StateFrame::createGetStateFrame());
+        spinEventLoop(15);
+    }
+    spinEventLoop(200);
+    for (const QByteArray& frame : rig.answers) {
+        ASSERT_GE(frame.size(), 8);
+        ASSERT_EQ(static_cast<quint8>(frame[2]), frame.size());
+        ASSERT_EQ(kermit(frame.mid(2)), 0);
+        ASSERT_EQ(frame[3], 0);
+        ASSERT_EQ(frame[4], 1);
+    }
+    for (const QByteArray& frame : rig.unit.frames())
+        expectValidFrame(frame, 1);
+    rig.mgr.stop();
 }
