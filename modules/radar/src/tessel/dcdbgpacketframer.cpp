@@ -17,6 +17,16 @@ void DcDbgPacketFramer::append(const char* data, int size)
     buffer.append(data, size);
 }
 
+void DcDbgPacketFramer::append(const QByteArray& bytes)
+{
+    if (pendingBytes() == 0) {
+        buffer = bytes;
+        pos = 0;
+        return;
+    }
+    append(bytes.constData(), bytes.size());
+}
+
 bool DcDbgPacketFramer::next(QByteArray& packet)
 {
     using namespace ProtoFormats;

@@ -16,7 +16,8 @@ class DcDbgPacketFramer
 public:
     /// Appends received bytes; \a data is read up to \a size only.
     void append(const char* data, int size);
-    void append(const QByteArray& bytes) { append(bytes.constData(), bytes.size()); }
+    /// Appends received bytes; when nothing is pending the array is shared, not copied.
+    void append(const QByteArray& bytes);
     /// Takes out the next accepted packet, header included; false when none is complete.
     bool next(QByteArray& packet);
     /// Drops everything received, a held header included.
