@@ -895,18 +895,25 @@ void Status::fromByteArray(const QByteArray& ba)
     }
 }
 
+namespace {
+
+// The four 16-bit fields of an 8-byte record, in order; fewer than 8 bytes change nothing.
+void copyEightBytes(void* record, const QByteArray& ba)
+{
+    if (ba.size() >= 8)
+        std::memcpy(record, ba.constData(), 8);
+}
+
+} // namespace
+
 void AdaptThreshold::fromByteArray(const QByteArray& ba)
 {
-    if (ba.size() < 8)
-        return;
-    std::memcpy(static_cast<void*>(this), ba.constData(), 8);
+    copyEightBytes(this, ba);
 }
 
 void RFilter::fromByteArray(const QByteArray& ba)
 {
-    if (ba.size() < 8)
-        return;
-    std::memcpy(static_cast<void*>(this), ba.constData(), 8);
+    copyEightBytes(this, ba);
 }
 
 void DeviceType::fromUInt8(quint8 val)

@@ -429,6 +429,17 @@ bool readSignalPacket(const QByteArray& packet, SignalHeader& header, QVector<Re
 // ---------------------------------------------------------------------------------------------
 // Target records of the signal packets.
 
+/// Doppler strobes of a mark's velocity word: its low 10 bits in two's complement; with \a alias,
+/// the other alias one Doppler period (1024 strobes) away.
+inline qint16 dopplerStrobes(quint16 v, bool alias)
+{
+    const int raw = v & 0x3FF;
+    int strobes = (raw & 0x200) ? raw - 1024 : raw;
+    if (alias)
+        strobes += strobes >= 0 ? -1024 : 1024;
+    return static_cast<qint16>(strobes);
+}
+
 #pragma pack(push, 1)
 
 /// A three-dimensional mark.
@@ -442,15 +453,7 @@ struct Mark3D
 
     qreal r_to_m() const { return r * SignalParams::rStrobe + SignalParams::rShift; }
     quint16 v_raw() const { return v & 0x3FF; }
-    /// Doppler in strobes; with \a alias, the other alias one Doppler period away.
-    qint16 v_to_str(bool alias = false) const
-    {
-        const int raw = v & 0x3FF;
-        int strobes = (raw & 0x200) ? raw - 1024 : raw;
-        if (alias)
-            strobes += strobes >= 0 ? -1024 : 1024;
-        return static_cast<qint16>(strobes);
-    }
+    qint16 v_to_str(bool alias = false) const { return dopplerStrobes(v, alias); }
     qreal v_to_kmph() const { return v_to_str(false) * SignalParams::vStrobe; }
     qreal v_to_kmph(bool alias) const { return v_to_str(alias) * SignalParams::vStrobe; }
     quint16 zoneCode() const { return v >> 12; }
@@ -486,14 +489,7 @@ struct Mark2
 
     qreal r_to_m() const { return r * SignalParams::rStrobe + SignalParams::rShift; }
     quint16 v_raw() const { return v & 0x3FF; }
-    qint16 v_to_str(bool alias = false) const
-    {
-        const int raw = v & 0x3FF;
-        int strobes = (raw & 0x200) ? raw - 1024 : raw;
-        if (alias)
-            strobes += strobes >= 0 ? -1024 : 1024;
-        return static_cast<qint16>(strobes);
-    }
+    qint16 v_to_str(bool alias = false) const { return dopplerStrobes(v, alias); }
     qreal v_to_kmph() const { return v_to_str(false) * SignalParams::vStrobe; }
     qreal v_to_kmph(bool alias) const { return v_to_str(alias) * SignalParams::vStrobe; }
     quint16 zoneCode() const { return v >> 12; }
