@@ -345,3 +345,27 @@ TEST_F(RecPlayerTest, WriteFailureStopsTheRecording)
     const QString path = dir.path();
     EXPECT_EXIT(std::_Exit(recordUnderFileSizeLimit(path)), ::testing::ExitedWithCode(0), "");
 }
+
+TEST_F(RecPlayerTest, RepeatNeverLoopsForEver)
+{
+    QtMessageCapture log;
+    write("rec-1.eth", timed(14, 1) + timed(251, 1) + QByteArray(3, '\0'));
+    write("rec-2.eth", QByteArray());
+    player.enableRepeat(true);
+    player.play();
+    player.stepForward();
+    EXPECT_EQ(player.state(), DcRecPlayer::StoppedState);
+    EXPECT_EQ(log.count(QtWarningMsg, QStringLiteral("No playable packets in the record-files")), 1);
+
+    // One group that spans the whole list ends its step after one pass.
+    write("rec-1.eth", timed(16, 9) + timed(16, 9));
+    write("rec-2.eth", timed(16, 9));
+    trace.packets.clear();
+    player.play();
+    player.stepForward();
+    EXPECT_EQ(player.state(), DcRecPlayer::PlayingState);
+    EXPECT_GE(trace.packets.size(), 3);
+    EXPECT_LE(trace.packets.size(), 6);
+    player.stepForward();
+    EXPECT_EQ(player.state(), DcRecPlayer::PlayingState);
+}

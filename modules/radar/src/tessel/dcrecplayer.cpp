@@ -169,6 +169,8 @@ void DcRecPlayer::stepTcp()
         fresh = false;
     }
     bool first = true;
+    bool played = !fresh;
+    int opened = 0;
     for (;;) {
         if (!getDbgPacket()) {
             if (errCount >= errMax) {
@@ -177,10 +179,20 @@ void DcRecPlayer::stepTcp()
                 emit errorOccured(QStringLiteral("Bad format"));
                 return;
             }
-            if (getNextFile())
-                continue;
-            stop();
-            return;
+            if (!getNextFile()) {
+                stop();
+                return;
+            }
+            // With repeat a step could go round the list for ever: one group that never ends, or
+            // files without a single playable packet. One pass per step is the limit.
+            if (++opened > fileList.size()) {
+                if (!played) {
+                    qWarning() << "No playable packets in the record-files";
+                    stop();
+                }
+                return;
+            }
+            continue;
         }
         if (static_cast<quint8>(dbgPacket.at(2)) == RspRandReadType) {
             dbgPacket.clear();
@@ -200,6 +212,7 @@ void DcRecPlayer::stepTcp()
         }
         emit readyTcpPacket(dbgPacket);
         dbgPacket.clear();
+        played = true;
         // A slot may have stopped the player meanwhile.
         if (curState != PlayingState && curState != PausedState)
             return;
