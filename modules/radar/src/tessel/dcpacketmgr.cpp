@@ -1,0 +1,8 @@
+#include "dcpacketmgr.h"
+
+DcPacketMgr::DcPacketMgr(QObject* parent)
+    : QObject(parent)
+{
+}
+
+DcPacketMgr::~DcPacketMgr() = default;
