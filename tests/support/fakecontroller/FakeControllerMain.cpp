@@ -12,9 +12,14 @@
 #include <QJsonDocument>
 
 #include <cstdio>
+#include <malloc.h>
 
 int main(int argc, char** argv)
 {
+    // Every file part allocates buffers of a megabyte or more; keep them in the heap for reuse
+    // rather than mapping and faulting in fresh pages for each part.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
