@@ -1,5 +1,6 @@
 #include "ControllerTestSupport.h"
 
+#include <LogCapture.h>
 #include <TestSupport.h>
 
 #include <QCryptographicHash>
@@ -377,4 +378,22 @@ TEST_F(ControllerTransfersTest, DestroyingTheClientMidTransferEndsCleanly)
     agent->releaseHeld();
     EXPECT_FALSE(QFile::exists(dir.filePath("radar.log")));
     EXPECT_TRUE(files().filter(".part").isEmpty());
+}
+
+TEST_F(ControllerTransfersTest, APartSizeThatIsNotPositiveFallsBackToOneMebibyte)
+{
+    zelttest::LogCapture capture;
+    settings.uploadFilePartSize = 0;
+    settings.downloadFilePartSize = -5;
+    makeClient();
+    EXPECT_TRUE(capture.contains("Controller setting upload_file_part_size is 0, using 1048576"));
+    EXPECT_TRUE(capture.contains("Controller setting download_file_part_size is -5, using 1048576"));
+    upload = Outcomes();
+    QObject::connect(client.get(), &oculon::ControllerClient::imageUploaded,
+                     [this](const QString&, const QJsonObject&) { upload.events << "done"; });
+    client->loadImage(deviceId, QUrl::fromLocalFile(writeSource(randomBytes(1000))));
+    ASSERT_TRUE(waitEnds(upload));
+    EXPECT_EQ(upload.events, (QStringList {"done"}));
+    ASSERT_EQ(agent->requests("load_image").size(), 1) << "one part";
+    EXPECT_EQ(agent->requests("load_image")[0]["file_parts_count"], 1);
 }
