@@ -58,6 +58,43 @@ std::string processResult(bool ok)
               : R"({"exit_status":"CrashExit","exit_code":1,"error_output":"ZmFpbGVk"})";
 }
 
+constexpr char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+/// Standard padded Base64 of \a size bytes appended to \a out, without building another buffer.
+void appendBase64(const char* data, std::size_t size, std::string& out)
+{
+    const std::size_t at = out.size();
+    out.resize(at + (size + 2) / 3 * 4);
+    char* o = &out[at];
+    const auto* in = reinterpret_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    for (; i + 2 < size; i += 3) {
+        const unsigned v = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
+        *o++ = base64Alphabet[v >> 18];
+        *o++ = base64Alphabet[(v >> 12) & 63];
+        *o++ = base64Alphabet[(v >> 6) & 63];
+        *o++ = base64Alphabet[v & 63];
+    }
+    if (i < size) {
+        const unsigned v = (in[i] << 16) | (i + 1 < size ? in[i + 1] << 8 : 0);
+        *o++ = base64Alphabet[v >> 18];
+        *o++ = base64Alphabet[(v >> 12) & 63];
+        *o++ = i + 1 < size ? base64Alphabet[(v >> 6) & 63] : '=';
+        *o++ = '=';
+    }
+}
+
+/// Answers with \a text, which the serving thread keeps until the answer is written: no copy
+/// into a fresh buffer per part.
+void answerFromThreadBuffer(httplib::Response& response, const std::string& text)
+{
+    response.set_content_provider(text.size(), jsonType,
+                                  [&text](size_t offset, size_t length, httplib::DataSink& sink) {
+                                      sink.write(text.data() + offset, std::min(length, text.size() - offset));
+                                      return true;
+                                  });
+}
+
 struct PartFault
 {
     FakePartFault fault = FakePartFault::None;
@@ -257,19 +294,24 @@ struct FakeController::Private
             length -= 1;
         else if (fault == FakePartFault::LongContent)
             length += 1;
+        // Parts are served from buffers each serving thread keeps, so that a large file does not
+        // cost fresh pages for every part.
+        thread_local QByteArray bytes;
+        thread_local std::string text;
         QFile source(file.path);
-        QByteArray bytes;
+        bytes.resize(int(std::max<qint64>(0, length)));
+        qint64 read = 0;
         if (source.open(QIODevice::ReadOnly) && source.seek(offset))
-            bytes = source.read(length);
-        if (fault == FakePartFault::LongContent && bytes.size() < length)
-            bytes.append('x');
+            read = std::max<qint64>(0, source.read(bytes.data(), bytes.size()));
+        if (fault == FakePartFault::LongContent && read < length)
+            bytes[int(read++)] = 'x';
         QByteArray checksum = file.checksum;
         if (fault == FakePartFault::WrongChecksum)
             checksum = QCryptographicHash::hash("wrong", QCryptographicHash::Md5);
-        std::string text = R"({"exit_status":"NormalExit","exit_code":0,"file_content":")";
-        text += bytes.toBase64().toStdString();
+        text.assign(R"({"exit_status":"NormalExit","exit_code":0,"file_content":")");
+        appendBase64(bytes.constData(), std::size_t(read), text);
         text += R"(","checksum":")" + checksum.toBase64().toStdString() + "\"}";
-        response.set_content(std::move(text), jsonType);
+        answerFromThreadBuffer(response, text);
     }
 
     void answer(const QString& command, httplib::Response& response)
