@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QMap>
 
+#include <array>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -22,24 +23,56 @@ constexpr const char* jsonType = "application/json";
 /// Texts longer than this are recorded by their length.
 constexpr int recordLimit = 65536;
 
-/// The member \a key of the JSON text \a body when it is a plain string without escapes (file
+/// Where the member \a key of the JSON text \a body holds a plain string without escapes (file
 /// parts are Base64): found without building a JSON document around a megabyte-long text.
 /// \a rest receives the body with that string emptied. False when the member is not there.
-bool takeLongString(const std::string& body, const char* key, std::string& value, std::string& rest)
+bool findLongString(const std::string& body, const char* key, std::size_t& begin, std::size_t& end, std::string& rest)
 {
     const std::string marker = std::string("\"") + key + "\"";
-    std::size_t at = body.find(marker);
+    const std::size_t at = body.find(marker);
     if (at == std::string::npos)
         return false;
-    std::size_t open = body.find('"', at + marker.size());
+    const std::size_t open = body.find('"', at + marker.size());
     if (open == std::string::npos)
         return false;
     const std::size_t close = body.find('"', open + 1);
     if (close == std::string::npos)
         return false;
-    value.assign(body, open + 1, close - open - 1);
-    rest = body.substr(0, open + 1) + body.substr(close);
+    begin = open + 1;
+    end = close;
+    rest.assign(body, 0, begin);
+    rest.append(body, close, std::string::npos);
     return true;
+}
+
+/// Decodes standard Base64 into \a out, which must hold the decoded size; returns the bytes
+/// written, or -1 for a character outside the alphabet.
+qint64 decodeBase64(const char* text, std::size_t size, char* out)
+{
+    static const auto table = [] {
+        std::array<signed char, 256> t {};
+        t.fill(-1);
+        for (int i = 0; i < 64; ++i)
+            t[static_cast<unsigned char>("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[i])] = i;
+        return t;
+    }();
+    while (size > 0 && text[size - 1] == '=')
+        --size;
+    qint64 written = 0;
+    unsigned accumulator = 0;
+    int bits = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        const int value = table[static_cast<unsigned char>(text[i])];
+        if (value < 0)
+            return -1;
+        accumulator = (accumulator << 6) | unsigned(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out[written++] = char((accumulator >> bits) & 0xFF);
+        }
+    }
+    return written;
 }
 
 QJsonObject shortened(const QJsonObject& object)
@@ -180,10 +213,12 @@ struct FakeController::Private
     {
         const QString command = QString::fromStdString(request.matches[1]);
         const auto key = qMakePair(int(which), command);
-        std::string rest = request.body;
-        std::string content;
-        const bool hasContent = takeLongString(request.body, "file_content", content, rest);
-        QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(rest)).object();
+        std::string rest;
+        std::size_t contentBegin = 0, contentEnd = 0;
+        const bool hasContent = findLongString(request.body, "file_content", contentBegin, contentEnd, rest);
+        const QJsonObject body
+            = QJsonDocument::fromJson(QByteArray::fromStdString(hasContent ? rest : request.body)).object();
+        const std::size_t contentSize = contentEnd - contentBegin;
         Fault fault;
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -193,9 +228,9 @@ struct FakeController::Private
                 QJsonObject recorded = body;
                 if (hasContent)
                     recorded.insert(QStringLiteral("file_content"),
-                                    content.size() > std::size_t(recordLimit)
-                                        ? QStringLiteral("<%1 characters>").arg(content.size())
-                                        : QString::fromStdString(content));
+                                    contentSize > std::size_t(recordLimit)
+                                        ? QStringLiteral("<%1 characters>").arg(contentSize)
+                                        : QString::fromStdString(request.body.substr(contentBegin, contentSize)));
                 bodies[key].append(shortened(recorded));
             }
             fault = faults.value(command);
@@ -221,29 +256,35 @@ struct FakeController::Private
             return;
         }
         if (command == QLatin1String("load_image"))
-            loadImage(body, content, response);
+            loadImage(body, request.body.data() + contentBegin, contentSize, response);
         else if (command == QLatin1String("get_service_logs_part") || command == QLatin1String("get_device_info_part"))
             servePart(command, body, response);
         else
             answer(command, response);
     }
 
-    void loadImage(const QJsonObject& body, const std::string& content, httplib::Response& response)
+    void loadImage(const QJsonObject& body, const char* content, std::size_t contentSize, httplib::Response& response)
     {
         const qint64 offset = body.value(QStringLiteral("offset")).toVariant().toLongLong();
         if (!partFault(QStringLiteral("load_image"), offset, response))
             return;
-        const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromRawData(content.data(), int(content.size())));
-        int written = 0;
+        qint64 written = 0;
         {
             std::lock_guard<std::mutex> lock(mutex);
             const qint64 size = body.value(QStringLiteral("file_size")).toVariant().toLongLong();
             if (body.value(QStringLiteral("file_part")).toInt() == 0 || image.size() != size)
                 image = QByteArray(int(size), '\0');
             imageName = body.value(QStringLiteral("filename")).toString();
-            if (offset >= 0 && offset + bytes.size() <= image.size())
-                std::memcpy(image.data() + offset, bytes.constData(), std::size_t(bytes.size()));
-            written = bytes.size() + skew;
+            // Decoded straight into place; a part that does not fit is not stored.
+            const qint64 decodedSize = qint64(contentSize / 4 * 3);
+            if (offset >= 0 && offset + decodedSize - 2 <= image.size()) {
+                thread_local QByteArray decoded;
+                decoded.resize(int(decodedSize));
+                written = std::max<qint64>(0, decodeBase64(content, contentSize, decoded.data()));
+                written = std::min(written, image.size() - offset);
+                std::memcpy(image.data() + offset, decoded.constData(), std::size_t(written));
+            }
+            written += skew;
         }
         response.set_content(R"({"exit_status":"NormalExit","exit_code":0,"bytes_written":)" + std::to_string(written)
                                  + "}",
