@@ -246,8 +246,8 @@ void PeakMemory(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(Upload200MB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(Upload200MB_Baseline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(Download200MB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(Download200MB_Baseline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Upload200MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(Upload200MB_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(Download200MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(Download200MB_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeakMemory)->Arg(20)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
