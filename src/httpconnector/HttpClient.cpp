@@ -46,8 +46,10 @@ httplib::Result makeCall(httplib::Client& client, HttpMethod::Value method, cons
 /// The body as the log shows it: secrets masked; only evaluated when the record is written.
 std::string loggedBody(const Call& call)
 {
-    if (call.bodyObject().isEmpty())
-        return std::string();
+    if (call.bodyObject().isEmpty()) {
+        const QByteArray text = call.body();
+        return text.isEmpty() ? std::string() : "<" + std::to_string(text.size()) + " bytes of JSON>";
+    }
     return json::toByteArray(redactSecrets(call.bodyObject())).toStdString();
 }
 
@@ -121,6 +123,11 @@ Call& HttpClient::httpGet(QString path)
 Call& HttpClient::httpPost(QString path, QJsonObject body)
 {
     return create(HttpMethod::POST, std::move(path), std::move(body));
+}
+
+Call& HttpClient::httpPostJsonText(QString path, QByteArray jsonText)
+{
+    return *new Call(HttpMethod::POST, std::move(path), QJsonObject(), this, std::move(jsonText));
 }
 
 Call& HttpClient::httpPut(QString path, QJsonObject body)

@@ -262,8 +262,21 @@ http::HttpClient& ControllerClient::clientWithTimeout(const DeviceId& id, const 
 void ControllerClient::post(const DeviceId& id, const QString& method, const QJsonObject& params,
                             const Handler& handler)
 {
+    send(id, method, [&](http::HttpClient& client) -> http::Call& { return client.httpPost(method, params); }, handler);
+}
+
+void ControllerClient::postJsonText(const DeviceId& id, const QString& method, const QByteArray& json,
+                                    const Handler& handler)
+{
+    send(id, method, [&](http::HttpClient& client) -> http::Call& { return client.httpPostJsonText(method, json); },
+         handler);
+}
+
+void ControllerClient::send(const DeviceId& id, const QString& method,
+                            const std::function<http::Call&(http::HttpClient&)>& makeCall, const Handler& handler)
+{
     try {
-        http::Call& call = clientWithTimeout(id, method).httpPost(method, params);
+        http::Call& call = makeCall(clientWithTimeout(id, method));
         if (handler)
             call.onSuccess(handler);
         call.onError([this, id, method](int code, const QString& message) { emit callError(id, method, code, message); });
@@ -528,13 +541,12 @@ void ControllerClient::connectUploader()
     ControllerFileUploader* worker = m_upload->worker.get();
     using namespace orvexcontroller;
     connect(worker, &ControllerFileUploader::filePartUploadRequest, this,
-            [this](const QString& id, const QJsonObject& part, quint64 request) {
+            [this](const QString& id, const QByteArray& part, int index, int count, quint64 request) {
                 const std::uint64_t transfer = m_upload->transfer;
-                const int index = part.value(QStringLiteral("file_part")).toInt();
-                const int count = part.value(QStringLiteral("file_parts_count")).toInt();
-                post(id, loadImageTag, part, [this, transfer, request, index, count, id](const QJsonObject& answer) {
-                    uploadPartAnswer(transfer, request, index, count, id, answer);
-                });
+                postJsonText(id, loadImageTag, part,
+                             [this, transfer, request, index, count, id](const QJsonObject& answer) {
+                                 uploadPartAnswer(transfer, request, index, count, id, answer);
+                             });
             });
     connect(worker, &ControllerFileUploader::fileUploadCancelRequest, this, [this](const QString& id, bool unanswered) {
         const std::uint64_t transfer = m_upload->transfer;

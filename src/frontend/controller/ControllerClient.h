@@ -138,6 +138,10 @@ private:
     http::HttpClient& clientWithTimeout(const DeviceId& id, const QString& method);
     void post(const DeviceId& id, const QString& method, const QJsonObject& params, const Handler& handler);
     void post(const DeviceId& id, const QString& method, const QJsonObject& params);
+    /// post with a body that is already JSON text.
+    void postJsonText(const DeviceId& id, const QString& method, const QByteArray& json, const Handler& handler);
+    void send(const DeviceId& id, const QString& method, const std::function<http::Call&(http::HttpClient&)>& makeCall,
+              const Handler& handler);
 
     void cancelImageLoading(const DeviceId& id);
     void cancelUploading(const QString& command, const DeviceId& id);

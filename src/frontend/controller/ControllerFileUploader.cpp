@@ -6,6 +6,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace oculon {
 
@@ -51,22 +53,32 @@ void ControllerFileUploader::uploadFile(const orvexcore::Device::ID& id, const Q
             emit error(id, QStringLiteral("File is too large"));
             return;
         }
-        const QJsonValue checksum = ToJsonConverter<QByteArray>::convert(hash.result());
+        const QByteArray checksumText = hash.result().toBase64();
+        // ",\"filename\":<name as a JSON string>,\"offset\":"
+        QByteArray head = QJsonDocument(QJsonArray {fileName}).toJson(QJsonDocument::Compact);
+        head = ",\"filename\":" + head.mid(1, head.size() - 2) + ",\"offset\":";
         file.seek(0);
         int part = 0;
         qint64 offset = 0;
         for (qint64 read; (read = file.read(buffer.data(), buffer.size())) > 0;) {
-            QJsonObject body;
-            body.insert(QStringLiteral("filename"), fileName);
-            body.insert(QStringLiteral("file_part"), part);
-            body.insert(QStringLiteral("file_parts_count"), partsCount);
-            body.insert(QStringLiteral("file_size"), static_cast<qint64>(size));
-            body.insert(QStringLiteral("file_content"),
-                        ToJsonConverter<QByteArray>::convert(QByteArray::fromRawData(buffer.constData(), int(read))));
-            body.insert(QStringLiteral("offset"), offset);
-            body.insert(QStringLiteral("checksum"), checksum);
+            // Keys in the order of a compact JSON object; the content goes in as it is encoded.
+            QByteArray body;
+            body.reserve(int(read / 3 * 4 + 4) + head.size() + checksumText.size() + 128);
+            body += "{\"checksum\":\"";
+            body += checksumText;
+            body += "\",\"file_content\":\"";
+            body += QByteArray::fromRawData(buffer.constData(), int(read)).toBase64();
+            body += "\",\"file_part\":";
+            body += QByteArray::number(part);
+            body += ",\"file_parts_count\":";
+            body += QByteArray::number(partsCount);
+            body += ",\"file_size\":";
+            body += QByteArray::number(qulonglong(size));
+            body += head;
+            body += QByteArray::number(offset);
+            body += "}";
             const std::uint64_t request = nextRequest();
-            emit filePartUploadRequest(id, body, request);
+            emit filePartUploadRequest(id, body, part, partsCount, request);
             ++part;
             offset += read;
             switch (waitForAnswer()) {

@@ -34,8 +34,9 @@ public:
     bool setResponseReceived(std::uint64_t request);
 
 signals:
-    /// One part to send, as request number \a request.
-    void filePartUploadRequest(const QString& id, const QJsonObject& obj, quint64 request);
+    /// One part to send, as request number \a request: its body \a json as JSON text (a part's
+    /// Base64 content is megabytes long, too long to build a JSON object around it each time).
+    void filePartUploadRequest(const QString& id, const QByteArray& json, int part, int partsCount, quint64 request);
     /// The transfer stopped early: by the stop request, or because \a unanswered a part got no
     /// answer in time.
     void fileUploadCancelRequest(const QString& id, bool unanswered);

@@ -198,6 +198,16 @@ TEST_F(HttpClientFixture, RequestLogShowsLongTextsByTheirLength)
         << "the wire keeps the text";
 }
 
+TEST_F(HttpClientFixture, JsonTextGoesOutAsItIsAndIsLoggedByLength)
+{
+    zelttest::LogCapture capture;
+    const QByteArray text = R"({"file_content":"QUJD","n":1})";
+    const auto outcome = zelttest::runCall(client->httpPostJsonText("device/switch_on", text));
+    EXPECT_EQ(outcome.successes, 1);
+    EXPECT_EQ(device->requests("device/switch_on").value(0), (QJsonObject {{"file_content", "QUJD"}, {"n", 1}}));
+    EXPECT_TRUE(capture.contains("body: <29 bytes of JSON>"));
+}
+
 TEST_F(HttpClientFixture, PoolOfTwoReportsEveryCallOnce)
 {
     device->setFault("device/switch_on", zelttest::FakeFault::Delay, 50ms);
