@@ -6,11 +6,13 @@
 
 namespace http {
 
-Call::Call(HttpMethod::Value method, QString path, QJsonObject body, gsl::not_null<HttpClient*> client)
+Call::Call(HttpMethod::Value method, QString path, QJsonObject body, gsl::not_null<HttpClient*> client,
+           QByteArray jsonText)
     : QObject(client.get())
     , m_method(method)
     , m_path(std::move(path))
     , m_body(std::move(body))
+    , m_jsonText(std::move(jsonText))
 {
 }
 
@@ -21,6 +23,8 @@ QString Call::path(int version) const
 
 QByteArray Call::body() const
 {
+    if (!m_jsonText.isEmpty())
+        return m_jsonText;
     if (m_body.isEmpty())
         return QByteArray();
     return json::toByteArray(m_body);

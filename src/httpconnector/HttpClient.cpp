@@ -46,15 +46,20 @@ httplib::Result makeCall(httplib::Client& client, HttpMethod::Value method, cons
 /// The body as the log shows it: secrets masked; only evaluated when the record is written.
 std::string loggedBody(const Call& call)
 {
-    if (call.bodyObject().isEmpty())
-        return std::string();
+    if (call.bodyObject().isEmpty()) {
+        const QByteArray text = call.body();
+        return text.isEmpty() ? std::string() : "<" + std::to_string(text.size()) + " bytes of JSON>";
+    }
     return json::toByteArray(redactSecrets(call.bodyObject())).toStdString();
 }
 
 } // namespace
 
-/// What the workers share with the owner. The owner builds a fresh library client for every
-/// change; a task takes the current one when it starts and keeps it to the end.
+/// What the workers share with the owner. The owner builds a fresh library client when the
+/// address, the token or the connection time-out changes; a task takes the current one when it
+/// starts and keeps it to the end. Read and write time-outs travel with each call instead: the
+/// library client sends one request at a time, and the task gives it the call's time-outs just
+/// before its request goes out.
 struct HttpClient::Private
 {
     struct Config
@@ -80,6 +85,11 @@ struct HttpClient::Private
     std::set<Call*> pending;
     /// Library clients with a request on the wire, cut off when the client is destroyed.
     std::multiset<httplib::Client*> active;
+    /// Set by the destructor: a task still waiting for its turn sends nothing.
+    bool closing = false;
+    /// Held for one whole request, so that setting a call's time-outs never races with another
+    /// request on the same library client.
+    std::mutex sending;
 };
 
 HttpClient::HttpClient(const ConnectionSettings& settings, int maxThreadsCount, QObject* parent)
@@ -98,6 +108,7 @@ HttpClient::~HttpClient()
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         d->pending.clear();
+        d->closing = true;
         for (httplib::Client* client : d->active)
             client->stop();
     }
@@ -112,6 +123,11 @@ Call& HttpClient::httpGet(QString path)
 Call& HttpClient::httpPost(QString path, QJsonObject body)
 {
     return create(HttpMethod::POST, std::move(path), std::move(body));
+}
+
+Call& HttpClient::httpPostJsonText(QString path, QByteArray jsonText)
+{
+    return *new Call(HttpMethod::POST, std::move(path), QJsonObject(), this, std::move(jsonText));
 }
 
 Call& HttpClient::httpPut(QString path, QJsonObject body)
@@ -166,13 +182,11 @@ void HttpClient::setAuthToken(const QString& token)
 void HttpClient::setReadTimeout(std::chrono::milliseconds timeout)
 {
     d->config.timeouts.read = splitTimeout(timeout);
-    d->rebuild();
 }
 
 void HttpClient::setWriteTimeout(std::chrono::milliseconds timeout)
 {
     d->config.timeouts.write = splitTimeout(timeout);
-    d->rebuild();
 }
 
 void HttpClient::setConnectionTimeout(std::chrono::milliseconds timeout)
@@ -193,15 +207,26 @@ void HttpClient::run(Call* call)
         d->pending.insert(call);
     }
     std::shared_ptr<Private> shared = d;
-    QtConcurrent::run(m_pool, [shared, call, path]() {
-        std::shared_ptr<httplib::Client> client;
+    // The time-outs in force now, not those of whichever call was posted last when this one starts.
+    const LibraryTimeout readTimeout = d->config.timeouts.read;
+    const LibraryTimeout writeTimeout = d->config.timeouts.write;
+    QtConcurrent::run(m_pool, [shared, call, path, readTimeout, writeTimeout]() {
         {
             std::lock_guard<std::mutex> lock(shared->mutex);
             if (shared->pending.erase(call) == 0)
                 return; // cancelled by setSettings, which reports it
+        }
+        std::lock_guard<std::mutex> turn(shared->sending);
+        std::shared_ptr<httplib::Client> client;
+        {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            if (shared->closing)
+                return; // the call dies with its client, unreported
             client = shared->current;
             shared->active.insert(client.get());
         }
+        client->set_read_timeout(readTimeout.first, readTimeout.second);
+        client->set_write_timeout(writeTimeout.first, writeTimeout.second);
         struct Finish
         {
             ~Finish()

@@ -20,6 +20,9 @@ const QMap<QString, HttpMethod::Value>& methods()
     return table;
 }
 
+/// Longer texts are logged by their length only.
+constexpr int longTextLimit = 256;
+
 bool isSecretKey(const QString& key)
 {
     return key.contains(QLatin1String("password"), Qt::CaseInsensitive)
@@ -35,6 +38,12 @@ QJsonValue redactValue(const QJsonValue& value)
         for (const QJsonValue& element : value.toArray())
             array.append(redactValue(element));
         return array;
+    }
+    // File parts travel as long Base64 texts: the log gives their length, not their bytes.
+    if (value.isString()) {
+        const QString text = value.toString();
+        if (text.size() > longTextLimit)
+            return QStringLiteral("<%1 characters>").arg(text.size());
     }
     return value;
 }

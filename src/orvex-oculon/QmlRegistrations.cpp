@@ -15,6 +15,7 @@
 #include "core/properties/UnitCondition.h"
 #include "core/rest/ConnectionState.h"
 #include "core/tracks/ObjectClass.h"
+#include "frontend/controller/ControllersModel.h"
 #include "frontend/map/MapDisplaySettingsModel.h"
 #include "frontend/targets/TargetHighlight.h"
 
@@ -49,6 +50,8 @@ void qmlRegisterUncreatableTypes()
     // client's registration table.
     qmlRegisterUncreatableType<MapDisplaySettingsModel>("Oculon.Models", 1, 0, "MapDisplaySettingsModel",
                                                         "You can't create an instance of the MapDisplaySettingsModel");
+    qmlRegisterUncreatableType<ControllersModel>("Oculon.Models", 1, 0, "ControllersModel",
+                                                 "You can't create an instance of the ControllersModel");
 
     // Enumeration-only names; the radar status and the coordinate validator kinds join here.
     qmlRegisterUncreatableMetaObject(vizor::Vizor::staticMetaObject, "Oculon.Camera.ControlModes", 1, 0, "ControlMode",

@@ -22,6 +22,10 @@
 #include "frontend/ManualModeWatcher.h"
 #include "frontend/WindowHelper.h"
 #include "frontend/backend/BackendClient.h"
+#include "frontend/controller/ControllerClient.h"
+#include "frontend/controller/ControllerObjectsProvider.h"
+#include "frontend/controller/ControllersBinder.h"
+#include "frontend/controller/ControllersModel.h"
 #include "frontend/map/MapDisplaySettingsModel.h"
 #include "frontend/radar/RadarLayersQml.h"
 #include "frontend/videoprocessing/VizorsSettings.h"
@@ -263,7 +267,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<orvexcore::FixedUnitInfoManager> unitInfoManager;
     auto deviceManager = std::make_shared<orvexcore::DeviceManagerImpl>(cachePath("orvex-oculon_devices.json"));
     auto backendClient = std::make_shared<oculon::BackendClient>(deviceManager.get());
-    // The controller client over mainPreferences.controller follows here.
+    auto controllerClient = std::make_shared<oculon::ControllerClient>(mainPreferences.controller, nullptr);
     emit windowsController->sendMessageToSplash(QStringLiteral("Loading application configuration"));
 
     oculon::MapControlsManager mapControlsManager(&engine);
@@ -287,6 +291,9 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("cacheFolder"),
                                 QUrl::fromLocalFile(QString::fromLatin1(appkit::cacheDirectory)));
     unitInfoManager = std::make_unique<orvexcore::FixedUnitInfoManager>();
+    auto controllerObjectsProvider = std::make_shared<oculon::ControllerObjectsProvider>(nullptr);
+    context->setContextProperty(QStringLiteral("controllersModel"),
+                                new ControllersModel(controllerObjectsProvider, &engine));
     // "vizors.conf" is read here and by the cameras helper; main only reads it, for the archive
     // video, so it writes back what it read.
     oculon::PreferencesHolder<videoprocessing::VizorsSettings> videoSettingsHolder(cachePath("vizors.conf"));
@@ -340,8 +347,10 @@ int main(int argc, char* argv[])
     // The source manager with its QML objects and source wiring, the player and the video come
     // here once the archive client adapters and views exist.
     oculon::applyArchiveAccessTokens(archiveRestAuth.get(), archiveRestConnection.get());
-    // The provider adapter, track player, timeline and controllers binder come here; the track
-    // player's connection object then stores the operator's connect-on-start-up choice.
+    // The provider adapter, track player and timeline come here; the track player's connection
+    // object then stores the operator's connect-on-start-up choice.
+    oculon::ControllersBinder::bind(controllerObjectsProvider.get(), controllerClient.get(), deviceManager.get(),
+                                    archiveRestConnection.get());
     oculon::connectArchiveSettings(archiveSettingsStorage.get(), archiveRestConnection.get(), archiveRestAuth.get());
 
     // Archive track filters and broadcast models.

@@ -158,6 +158,56 @@ TEST_F(HttpClientFixture, ReadTimeoutEndsACallWithReadError)
     EXPECT_EQ(outcome.text, "Read error");
 }
 
+TEST_F(HttpClientFixture, ACallKeepsTheTimeoutsInForceWhenItWasPosted)
+{
+    // One request at a time: the two later calls wait behind the held one, and the time-outs
+    // set after each was posted must not reach it.
+    device->setFault("device/get_device_id", zelttest::FakeFault::Delay, 500ms);
+    device->setFault("device/switch_on", zelttest::FakeFault::Delay, 600ms);
+    zelttest::CallOutcome held, shortOne, longOne;
+    client->setReadTimeout(5000ms);
+    http::Call& first = client->httpGet("device/get_device_id");
+    zelttest::observeCall(first, held);
+    first.run();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return device->arrivals("device/get_device_id") == 1; }, 10000));
+    client->setReadTimeout(200ms);
+    http::Call& second = client->httpPost("device/switch_on", QJsonObject{{"n", 1}});
+    zelttest::observeCall(second, shortOne);
+    second.run();
+    client->setReadTimeout(5000ms);
+    http::Call& third = client->httpPost("device/switch_on", QJsonObject{{"n", 2}});
+    zelttest::observeCall(third, longOne);
+    third.run();
+    client->setReadTimeout(1ms);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.completes && shortOne.completes && longOne.completes; }, 15000));
+    EXPECT_EQ(held.successes, 1);
+    EXPECT_EQ(shortOne.code, 4) << "posted under 200 ms";
+    EXPECT_EQ(longOne.successes, 1) << "posted under 5 s";
+}
+
+TEST_F(HttpClientFixture, RequestLogShowsLongTextsByTheirLength)
+{
+    zelttest::LogCapture capture;
+    const QString longText(300, QLatin1Char('A'));
+    zelttest::runCall(client->httpPost("device/switch_on", QJsonObject{{"file_content", longText}, {"n", "short"}}));
+    EXPECT_TRUE(capture.contains("<300 characters>"));
+    for (const std::string& message : capture.messages())
+        EXPECT_EQ(message.find(longText.toStdString()), std::string::npos);
+    EXPECT_EQ(device->requests("device/switch_on").value(0).value("file_content").toString(), longText)
+        << "the wire keeps the text";
+}
+
+TEST_F(HttpClientFixture, JsonTextGoesOutAsItIsAndIsLoggedByLength)
+{
+    zelttest::LogCapture capture;
+    const QByteArray text = R"({"file_content":"QUJD","n":1})";
+    const auto outcome = zelttest::runCall(client->httpPostJsonText("device/switch_on", text));
+    EXPECT_EQ(outcome.successes, 1);
+    EXPECT_EQ(device->requests("device/switch_on").value(0), (QJsonObject {{"file_content", "QUJD"}, {"n", 1}}));
+    EXPECT_TRUE(capture.contains("body: <29 bytes of JSON>"));
+}
+
 TEST_F(HttpClientFixture, PoolOfTwoReportsEveryCallOnce)
 {
     device->setFault("device/switch_on", zelttest::FakeFault::Delay, 50ms);

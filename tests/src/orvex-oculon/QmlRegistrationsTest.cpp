@@ -94,4 +94,21 @@ MapDisplaySettingsModel {})",
                         &errors);
     EXPECT_FALSE(model);
     EXPECT_TRUE(errors.contains("You can't create an instance of the MapDisplaySettingsModel")) << errors.toStdString();
+
+    auto controllers = create(engine, R"(
+import QtQml 2.15
+import Oculon.Models 1.0
+ControllersModel {})",
+                              &errors);
+    EXPECT_FALSE(controllers);
+    EXPECT_TRUE(errors.contains("You can't create an instance of the ControllersModel")) << errors.toStdString();
+    // The pages name the roles by the registered enumeration.
+    auto roles = create(engine, R"(
+import QtQml 2.15
+import Oculon.Models 1.0
+QtObject { property int data: ControllersModel.DataRole; property int uid: ControllersModel.UidRole })",
+                        &errors);
+    ASSERT_TRUE(roles) << errors.toStdString();
+    EXPECT_EQ(roles->property("data").toInt(), 258);
+    EXPECT_EQ(roles->property("uid").toInt(), 257);
 }

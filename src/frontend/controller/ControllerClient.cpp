@@ -1,0 +1,773 @@
+#include "ControllerClient.h"
+
+#include "ControllerFileDownloader.h"
+#include "ControllerFileUploader.h"
+
+#include <core/ControllerCommands.h>
+
+#include <exception/MissingEntity>
+#include <json/JsonComposer>
+#include <json/JsonParser>
+#include <log/Log2>
+#include <qt/Strings>
+
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <limits>
+
+namespace oculon {
+
+using appkit::logger::SeverityLevel;
+
+namespace {
+
+constexpr int noLimit = std::numeric_limits<int>::max();
+constexpr std::uint64_t defaultPartSize = 1048576;
+
+QJsonObject jsonifyEnabled(bool enabled)
+{
+    return QJsonObject {{QStringLiteral("enabled"), enabled ? QStringLiteral("true") : QStringLiteral("false")}};
+}
+
+QJsonObject serviceBody(const QString& service)
+{
+    return QJsonObject {{QStringLiteral("service_name"), service}};
+}
+
+/// A failure in the form of the agent's failed process results, for texts of this client's own.
+QJsonObject errorObject(const QString& text)
+{
+    return QJsonObject {
+        {QStringLiteral("exit_status"), ToJsonConverter<QProcess::ExitStatus>::convert(QProcess::CrashExit)},
+        {QStringLiteral("error_output"), ToJsonConverter<QByteArray>::convert(text.toUtf8())}};
+}
+
+QJsonObject invalidAnswer(const QString& command, const std::exception& error)
+{
+    return errorObject(QStringLiteral("Invalid answer to %1: %2").arg(command, QString::fromUtf8(error.what())));
+}
+
+/// A part size of the settings as the workers take it: one that is not positive cannot cut a
+/// file into parts.
+std::uint64_t partSize(int configured, const char* key)
+{
+    if (configured > 0)
+        return static_cast<std::uint64_t>(configured);
+    APPKIT_LOG(SeverityLevel::Warning) << "Controller setting " << key << " is " << configured << ", using "
+                                       << defaultPartSize;
+    return defaultPartSize;
+}
+
+bool succeeded(const QJsonObject& answer)
+{
+    return ControllerClient::getExitStatus(answer) == QProcess::NormalExit && ControllerClient::getExitCode(answer) == 0;
+}
+
+} // namespace
+
+struct ControllerClient::Upload
+{
+    std::shared_ptr<ControllerFileUploader> worker;
+    std::uint64_t transfer = 0;
+    DeviceId id;
+    /// The transfer has given its outcome, or was cancelled: nothing more is reported.
+    bool over = true;
+};
+
+struct ControllerClient::Download
+{
+    QString partTag;
+    QString cancelTag;
+    QString checksumText;
+    QString busyText;
+    bool& loading;
+    std::uint64_t& bytes;
+    void (ControllerClient::*percent)(const DeviceId&, double);
+    void (ControllerClient::*error)(const DeviceId&, const QJsonObject&);
+    void (ControllerClient::*done)(const DeviceId&, const QJsonObject&);
+    /// An error answer breaks the download off (service logs) or asks for the part again.
+    bool retryOnError;
+    std::shared_ptr<ControllerFileDownloader> worker;
+    std::uint64_t transfer = 0;
+    DeviceId id;
+    bool over = true;
+    QJsonObject lastAnswer;
+};
+
+ControllerClient::ControllerClient(const ControllerSettings& settings, QObject* parent)
+    : QObject(parent)
+    , m_preferences(settings)
+    , m_upload(std::make_unique<Upload>())
+    , m_pool(std::make_unique<QThreadPool>())
+{
+    m_pool->setMaxThreadCount(3);
+    using namespace orvexcontroller;
+    m_upload->worker = std::make_shared<ControllerFileUploader>(
+        partSize(settings.uploadFilePartSize, "upload_file_part_size"), nullptr);
+    m_fileUploaders[loadImageTag] = m_upload->worker;
+    connectUploader();
+
+    const std::uint64_t downloadPart = partSize(settings.downloadFilePartSize, "download_file_part_size");
+    m_logDownload.reset(new Download {getServiceLogsPartTag,
+                                      cancelServiceLogsLoadingTag,
+                                      QStringLiteral("Service log file checksum is incorrect"),
+                                      QStringLiteral("A service log download is already running"),
+                                      m_loadingLogFile,
+                                      m_logFileBytesDownloaded,
+                                      &ControllerClient::serviceLogDownloadPercentUpdated,
+                                      &ControllerClient::serviceLogDownloadError,
+                                      &ControllerClient::serviceLogDownloaded,
+                                      false,
+                                      std::make_shared<ControllerFileDownloader>(downloadPart, nullptr)});
+    m_deviceInfoDownload.reset(new Download {getDeviceInfoPartTag,
+                                             cancelDeviceInfoLoadingTag,
+                                             QStringLiteral("Device info file checksum is incorrect"),
+                                             QStringLiteral("A device info download is already running"),
+                                             m_loadingDeviceInfo,
+                                             m_deviceInfoBytesDownloaded,
+                                             &ControllerClient::deviceInfoDownloadPercentUpdated,
+                                             &ControllerClient::deviceInfoDownloadError,
+                                             &ControllerClient::deviceInfoDownloaded,
+                                             true,
+                                             std::make_shared<ControllerFileDownloader>(downloadPart, nullptr)});
+    for (Download* download : {m_logDownload.get(), m_deviceInfoDownload.get()}) {
+        m_fileDownloaders[download->partTag] = download->worker;
+        connectDownloader(*download);
+    }
+}
+
+ControllerClient::~ControllerClient()
+{
+    for (auto& [tag, uploader] : m_fileUploaders)
+        uploader->setBreakFlag(true);
+    for (auto& [tag, downloader] : m_fileDownloaders)
+        downloader->setBreakFlag(true);
+    m_pool->waitForDone();
+}
+
+// ---- transport ------------------------------------------------------------------------------
+
+void ControllerClient::updateClients(const DeviceId& id, const http::ConnectionSettings& networkSettings)
+{
+    const http::ConnectionSettings main {networkSettings.host, m_preferences.port};
+    const http::ConnectionSettings breakAddress {networkSettings.host, m_preferences.breakPort};
+    const std::chrono::milliseconds connectionTimeout(m_preferences.connectionTimeout);
+    const auto known = m_clients.find(id);
+    if (known == m_clients.end() || !m_breakClients.count(id)) {
+        auto mainClient = std::make_shared<http::HttpClient>(main, 2, nullptr);
+        auto breakClientOfId = std::make_shared<http::HttpClient>(breakAddress, 2, nullptr);
+        mainClient->setConnectionTimeout(connectionTimeout);
+        breakClientOfId->setConnectionTimeout(connectionTimeout);
+        m_clients[id] = std::move(mainClient);
+        m_breakClients[id] = std::move(breakClientOfId);
+        m_hosts[id] = networkSettings.host;
+        return;
+    }
+    // Saving a device's settings must not abort what its agent is doing.
+    if (m_hosts[id] == networkSettings.host)
+        return;
+    m_hosts[id] = networkSettings.host;
+    std::shared_ptr<http::HttpClient> mainClient = known->second;
+    std::shared_ptr<http::HttpClient> breakClientOfId = m_breakClients[id];
+    cancelCurrentOperation(id, [mainClient, breakClientOfId, main, breakAddress, connectionTimeout] {
+        mainClient->setSettings(main);
+        mainClient->setConnectionTimeout(connectionTimeout);
+        breakClientOfId->setSettings(breakAddress);
+        breakClientOfId->setConnectionTimeout(connectionTimeout);
+    });
+}
+
+void ControllerClient::removeClients(const DeviceId& id)
+{
+    cancelCurrentOperation(id, [this, id] {
+        m_clients.erase(id);
+        m_breakClients.erase(id);
+        m_hosts.erase(id);
+    });
+}
+
+void ControllerClient::updateDeviceId(const DeviceId& prevId, const DeviceId& id)
+{
+    auto move = [&prevId, &id](auto& map) {
+        auto node = map.extract(prevId);
+        if (node.empty())
+            return;
+        node.key() = id;
+        map.insert(std::move(node)); // an entry already under id stays; the moved one is dropped
+    };
+    move(m_clients);
+    move(m_breakClients);
+    move(m_hosts);
+    for (auto* transferId : {&m_upload->id, &m_logDownload->id, &m_deviceInfoDownload->id}) {
+        if (*transferId == prevId)
+            *transferId = id;
+    }
+}
+
+void ControllerClient::setTimeouts(int defaultTimeout, const QMap<QString, int>& specificTimeouts)
+{
+    m_defaultProcessTimeout = defaultTimeout;
+    m_specificProcessTimeouts = specificTimeouts;
+}
+
+void ControllerClient::cancelCurrentOperation(const DeviceId& id, const CancelHandler& cancelHandler)
+{
+    if (m_loadingImageFile)
+        cancelImageLoading(id);
+    if (m_loadingLogFile)
+        cancelLogDownloading(id);
+    if (m_loadingDeviceInfo)
+        cancelDeviceInfoDownloading(id);
+    try {
+        http::Call& call = breakClient(id).httpPost(orvexcontroller::cancelCurrentOperationTag, QJsonObject());
+        call.onError([this, id](int code, const QString& message) {
+            emit callError(id, orvexcontroller::cancelCurrentOperationTag, code, message);
+        });
+        if (cancelHandler)
+            call.onComplete(cancelHandler);
+        call.run();
+    } catch (const std::exception& error) {
+        APPKIT_LOG(SeverityLevel::Warning) << "Failed to post cancel operation message: " << error.what();
+    }
+}
+
+http::HttpClient& ControllerClient::client(const DeviceId& id)
+{
+    const auto it = m_clients.find(id);
+    if (it == m_clients.end())
+        BOOST_THROW_EXCEPTION(exception::MissingEntity() << exception::ExceptionInfo(strings::toUtf8(id)));
+    return *it->second;
+}
+
+http::HttpClient& ControllerClient::breakClient(const DeviceId& id)
+{
+    const auto it = m_breakClients.find(id);
+    if (it == m_breakClients.end())
+        BOOST_THROW_EXCEPTION(exception::MissingEntity() << exception::ExceptionInfo(strings::toUtf8(id)));
+    return *it->second;
+}
+
+http::HttpClient& ControllerClient::clientWithTimeout(const DeviceId& id, const QString& method)
+{
+    http::HttpClient& result = client(id);
+    int timeout = m_specificProcessTimeouts.value(method, m_defaultProcessTimeout);
+    if (timeout == 0)
+        timeout = noLimit;
+    result.setReadTimeout(std::chrono::milliseconds(timeout));
+    result.setWriteTimeout(std::chrono::milliseconds(timeout));
+    return result;
+}
+
+void ControllerClient::post(const DeviceId& id, const QString& method, const QJsonObject& params,
+                            const Handler& handler)
+{
+    send(id, method, [&](http::HttpClient& client) -> http::Call& { return client.httpPost(method, params); }, handler);
+}
+
+void ControllerClient::postJsonText(const DeviceId& id, const QString& method, const QByteArray& json,
+                                    const Handler& handler)
+{
+    send(id, method, [&](http::HttpClient& client) -> http::Call& { return client.httpPostJsonText(method, json); },
+         handler);
+}
+
+void ControllerClient::send(const DeviceId& id, const QString& method,
+                            const std::function<http::Call&(http::HttpClient&)>& makeCall, const Handler& handler)
+{
+    try {
+        http::Call& call = makeCall(clientWithTimeout(id, method));
+        if (handler)
+            call.onSuccess(handler);
+        call.onError([this, id, method](int code, const QString& message) { emit callError(id, method, code, message); });
+        call.run();
+    } catch (const std::exception& error) {
+        APPKIT_LOG(SeverityLevel::Warning) << "Failed to post controller message: " << error.what();
+    }
+}
+
+void ControllerClient::post(const DeviceId& id, const QString& method, const QJsonObject& params)
+{
+    post(id, method, params, Handler());
+}
+
+ControllerClient::ExitStatus ControllerClient::getExitStatus(const QJsonObject& obj)
+{
+    return json::fromObject<QProcess::ExitStatus>(obj, QStringLiteral("exit_status"));
+}
+
+int ControllerClient::getExitCode(const QJsonObject& obj)
+{
+    return json::fromObjectWithDefault<int>(obj, QStringLiteral("exit_code"), 0);
+}
+
+QByteArray ControllerClient::getFileContent(const QJsonObject& obj)
+{
+    return json::fromObject<QByteArray>(obj, QStringLiteral("file_content"));
+}
+
+QByteArray ControllerClient::getChecksum(const QJsonObject& obj)
+{
+    return json::fromObject<QByteArray>(obj, QStringLiteral("checksum"));
+}
+
+// ---- commands -------------------------------------------------------------------------------
+
+void ControllerClient::getControllerPreferences(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("get_preferences"), QJsonObject(), handler);
+}
+
+void ControllerClient::setDeveloperMode(const DeviceId& id, const QString& mode, const Handler& handler)
+{
+    post(id, QStringLiteral("set_developer_mode"), QJsonObject {{QStringLiteral("mode_name"), mode}}, handler);
+}
+
+void ControllerClient::getDeveloperMode(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("get_developer_mode"), QJsonObject(), handler);
+}
+
+void ControllerClient::setVpnEnabled(const DeviceId& id, bool enabled, const Handler& handler)
+{
+    post(id, QStringLiteral("set_vpn_enabled"), jsonifyEnabled(enabled), handler);
+}
+
+void ControllerClient::getVpnEnabled(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("get_vpn_enabled"), QJsonObject(), handler);
+}
+
+void ControllerClient::setSshEnabled(const DeviceId& id, bool enabled, const Handler& handler)
+{
+    post(id, QStringLiteral("set_ssh_enabled"), jsonifyEnabled(enabled), handler);
+}
+
+void ControllerClient::getSshEnabled(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("get_ssh_enabled"), QJsonObject(), handler);
+}
+
+void ControllerClient::setSambaEnabled(const DeviceId& id, bool enabled, const Handler& handler)
+{
+    post(id, QStringLiteral("set_samba_enabled"), jsonifyEnabled(enabled), handler);
+}
+
+void ControllerClient::getSambaEnabled(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("get_samba_enabled"), QJsonObject(), handler);
+}
+
+void ControllerClient::setCameraWebInterfaceEnabled(const DeviceId& id, bool enabled, const Handler& handler)
+{
+    post(id, QStringLiteral("set_camera_web_interface_enabled"), jsonifyEnabled(enabled), handler);
+}
+
+void ControllerClient::getCameraWebInterfaceEnabled(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("get_camera_web_interface_enabled"), QJsonObject(), handler);
+}
+
+void ControllerClient::setVideoRecordEnabled(const DeviceId& id, bool enabled, const Handler& handler)
+{
+    post(id, QStringLiteral("set_video_record_enabled"), jsonifyEnabled(enabled), handler);
+}
+
+void ControllerClient::getVideoRecordEnabled(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("get_video_record_enabled"), QJsonObject(), handler);
+}
+
+void ControllerClient::setPortFilteringEnabled(const DeviceId& id, bool enabled, const Handler& handler)
+{
+    post(id, QStringLiteral("set_port_filtering_enabled"), jsonifyEnabled(enabled), handler);
+}
+
+void ControllerClient::getPortFilteringEnabled(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("get_port_filtering_enabled"), QJsonObject(), handler);
+}
+
+void ControllerClient::upgradeController(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("controller_update"), QJsonObject(), handler);
+}
+
+void ControllerClient::getServices(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("get_services"), QJsonObject(), handler);
+}
+
+void ControllerClient::getServiceVersion(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("get_service_version"), QJsonObject(), handler);
+}
+
+void ControllerClient::startService(const DeviceId& id, const QString& service, const Handler& handler)
+{
+    post(id, QStringLiteral("start_service"), serviceBody(service), handler);
+}
+
+void ControllerClient::stopService(const DeviceId& id, const QString& service, const Handler& handler)
+{
+    post(id, QStringLiteral("stop_service"), serviceBody(service), handler);
+}
+
+void ControllerClient::restartService(const DeviceId& id, const QString& service, const Handler& handler)
+{
+    post(id, QStringLiteral("restart_service"), serviceBody(service), handler);
+}
+
+void ControllerClient::requestServiceLog(const DeviceId& id, const QString& service, const Handler& handler)
+{
+    m_loadingLogFile = true;
+    post(id, orvexcontroller::getServiceLogsTag, serviceBody(service), handler);
+}
+
+void ControllerClient::changeServiceVersion(const DeviceId& id, const QString& service, const QString& imageName,
+                                            const QString& imageId, const QString& imageTag, const Handler& handler)
+{
+    post(id, QStringLiteral("change_service_version"),
+         QJsonObject {{QStringLiteral("service_name"), service},
+                      {QStringLiteral("image"), imageName},
+                      {QStringLiteral("id"), imageId},
+                      {QStringLiteral("tag"), imageTag}},
+         handler);
+}
+
+void ControllerClient::getImages(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("get_docker_images"), QJsonObject(), handler);
+}
+
+void ControllerClient::removeImage(const DeviceId& id, const QString& imageName, const QString& imageId,
+                                   const QString& imageTag, const Handler& handler)
+{
+    post(id, QStringLiteral("remove_image"),
+         QJsonObject {{QStringLiteral("image"), imageName}, {QStringLiteral("id"), imageId}, {QStringLiteral("tag"), imageTag}},
+         handler);
+}
+
+void ControllerClient::getDiskState(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("get_disk_state"), QJsonObject(), handler);
+}
+
+void ControllerClient::getSystemState(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("get_system_state"), QJsonObject(), handler);
+}
+
+void ControllerClient::getMemoryState(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("get_memory_state"), QJsonObject(), handler);
+}
+
+void ControllerClient::getCpuLoad(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("get_cpu_load"), QJsonObject(), handler);
+}
+
+void ControllerClient::getInfo(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("info"), QJsonObject(), handler);
+}
+
+void ControllerClient::requestDeviceInfo(const DeviceId& id, const Handler& handler)
+{
+    post(id, orvexcontroller::getDeviceInfoTag, QJsonObject(), handler);
+}
+
+void ControllerClient::reboot(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("reboot"), QJsonObject(), handler);
+}
+
+void ControllerClient::shutdown(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("shutdown"), QJsonObject(), handler);
+}
+
+void ControllerClient::changeAdminPassword(const DeviceId& id, const QString& password, const Handler& handler)
+{
+    post(id, QStringLiteral("change_admin_password"), QJsonObject {{QStringLiteral("password"), password}}, handler);
+}
+
+void ControllerClient::getNetworkSettings(const DeviceId& id, const Handler& handler)
+{
+    post(id, QStringLiteral("get_network_settings"), QJsonObject {{QStringLiteral("interface"), QStringLiteral("wan")}},
+         handler);
+}
+
+void ControllerClient::configureNetwork(const DeviceId& id, const QVariantMap& params, const Handler& handler)
+{
+    QJsonObject body = QJsonObject::fromVariantMap(params);
+    body.insert(QStringLiteral("interface"), QStringLiteral("wan"));
+    post(id, QStringLiteral("configure_network"), body, handler);
+}
+
+void ControllerClient::setTransferTimings(std::chrono::milliseconds answerTimeout, std::chrono::milliseconds pollInterval)
+{
+    for (auto& [tag, uploader] : m_fileUploaders)
+        uploader->setTimings(answerTimeout, pollInterval);
+    for (auto& [tag, downloader] : m_fileDownloaders)
+        downloader->setTimings(answerTimeout, pollInterval);
+}
+
+// ---- image upload ---------------------------------------------------------------------------
+
+void ControllerClient::loadImage(const DeviceId& id, const QUrl& url)
+{
+    Upload& upload = *m_upload;
+    ControllerFileUploader* worker = upload.worker.get();
+    if (!worker->tryReserve()) {
+        emit imageUploadError(id, errorObject(QStringLiteral("An image upload is already running")));
+        return;
+    }
+    m_loadingImageFile = true;
+    m_imageFileBytesUploaded = 0;
+    ++upload.transfer;
+    upload.id = id;
+    upload.over = false;
+    worker->setBreakFlag(false);
+    QtConcurrent::run(m_pool.get(), [worker, id, url] {
+        worker->uploadFile(id, url);
+        worker->release();
+    });
+}
+
+void ControllerClient::connectUploader()
+{
+    ControllerFileUploader* worker = m_upload->worker.get();
+    using namespace orvexcontroller;
+    connect(worker, &ControllerFileUploader::filePartUploadRequest, this,
+            [this](const QString& id, const QByteArray& part, int index, int count, quint64 request) {
+                const std::uint64_t transfer = m_upload->transfer;
+                postJsonText(id, loadImageTag, part,
+                             [this, transfer, request, index, count, id](const QJsonObject& answer) {
+                                 uploadPartAnswer(transfer, request, index, count, id, answer);
+                             });
+            });
+    connect(worker, &ControllerFileUploader::fileUploadCancelRequest, this, [this](const QString& id, bool unanswered) {
+        const std::uint64_t transfer = m_upload->transfer;
+        post(id, cancelImageLoadingTag, QJsonObject(), [this, transfer](const QJsonObject& answer) {
+            if (transfer == m_upload->transfer)
+                m_loadingImageFile = false;
+            try {
+                const QString file = json::fromObject<QString>(answer, QStringLiteral("filename"));
+                APPKIT_LOG(SeverityLevel::Debug) << "Upload of image " << file << " has been cancelled";
+            } catch (const std::exception& error) {
+                APPKIT_LOG(SeverityLevel::Warning) << "Invalid answer to " << cancelImageLoadingTag << ": " << error.what();
+            }
+        });
+        if (unanswered && !m_upload->over)
+            finishUpload(id, false, errorObject(QStringLiteral("Controller did not answer in time")));
+    });
+    connect(worker, &ControllerFileUploader::emptyFile, this, [this](const QString& id) {
+        finishUpload(id, false, errorObject(QStringLiteral("Selected file is empty")));
+    });
+    connect(worker, &ControllerFileUploader::error, this, [this](const QString& id, const QString& message) {
+        finishUpload(id, false, errorObject(message));
+    });
+}
+
+void ControllerClient::uploadPartAnswer(std::uint64_t transfer, std::uint64_t request, int part, int partsCount,
+                                        const DeviceId& id, const QJsonObject& answer)
+{
+    Upload& upload = *m_upload;
+    if (transfer != upload.transfer || upload.over)
+        return; // an answer after the upload's end
+    ControllerFileUploader& worker = *upload.worker;
+    qint64 written = 0;
+    try {
+        if (!succeeded(answer)) {
+            finishUpload(id, false, answer);
+            worker.setBreakFlag(true);
+            return;
+        }
+        written = json::fromObject<int>(answer, QStringLiteral("bytes_written"));
+    } catch (const std::exception& error) {
+        finishUpload(id, false, invalidAnswer(orvexcontroller::loadImageTag, error));
+        worker.setBreakFlag(true);
+        return;
+    }
+    if (!worker.setResponseReceived(request))
+        return;
+    m_imageFileBytesUploaded += static_cast<std::uint64_t>(written);
+    const std::uint64_t size = worker.fileSize();
+    emit imageUploadPercentUpdated(id, double(m_imageFileBytesUploaded) / double(size));
+    if (part + 1 < partsCount)
+        return;
+    if (m_imageFileBytesUploaded == size)
+        finishUpload(id, true, answer);
+    else
+        finishUpload(id, false,
+                     errorObject(QStringLiteral("Controller wrote %1 of %2 bytes").arg(m_imageFileBytesUploaded).arg(size)));
+}
+
+void ControllerClient::finishUpload(const DeviceId& id, bool done, const QJsonObject& obj)
+{
+    if (m_upload->over)
+        return;
+    m_upload->over = true;
+    m_loadingImageFile = false;
+    if (done)
+        emit imageUploaded(id, obj);
+    else
+        emit imageUploadError(id, obj);
+}
+
+void ControllerClient::cancelImageLoading(const DeviceId& id)
+{
+    cancelUploading(orvexcontroller::loadImageTag, id);
+}
+
+void ControllerClient::cancelUploading(const QString& command, const DeviceId& id)
+{
+    if (m_upload->id != id || !m_fileUploaders.count(command))
+        return; // another device's upload goes on
+    m_upload->over = true;
+    m_fileUploaders[command]->setBreakFlag(true);
+}
+
+// ---- downloads ------------------------------------------------------------------------------
+
+void ControllerClient::downloadServiceLog(const DeviceId& id, const QUrl& fileUrl, std::uint64_t fileSize)
+{
+    startDownload(*m_logDownload, id, fileUrl, fileSize);
+}
+
+void ControllerClient::downloadDeviceInfo(const DeviceId& id, const QUrl& fileUrl, std::uint64_t fileSize)
+{
+    startDownload(*m_deviceInfoDownload, id, fileUrl, fileSize);
+}
+
+void ControllerClient::startDownload(Download& download, const DeviceId& id, const QUrl& fileUrl,
+                                     std::uint64_t fileSize)
+{
+    ControllerFileDownloader* worker = download.worker.get();
+    if (!worker->tryReserve()) {
+        emit(this->*download.error)(id, errorObject(download.busyText));
+        return;
+    }
+    download.loading = true;
+    download.bytes = 0;
+    ++download.transfer;
+    download.id = id;
+    download.over = false;
+    download.lastAnswer = QJsonObject();
+    worker->setBreakFlag(false);
+    emit(this->*download.percent)(id, 0.0);
+    QtConcurrent::run(m_pool.get(), [worker, id, fileUrl, fileSize] {
+        worker->downloadFile(id, fileUrl, fileSize);
+        worker->release();
+    });
+}
+
+void ControllerClient::connectDownloader(Download& download)
+{
+    ControllerFileDownloader* worker = download.worker.get();
+    Download* kind = &download;
+    connect(worker, &ControllerFileDownloader::filePartDownloadRequest, this,
+            [this, kind](const QString& id, const QJsonObject& body, quint64 request) {
+                const std::uint64_t transfer = kind->transfer;
+                const qint64 length = body.value(QStringLiteral("length")).toVariant().toLongLong();
+                post(id, kind->partTag, body, [this, kind, transfer, request, length, id](const QJsonObject& answer) {
+                    downloadPartAnswer(*kind, transfer, request, length, id, answer);
+                });
+            });
+    connect(worker, &ControllerFileDownloader::partStored, this, [this, kind](const QString& id, quint64 bytes) {
+        if (kind->over)
+            return;
+        kind->bytes = bytes;
+        emit(this->*kind->percent)(id, double(bytes) / double(kind->worker->fileSize()));
+    });
+    connect(worker, &ControllerFileDownloader::fileDownloaded, this,
+            [this, kind](const QString& id) { finishDownload(*kind, id, true, kind->lastAnswer); });
+    connect(worker, &ControllerFileDownloader::checksumMismatch, this,
+            [this, kind](const QString& id) { finishDownload(*kind, id, false, errorObject(kind->checksumText)); });
+    connect(worker, &ControllerFileDownloader::error, this, [this, kind](const QString& id, const QString& message) {
+        finishDownload(*kind, id, false, errorObject(message));
+    });
+    connect(worker, &ControllerFileDownloader::fileDownloadCancelRequest, this, [this, kind](const QString& id) {
+        const std::uint64_t transfer = kind->transfer;
+        const QString what = kind == m_logDownload.get() ? QStringLiteral("log file") : QStringLiteral("device info file");
+        post(id, kind->cancelTag, QJsonObject(), [this, kind, transfer, what](const QJsonObject& answer) {
+            if (transfer == kind->transfer && kind->over)
+                kind->loading = false;
+            try {
+                const QString file = json::fromObject<QString>(answer, QStringLiteral("filename"));
+                APPKIT_LOG(SeverityLevel::Debug) << "Download of " << what << " " << file << " has been stopped";
+            } catch (const std::exception& error) {
+                APPKIT_LOG(SeverityLevel::Warning) << "Invalid answer to " << kind->cancelTag << ": " << error.what();
+            }
+        });
+    });
+}
+
+void ControllerClient::downloadPartAnswer(Download& download, std::uint64_t transfer, std::uint64_t request,
+                                          qint64 length, const DeviceId& id, const QJsonObject& answer)
+{
+    if (transfer != download.transfer || download.over)
+        return;
+    QJsonObject failure;
+    QByteArray content, checksum;
+    try {
+        if (!succeeded(answer)) {
+            failure = answer;
+        } else {
+            content = getFileContent(answer);
+            checksum = getChecksum(answer);
+            if (content.size() != length)
+                failure = errorObject(QStringLiteral("Controller sent %1 bytes of %2").arg(content.size()).arg(length));
+        }
+    } catch (const std::exception& error) {
+        failure = invalidAnswer(download.partTag, error);
+    }
+    if (failure.isEmpty()) {
+        if (download.worker->processResponse(request, content, checksum))
+            download.lastAnswer = answer;
+        return; // else an answer to an earlier request: dropped
+    }
+    if (download.retryOnError)
+        return; // the worker asks for this part again once its wait has run out
+    finishDownload(download, id, false, failure);
+    download.worker->setBreakFlag(true);
+}
+
+void ControllerClient::finishDownload(Download& download, const DeviceId& id, bool done, const QJsonObject& obj)
+{
+    if (download.over)
+        return;
+    download.over = true;
+    download.loading = false;
+    if (done)
+        emit(this->*download.done)(id, obj);
+    else
+        emit(this->*download.error)(id, obj);
+}
+
+void ControllerClient::cancelLogDownloading(const DeviceId& id)
+{
+    cancelDownloading(orvexcontroller::getServiceLogsPartTag, orvexcontroller::cancelServiceLogsLoadingTag, id);
+}
+
+void ControllerClient::cancelDeviceInfoDownloading(const DeviceId& id)
+{
+    cancelDownloading(orvexcontroller::getDeviceInfoPartTag, orvexcontroller::cancelDeviceInfoLoadingTag, id);
+}
+
+void ControllerClient::cancelDownloading(const QString& loaderTag, const QString& cancelTag, const DeviceId& id)
+{
+    Download& download = loaderTag == m_logDownload->partTag ? *m_logDownload : *m_deviceInfoDownload;
+    if (download.worker->isBusy()) {
+        if (download.id != id)
+            return; // another device's download goes on
+        download.over = true;
+        download.worker->setBreakFlag(true);
+        return;
+    }
+    post(id, cancelTag, QJsonObject());
+}
+
+} // namespace oculon

@@ -1,0 +1,147 @@
+#include "ControllerFileDownloader.h"
+
+#include <log/Log2>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace oculon {
+
+namespace {
+
+/// Creates a new, empty file beside \a target whose name ends with ".part"; never opens an
+/// existing file or follows a link. Returns its path, or an empty text with \a reason.
+QString createTemporaryBeside(const QString& target, QString& reason)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString candidate
+            = QStringLiteral("%1.%2.part").arg(target).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QByteArray encoded = QFile::encodeName(candidate);
+        const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+            return QString();
+        }
+    }
+    reason = QStringLiteral("no free temporary name");
+    return QString();
+}
+
+} // namespace
+
+ControllerFileDownloader::ControllerFileDownloader(std::uint64_t filePartSize, QObject* parent)
+    : ControllerTransferWorker(parent)
+    , m_maxFilePartSize(filePartSize)
+{
+}
+
+bool ControllerFileDownloader::processResponse(std::uint64_t request, const QByteArray& content,
+                                               const QByteArray& checksum)
+{
+    return answer(request, [&] {
+        m_content = content;
+        m_checksum = checksum;
+    });
+}
+
+void ControllerFileDownloader::downloadFile(const orvexcore::Device::ID& id, const QUrl& fileUrl,
+                                            std::uint64_t fileSize)
+{
+    const QString path = fileUrl.toLocalFile();
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+        emit error(id, QStringLiteral("Invalid file name: \"%1\"").arg(path));
+        return;
+    }
+    if (fileSize == 0) {
+        emit error(id, QStringLiteral("File is empty"));
+        return;
+    }
+    m_fileSize = fileSize;
+    const std::uint64_t partsCount = (fileSize + m_maxFilePartSize - 1) / m_maxFilePartSize;
+
+    QString reason;
+    const QString temporary = createTemporaryBeside(path, reason);
+    auto fail = [&](const QString& text) {
+        APPKIT_LOG(appkit::logger::SeverityLevel::Warning) << text;
+        try {
+            m_filePartsProcessor.clear(true);
+        } catch (const std::exception& exception) {
+            APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
+                << "Failed to remove " << temporary << ": " << exception.what();
+        }
+        emit error(id, text);
+    };
+    if (temporary.isEmpty()) {
+        fail(QStringLiteral("Unable to download file %1: %2").arg(path, reason));
+        return;
+    }
+    try {
+        m_filePartsProcessor.initFile(temporary, partsCount, fileSize);
+        std::uint64_t offset = 0;
+        std::size_t part = 0;
+        QByteArray checksum;
+        while (part < partsCount) {
+            const std::uint64_t length = std::min(m_maxFilePartSize, fileSize - offset);
+            const QJsonObject body {{QStringLiteral("offset"), static_cast<qint64>(offset)},
+                                    {QStringLiteral("length"), static_cast<qint64>(length)}};
+            const std::uint64_t request = nextRequest();
+            emit filePartDownloadRequest(id, body, request);
+            const WaitResult result = waitForAnswer();
+            if (result == WaitResult::Stopped) {
+                m_filePartsProcessor.clear(true);
+                emit fileDownloadCancelRequest(id);
+                return;
+            }
+            if (result == WaitResult::TimedOut)
+                continue; // the same part again
+            QByteArray content;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                content.swap(m_content);
+                checksum.swap(m_checksum);
+                m_checksum.clear();
+            }
+            QString text;
+            if (!m_filePartsProcessor.processFilePart(content, part, offset, text)) {
+                fail(text);
+                emit fileDownloadCancelRequest(id);
+                return;
+            }
+            offset += length;
+            ++part;
+            emit partStored(id, offset);
+        }
+        // Taken here, over the finished file, before anything else can touch it.
+        if (m_filePartsProcessor.fileChecksum() != checksum) {
+            m_filePartsProcessor.clear(true);
+            emit checksumMismatch(id);
+            emit fileDownloadCancelRequest(id);
+            return;
+        }
+        // rename() replaces whatever has the target's name, a link included, never its target.
+        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+            fail(QStringLiteral("Unable to download file %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+            emit fileDownloadCancelRequest(id);
+            return;
+        }
+        m_filePartsProcessor.clear(false);
+        emit fileDownloaded(id);
+        emit fileDownloadCancelRequest(id);
+    } catch (const std::exception& exception) {
+        fail(QStringLiteral("Unable to download file %1: %2").arg(path, QString::fromUtf8(exception.what())));
+    }
+}
+
+} // namespace oculon

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ControllerTransferWorker.h"
+
+#include <core/FilePartsProcessor.h>
+#include <core/devices/Device.h>
+
+#include <QJsonObject>
+#include <QUrl>
+
+#include <cstdint>
+
+namespace oculon {
+
+/// Fetches one file from a management agent in parts and assembles it locally. The parts go into
+/// a fresh temporary file beside the target, which replaces the target only once the whole file
+/// has arrived and its digest equals the agent's; every other end deletes it. A part without an
+/// answer in time is asked for again, with the same offset and length, until an answer or a
+/// stop. Runs its whole transfer inside downloadFile on a worker thread.
+class ControllerFileDownloader : public ControllerTransferWorker
+{
+    Q_OBJECT
+
+public:
+    ControllerFileDownloader(std::uint64_t filePartSize, QObject* parent);
+
+    /// Fetches \a fileSize bytes from the agent of \a id into the local file that \a fileUrl
+    /// names; returns when the transfer has ended. The stop request is cleared by the starter.
+    void downloadFile(const orvexcore::Device::ID& id, const QUrl& fileUrl, std::uint64_t fileSize);
+
+    /// The bytes of the part of \a request with the agent's digest of the whole file; false
+    /// (and nothing stored) when \a request is not the one awaited now.
+    bool processResponse(std::uint64_t request, const QByteArray& content, const QByteArray& checksum);
+
+    std::uint64_t fileSize() const { return m_fileSize.load(); }
+
+signals:
+    /// Asks for one part ({"offset", "length"}) as request number \a request.
+    void filePartDownloadRequest(const QString& id, const QJsonObject& obj, quint64 request);
+    /// A part was written; \a bytes is the total written so far.
+    void partStored(const QString& id, quint64 bytes);
+    /// The file is complete, its digest matched and it is in place.
+    void fileDownloaded(const QString& id);
+    /// The whole file arrived but its digest differs from the agent's; no file was left.
+    void checksumMismatch(const QString& id);
+    /// The transfer is over on this side (after every end but a refused start).
+    void fileDownloadCancelRequest(const QString& id);
+    /// The transfer failed locally; \a message says why. No file was left.
+    void error(const QString& id, const QString& message);
+
+private:
+    std::atomic<std::uint64_t> m_fileSize {0};
+    const std::uint64_t m_maxFilePartSize;
+    orvexcore::FilePartsProcessor m_filePartsProcessor;
+    /// The awaited part's answer, handed over under the worker's lock.
+    QByteArray m_content;
+    QByteArray m_checksum;
+};
+
+} // namespace oculon

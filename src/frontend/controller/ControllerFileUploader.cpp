@@ -1,0 +1,102 @@
+#include "ControllerFileUploader.h"
+
+#include <json/JsonComposer>
+#include <log/Log2>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace oculon {
+
+ControllerFileUploader::ControllerFileUploader(std::uint64_t filePartSize, QObject* parent)
+    : ControllerTransferWorker(parent)
+    , m_maxFilePartSize(filePartSize)
+{
+}
+
+bool ControllerFileUploader::setResponseReceived(std::uint64_t request)
+{
+    return answer(request, [] {});
+}
+
+void ControllerFileUploader::uploadFile(const orvexcore::Device::ID& id, const QUrl& fileUrl)
+{
+    const QString path = fileUrl.toLocalFile();
+    try {
+        const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        const QFileInfo info(path);
+        if (info.exists() && static_cast<std::uint64_t>(info.size()) >= sizeLimit) {
+            emit error(id, QStringLiteral("File is too large"));
+            return;
+        }
+        QFile file(path);
+        file.open(QIODevice::ReadOnly); // a file that cannot be opened reads as empty
+        QByteArray buffer(static_cast<int>(m_maxFilePartSize), Qt::Uninitialized);
+
+        QCryptographicHash hash(QCryptographicHash::Md5);
+        std::uint64_t size = 0;
+        int partsCount = 0;
+        for (qint64 read; (read = file.read(buffer.data(), buffer.size())) > 0;) {
+            hash.addData(buffer.constData(), static_cast<int>(read));
+            size += static_cast<std::uint64_t>(read);
+            ++partsCount;
+        }
+        m_fileSize = size;
+        if (size == 0) {
+            emit emptyFile(id);
+            return;
+        }
+        if (size >= sizeLimit) {
+            emit error(id, QStringLiteral("File is too large"));
+            return;
+        }
+        const QByteArray checksumText = hash.result().toBase64();
+        // ",\"filename\":<name as a JSON string>,\"offset\":"
+        QByteArray head = QJsonDocument(QJsonArray {fileName}).toJson(QJsonDocument::Compact);
+        head = ",\"filename\":" + head.mid(1, head.size() - 2) + ",\"offset\":";
+        file.seek(0);
+        int part = 0;
+        qint64 offset = 0;
+        for (qint64 read; (read = file.read(buffer.data(), buffer.size())) > 0;) {
+            // Keys in the order of a compact JSON object; the content goes in as it is encoded.
+            QByteArray body;
+            body.reserve(int(read / 3 * 4 + 4) + head.size() + checksumText.size() + 128);
+            body += "{\"checksum\":\"";
+            body += checksumText;
+            body += "\",\"file_content\":\"";
+            body += QByteArray::fromRawData(buffer.constData(), int(read)).toBase64();
+            body += "\",\"file_part\":";
+            body += QByteArray::number(part);
+            body += ",\"file_parts_count\":";
+            body += QByteArray::number(partsCount);
+            body += ",\"file_size\":";
+            body += QByteArray::number(qulonglong(size));
+            body += head;
+            body += QByteArray::number(offset);
+            body += "}";
+            const std::uint64_t request = nextRequest();
+            emit filePartUploadRequest(id, body, part, partsCount, request);
+            ++part;
+            offset += read;
+            switch (waitForAnswer()) {
+            case WaitResult::Answered:
+                break;
+            case WaitResult::Stopped:
+                emit fileUploadCancelRequest(id, false);
+                return;
+            case WaitResult::TimedOut:
+                emit fileUploadCancelRequest(id, true);
+                return;
+            }
+        }
+    } catch (const std::exception& exception) {
+        const QString text = QStringLiteral("Unable to load file %1: %2").arg(path, QString::fromUtf8(exception.what()));
+        APPKIT_LOG(appkit::logger::SeverityLevel::Warning) << text;
+        emit error(id, text);
+    }
+}
+
+} // namespace oculon

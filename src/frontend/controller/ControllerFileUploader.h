@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ControllerTransferWorker.h"
+
+#include <core/devices/Device.h>
+
+#include <QJsonObject>
+#include <QUrl>
+
+#include <cstdint>
+
+namespace oculon {
+
+/// Sends one local file to a management agent in parts, one part in flight: it emits each part's
+/// body and waits for the client to report the agent's answer before it sends the next. Runs its
+/// whole transfer inside uploadFile on a worker thread.
+class ControllerFileUploader : public ControllerTransferWorker
+{
+    Q_OBJECT
+
+public:
+    /// Files from this size on cannot be described by the agent's 32-bit part fields.
+    static constexpr std::uint64_t sizeLimit = std::uint64_t(1) << 31;
+
+    ControllerFileUploader(std::uint64_t filePartSize, QObject* parent);
+
+    /// Sends the local file that \a fileUrl names to the agent of \a id; returns when the
+    /// transfer has ended. The stop request is not cleared here: the starter clears it, so that
+    /// a stop between start and this call still counts.
+    void uploadFile(const orvexcore::Device::ID& id, const QUrl& fileUrl);
+
+    std::uint64_t fileSize() const { return m_fileSize.load(); }
+    /// The agent took the part of \a request; false when that is not the part awaited now.
+    bool setResponseReceived(std::uint64_t request);
+
+signals:
+    /// One part to send, as request number \a request: its body \a json as JSON text (a part's
+    /// Base64 content is megabytes long, too long to build a JSON object around it each time).
+    void filePartUploadRequest(const QString& id, const QByteArray& json, int part, int partsCount, quint64 request);
+    /// The transfer stopped early: by the stop request, or because \a unanswered a part got no
+    /// answer in time.
+    void fileUploadCancelRequest(const QString& id, bool unanswered);
+    /// The file yields no bytes; nothing was sent.
+    void emptyFile(const QString& id);
+    /// The file cannot be sent; nothing (more) was sent.
+    void error(const QString& id, const QString& message);
+
+private:
+    std::atomic<std::uint64_t> m_fileSize {0};
+    const std::uint64_t m_maxFilePartSize;
+};
+
+} // namespace oculon

@@ -1,0 +1,62 @@
+#include "ControllerTransferWorker.h"
+
+namespace oculon {
+
+ControllerTransferWorker::ControllerTransferWorker(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void ControllerTransferWorker::setBreakFlag(bool flag)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_breakFlag = flag;
+    }
+    m_condition.notify_all();
+}
+
+void ControllerTransferWorker::setTimings(std::chrono::milliseconds answerTimeout,
+                                          std::chrono::milliseconds pollInterval)
+{
+    m_answerTimeoutMs = answerTimeout.count();
+    m_pollIntervalMs = pollInterval.count();
+}
+
+bool ControllerTransferWorker::tryReserve()
+{
+    bool expected = false;
+    return m_busy.compare_exchange_strong(expected, true);
+}
+
+void ControllerTransferWorker::release()
+{
+    m_busy = false;
+}
+
+std::uint64_t ControllerTransferWorker::nextRequest()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answered = false;
+    return ++m_awaited;
+}
+
+ControllerTransferWorker::WaitResult ControllerTransferWorker::waitForAnswer()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(m_answerTimeoutMs.load());
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        if (m_breakFlag)
+            return WaitResult::Stopped;
+        if (m_answered)
+            return WaitResult::Answered;
+        const auto now = Clock::now();
+        if (now >= deadline)
+            return WaitResult::TimedOut;
+        const auto pass = std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(m_pollIntervalMs.load()));
+        m_condition.wait_for(lock, pass);
+    }
+}
+
+} // namespace oculon

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QObject>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace oculon {
+
+/// What the upload and download workers share: the stop request and the wait for the answer to
+/// the part last requested. Every part request carries a number; only the answer to the request
+/// awaited now counts. The answer setters wake the worker at once; a pass of the wait lasts at
+/// most the poll interval, so a stop is seen soon as well.
+class ControllerTransferWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Default limit of the wait for one part's answer.
+    static constexpr std::chrono::milliseconds defaultAnswerTimeout {20000};
+    /// Default length of one pass of the wait.
+    static constexpr std::chrono::milliseconds defaultPollInterval {50};
+
+    explicit ControllerTransferWorker(QObject* parent = nullptr);
+
+    /// Sets or clears the stop request.
+    void setBreakFlag(bool flag);
+    bool breakFlag() const { return m_breakFlag.load(); }
+    /// Shorter waits for tests.
+    void setTimings(std::chrono::milliseconds answerTimeout, std::chrono::milliseconds pollInterval);
+
+    /// Marks the worker busy; false when a transfer already runs on it. GUI thread.
+    bool tryReserve();
+    /// True from tryReserve until the transfer task has ended.
+    bool isBusy() const { return m_busy.load(); }
+    /// Ends the reservation; called by the transfer task when it is over.
+    void release();
+
+protected:
+    enum class WaitResult { Answered, Stopped, TimedOut };
+
+    /// Starts a new request and returns its number.
+    std::uint64_t nextRequest();
+    /// The number of the request whose answer is awaited now.
+    std::uint64_t awaitedRequest() const { return m_awaited.load(); }
+    /// Wakes the wait when \a request is the awaited one; false (and nothing changes) otherwise.
+    /// \a store runs under the lock before the wake-up.
+    template<typename Store>
+    bool answer(std::uint64_t request, Store&& store)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (request != m_awaited.load() || m_answered)
+                return false;
+            store();
+            m_answered = true;
+        }
+        m_condition.notify_all();
+        return true;
+    }
+    /// Waits for the awaited answer, the stop request or the time-out, whichever comes first.
+    WaitResult waitForAnswer();
+
+    std::mutex m_mutex;
+
+private:
+    std::atomic<bool> m_breakFlag {false};
+    std::atomic<bool> m_busy {false};
+    std::atomic<std::uint64_t> m_awaited {0};
+    bool m_answered = false;
+    std::condition_variable m_condition;
+    std::atomic<std::int64_t> m_answerTimeoutMs {defaultAnswerTimeout.count()};
+    std::atomic<std::int64_t> m_pollIntervalMs {defaultPollInterval.count()};
+};
+
+} // namespace oculon

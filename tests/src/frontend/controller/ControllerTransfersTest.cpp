@@ -1,0 +1,399 @@
+#include "ControllerTestSupport.h"
+
+#include <LogCapture.h>
+#include <TestSupport.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+using zelttest::FakeController;
+using zelttest::FakeControllerFault;
+using zelttest::FakePartFault;
+using Port = FakeController::Port;
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    return bytes;
+}
+
+QString errorText(const QJsonObject& obj)
+{
+    return QString::fromUtf8(QByteArray::fromBase64(obj.value("error_output").toString().toLatin1()));
+}
+
+/// Every signal of one transfer kind, in order: "progress 0.4", "done", "error <text>".
+struct Outcomes
+{
+    QStringList events;
+    QJsonObject last;
+    int ends() const { return events.filter(QRegularExpression("^(done|error)")).size(); }
+    QList<double> progress;
+};
+
+} // namespace
+
+class ControllerTransfersTest : public zelttest::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        startAgent(5);
+        settings.uploadFilePartSize = 400;
+        settings.downloadFilePartSize = 400;
+        makeClient();
+        client->setTransferTimings(5000ms, 20ms);
+        using C = oculon::ControllerClient;
+        auto watch = [this](Outcomes& o, auto percent, auto error, auto done) {
+            QObject::connect(client.get(), percent, [&o](const QString&, double v) {
+                o.progress << v;
+                o.events << QStringLiteral("progress %1").arg(v);
+            });
+            QObject::connect(client.get(), error, [&o](const QString&, const QJsonObject& obj) {
+                o.events << "error " + errorText(obj);
+                o.last = obj;
+            });
+            QObject::connect(client.get(), done, [&o](const QString&, const QJsonObject& obj) {
+                o.events << "done";
+                o.last = obj;
+            });
+        };
+        watch(upload, &C::imageUploadPercentUpdated, &C::imageUploadError, &C::imageUploaded);
+        watch(log, &C::serviceLogDownloadPercentUpdated, &C::serviceLogDownloadError, &C::serviceLogDownloaded);
+        watch(info, &C::deviceInfoDownloadPercentUpdated, &C::deviceInfoDownloadError, &C::deviceInfoDownloaded);
+    }
+
+    QString writeSource(const QByteArray& content, const QString& name = "image.tar")
+    {
+        const QString path = dir.filePath(name);
+        zelttest::writeFile(path, content);
+        return path;
+    }
+
+    bool waitEnds(const Outcomes& o, int count = 1, int ms = 20000)
+    {
+        const bool ok = QTest::qWaitFor([&] { return o.ends() >= count; }, ms);
+        QTest::qWait(100); // a second outcome would show now
+        return ok;
+    }
+
+    /// The files in the temporary folder, temporary parts included.
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden); }
+
+    QTemporaryDir dir;
+    Outcomes upload, log, info;
+};
+
+TEST_F(ControllerTransfersTest, UploadSendsChecksummedPartsAndTheAgentKeepsAnExactCopy)
+{
+    const QByteArray source = randomBytes(1000);
+    client->loadImage(deviceId, QUrl::fromLocalFile(writeSource(source)));
+    ASSERT_TRUE(waitEnds(upload));
+    EXPECT_EQ(upload.events, (QStringList {"progress 0.4", "progress 0.8", "progress 1", "done"}));
+    EXPECT_EQ(agent->uploadedImage(), source);
+    const QList<QJsonObject> parts = agent->requests("load_image");
+    ASSERT_EQ(parts.size(), 3);
+    const QString checksum = QString::fromLatin1(QCryptographicHash::hash(source, QCryptographicHash::Md5).toBase64());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(parts[i]["filename"], "image.tar");
+        EXPECT_EQ(parts[i]["file_part"], i);
+        EXPECT_EQ(parts[i]["file_parts_count"], 3);
+        EXPECT_EQ(parts[i]["file_size"], 1000);
+        EXPECT_EQ(parts[i]["offset"], 400 * i);
+        EXPECT_EQ(parts[i]["checksum"], checksum);
+        EXPECT_EQ(QByteArray::fromBase64(parts[i]["file_content"].toString().toLatin1()), source.mid(400 * i, 400));
+    }
+    EXPECT_EQ(agent->arrivals("cancel_image_loading"), 0);
+
+    // The next upload counts from 0 again; an exact multiple of the part size completes on its last part.
+    upload = Outcomes();
+    client->loadImage(deviceId, QUrl::fromLocalFile(writeSource(randomBytes(800), "second.tar")));
+    ASSERT_TRUE(waitEnds(upload));
+    EXPECT_EQ(upload.events, (QStringList {"progress 0.5", "progress 1", "done"}));
+}
+
+TEST_F(ControllerTransfersTest, EveryUploadEndsWithOneOutcome)
+{
+    const QString path = writeSource(randomBytes(1000));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+        QString ending; ///< the one end event; empty: none
+        bool cancelSent;
+    };
+    const std::vector<Case> cases {
+        {"error answer", [&] { agent->setPartFault("load_image", 400, FakePartFault::ErrorAnswer); }, "error failed",
+         true},
+        {"no answer",
+         [&] {
+             client->setTransferTimings(300ms, 20ms);
+             agent->setFault("load_image", FakeControllerFault::Hold);
+         },
+         "error Controller did not answer in time", true},
+        {"over-reporting agent", [&] { agent->setBytesWrittenSkew(1); }, "error Controller wrote 1003 of 1000 bytes",
+         false},
+        {"under-reporting agent", [&] { agent->setBytesWrittenSkew(-1); }, "error Controller wrote 997 of 1000 bytes",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.arrange();
+        client->loadImage(deviceId, QUrl::fromLocalFile(path));
+        ASSERT_TRUE(waitEnds(upload));
+        ASSERT_EQ(upload.ends(), 1) << upload.events.join(", ").toStdString();
+        EXPECT_EQ(upload.events.last(), c.ending);
+        // A held part keeps the agent's main port busy until it is let go.
+        agent->releaseHeld();
+        if (c.cancelSent)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("cancel_image_loading") == 1; }, 10000));
+        else
+            EXPECT_EQ(agent->arrivals("cancel_image_loading"), 0);
+        client.reset();
+        upload = Outcomes();
+        agent.reset();
+    }
+}
+
+TEST_F(ControllerTransfersTest, UploadsRefusedAtTheStart)
+{
+    client->loadImage(deviceId, QUrl::fromLocalFile(writeSource(QByteArray(), "empty.tar")));
+    ASSERT_TRUE(waitEnds(upload));
+    EXPECT_EQ(upload.events, (QStringList {"error Selected file is empty"}));
+
+    upload = Outcomes();
+    client->loadImage(deviceId, QUrl::fromLocalFile(dir.filePath("missing.tar")));
+    ASSERT_TRUE(waitEnds(upload));
+    EXPECT_EQ(upload.events, (QStringList {"error Selected file is empty"}));
+
+    // A sparse file of 2 GiB: its offsets would not fit the agent's fields.
+    const QString huge = dir.filePath("huge.tar");
+    zelttest::writeFile(huge, QByteArray());
+    std::filesystem::resize_file(huge.toStdString(), std::uintmax_t(1) << 31);
+    upload = Outcomes();
+    client->loadImage(deviceId, QUrl::fromLocalFile(huge));
+    ASSERT_TRUE(waitEnds(upload));
+    EXPECT_EQ(upload.events, (QStringList {"error File is too large"}));
+    EXPECT_EQ(agent->arrivals("load_image"), 0);
+
+    // A second start while one runs is refused; the first goes on to its own end.
+    agent->setFault("load_image", FakeControllerFault::Delay, 300ms);
+    upload = Outcomes();
+    client->loadImage(deviceId, QUrl::fromLocalFile(writeSource(randomBytes(1000))));
+    client->loadImage(deviceId, QUrl::fromLocalFile(writeSource(randomBytes(10), "other.tar")));
+    ASSERT_TRUE(waitEnds(upload, 2));
+    EXPECT_EQ(upload.events.first(), "error An image upload is already running");
+    EXPECT_EQ(upload.events.last(), "done");
+    EXPECT_EQ(upload.ends(), 2);
+}
+
+TEST_F(ControllerTransfersTest, CancellingAnUploadStopsItSilently)
+{
+    agent->setFault("load_image", FakeControllerFault::Delay, 300ms);
+    client->loadImage(deviceId, QUrl::fromLocalFile(writeSource(randomBytes(1000))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("load_image") == 1; }, 10000));
+    client->cancelCurrentOperation("another-device");
+    client->cancelCurrentOperation(deviceId);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("cancel_image_loading") == 1; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return agent->arrivals("cancel_current_operation", Port::Break) == 1; }, 10000));
+    QTest::qWait(500);
+    EXPECT_EQ(upload.ends(), 0) << upload.events.join(", ").toStdString();
+    EXPECT_LE(agent->arrivals("load_image"), 2);
+}
+
+TEST_F(ControllerTransfersTest, DownloadReportsProgressAndPlacesAnExactFile)
+{
+    const QByteArray content = randomBytes(1000);
+    agent->prepareFile("get_service_logs_part", writeSource(content, "served.log"));
+    const QString target = dir.filePath("radar.log");
+    client->downloadServiceLog(deviceId, QUrl::fromLocalFile(target), 1000);
+    ASSERT_TRUE(waitEnds(log));
+    EXPECT_EQ(log.progress, (QList<double> {0, 0.4, 0.8, 1}));
+    EXPECT_EQ(log.events.last(), "done");
+    EXPECT_EQ(zelttest::readFile(target), content);
+    QList<QJsonObject> expected;
+    for (int offset : {0, 400, 800})
+        expected << QJsonObject {{"offset", offset}, {"length", std::min(400, 1000 - offset)}};
+    EXPECT_EQ(agent->requests("get_service_logs_part"), expected);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("cancel_service_logs_loading") == 1; }, 10000));
+    EXPECT_EQ(files(), (QStringList {"radar.log", "served.log"})) << "no temporary file left";
+}
+
+TEST_F(ControllerTransfersTest, DroppedOrLateAnswersStillGiveAnExactFile)
+{
+    const QByteArray content = randomBytes(1000);
+    agent->prepareFile("get_device_info_part", writeSource(content, "served.bin"));
+    client->setTransferTimings(400ms, 20ms);
+    agent->setLateDelay(900ms);
+    agent->setPartFault("get_device_info_part", 0, FakePartFault::LateAnswer, true);
+    agent->setPartFault("get_device_info_part", 400, FakePartFault::DropConnection, true);
+    agent->setPartFault("get_device_info_part", 800, FakePartFault::ErrorAnswer, true);
+    const QString target = dir.filePath("info.bin");
+    client->downloadDeviceInfo(deviceId, QUrl::fromLocalFile(target), 1000);
+    ASSERT_TRUE(waitEnds(info));
+    EXPECT_EQ(info.events.last(), "done") << info.events.join(", ").toStdString();
+    EXPECT_EQ(info.ends(), 1) << "a device-info part with an error answer is asked for again";
+    EXPECT_EQ(info.progress, (QList<double> {0, 0.4, 0.8, 1})) << "bytes count once per stored part";
+    EXPECT_EQ(zelttest::readFile(target), content);
+    EXPECT_GE(agent->arrivals("get_device_info_part"), 6);
+}
+
+TEST_F(ControllerTransfersTest, ABadPartLeavesNoFileAndKeepsAnExistingOne)
+{
+    const QByteArray content = randomBytes(1000);
+    agent->prepareFile("get_service_logs_part", writeSource(content, "served.log"));
+    const QString target = dir.filePath("radar.log");
+    struct Case
+    {
+        FakePartFault fault;
+        qint64 offset;
+        QString ending;
+    };
+    for (const Case& c : {Case {FakePartFault::WrongChecksum, 800, "error Service log file checksum is incorrect"},
+                          Case {FakePartFault::ShortContent, 400, "error Controller sent 399 bytes of 400"},
+                          Case {FakePartFault::LongContent, 800, "error Controller sent 201 bytes of 200"},
+                          Case {FakePartFault::ErrorAnswer, 0, "error failed"}}) {
+        for (bool existing : {false, true}) {
+            QFile::remove(target);
+            if (existing)
+                zelttest::writeFile(target, "old");
+            agent->setPartFault("get_service_logs_part", c.offset, c.fault);
+            log = Outcomes();
+            client->downloadServiceLog(deviceId, QUrl::fromLocalFile(target), 1000);
+            ASSERT_TRUE(waitEnds(log));
+            EXPECT_EQ(log.ends(), 1);
+            EXPECT_EQ(log.events.last(), c.ending);
+            EXPECT_EQ(QFile::exists(target), existing);
+            if (existing)
+                EXPECT_EQ(zelttest::readFile(target), "old");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return files().filter(".part").isEmpty(); }, 10000)) << files().join(" ").toStdString();
+            agent->setPartFault("get_service_logs_part", c.offset, FakePartFault::None);
+        }
+    }
+}
+
+TEST_F(ControllerTransfersTest, TheTargetIsReplacedNeverWrittenThrough)
+{
+    const QByteArray content = randomBytes(1000);
+    agent->prepareFile("get_service_logs_part", writeSource(content, "served.log"));
+    const QString elsewhere = dir.filePath("elsewhere.txt");
+    zelttest::writeFile(elsewhere, "keep me");
+    const QString target = dir.filePath("radar.log");
+    ASSERT_TRUE(QFile::link(elsewhere, target));
+    client->downloadServiceLog(deviceId, QUrl::fromLocalFile(target), 1000);
+    ASSERT_TRUE(waitEnds(log));
+    EXPECT_EQ(log.events.last(), "done");
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+    EXPECT_EQ(zelttest::readFile(target), content);
+    EXPECT_EQ(zelttest::readFile(elsewhere), "keep me");
+
+    log = Outcomes();
+    client->downloadServiceLog(deviceId, QUrl::fromLocalFile(target), 1000);
+    ASSERT_TRUE(waitEnds(log));
+    EXPECT_EQ(log.events.last(), "done") << "an existing file is replaced by a checked one";
+}
+
+TEST_F(ControllerTransfersTest, AnUnansweredPartIsAskedForAgainUntilAStop)
+{
+    agent->prepareFile("get_service_logs_part", writeSource(randomBytes(1000), "served.log"));
+    agent->setFault("get_service_logs_part", FakeControllerFault::DropConnection);
+    client->setTransferTimings(200ms, 20ms);
+    client->downloadServiceLog(deviceId, QUrl::fromLocalFile(dir.filePath("radar.log")), 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("get_service_logs_part") >= 2; }, 15000));
+    for (const QJsonObject& request : agent->requests("get_service_logs_part"))
+        EXPECT_EQ(request, (QJsonObject {{"offset", 0}, {"length", 400}}));
+
+    // Another device's cancel spares the download; this device's stops it.
+    client->cancelCurrentOperation("another-device");
+    QTest::qWait(300);
+    EXPECT_EQ(agent->arrivals("cancel_service_logs_loading"), 0);
+    client->cancelCurrentOperation(deviceId);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("cancel_service_logs_loading") == 1; }, 15000));
+    agent->setFault("get_service_logs_part", FakeControllerFault::None);
+    QTest::qWait(300);
+    EXPECT_EQ(log.ends(), 0);
+    EXPECT_EQ(files(), (QStringList {"served.log"}));
+}
+
+TEST_F(ControllerTransfersTest, DownloadsRefusedAtTheStart)
+{
+    client->downloadServiceLog(deviceId, QUrl::fromLocalFile(dir.filePath("empty.log")), 0);
+    ASSERT_TRUE(waitEnds(log));
+    EXPECT_EQ(log.events, (QStringList {"progress 0", "error File is empty"}));
+    for (const QString& bad : {dir.path() + "/..", dir.path() + "/.", dir.path() + "/"}) {
+        info = Outcomes();
+        client->downloadDeviceInfo(deviceId, QUrl::fromLocalFile(bad), 10);
+        ASSERT_TRUE(waitEnds(info));
+        ASSERT_EQ(info.ends(), 1);
+        EXPECT_TRUE(info.events.last().startsWith("error Invalid file name")) << info.events.last().toStdString();
+    }
+    info = Outcomes();
+    client->downloadDeviceInfo(deviceId, QUrl::fromLocalFile(dir.filePath("missing/info.bin")), 10);
+    ASSERT_TRUE(waitEnds(info));
+    EXPECT_TRUE(info.events.last().startsWith("error Unable to download file ")) << info.events.last().toStdString();
+    EXPECT_EQ(agent->arrivals("get_device_info_part"), 0);
+
+    // A second start of a running kind is refused; the running one ends on its own.
+    agent->prepareFile("get_service_logs_part", writeSource(randomBytes(1000), "served.log"));
+    agent->setFault("get_service_logs_part", FakeControllerFault::Delay, 200ms);
+    log = Outcomes();
+    client->downloadServiceLog(deviceId, QUrl::fromLocalFile(dir.filePath("a.log")), 1000);
+    client->downloadServiceLog(deviceId, QUrl::fromLocalFile(dir.filePath("b.log")), 1000);
+    ASSERT_TRUE(waitEnds(log, 2));
+    EXPECT_TRUE(log.events.contains("error A service log download is already running"));
+    EXPECT_EQ(log.events.last(), "done");
+    EXPECT_FALSE(QFile::exists(dir.filePath("b.log")));
+}
+
+TEST_F(ControllerTransfersTest, DestroyingTheClientMidTransferEndsCleanly)
+{
+    agent->prepareFile("get_service_logs_part", writeSource(randomBytes(1000), "served.log"));
+    agent->setFault("get_service_logs_part", FakeControllerFault::Hold);
+    agent->setFault("load_image", FakeControllerFault::Hold);
+    client->downloadServiceLog(deviceId, QUrl::fromLocalFile(dir.filePath("radar.log")), 1000);
+    client->loadImage(deviceId, QUrl::fromLocalFile(writeSource(randomBytes(1000))));
+    // The first held part keeps the agent's main port busy: the other waits behind it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return agent->arrivals("get_service_logs_part") + agent->arrivals("load_image") == 1; }, 10000));
+    QTest::qWait(100);
+    QElapsedTimer timer;
+    timer.start();
+    client.reset();
+    EXPECT_LT(timer.elapsed(), 5000);
+    agent->releaseHeld();
+    EXPECT_FALSE(QFile::exists(dir.filePath("radar.log")));
+    EXPECT_TRUE(files().filter(".part").isEmpty());
+}
+
+TEST_F(ControllerTransfersTest, APartSizeThatIsNotPositiveFallsBackToOneMebibyte)
+{
+    zelttest::LogCapture capture;
+    settings.uploadFilePartSize = 0;
+    settings.downloadFilePartSize = -5;
+    makeClient();
+    EXPECT_TRUE(capture.contains("Controller setting upload_file_part_size is 0, using 1048576"));
+    EXPECT_TRUE(capture.contains("Controller setting download_file_part_size is -5, using 1048576"));
+    upload = Outcomes();
+    QObject::connect(client.get(), &oculon::ControllerClient::imageUploaded,
+                     [this](const QString&, const QJsonObject&) { upload.events << "done"; });
+    client->loadImage(deviceId, QUrl::fromLocalFile(writeSource(randomBytes(1000))));
+    ASSERT_TRUE(waitEnds(upload));
+    EXPECT_EQ(upload.events, (QStringList {"done"}));
+    ASSERT_EQ(agent->requests("load_image").size(), 1) << "one part";
+    EXPECT_EQ(agent->requests("load_image")[0]["file_parts_count"], 1);
+}
