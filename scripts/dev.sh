@@ -21,6 +21,9 @@ case "$command" in
 esac
 
 bash scripts/install-deps.sh
+# Paths below the checkout are hashed relative to it, so a clone in another folder reuses the
+# compiler cache of earlier builds.
+export CCACHE_BASEDIR="$PWD"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" -j "$jobs"
 
