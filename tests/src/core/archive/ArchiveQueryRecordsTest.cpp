@@ -14,23 +14,6 @@ using namespace orvex::archive::core;
 
 namespace {
 
-/// One reading that must fail: the JSON text, the kind of failure and the key path.
-struct BadRead
-{
-    const char* text;
-    JsonFailure failure;
-    const char* path;
-};
-
-template<typename T>
-void expectReadFailures(const std::vector<BadRead>& cases)
-{
-    for (const BadRead& bad : cases) {
-        SCOPED_TRACE(bad.text);
-        expectReadFailure<T>(jsonValue(bad.text), bad.failure, QString::fromUtf8(bad.path));
-    }
-}
-
 orvexcore::Track sampleTrack(const QString& unique)
 {
     orvexcore::Track track;

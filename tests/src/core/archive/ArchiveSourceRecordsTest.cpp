@@ -10,22 +10,6 @@ using zelt::gst::RtspProtocols;
 
 namespace {
 
-struct BadSourceRead
-{
-    const char* text;
-    JsonFailure failure;
-    const char* path;
-};
-
-template<typename T>
-void expectSourceReadFailures(const std::vector<BadSourceRead>& cases)
-{
-    for (const BadSourceRead& bad : cases) {
-        SCOPED_TRACE(bad.text);
-        expectReadFailure<T>(jsonValue(bad.text), bad.failure, QString::fromUtf8(bad.path));
-    }
-}
-
 SourceCredentials credentialsWithPasswords()
 {
     SourceCredentials credentials;
@@ -54,7 +38,7 @@ TEST(ArchiveSourceCredentials, LoginsOnly)
                               &withPassword.controllerCredentials})
         EXPECT_TRUE(entry->password.isEmpty());
 
-    expectSourceReadFailures<SourceCredentials>({
+    expectReadFailures<SourceCredentials>({
         {"null", JsonFailure::UnexpectedType, ""},
         {R"({"controller": {"login": "a"}, "service": {"login": "b"}})", JsonFailure::MissingNode, "zydo_server"},
         {R"({"controller": {}, "service": {"login": "b"}, "zydo_server": {"login": "c"}})", JsonFailure::MissingNode,
@@ -86,7 +70,7 @@ TEST(ArchiveSourceSpec, WriteAndRead)
                                   JsonFailure::UnexpectedType, "name");
     expectReadFailure<SourceSpec>(jsonValue(text(R"("name": "n")").toUtf8().constData()), JsonFailure::MissingNode,
                                   "host");
-    expectSourceReadFailures<SourceSpec>({
+    expectReadFailures<SourceSpec>({
         {"[]", JsonFailure::UnexpectedType, ""},
         {R"({"name": "n", "host": "h"})", JsonFailure::MissingNode, "credentials"},
         {R"({"name": "n", "host": "h", "credentials": {"controller": {"password": "x"}, "service": {"login": "b"},
@@ -150,7 +134,7 @@ TEST(ArchiveSourceSettings, RoundTripAndFailures)
     EXPECT_EQ(back.fullSizeStream.password, "secret");
     EXPECT_EQ(back.fullSizeStream.protocols, RtspProtocols::UDP);
 
-    expectSourceReadFailures<SourceSettings>({
+    expectReadFailures<SourceSettings>({
         {"[]", JsonFailure::UnexpectedType, ""},
         {R"({"name": 7})", JsonFailure::UnexpectedType, "name"},
         {R"({"id": ["a"]})", JsonFailure::UnexpectedType, "id"},
