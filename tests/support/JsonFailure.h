@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSupport.h"
+
 #include <exception/ConversionError>
 #include <exception/InvalidValue>
 #include <json/JsonExceptions>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 namespace zelttest {
 
@@ -82,6 +85,24 @@ template<typename T>
 void expectReadFailure(const QJsonValue& value, JsonFailure failure, const QString& path)
 {
     expectJsonFailure([&] { FromJsonConverter<T>::get(value); }, failure, path);
+}
+
+/// One reading that must fail: the JSON text, the kind of failure and the key path.
+struct BadJsonRead
+{
+    const char* text;
+    JsonFailure failure;
+    const char* path;
+};
+
+/// Reads a T from each text of \a cases and checks its failure.
+template<typename T>
+void expectReadFailures(const std::vector<BadJsonRead>& cases)
+{
+    for (const BadJsonRead& bad : cases) {
+        SCOPED_TRACE(bad.text);
+        expectReadFailure<T>(jsonValue(bad.text), bad.failure, QString::fromUtf8(bad.path));
+    }
 }
 
 } // namespace zelttest
