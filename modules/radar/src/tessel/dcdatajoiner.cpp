@@ -1,0 +1,538 @@
+#include "dcdatajoiner.h"
+
+#include <QDebug>
+
+#include <cstring>
+
+using namespace ProtoFormats;
+
+namespace {
+
+/// Reads the signal header of a packet of records of \a itemSize bytes and checks that exactly
+/// its records follow; logs \a errorText as a critical line otherwise. A packet shorter than
+/// its headers is a framing error too, so nothing is ever read past its end.
+bool checkFraming(const QByteArray& packet, int itemSize, const char* errorText, SignalHeader& header)
+{
+    if (packet.size() >= DbgPacket::signalHeaderEnd) {
+        std::memcpy(&header, packet.constData() + DbgPacket::headerSize, sizeof(header));
+        if (qint64(packet.size()) == DbgPacket::signalHeaderEnd + qint64(header.nItems) * itemSize)
+            return true;
+    }
+    qCritical() << errorText;
+    return false;
+}
+
+template<typename Record>
+Record recordAt(const QByteArray& packet, int index)
+{
+    Record record;
+    std::memcpy(static_cast<void*>(&record), packet.constData() + DbgPacket::signalHeaderEnd + index * int(sizeof(Record)),
+                sizeof(Record));
+    return record;
+}
+
+} // namespace
+
+DcDataJoiner::DcDataJoiner(QObject* parent)
+    : QObject(parent)
+{
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dispatch and link.
+
+void DcDataJoiner::eatTcpPacket(QByteArray packet)
+{
+    if (packet.size() < DbgPacket::headerSize) {
+        qCritical() << "Packet shorter than its header dropped:" << packet.size() << "bytes";
+        return;
+    }
+    const quint8 type = static_cast<quint8>(packet.at(2));
+    if ((type == DbgPacket::RspStateType || type == DbgPacket::RspState3DType)
+        && packet.size() < DbgPacket::signalHeaderEnd) {
+        qCritical() << "State packet shorter than its headers dropped:" << packet.size() << "bytes";
+        return;
+    }
+    std::memcpy(&tcpPacketHeader, packet.constData(), sizeof(tcpPacketHeader));
+    bool nonTreeExist = false;
+    switch (type) {
+    case DbgPacket::RspMarks2Type:
+        getMarks(packet);
+        break;
+    case DbgPacket::RspMarks3DType:
+        getMarks3D(packet);
+        break;
+    case DbgPacket::RspSamplesOutType:
+        getSamples(packet);
+        break;
+    case DbgPacket::RspTracksOutType:
+        getTracks(packet, &nonTreeExist);
+        if (nonTreeExist)
+            emit pauseRequired();
+        break;
+    case DbgPacket::RspOutTracksOutType:
+        getOutTracks(packet);
+        break;
+    case DbgPacket::RspSamples3DType:
+        getSamples3D(packet);
+        break;
+    case DbgPacket::RspTracks3DType:
+        getTracks3D(packet, &nonTreeExist);
+        if (nonTreeExist)
+            emit pauseRequired();
+        break;
+    case DbgPacket::RspOutTracks3DType:
+        getOutTracks3D(packet);
+        break;
+    case DbgPacket::RspStateType:
+    case DbgPacket::RspState3DType:
+        if (type == DbgPacket::RspStateType)
+            qDebug() << "State message";
+        std::memcpy(&diagHeader, packet.constData(), sizeof(diagHeader));
+        std::memcpy(&diagSigHeader, packet.constData() + DbgPacket::headerSize, sizeof(diagSigHeader));
+        emit readyDiagnosticsPacket(packet);
+        break;
+    case DbgPacket::RspRandReadType:
+        getRandRead(packet);
+        break;
+    default:
+        break;
+    }
+}
+
+void DcDataJoiner::procTcpConnected()
+{
+    tcpInterfaceReady = true;
+    qDebug() << "TCP enable =" << true;
+}
+
+void DcDataJoiner::procTcpDisconnected()
+{
+    tcpInterfaceReady = false;
+    qDebug() << "TCP enable =" << false;
+}
+
+void DcDataJoiner::syncRegisters()
+{
+    if (!tcpInterfaceReady)
+        return;
+    if (deviceClass == 1)
+        devTypeToTcp();
+    if (zonesGiven)
+        zonesToTcp();
+    freqToTcp();
+    sensToTcp();
+    extrapolTimeToTcp();
+    swVersionGetToTcp();
+    deviceIdGetToTcp();
+    thrLogicToTcp();
+    constThrToTcp();
+}
+
+void DcDataJoiner::radarTracksGet() {}
+
+// ---------------------------------------------------------------------------------------------
+// 3D signal data.
+
+void DcDataJoiner::getMarks3D(const QByteArray& packet)
+{
+    SignalHeader header;
+    if (!checkFraming(packet, int(sizeof(Mark3D)), "Marks3D message format error", header))
+        return;
+    if (header.sector >= 6) {
+        qCritical() << "Marks3D message wrong page" << header.sector;
+        return;
+    }
+    const int sector = header.sector;
+    const int page = (sector + 6 - int(activeDevType.startSector)) % 6;
+    int realSector = sector;
+    bool comp = false;
+    if (activeDevType.sectorType != 0 && page >= 3) {
+        realSector = (sector + 3) % 6;
+        comp = true;
+    }
+    QVector<Sample3D> marks;
+    marks.reserve(header.nItems);
+    for (int i = 0; i < header.nItems; ++i) {
+        const Mark3D mark = recordAt<Mark3D>(packet, i);
+        if (!mark.isCorrect(comp))
+            continue;
+        const qreal height = mark.to_height();
+        if (height < hFilterThrMin || height > hFilterThrMax)
+            continue;
+        qreal x = 0;
+        qreal y = 0;
+        // A mark outside the conversion tables has no position: it is dropped, never sent
+        // with coordinates that were not computed.
+        if (mark.to_xy(realSector, &x, &y) != 0)
+            continue;
+        Sample3D sample;
+        sample.x = float(x);
+        sample.y = float(y);
+        sample.z = 0;
+        sample.v = float(mark.v_to_kmph());
+        sample.amp = float(mark.amp);
+        marks.append(sample);
+    }
+    emit readyMarks3D(marks);
+}
+
+void DcDataJoiner::getSamples3D(const QByteArray& packet)
+{
+    SignalHeader header;
+    QVector<Sample3D> samples;
+    if (checkFraming(packet, int(sizeof(Sample3D)), "Samples3D message format error", header)) {
+        samples.resize(header.nItems);
+        if (header.nItems > 0)
+            std::memcpy(static_cast<void*>(samples.data()), packet.constData() + DbgPacket::signalHeaderEnd,
+                        std::size_t(header.nItems) * sizeof(Sample3D));
+    }
+    emit readySamples3D(samples);
+}
+
+void DcDataJoiner::getTracks3D(const QByteArray& packet, bool* nonTreeExist)
+{
+    *nonTreeExist = false;
+    SignalHeader header;
+    if (!checkFraming(packet, Track3D::getDataSize(), "Tracks message format error", header))
+        return;
+    QVector<Track3D> tracks;
+    tracks.reserve(header.nItems);
+    for (int i = 0; i < header.nItems; ++i) {
+        tracks.append(recordAt<Track3D>(packet, i));
+        if (tracks.constLast().getObjType() <= 3)
+            *nonTreeExist = true;
+    }
+    emit readyTracks3D(tracks);
+}
+
+void DcDataJoiner::getOutTracks3D(const QByteArray& packet)
+{
+    SignalHeader header;
+    if (!checkFraming(packet, Track3D::getDataSize(), "Out tracks message format error", header))
+        return;
+    QVector<Track3D> tracks;
+    tracks.reserve(header.nItems);
+    bool alarm = false;
+    for (int i = 0; i < header.nItems; ++i) {
+        tracks.append(recordAt<Track3D>(packet, i));
+        const Track3D& track = tracks.constLast();
+        if (!alarm && track.getObjType() <= 3 && !isPointInBlankZone(track.getRange(), track.getAzimuth()))
+            alarm = isPointInAlarmZone(track.getRange(), track.getAzimuth());
+    }
+    emit readyOutTracks3D(tracks);
+    emit alarmOnOffRequired(alarm);
+}
+
+// ---------------------------------------------------------------------------------------------
+// 2D signal data and zone tests.
+
+void DcDataJoiner::getMarks(const QByteArray& packet)
+{
+    SignalHeader header;
+    if (!checkFraming(packet, int(sizeof(Mark2)), "Marks2 message format error", header))
+        return;
+    if (header.sector >= 6) {
+        qCritical() << "Marks2 message wrong page" << header.sector;
+        return;
+    }
+    const bool comp = header.sector > 2;
+    QVector<SampleOut> marks;
+    marks.reserve(header.nItems);
+    for (int i = 0; i < header.nItems; ++i) {
+        const Mark2 mark = recordAt<Mark2>(packet, i);
+        if (!mark.isCorrect(comp)) {
+            qWarning() << "Incorrect mark2 filtered";
+            qWarning() << mark;
+            continue;
+        }
+        SampleOut sample;
+        sample.r = float(mark.r_to_m());
+        sample.v = float(mark.v_to_kmph());
+        sample.amp = float(mark.amp);
+        sample.ang = float(mark.ang_to_deg());
+        sample.reserved = 0;
+        marks.append(sample);
+    }
+    emit readyMarks(marks);
+}
+
+void DcDataJoiner::getSamples(const QByteArray& packet)
+{
+    SignalHeader header;
+    if (!checkFraming(packet, int(sizeof(SampleOut)), "SamplesOut message format error", header))
+        return;
+    qDebug() << "SamplesOut message contains" << header.nItems << "item(s)";
+    QVector<SampleOut> samples(header.nItems);
+    if (header.nItems > 0)
+        std::memcpy(static_cast<void*>(samples.data()), packet.constData() + DbgPacket::signalHeaderEnd,
+                    std::size_t(header.nItems) * sizeof(SampleOut));
+    emit readySamples(samples);
+}
+
+void DcDataJoiner::getTracks(const QByteArray& packet, bool* nonTreeExist)
+{
+    *nonTreeExist = false;
+    SignalHeader header;
+    if (!checkFraming(packet, TrackOut::getDataSize(), "Tracks message format error", header))
+        return;
+    QVector<TrackOut> tracks;
+    tracks.reserve(header.nItems);
+    for (int i = 0; i < header.nItems; ++i) {
+        tracks.append(recordAt<TrackOut>(packet, i));
+        if (tracks.constLast().getObjType() <= 3)
+            *nonTreeExist = true;
+    }
+    emit readyTracks(tracks);
+}
+
+void DcDataJoiner::getOutTracks(const QByteArray& packet)
+{
+    SignalHeader header;
+    if (!checkFraming(packet, TrackOut::getDataSize(), "Out tracks message format error", header))
+        return;
+    QVector<TrackOut> tracks;
+    tracks.reserve(header.nItems);
+    bool alarm = false;
+    for (int i = 0; i < header.nItems; ++i) {
+        tracks.append(recordAt<TrackOut>(packet, i));
+        const TrackOut& track = tracks.constLast();
+        if (!alarm && track.getObjType() <= 3 && !isPointInBlankZone(track.getR(), track.getAng()))
+            alarm = isPointInAlarmZone(track.getR(), track.getAng());
+    }
+    emit readyOutTracks(tracks);
+    emit alarmOnOffRequired(alarm);
+}
+
+int DcDataJoiner::zoneSector(qreal ang, qreal* relAng) const
+{
+    if (activeDevType.sectorType == 3) {
+        *relAng = ang;
+        return 0;
+    }
+    int sector = -1;
+    *relAng = StateConversions::ang_to_rel(ang, &sector);
+    return sector;
+}
+
+bool DcDataJoiner::isPointInBlankZone(qreal r, qreal ang)
+{
+    qreal rel = 0;
+    const int sector = zoneSector(ang, &rel);
+    if (sector < 0 || sector > 5)
+        return false;
+    return blankZones.isPointInBlankZone(sector, r, rel);
+}
+
+bool DcDataJoiner::isPointInAlarmZone(qreal r, qreal ang)
+{
+    qreal rel = 0;
+    const int sector = zoneSector(ang, &rel);
+    if (sector < 0 || sector > 5)
+        return false;
+    for (const ZoneInfo& zone : visibleZones.vzoneInfo[sector])
+        if (zone.enabled && zone.alarm && zone.isPointInside(r, rel))
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameters from the host and their write-back.
+
+void DcDataJoiner::sendSoftRegisters(const char* logText, const QList<DbgPacket::Addr16Data16>& pairs, bool write)
+{
+    qDebug() << logText;
+    emit tcpPacketCreated(DbgPacket::createCmdRandAccess(CtrlRegisters::softCtrlBank, pairs, write));
+}
+
+void DcDataJoiner::updateVFilter(qreal vMin, qreal vMax)
+{
+    vFilterThrMin = vMin;
+    vFilterThrMax = vMax;
+}
+
+void DcDataJoiner::procDevTypeUpdate(quint8 sectorType, quint8 startSector)
+{
+    qInfo() << "Device type changed:" << sectorType << startSector;
+    activeDevType.sectorType = sectorType;
+    activeDevType.startSector = startSector;
+}
+
+void DcDataJoiner::procDevTypeChangeRequest(quint8 sectorType, quint8 startSector)
+{
+    if (deviceClass != 1)
+        return;
+    activeDevTypeRequested.sectorType = sectorType;
+    activeDevTypeRequested.startSector = startSector;
+    qInfo() << "Device type change request:" << sectorType << startSector;
+    if (tcpInterfaceReady)
+        devTypeToTcp();
+}
+
+void DcDataJoiner::procFreqUpdate(quint16 freqCode)
+{
+    if (freqCode >= CtrlRegisters::nFreqLetters) {
+        qCritical() << "Frequency unsupported:" << freqCode;
+        return;
+    }
+    qInfo() << "Frequency changed:" << freqCode << CtrlRegisters::freqLetterStrings[freqCode];
+    activeFreqCode = freqCode;
+    if (tcpInterfaceReady)
+        freqToTcp();
+}
+
+void DcDataJoiner::procSensUpdate(quint16 sensCode)
+{
+    if (sensCode >= CtrlRegisters::nSensCodes) {
+        qCritical() << "Sensitivity unsupported:" << sensCode;
+        return;
+    }
+    qInfo() << "Sensitivity changed:" << sensCode << CtrlRegisters::sensitivityStrings[sensCode];
+    activeSensCode = sensCode;
+    if (tcpInterfaceReady)
+        sensToTcp();
+}
+
+void DcDataJoiner::procThrLogicUpdate(quint8 thrLogic)
+{
+    if (thrLogic >= 2) {
+        qCritical() << "Thresholds logic unsupported:" << thrLogic;
+        return;
+    }
+    qInfo() << "Thresholds logic changed:" << thrLogic;
+    activeThrLogic = thrLogic;
+    if (tcpInterfaceReady)
+        thrLogicToTcp();
+}
+
+void DcDataJoiner::procConstThrUpdate(ConstThresholds cThr)
+{
+    qInfo() << "Constatnt thresholds changed: amp =" << cThr.amp << " vel =" << cThr.vel;
+    activeConstThr = cThr;
+    if (tcpInterfaceReady)
+        constThrToTcp();
+}
+
+void DcDataJoiner::procExtrapolTimeUpdate(quint16 extrType)
+{
+    qInfo() << "Extrapolation time changed:" << extrType;
+    activeExtrapolTime = extrType;
+    if (tcpInterfaceReady)
+        extrapolTimeToTcp();
+}
+
+void DcDataJoiner::procSectorTypeUpdate(quint8 sectorType)
+{
+    // The text table knows types 0 to 3 only; a later type is still stored as reported.
+    const QString text = sectorType < 4 ? CtrlRegisters::sectorTypeText[sectorType] : QStringLiteral("unknown");
+    qInfo() << "Sector type changed:" << sectorType << text;
+    activeSectorType = sectorType;
+}
+
+void DcDataJoiner::procHfilterEnableUpdate(bool enabled)
+{
+    if (deviceClass != 1)
+        return;
+    qInfo() << "H-filter status changed:" << enabled;
+    hfilterEnabled = enabled;
+    if (tcpInterfaceReady)
+        hfilterEnableToTcp();
+}
+
+void DcDataJoiner::devTypeToTcp()
+{
+    sendSoftRegisters("Preparing to set dev type",
+                      {DbgPacket::Addr16Data16(CtrlRegisters::deviceTypeCtrlAddr, activeDevTypeRequested.toUInt8())}, true);
+}
+
+void DcDataJoiner::freqToTcp()
+{
+    sendSoftRegisters("Preparing to set frequency", {DbgPacket::Addr16Data16(CtrlRegisters::freqLetterRegAddr, activeFreqCode)},
+                      true);
+}
+
+void DcDataJoiner::sensToTcp()
+{
+    sendSoftRegisters("Preparing to set sensitivity",
+                      {DbgPacket::Addr16Data16(CtrlRegisters::sensivityRegAddr, activeSensCode)}, true);
+}
+
+void DcDataJoiner::thrLogicToTcp()
+{
+    sendSoftRegisters("Preparing to set threshold logic",
+                      {DbgPacket::Addr16Data16(CtrlRegisters::manThresholdRegAddr, activeThrLogic)}, true);
+}
+
+void DcDataJoiner::constThrToTcp()
+{
+    sendSoftRegisters("Preparing to set const thresholds",
+                      {DbgPacket::Addr16Data16(CtrlRegisters::constThresholdsStartAddr, activeConstThr.amp),
+                       DbgPacket::Addr16Data16(CtrlRegisters::constThresholdsStartAddr + 1, activeConstThr.vel)},
+                      true);
+}
+
+void DcDataJoiner::extrapolTimeToTcp()
+{
+    sendSoftRegisters("Preparing to set extrapol time",
+                      {DbgPacket::Addr16Data16(CtrlRegisters::extrapolTimeAddr, activeExtrapolTime)}, true);
+}
+
+void DcDataJoiner::hfilterEnableToTcp()
+{
+    sendSoftRegisters("Preparing to set hfilter enabled",
+                      {DbgPacket::Addr16Data16(CtrlRegisters::hfilterEnableAddr, hfilterEnabled ? 1 : 0)}, true);
+}
+
+namespace {
+
+QList<DbgPacket::Addr16Data16> readPairs(quint16 start, int count)
+{
+    QList<DbgPacket::Addr16Data16> pairs;
+    for (int i = 0; i < count; ++i)
+        pairs.append(DbgPacket::Addr16Data16(static_cast<quint16>(start + i), 0));
+    return pairs;
+}
+
+} // namespace
+
+void DcDataJoiner::swVersionGetToTcp()
+{
+    sendSoftRegisters("Preparing to get sw version",
+                      readPairs(CtrlRegisters::fwAppVersionStartAddr, 3) + readPairs(CtrlRegisters::fwFpgaVersionStartAddr, 3),
+                      false);
+}
+
+void DcDataJoiner::deviceIdGetToTcp()
+{
+    sendSoftRegisters("Preparing to get device id", readPairs(CtrlRegisters::deviceIdStartAddr, 4), false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Register answers, requests, writes, parameters, zones and imitation: not built yet; the
+// operations exist so that the object's interface is complete.
+
+void DcDataJoiner::getRandRead(const QByteArray&) {}
+void DcDataJoiner::deviceTypeGet() {}
+void DcDataJoiner::deviceStatusGet() {}
+void DcDataJoiner::freqLetterGet() {}
+void DcDataJoiner::sensitivityGet() {}
+void DcDataJoiner::extrapolTimeGet() {}
+void DcDataJoiner::thrLogicGet() {}
+void DcDataJoiner::constThrGet() {}
+void DcDataJoiner::cpuLoadGet() {}
+void DcDataJoiner::hfilterEnabledGet() {}
+void DcDataJoiner::blankZonesGet(quint16) {}
+void DcDataJoiner::flashMemoryUse(bool) {}
+void DcDataJoiner::prepareTcpImitationPacket(QByteArray) {}
+void DcDataJoiner::radarModeSet(SignalParams::Mode) {}
+void DcDataJoiner::radarModeGet() {}
+void DcDataJoiner::radarStatusGet() {}
+void DcDataJoiner::radarJammerGet() {}
+void DcDataJoiner::regWrite(RegAccessItem) {}
+void DcDataJoiner::regRead(RegAccessItem) {}
+void DcDataJoiner::regsWrite(QList<RegAccessItem>) {}
+void DcDataJoiner::updateZones(const VisibleZonesInfo&, const BlankZonesInfo&) {}
+void DcDataJoiner::setAltViewSector(int) {}
+void DcDataJoiner::zonesToTcp() {}
+void DcDataJoiner::bitmapWriteTcp() {}
+void DcDataJoiner::filterImitationMarks(QByteArray&) {}

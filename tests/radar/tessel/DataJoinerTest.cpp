@@ -1,0 +1,708 @@
+// The radar data joiner: its interface, the dispatch of received packets, the link state, the
+// signal data decoders with their zone tests, and the host's parameters with their write-back.
+#include <dcdatajoiner.h>
+#include <dcradarstatemgr.h>
+#include <dcrecplayer.h>
+#include <dctcppacketmgr.h>
+#include <protoformats.h>
+#include <utils.h>
+
+#include "EventLoop.h"
+#include "FakeRadarUnit.h"
+#include "QtMessageCapture.h"
+
+#include <QMetaMethod>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace ProtoFormats;
+using zelttest::QtMessageCapture;
+using zelttest::spinUntil;
+
+namespace {
+
+/// Bytes from a hex text with optional blanks.
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+/// A signal packet as the unit sends it: header (length, type, recipient 0, sender 10, tag 0,
+/// CRC 0), signal header (time, scid, mode, status zero) and the records.
+QByteArray signalPacket(quint8 type, quint16 sector, quint16 nItems, const QByteArray& records)
+{
+    QByteArray p(22, '\0');
+    const quint16 len = static_cast<quint16>(14 + records.size());
+    p[0] = char(len & 0xFF);
+    p[1] = char(len >> 8);
+    p[2] = char(type);
+    p[4] = char(10);
+    p[18] = char(sector & 0xFF);
+    p[19] = char(sector >> 8);
+    p[20] = char(nItems & 0xFF);
+    p[21] = char(nItems >> 8);
+    return p + records;
+}
+
+QByteArray mark3D(quint16 r, quint16 v, quint16 amp, qint8 eta, qint8 theta)
+{
+    Mark3D m;
+    m.r = r;
+    m.v = v;
+    m.amp = amp;
+    m.eta = eta;
+    m.theta = theta;
+    return QByteArray(reinterpret_cast<const char*>(&m), sizeof(m));
+}
+
+QByteArray mark2(quint16 r, quint16 v, quint16 amp, qint16 ang)
+{
+    Mark2 m;
+    m.r = r;
+    m.v = v;
+    m.amp = amp;
+    m.ang = ang;
+    return QByteArray(reinterpret_cast<const char*>(&m), sizeof(m));
+}
+
+QByteArray trackOut(float r, float ang, quint8 objType)
+{
+    TrackOut t;
+    t.data.r = r;
+    t.data.ang = ang;
+    t.data.obj_type = objType;
+    return QByteArray(reinterpret_cast<const char*>(&t.data), sizeof(t.data));
+}
+
+QByteArray track3D(float x, float y, quint8 objType)
+{
+    Track3D t;
+    t.data.x = x;
+    t.data.y = y;
+    t.data.obj_type = objType;
+    return QByteArray(reinterpret_cast<const char*>(&t.data), sizeof(t.data));
+}
+
+/// Counts the signals connected to it.
+class SignalCounter : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void hit() { ++hits; }
+
+public:
+    int hits = 0;
+};
+
+/// Everything a joiner emits, by signal.
+struct Emitted
+{
+    explicit Emitted(DcDataJoiner& j)
+    {
+        QObject::connect(&j, &DcDataJoiner::readyMarks3D, [this](QVector<Sample3D> v) { marks3D << v; });
+        QObject::connect(&j, &DcDataJoiner::readySamples3D, [this](QVector<Sample3D> v) { samples3D << v; });
+        QObject::connect(&j, &DcDataJoiner::readyTracks3D, [this](QVector<Track3D> v) { tracks3D << v; });
+        QObject::connect(&j, &DcDataJoiner::readyOutTracks3D, [this](QVector<Track3D> v) { outTracks3D << v; });
+        QObject::connect(&j, &DcDataJoiner::readyMarks, [this](QVector<SampleOut> v) { marks << v; });
+        QObject::connect(&j, &DcDataJoiner::readySamples, [this](QVector<SampleOut> v) { samples << v; });
+        QObject::connect(&j, &DcDataJoiner::readyTracks, [this](QVector<TrackOut> v) { tracks << v; });
+        QObject::connect(&j, &DcDataJoiner::readyOutTracks, [this](QVector<TrackOut> v) { outTracks << v; });
+        QObject::connect(&j, &DcDataJoiner::alarmOnOffRequired, [this](bool on) { alarms << on; });
+        QObject::connect(&j, &DcDataJoiner::pauseRequired, [this] { ++pauses; });
+        QObject::connect(&j, &DcDataJoiner::readyDiagnosticsPacket, [this](QByteArray p) { diagnostics << p; });
+        QObject::connect(&j, &DcDataJoiner::tcpPacketCreated, [this](QByteArray p) { sent << p; });
+        // Any signal at all, to show that ignored packets emit nothing.
+        const QMetaObject* mo = j.metaObject();
+        for (int i = mo->methodOffset(); i < mo->methodCount(); ++i)
+            if (mo->method(i).methodType() == QMetaMethod::Signal)
+                QObject::connect(&j, mo->method(i), &counter, counter.metaObject()->method(counter.metaObject()->indexOfSlot("hit()")));
+    }
+
+    QList<QVector<Sample3D>> marks3D, samples3D;
+    QList<QVector<Track3D>> tracks3D, outTracks3D;
+    QList<QVector<SampleOut>> marks, samples;
+    QList<QVector<TrackOut>> tracks, outTracks;
+    QList<bool> alarms;
+    int pauses = 0;
+    QList<QByteArray> diagnostics;
+    QList<QByteArray> sent;
+
+    SignalCounter counter;
+};
+
+/// The register pairs of a command packet, as (address, data).
+QList<QPair<int, int>> pairsOf(const QByteArray& packet)
+{
+    QList<QPair<int, int>> pairs;
+    for (int pos = 12; pos + 4 <= packet.size(); pos += 4) {
+        const auto* b = reinterpret_cast<const uchar*>(packet.constData() + pos);
+        pairs.append({b[0] | (b[1] << 8), b[2] | (b[3] << 8)});
+    }
+    return pairs;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Interface
+
+TEST(DataJoinerInterface, MetaObjectListsTheSignalsThenTheSlotsInOrder)
+{
+    const QStringList expected = {
+        "readyMarks3D(QVector<ProtoFormats::Sample3D>)",
+        "readySamples3D(QVector<ProtoFormats::Sample3D>)",
+        "readyTracks3D(QVector<ProtoFormats::Track3D>)",
+        "readyOutTracks3D(QVector<ProtoFormats::Track3D>)",
+        "readyMarks(QVector<ProtoFormats::SampleOut>)",
+        "readySamples(QVector<ProtoFormats::SampleOut>)",
+        "readyTracks(QVector<ProtoFormats::TrackOut>)",
+        "readyOutTracks(QVector<ProtoFormats::TrackOut>)",
+        "radarModeUpdated(ProtoFormats::SignalParams::Mode)",
+        "readyRegRead(ProtoFormats::RegAccessItem)",
+        "readyHardwareStatus(QByteArray)",
+        "readyTemperature(qint16)",
+        "readyFullDeviceType(quint16)",
+        "readyStateStatus(QByteArray)",
+        "readyClutterLevel(ProtoFormats::AllZonesClutterLevel)",
+        "readyJammerLevel(QByteArray)",
+        "readyRfilterStatus(ProtoFormats::AllZonesRfilterStatus)",
+        "readySoftwareVersion(QByteArray)",
+        "readyDeviceId(QByteArray)",
+        "readyDeviceType(quint8)",
+        "readyDeviceClass(quint8)",
+        "readyDeviceStatus(ProtoFormats::SignalParams::DeviceStatus)",
+        "readyFreqCode(quint16)",
+        "readySensitivity(quint16)",
+        "readyExtrapolTime(quint16)",
+        "readyThrLogic(quint8)",
+        "readyConstThresholds(ProtoFormats::ConstThresholds)",
+        "readyCpuLoad(quint16)",
+        "readyHfilterEnabled(bool)",
+        "readyBlankZones()",
+        "sceneUpdateRequired()",
+        "alarmOnOffRequired(bool)",
+        "pauseRequired()",
+        "tcpPacketCreated(QByteArray)",
+        "rs485PacketCreated(QByteArray)",
+        "readyDiagnosticsPacket(QByteArray)",
+        "readyHelperMessage(quint8)",
+        "eatTcpPacket(QByteArray)",
+        "prepareTcpImitationPacket(QByteArray)",
+        "radarModeSet(ProtoFormats::SignalParams::Mode)",
+        "radarModeGet()",
+        "radarStatusGet()",
+        "radarJammerGet()",
+        "radarTracksGet()",
+        "regWrite(ProtoFormats::RegAccessItem)",
+        "regRead(ProtoFormats::RegAccessItem)",
+        "regsWrite(QList<ProtoFormats::RegAccessItem>)",
+        "updateZones(ProtoFormats::VisibleZonesInfo,ProtoFormats::BlankZonesInfo)",
+        "updateVFilter(qreal,qreal)",
+        "procDevTypeUpdate(quint8,quint8)",
+        "procDevTypeChangeRequest(quint8,quint8)",
+        "procFreqUpdate(quint16)",
+        "procSensUpdate(quint16)",
+        "procThrLogicUpdate(quint8)",
+        "procConstThrUpdate(ProtoFormats::ConstThresholds)",
+        "procExtrapolTimeUpdate(quint16)",
+        "procSectorTypeUpdate(quint8)",
+        "procHfilterEnableUpdate(bool)",
+        "syncRegisters()",
+        "procTcpConnected()",
+        "procTcpDisconnected()",
+        "setAltViewSector(int)",
+    };
+    const QMetaObject& mo = DcDataJoiner::staticMetaObject;
+    EXPECT_STREQ(mo.className(), "DcDataJoiner");
+    ASSERT_EQ(mo.methodCount() - mo.methodOffset(), 62);
+    QStringList actual;
+    for (int i = mo.methodOffset(); i < mo.methodCount(); ++i) {
+        const QMetaMethod m = mo.method(i);
+        actual << QString::fromLatin1(m.methodSignature());
+        EXPECT_EQ(m.methodType(), i - mo.methodOffset() < 37 ? QMetaMethod::Signal : QMetaMethod::Slot) << i;
+        if (m.methodType() == QMetaMethod::Slot)
+            EXPECT_EQ(m.access(), QMetaMethod::Public);
+    }
+    QStringList normalised;
+    // The meta-object stores the typedefs under their underlying names.
+    for (QString e : expected)
+        normalised << e.replace("quint16", "ushort").replace("qint16", "short").replace("quint8", "uchar").replace("qreal", "double");
+    EXPECT_EQ(actual.join('\n').toStdString(), normalised.join('\n').toStdString());
+    EXPECT_EQ(mo.propertyCount(), mo.propertyOffset());
+    EXPECT_EQ(mo.enumeratorCount(), mo.enumeratorOffset());
+}
+
+TEST(DataJoinerInterface, FreshJoinerHasNoBlankCellsAndRaisesNoAlarm)
+{
+    DcDataJoiner joiner;
+    for (const auto& sector : joiner.getBlankZones().blankZones)
+        EXPECT_TRUE(sector.isEmpty());
+    Emitted e(joiner);
+    // Tracks of an alarm-relevant type at many azimuths: no zone exists, so no alarm.
+    QByteArray records;
+    for (int a = -180; a < 180; a += 15)
+        records += trackOut(100, a, 1);
+    joiner.eatTcpPacket(signalPacket(138, 0, 24, records));
+    EXPECT_EQ(e.alarms, QList<bool>{false});
+    QByteArray records3D;
+    for (int k = 0; k < 10; ++k)
+        records3D += track3D(10.0f * k, 50, 0);
+    joiner.eatTcpPacket(signalPacket(158, 0, 10, records3D));
+    EXPECT_EQ(e.alarms, (QList<bool>{false, false}));
+}
+
+TEST(DataJoinerInterface, BindOverloadsWireTheJoinerAndUnbindRemovesIt)
+{
+    zelttest::FakeRadarUnit unit;
+    ASSERT_TRUE(unit.listen());
+    DcDataJoiner joiner;
+    DcTcpPacketMgr tcp;
+    tcp.setHost(unit.host(), unit.port());
+    DcRadarStateMgr state(DcRadarStateMgr::OffState);
+    DcRecPlayer player;
+    Utils::bind(&joiner, &tcp, &state, &player);
+    Emitted e(joiner);
+
+    QtMessageCapture log;
+    tcp.start();
+    ASSERT_TRUE(spinUntil([&] { return unit.hasClient() && log.contains("TCP enable = true"); }, 10000));
+
+    // A packet from the unit reaches the decoder through the transport.
+    unit.sendRaw(zelttest::FakeRadarUnit::packet(14, signalPacket(14, 0, 1, hex("6400 0A00 3200 2800")).mid(8)));
+    ASSERT_TRUE(spinUntil([&] { return e.marks.size() == 1; }, 10000));
+
+    // A host parameter goes out through the transport as a register write.
+    unit.clearReceived();
+    joiner.procFreqUpdate(3);
+    ASSERT_TRUE(spinUntil([&] { return unit.receivedPackets().size() == 1; }, 10000));
+    const QByteArray written = unit.receivedPackets().first();
+    EXPECT_EQ(written.mid(8), hex("0400 0100 0020 0300"));
+    EXPECT_EQ(quint8(written[2]), 253);
+    EXPECT_EQ(quint8(written[3]), 10);
+    EXPECT_EQ(quint8(written[4]), 0);
+
+    Utils::unbind(&joiner, &tcp, &state, &player);
+    unit.clearReceived();
+    joiner.procFreqUpdate(4);
+    zelttest::spinEventLoop(100);
+    EXPECT_TRUE(unit.receivedPackets().isEmpty());
+    tcp.stop();
+    // Unbound: the joiner no longer follows the link.
+    EXPECT_FALSE(log.contains("TCP enable = false"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dispatch and link
+
+TEST(DataJoinerDispatch, IgnoredTypesEmitAndLogNothing)
+{
+    DcDataJoiner joiner;
+    Emitted e(joiner);
+    QtMessageCapture log;
+    for (quint8 type : {200, 252, 255, 254, 253, 250, 249, 248, 245, 244, 161, 151, 141, 131, 0})
+        joiner.eatTcpPacket(signalPacket(type, 0, 0, QByteArray()));
+    EXPECT_EQ(e.counter.hits, 0);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(DataJoinerDispatch, StatePacketsArePassedOnUnchanged)
+{
+    DcDataJoiner joiner;
+    Emitted e(joiner);
+    QtMessageCapture log;
+    const QByteArray state = signalPacket(140, 3, 2, hex("0102030405"));
+    joiner.eatTcpPacket(state);
+    EXPECT_EQ(log.count(QtDebugMsg, "State message"), 1);
+    log.clear();
+    const QByteArray state3D = signalPacket(160, 1, 0, hex("AABB"));
+    joiner.eatTcpPacket(state3D);
+    EXPECT_EQ(log.count(QtDebugMsg, "State message"), 0);
+    EXPECT_EQ(e.diagnostics, (QList<QByteArray>{state, state3D}));
+}
+
+TEST(DataJoinerDispatch, ShortPacketsAreDroppedWithACriticalLine)
+{
+    DcDataJoiner joiner;
+    Emitted e(joiner);
+    QtMessageCapture log;
+    joiner.eatTcpPacket(hex("0000 8C"));
+    joiner.eatTcpPacket(QByteArray());
+    joiner.eatTcpPacket(signalPacket(140, 0, 0, QByteArray()).left(21));
+    joiner.eatTcpPacket(signalPacket(160, 0, 0, QByteArray()).left(8));
+    EXPECT_EQ(e.counter.hits, 0);
+    EXPECT_EQ(log.texts(QtCriticalMsg).size(), 4);
+    // Every decoder takes a packet cut inside its headers as a framing error.
+    log.clear();
+    for (quint8 type : {14, 16, 134, 136, 138, 154, 156, 158})
+        joiner.eatTcpPacket(signalPacket(type, 0, 0, QByteArray()).left(12));
+    EXPECT_EQ(log.texts(QtCriticalMsg).size(), 8);
+    // Only the 3D samples decoder still emits, with nothing in it.
+    ASSERT_EQ(e.samples3D.size(), 1);
+    EXPECT_TRUE(e.samples3D.first().isEmpty());
+    EXPECT_EQ(e.counter.hits, 1);
+}
+
+TEST(DataJoinerDispatch, OnePauseRequestPerTrackPacketWithAnObject)
+{
+    DcDataJoiner joiner;
+    Emitted e(joiner);
+    joiner.eatTcpPacket(signalPacket(136, 0, 3, trackOut(1, 1, 2) + trackOut(2, 2, 2) + trackOut(3, 3, 2)));
+    EXPECT_EQ(e.tracks.size(), 1);
+    EXPECT_EQ(e.tracks.first().size(), 3);
+    EXPECT_EQ(e.pauses, 1);
+    joiner.eatTcpPacket(signalPacket(136, 0, 3, trackOut(1, 1, 4) + trackOut(2, 2, 5) + trackOut(3, 3, 7)));
+    EXPECT_EQ(e.pauses, 1);
+    joiner.eatTcpPacket(signalPacket(156, 0, 3, track3D(1, 1, 4) + track3D(2, 2, 3) + track3D(3, 3, 6)));
+    EXPECT_EQ(e.tracks3D.size(), 1);
+    EXPECT_EQ(e.tracks3D.first().at(1).getObjType(), 3);
+    EXPECT_EQ(e.pauses, 2);
+    joiner.eatTcpPacket(signalPacket(156, 0, 1, track3D(1, 1, 4)));
+    EXPECT_EQ(e.pauses, 2);
+    // A cut track packet: nothing, and no pause.
+    joiner.eatTcpPacket(signalPacket(156, 0, 2, track3D(1, 1, 0)));
+    EXPECT_EQ(e.pauses, 2);
+}
+
+TEST(DataJoinerLink, NothingGoesOutWhileTheLinkIsDownAndMembersSurviveReconnection)
+{
+    DcDataJoiner joiner;
+    Emitted e(joiner);
+    QtMessageCapture log;
+    joiner.procFreqUpdate(15);
+    joiner.procSensUpdate(4);
+    joiner.procConstThrUpdate({7, 9});
+    joiner.syncRegisters();
+    joiner.radarTracksGet();
+    EXPECT_TRUE(e.sent.isEmpty());
+    EXPECT_EQ(log.count(QtInfoMsg, "Frequency changed: 15 \"5910\""), 1);
+
+    joiner.procTcpConnected();
+    joiner.procTcpDisconnected();
+    joiner.procTcpConnected();
+    EXPECT_EQ(log.count(QtDebugMsg, "TCP enable = true"), 2);
+    EXPECT_EQ(log.count(QtDebugMsg, "TCP enable = false"), 1);
+    EXPECT_TRUE(e.sent.isEmpty());
+
+    // No device class and no zones given yet: the synchronisation starts with the frequency and
+    // writes back every stored value.
+    joiner.syncRegisters();
+    ASSERT_EQ(e.sent.size(), 7);
+    const QList<QList<QPair<int, int>>> pairs = {
+        {{0x2000, 15}}, {{0x2100, 4}}, {{0x2400, 0}},
+        {{0x7C00, 0}, {0x7C01, 0}, {0x7C02, 0}, {0x7D00, 0}, {0x7D01, 0}, {0x7D02, 0}},
+        {{0x7A00, 0}, {0x7A01, 0}, {0x7A02, 0}, {0x7A03, 0}}, {{0x3200, 0}}, {{0x3A00, 7}, {0x3A01, 9}},
+    };
+    const QList<int> types = {253, 253, 253, 252, 252, 253, 253};
+    for (int i = 0; i < e.sent.size(); ++i) {
+        EXPECT_EQ(pairsOf(e.sent[i]), pairs[i]) << i;
+        EXPECT_EQ(quint8(e.sent[i][2]), types[i]) << i;
+        EXPECT_EQ(e.sent[i].mid(8, 2), hex("0400")) << i;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Decoders
+
+TEST(DataJoinerDecoders, Mark2WorkedExample)
+{
+    DcDataJoiner joiner;
+    Emitted e(joiner);
+    // r 100, velocity code 10, amplitude 50, angle 40 half degrees, sector 0.
+    joiner.eatTcpPacket(hex("1600 0E 00 0A 00 0000"
+                            "0000 0000 0000 0000 0000 0000 0100"
+                            "6400 0A00 3200 2800"));
+    ASSERT_EQ(e.marks.size(), 1);
+    ASSERT_EQ(e.marks.first().size(), 1);
+    const SampleOut s = e.marks.first().first();
+    EXPECT_FLOAT_EQ(s.r, 464.0f);
+    EXPECT_FLOAT_EQ(s.v, 1.68f);
+    EXPECT_FLOAT_EQ(s.amp, 50.0f);
+    EXPECT_FLOAT_EQ(s.ang, 20.0f);
+    EXPECT_EQ(s.reserved, 0u);
+}
+
+TEST(DataJoinerDecoders, Mark2FilterTable)
+{
+    struct Case
+    {
+        quint16 sector;
+        QByteArray mark;
+        bool passes;
+    };
+    const Case cases[] = {
+        {2, mark2(100, 1, 50, 0), false},   {3, mark2(100, 1, 50, 0), true},
+        {0, mark2(100, 10, 50, 6001), false}, {0, mark2(0, 10, 50, 0), false},
+        {0, mark2(100, 10, 50, -6000), true}, {0, mark2(100, 0x3FF, 50, 40), false},
+        {0, mark2(508, 3, 10, 6000), true},  {0, mark2(509, 3, 10, 0), false},
+        {0, mark2(100, 0x3FD, 9, 0), false}, {5, mark2(1, 0x3FD, 10, 0), true},
+    };
+    for (const Case& c : cases) {
+        DcDataJoiner joiner;
+        Emitted e(joiner);
+        QtMessageCapture log;
+        joiner.eatTcpPacket(signalPacket(14, c.sector, 1, c.mark));
+        ASSERT_EQ(e.marks.size(), 1);
+        EXPECT_EQ(e.marks.first().size(), c.passes ? 1 : 0) << c.mark.toHex().constData() << " in " << c.sector;
+        EXPECT_EQ(log.count(QtWarningMsg, "Incorrect mark2 filtered"), c.passes ? 0 : 1);
+        EXPECT_EQ(log.texts(QtWarningMsg).size(), c.passes ? 0 : 2);
+    }
+    DcDataJoiner joiner;
+    Emitted e(joiner);
+    joiner.eatTcpPacket(signalPacket(14, 0, 1, mark2(100, 10, 50, -6000)));
+    EXPECT_FLOAT_EQ(e.marks.first().first().ang, -3000.0f);
+}
+
+TEST(DataJoinerDecoders, FramingAndPageErrors)
+{
+    struct Case
+    {
+        QByteArray packet;
+        const char* text;
+    };
+    const Case cases[] = {
+        {signalPacket(14, 0, 1, mark2(100, 10, 50, 0) + "x"), "Marks2 message format error"},
+        {signalPacket(14, 6, 1, mark2(100, 10, 50, 0)), "Marks2 message wrong page 6"},
+        {signalPacket(16, 0, 1, mark3D(100, 10, 50, 0, 0) + "x"), "Marks3D message format error"},
+        {signalPacket(16, 6, 0, QByteArray()), "Marks3D message wrong page 6"},
+        {signalPacket(16, 0xFFFF, 0, QByteArray()), "Marks3D message wrong page 65535"},
+        {signalPacket(134, 0, 2, QByteArray(20, '\0')), "SamplesOut message format error"},
+        {signalPacket(154, 0, 0, QByteArray(1, '\0')), "Samples3D message format error"},
+        {signalPacket(136, 0, 1, QByteArray(31, '\0')), "Tracks message format error"},
+        {signalPacket(138, 0, 1, QByteArray(33, '\0')), "Out tracks message format error"},
+        {signalPacket(156, 0, 1, QByteArray(32, '\0')), "Tracks message format error"},
+        {signalPacket(158, 0, 0xFFFF, QByteArray(40, '\0')), "Out tracks message format error"},
+    };
+    for (const Case& c : cases) {
+        DcDataJoiner joiner;
+        Emitted e(joiner);
+        QtMessageCapture log;
+        joiner.eatTcpPacket(c.packet);
+        EXPECT_EQ(log.texts(QtCriticalMsg), QStringList{c.text});
+        const bool samples3D = quint8(c.packet[2]) == 154;
+        EXPECT_EQ(e.counter.hits, samples3D ? 1 : 0) << c.text;
+        if (samples3D)
+            EXPECT_TRUE(e.samples3D.first().isEmpty());
+    }
+}
+
+TEST(DataJoinerDecoders, EmptyPacketsEmitEmptyVectors)
+{
+    DcDataJoiner joiner;
+    Emitted e(joiner);
+    QtMessageCapture log;
+    for (quint8 type : {14, 16, 134, 136, 138, 154, 156, 158})
+        joiner.eatTcpPacket(signalPacket(type, 0, 0, QByteArray()));
+    EXPECT_EQ(e.marks.size() + e.marks3D.size() + e.samples.size() + e.samples3D.size() + e.tracks.size()
+                  + e.tracks3D.size() + e.outTracks.size() + e.outTracks3D.size(),
+              8);
+    EXPECT_EQ(e.alarms, (QList<bool>{false, false}));
+    EXPECT_EQ(log.count(QtDebugMsg, "SamplesOut message contains 0 item(s)"), 1);
+    EXPECT_EQ(e.pauses, 0);
+}
+
+TEST(DataJoinerDecoders, SamplesArePassedOnUnchanged)
+{
+    DcDataJoiner joiner;
+    Emitted e(joiner);
+    // Two 2D samples: r 100.5, v -3, amp 7, ang 12.25, reserved 0xDEADBEEF; then all zero.
+    const QByteArray samples = hex("0000C942 000040C0 0000E040 0000 4441 EFBEADDE") + QByteArray(20, '\0');
+    joiner.eatTcpPacket(signalPacket(134, 0, 2, samples));
+    ASSERT_EQ(e.samples.size(), 1);
+    ASSERT_EQ(e.samples.first().size(), 2);
+    EXPECT_FLOAT_EQ(e.samples.first()[0].r, 100.5f);
+    EXPECT_FLOAT_EQ(e.samples.first()[0].v, -3.0f);
+    EXPECT_FLOAT_EQ(e.samples.first()[0].ang, 12.25f);
+    EXPECT_EQ(e.samples.first()[0].reserved, 0xDEADBEEFu);
+    joiner.eatTcpPacket(signalPacket(154, 4, 1, hex("0000803F 00000040 00004040 00008040 0000A040")));
+    ASSERT_EQ(e.samples3D.size(), 1);
+    const Sample3D s = e.samples3D.first().first();
+    EXPECT_EQ(QList<float>({s.x, s.y, s.z, s.v, s.amp}), QList<float>({1, 2, 3, 4, 5}));
+}
+
+TEST(DataJoinerDecoders, Mark3DFilterTable)
+{
+    struct Case
+    {
+        QByteArray mark;
+        bool passes;
+    };
+    const Case cases[] = {
+        {mark3D(0, 10, 50, 0, 0), false},   {mark3D(509, 10, 50, 0, 0), false},
+        {mark3D(1, 10, 50, 0, 0), true},    {mark3D(508, 10, 50, 0, 0), true},
+        {mark3D(100, 10, 50, 65, 0), false}, {mark3D(100, 10, 50, -65, 0), false},
+        {mark3D(100, 10, 50, 64, 0), true},  {mark3D(100, 10, 50, -64, 0), true},
+        {mark3D(100, 10, 50, 0, 91), false}, {mark3D(100, 10, 50, 0, 90), true},
+        {mark3D(100, 10, 50, 0, -110), true}, {mark3D(100, 10, 9, 0, 0), false},
+        {mark3D(100, 10, 10, 0, 0), true},   {mark3D(100, 0, 50, 0, 0), false},
+        {mark3D(100, 1, 50, 0, 0), false},   {mark3D(100, 2, 50, 0, 0), false},
+        {mark3D(100, 0x3FF, 50, 0, 0), false}, {mark3D(100, 0x3FE, 50, 0, 0), false},
+        {mark3D(100, 3, 50, 0, 0), true},    {mark3D(100, 0x3FD, 50, 0, 0), true},
+        // Below the conversion tables: plausible, but without a position, so dropped.
+        {mark3D(100, 10, 50, 0, -111), false}, {mark3D(100, 10, 50, 0, -128), false},
+    };
+    for (const Case& c : cases) {
+        DcDataJoiner joiner;
+        Emitted e(joiner);
+        joiner.eatTcpPacket(signalPacket(16, 1, 1, c.mark));
+        ASSERT_EQ(e.marks3D.size(), 1);
+        EXPECT_EQ(e.marks3D.first().size(), c.passes ? 1 : 0) << c.mark.toHex().constData();
+    }
+}
+
+TEST(DataJoinerDecoders, Mark3DConversion)
+{
+    DcDataJoiner joiner;
+    Emitted e(joiner);
+    const Mark3D m = [] {
+        Mark3D k;
+        k.r = 200;
+        k.v = 0x200;
+        k.amp = 77;
+        k.eta = 10;
+        k.theta = 5;
+        return k;
+    }();
+    joiner.eatTcpPacket(signalPacket(16, 4, 1, mark3D(m.r, m.v, m.amp, m.eta, m.theta)));
+    ASSERT_EQ(e.marks3D.first().size(), 1);
+    const Sample3D s = e.marks3D.first().first();
+    qreal x = 0, y = 0;
+    ASSERT_EQ(m.to_xy(4, &x, &y), 0);
+    EXPECT_FLOAT_EQ(s.x, float(x));
+    EXPECT_FLOAT_EQ(s.y, float(y));
+    EXPECT_EQ(s.z, 0.0f);
+    EXPECT_FLOAT_EQ(s.v, -86.016f);
+    EXPECT_FLOAT_EQ(s.amp, 77.0f);
+}
+
+TEST(DataJoinerDecoders, RearHalfMapping)
+{
+    // Sector type 1 starting at sector 2: sector 5 is page 3 and converts in sector 2 with the
+    // complementary velocity reading; sector 4 is page 2 and stays.
+    const QByteArray zeroVelocity = mark3D(100, 0, 50, 3, 4);
+    struct Case
+    {
+        quint8 sectorType, startSector;
+        quint16 sector;
+        int realSector; // -1: dropped
+    };
+    const Case cases[] = {
+        {1, 2, 5, 2}, {1, 2, 4, -1}, {1, 0, 3, 0}, {1, 0, 2, -1}, {0, 0, 3, -1}, {0, 2, 5, -1},
+    };
+    for (const Case& c : cases) {
+        DcDataJoiner joiner;
+        joiner.procDevTypeUpdate(c.sectorType, c.startSector);
+        Emitted e(joiner);
+        joiner.eatTcpPacket(signalPacket(16, c.sector, 1, zeroVelocity));
+        ASSERT_EQ(e.marks3D.first().size(), c.realSector < 0 ? 0 : 1) << c.sector;
+        if (c.realSector >= 0) {
+            Mark3D m;
+            std::memcpy(&m, zeroVelocity.constData(), sizeof(m));
+            qreal x = 0, y = 0;
+            m.to_xy(c.realSector, &x, &y);
+            EXPECT_FLOAT_EQ(e.marks3D.first().first().x, float(x));
+            EXPECT_FLOAT_EQ(e.marks3D.first().first().y, float(y));
+            EXPECT_EQ(e.marks3D.first().first().v, 0.0f);
+        }
+    }
+    // With a plausible velocity the page decides only the sector of the conversion.
+    DcDataJoiner joiner;
+    joiner.procDevTypeUpdate(1, 2);
+    Emitted e(joiner);
+    joiner.eatTcpPacket(signalPacket(16, 4, 1, mark3D(100, 20, 50, 3, 4)));
+    Mark3D m;
+    std::memcpy(&m, mark3D(100, 20, 50, 3, 4).constData(), sizeof(m));
+    qreal x = 0, y = 0;
+    m.to_xy(4, &x, &y);
+    EXPECT_FLOAT_EQ(e.marks3D.first().first().x, float(x));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameters
+
+TEST(DataJoinerParameters, SlotsTable)
+{
+    struct Case
+    {
+        std::function<void(DcDataJoiner&)> call;
+        QtMsgType level;
+        QString line;
+        QList<QPair<int, int>> pairs; // empty: nothing sent
+    };
+    const QList<Case> cases = {
+        {[](DcDataJoiner& j) { j.procFreqUpdate(15); }, QtInfoMsg, "Frequency changed: 15 \"5910\"", {{0x2000, 15}}},
+        {[](DcDataJoiner& j) { j.procFreqUpdate(0); }, QtInfoMsg, "Frequency changed: 0 \"5640\"", {{0x2000, 0}}},
+        {[](DcDataJoiner& j) { j.procFreqUpdate(16); }, QtCriticalMsg, "Frequency unsupported: 16", {}},
+        {[](DcDataJoiner& j) { j.procSensUpdate(4); }, QtInfoMsg, "Sensitivity changed: 4 \"Manual\"", {{0x2100, 4}}},
+        {[](DcDataJoiner& j) { j.procSensUpdate(5); }, QtCriticalMsg, "Sensitivity unsupported: 5", {}},
+        {[](DcDataJoiner& j) { j.procThrLogicUpdate(1); }, QtInfoMsg, "Thresholds logic changed: 1", {{0x3200, 1}}},
+        {[](DcDataJoiner& j) { j.procThrLogicUpdate(2); }, QtCriticalMsg, "Thresholds logic unsupported: 2", {}},
+        {[](DcDataJoiner& j) { j.procConstThrUpdate({300, 12}); }, QtInfoMsg,
+         "Constatnt thresholds changed: amp = 300  vel = 12", {{0x3A00, 300}, {0x3A01, 12}}},
+        {[](DcDataJoiner& j) { j.procExtrapolTimeUpdate(4000); }, QtInfoMsg, "Extrapolation time changed: 4000",
+         {{0x2400, 4000}}},
+        {[](DcDataJoiner& j) { j.procSectorTypeUpdate(2); }, QtInfoMsg, "Sector type changed: 2 \"120\"", {}},
+        {[](DcDataJoiner& j) { j.procSectorTypeUpdate(4); }, QtInfoMsg, "Sector type changed: 4 \"unknown\"", {}},
+        {[](DcDataJoiner& j) { j.procDevTypeUpdate(1, 2); }, QtInfoMsg, "Device type changed: 1 2", {}},
+    };
+    for (bool up : {false, true}) {
+        for (const Case& c : cases) {
+            DcDataJoiner joiner;
+            if (up)
+                joiner.procTcpConnected();
+            Emitted e(joiner);
+            QtMessageCapture log;
+            c.call(joiner);
+            EXPECT_EQ(log.count(c.level, c.line), 1) << c.line.toStdString();
+            if (up && !c.pairs.isEmpty()) {
+                ASSERT_EQ(e.sent.size(), 1) << c.line.toStdString();
+                EXPECT_EQ(pairsOf(e.sent.first()), c.pairs);
+                EXPECT_EQ(quint8(e.sent.first()[2]), 253);
+                EXPECT_EQ(e.sent.first().mid(8, 4), hex("0400") + char(c.pairs.size()) + char(0));
+            } else {
+                EXPECT_TRUE(e.sent.isEmpty()) << c.line.toStdString();
+            }
+        }
+    }
+}
+
+TEST(DataJoinerParameters, RefusedValuesAreNotStoredAndClassGatedSlotsWaitForClassOne)
+{
+    DcDataJoiner joiner;
+    joiner.procFreqUpdate(9);
+    joiner.procFreqUpdate(16);
+    joiner.procSensUpdate(2);
+    joiner.procSensUpdate(7);
+    joiner.procThrLogicUpdate(1);
+    joiner.procThrLogicUpdate(9);
+    QtMessageCapture log;
+    joiner.procDevTypeChangeRequest(2, 5);
+    joiner.procHfilterEnableUpdate(true);
+    EXPECT_TRUE(log.lines().empty());
+    Emitted e(joiner);
+    joiner.procTcpConnected();
+    joiner.syncRegisters();
+    ASSERT_EQ(e.sent.size(), 7);
+    EXPECT_EQ(pairsOf(e.sent[0]), (QList<QPair<int, int>>{{0x2000, 9}}));
+    EXPECT_EQ(pairsOf(e.sent[1]), (QList<QPair<int, int>>{{0x2100, 2}}));
+    EXPECT_EQ(pairsOf(e.sent[5]), (QList<QPair<int, int>>{{0x3200, 1}}));
+    EXPECT_EQ(log.count(QtDebugMsg, "Preparing to set frequency"), 1);
+    EXPECT_EQ(log.count(QtDebugMsg, "Preparing to get sw version"), 1);
+    EXPECT_EQ(log.count(QtDebugMsg, "Preparing to get device id"), 1);
+}
+
+TEST(DataJoinerParameters, VelocityWindowIsStoredWithoutSending)
+{
+    DcDataJoiner joiner;
+    joiner.procTcpConnected();
+    Emitted e(joiner);
+    QtMessageCapture log;
+    joiner.updateVFilter(std::nan(""), 10);
+    EXPECT_TRUE(e.sent.isEmpty());
+    EXPECT_TRUE(log.lines().empty());
+}
+
+#include "DataJoinerTest.moc"
