@@ -11,6 +11,7 @@
 #include "FakeRadarUnit.h"
 #include "QtMessageCapture.h"
 
+#include <QLoggingCategory>
 #include <QMetaMethod>
 
 #include <gtest/gtest.h>
@@ -703,6 +704,227 @@ TEST(DataJoinerParameters, VelocityWindowIsStoredWithoutSending)
     joiner.updateVFilter(std::nan(""), 10);
     EXPECT_TRUE(e.sent.isEmpty());
     EXPECT_TRUE(log.lines().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests and commands
+
+namespace {
+
+QList<QPair<int, int>> range(int start, int count, int data = 0)
+{
+    QList<QPair<int, int>> pairs;
+    for (int i = 0; i < count; ++i)
+        pairs.append({start + i, data});
+    return pairs;
+}
+
+int bankOf(const QByteArray& packet)
+{
+    return quint8(packet[8]) | (quint8(packet[9]) << 8);
+}
+
+RegAccessItem item(quint32 bank, quint16 address, quint16 data)
+{
+    RegAccessItem i;
+    i.address = (bank << 16) | address;
+    i.data = data;
+    return i;
+}
+
+} // namespace
+
+TEST(DataJoinerRequests, ReadRequestTable)
+{
+    struct Case
+    {
+        std::function<void(DcDataJoiner&)> call;
+        const char* line; // nullptr: no line
+        QList<QPair<int, int>> pairs;
+    };
+    const QList<Case> cases = {
+        {[](DcDataJoiner& j) { j.deviceTypeGet(); }, nullptr, range(0x0000, 1)},
+        {[](DcDataJoiner& j) { j.deviceStatusGet(); }, "Preparing to get device status", range(0x0900, 2)},
+        {[](DcDataJoiner& j) { j.freqLetterGet(); }, "Preparing to get freq letter", range(0x2000, 1)},
+        {[](DcDataJoiner& j) { j.sensitivityGet(); }, "Preparing to get sensitivity", range(0x2100, 1)},
+        {[](DcDataJoiner& j) { j.extrapolTimeGet(); }, "Preparing to get extrapol time", range(0x2400, 1)},
+        {[](DcDataJoiner& j) { j.thrLogicGet(); }, "Preparing to get threshold logic", range(0x3200, 1)},
+        {[](DcDataJoiner& j) { j.constThrGet(); }, "Preparing to get const threshold", range(0x3A00, 2)},
+        {[](DcDataJoiner& j) { j.cpuLoadGet(); }, "Preparing to get cpu load", range(0x0C00, 1)},
+        {[](DcDataJoiner& j) { j.hfilterEnabledGet(); }, "Preparing to get hfilter enabled", range(0x1A00, 1)},
+        {[](DcDataJoiner& j) { j.radarModeGet(); }, "Preparing to get radar mode", range(0x0200, 1)},
+        {[](DcDataJoiner& j) { j.radarJammerGet(); }, "Preparing to get radar jammer", range(0x0800, 8)},
+        {[](DcDataJoiner& j) { j.radarStatusGet(); }, "Preparing to get radar status",
+         range(0x1400, 1) + range(0x0A00, 3) + range(0x0700, 1) + range(0x4200, 12) + range(0x4300, 3)
+             + range(0x1100, 24) + range(0x2300, 1)},
+    };
+    for (const Case& c : cases) {
+        DcDataJoiner joiner;
+        Emitted e(joiner);
+        QtMessageCapture log;
+        c.call(joiner);
+        EXPECT_TRUE(e.sent.isEmpty());
+        EXPECT_TRUE(log.lines().empty());
+        joiner.procTcpConnected();
+        log.clear();
+        c.call(joiner);
+        ASSERT_EQ(e.sent.size(), 1);
+        EXPECT_EQ(quint8(e.sent.first()[2]), 252);
+        EXPECT_EQ(bankOf(e.sent.first()), 4);
+        EXPECT_EQ(pairsOf(e.sent.first()), c.pairs);
+        const QStringList debug = log.texts(QtDebugMsg).filter(QStringLiteral("Preparing"));
+        EXPECT_EQ(debug, c.line ? QStringList{c.line} : QStringList()) << (c.line ? c.line : "no line");
+    }
+    EXPECT_EQ(cases.last().pairs.size(), 45);
+}
+
+TEST(DataJoinerRequests, BlankZoneReadout)
+{
+    struct Case
+    {
+        quint16 maxDistance;
+        int readsPerSector;
+        int swapped;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{5, 2, 0x0500}, Case{0x1234, 0x1234 / 4, 0x3412}}) {
+        DcDataJoiner joiner;
+        joiner.procTcpConnected();
+        Emitted e(joiner);
+        QtMessageCapture log;
+        joiner.blankZonesGet(c.maxDistance);
+        EXPECT_EQ(log.count(QtDebugMsg, "Preparing to get blank zones"), 1);
+        ASSERT_EQ(e.sent.size(), 6 * (1 + c.readsPerSector)) << c.maxDistance;
+        for (int s = 0; s < 6; ++s) {
+            const QByteArray& setUp = e.sent[s * (1 + c.readsPerSector)];
+            EXPECT_EQ(quint8(setUp[2]), 253);
+            EXPECT_EQ(pairsOf(setUp), (QList<QPair<int, int>>{{0x0600, s * 32}, {0x0601, c.swapped}, {0x0602, 0x3AC4}}));
+            if (c.readsPerSector > 0) {
+                const QByteArray& read = e.sent[s * (1 + c.readsPerSector) + 1];
+                EXPECT_EQ(quint8(read[2]), 252);
+                EXPECT_EQ(pairsOf(read), range(0x0500, 8));
+            }
+        }
+    }
+    // The longest readout: the distance counter does not wrap. The per-packet debug lines of
+    // the command builder are switched off to keep the test short.
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+        DcDataJoiner joiner;
+        joiner.procTcpConnected();
+        int packets = 0;
+        QObject::connect(&joiner, &DcDataJoiner::tcpPacketCreated, [&](const QByteArray&) { ++packets; });
+        joiner.blankZonesGet(65535);
+        QLoggingCategory::setFilterRules(QString());
+        EXPECT_EQ(packets, 6 * (1 + 16384));
+    }
+    // Sector 5's set-up block as the unit receives it: bank 4, three pairs.
+    DcDataJoiner joiner;
+    joiner.procTcpConnected();
+    Emitted e(joiner);
+    joiner.blankZonesGet(0x1234);
+    EXPECT_EQ(e.sent[5 * (1 + 0x1234 / 4)].mid(8), hex("0400 0300 0006 A000 0106 1234 0206 C43A"));
+}
+
+TEST(DataJoinerRequests, FlashModeAndRegisterCommands)
+{
+    DcDataJoiner joiner;
+    Emitted e(joiner);
+    QtMessageCapture log;
+    joiner.flashMemoryUse(true);
+    joiner.radarModeSet(SignalParams::ScanMode);
+    joiner.regWrite(item(4, 0x2000, 5));
+    joiner.regRead(item(0, 0x0901, 9));
+    joiner.regsWrite({item(4, 1, 1)});
+    EXPECT_TRUE(e.sent.isEmpty());
+    EXPECT_TRUE(log.lines().empty());
+
+    joiner.procTcpConnected();
+    log.clear();
+    joiner.flashMemoryUse(true);
+    joiner.flashMemoryUse(false);
+    joiner.radarModeSet(SignalParams::ScanMode);
+    joiner.radarModeSet(SignalParams::FailMode);
+    EXPECT_EQ(log.count(QtDebugMsg, "Preparing to get flash memory use"), 2);
+    EXPECT_EQ(log.count(QtDebugMsg, "Preparing to set radar mode"), 2);
+    joiner.regWrite(item(4, 0x2000, 5));
+    joiner.regWrite(item(7, 0x0010, 33));
+    joiner.regRead(item(0, 0x0901, 9));
+    joiner.regRead(item(0xFFFF, 0xFFFF, 9));
+    struct Expect
+    {
+        int type, bank;
+        QList<QPair<int, int>> pairs;
+    };
+    const QList<Expect> expected = {
+        {253, 4, {{0x6400, 1}}}, {253, 4, {{0x6400, 0}}},   {253, 4, {{0x0300, 4}}},
+        {253, 4, {{0x0300, 255}}}, {253, 4, {{0x2000, 5}}}, {253, 7, {{0x0010, 33}}},
+        {252, 0, {{0x0901, 0}}}, {252, 0xFFFF, {{0xFFFF, 0}}},
+    };
+    ASSERT_EQ(e.sent.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(quint8(e.sent[i][2]), expected[i].type) << i;
+        EXPECT_EQ(bankOf(e.sent[i]), expected[i].bank) << i;
+        EXPECT_EQ(pairsOf(e.sent[i]), expected[i].pairs) << i;
+    }
+}
+
+TEST(DataJoinerRequests, RegsWriteGroupsByBankSoftBankFirst)
+{
+    struct Case
+    {
+        QList<RegAccessItem> items;
+        QList<QPair<int, QList<QPair<int, int>>>> packets; // bank, pairs
+    };
+    const QList<Case> cases = {
+        {{item(0, 0x10, 1), item(4, 0x20, 2), item(7, 0x30, 3), item(4, 0x21, 4)},
+         {{4, {{0x20, 2}, {0x21, 4}}}, {0, {{0x10, 1}}}}},
+        {{item(0, 0x10, 1), item(0, 0x11, 2)}, {{0, {{0x10, 1}, {0x11, 2}}}}},
+        {{}, {}},
+        {{item(1, 0x10, 1), item(0x104, 0x10, 1)}, {}},
+    };
+    for (const Case& c : cases) {
+        DcDataJoiner joiner;
+        joiner.procTcpConnected();
+        Emitted e(joiner);
+        joiner.regsWrite(c.items);
+        ASSERT_EQ(e.sent.size(), c.packets.size());
+        for (int i = 0; i < e.sent.size(); ++i) {
+            EXPECT_EQ(quint8(e.sent[i][2]), 253);
+            EXPECT_EQ(bankOf(e.sent[i]), c.packets[i].first);
+            EXPECT_EQ(pairsOf(e.sent[i]), c.packets[i].second);
+        }
+    }
+}
+
+TEST(DataJoinerRequests, OverlongRegisterListIsRefusedByTheTransport)
+{
+    zelttest::FakeRadarUnit unit;
+    ASSERT_TRUE(unit.listen());
+    DcDataJoiner joiner;
+    DcTcpPacketMgr tcp;
+    tcp.setHost(unit.host(), unit.port());
+    Utils::bind(&joiner, &tcp, nullptr, nullptr);
+    Emitted e(joiner);
+    QtMessageCapture log;
+    tcp.start();
+    ASSERT_TRUE(spinUntil([&] { return unit.hasClient() && log.contains("TCP enable = true"); }, 10000));
+
+    QList<RegAccessItem> items;
+    for (int i = 0; i < 20000; ++i)
+        items.append(item(4, static_cast<quint16>(i), static_cast<quint16>(i)));
+    joiner.regsWrite(items);
+    ASSERT_EQ(e.sent.size(), 1);
+    EXPECT_EQ(bankOf(e.sent.first()), 4);
+    EXPECT_EQ(e.sent.first().size(), 12 + 4 * 20000);
+    EXPECT_EQ(log.count(QtCriticalMsg, "Trying to write packet with wrong length"), 1);
+    // A short command behind it still arrives, and it is the only one.
+    joiner.regWrite(item(4, 0x2000, 5));
+    ASSERT_TRUE(spinUntil([&] { return unit.receivedPackets().size() == 1; }, 10000));
+    zelttest::spinEventLoop(100);
+    ASSERT_EQ(unit.receivedPackets().size(), 1);
+    EXPECT_EQ(unit.receivedPackets().first().mid(8), hex("0400 0100 0020 0500"));
+    tcp.stop();
+    Utils::unbind(&joiner, &tcp, nullptr, nullptr);
 }
 
 #include "DataJoinerTest.moc"

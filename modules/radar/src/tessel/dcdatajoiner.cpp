@@ -31,6 +31,15 @@ Record recordAt(const QByteArray& packet, int index)
     return record;
 }
 
+/// Pairs of \a count consecutive registers from \a start, data 0, as read requests carry them.
+QList<DbgPacket::Addr16Data16> readPairs(quint16 start, int count)
+{
+    QList<DbgPacket::Addr16Data16> pairs;
+    for (int i = 0; i < count; ++i)
+        pairs.append(DbgPacket::Addr16Data16(static_cast<quint16>(start + i), 0));
+    return pairs;
+}
+
 } // namespace
 
 DcDataJoiner::DcDataJoiner(QObject* parent)
@@ -483,18 +492,6 @@ void DcDataJoiner::hfilterEnableToTcp()
                       {DbgPacket::Addr16Data16(CtrlRegisters::hfilterEnableAddr, hfilterEnabled ? 1 : 0)}, true);
 }
 
-namespace {
-
-QList<DbgPacket::Addr16Data16> readPairs(quint16 start, int count)
-{
-    QList<DbgPacket::Addr16Data16> pairs;
-    for (int i = 0; i < count; ++i)
-        pairs.append(DbgPacket::Addr16Data16(static_cast<quint16>(start + i), 0));
-    return pairs;
-}
-
-} // namespace
-
 void DcDataJoiner::swVersionGetToTcp()
 {
     sendSoftRegisters("Preparing to get sw version",
@@ -508,29 +505,166 @@ void DcDataJoiner::deviceIdGetToTcp()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Register read requests and register commands.
+
+void DcDataJoiner::requestSoftRegisters(const char* logText, quint16 start, int count)
+{
+    if (!tcpInterfaceReady)
+        return;
+    if (logText)
+        qDebug() << logText;
+    emit tcpPacketCreated(DbgPacket::createCmdRandAccess(CtrlRegisters::softCtrlBank, readPairs(start, count), false));
+}
+
+void DcDataJoiner::deviceTypeGet()
+{
+    requestSoftRegisters(nullptr, CtrlRegisters::deviceTypeAddr, 1);
+}
+
+void DcDataJoiner::deviceStatusGet()
+{
+    requestSoftRegisters("Preparing to get device status", CtrlRegisters::deviceStatusStartAddr, 2);
+}
+
+void DcDataJoiner::freqLetterGet()
+{
+    requestSoftRegisters("Preparing to get freq letter", CtrlRegisters::freqLetterRegAddr, 1);
+}
+
+void DcDataJoiner::sensitivityGet()
+{
+    requestSoftRegisters("Preparing to get sensitivity", CtrlRegisters::sensivityRegAddr, 1);
+}
+
+void DcDataJoiner::extrapolTimeGet()
+{
+    requestSoftRegisters("Preparing to get extrapol time", CtrlRegisters::extrapolTimeAddr, 1);
+}
+
+void DcDataJoiner::thrLogicGet()
+{
+    requestSoftRegisters("Preparing to get threshold logic", CtrlRegisters::manThresholdRegAddr, 1);
+}
+
+void DcDataJoiner::constThrGet()
+{
+    requestSoftRegisters("Preparing to get const threshold", CtrlRegisters::constThresholdsStartAddr, 2);
+}
+
+void DcDataJoiner::cpuLoadGet()
+{
+    requestSoftRegisters("Preparing to get cpu load", CtrlRegisters::cpuLoadAddr, 1);
+}
+
+void DcDataJoiner::hfilterEnabledGet()
+{
+    requestSoftRegisters("Preparing to get hfilter enabled", CtrlRegisters::hfilterEnableAddr, 1);
+}
+
+void DcDataJoiner::radarModeGet()
+{
+    requestSoftRegisters("Preparing to get radar mode", CtrlRegisters::modeRegAddr, 1);
+}
+
+void DcDataJoiner::radarJammerGet()
+{
+    requestSoftRegisters("Preparing to get radar jammer", CtrlRegisters::jammerLevelAddr, 8);
+}
+
+void DcDataJoiner::radarStatusGet()
+{
+    if (!tcpInterfaceReady)
+        return;
+    sendSoftRegisters("Preparing to get radar status",
+                      readPairs(CtrlRegisters::fullDeviceTypeStartAddr, 1) + readPairs(CtrlRegisters::hwStatusStartAddr, 3)
+                          + readPairs(CtrlRegisters::temperatureAddr, 1) + readPairs(CtrlRegisters::clutterStartAddr, 12)
+                          + readPairs(CtrlRegisters::athrStatusStartAddr, 3)
+                          + readPairs(CtrlRegisters::rfilterDataStartAddr, 24)
+                          + readPairs(CtrlRegisters::helperCodeRegAddr, 1),
+                      false);
+}
+
+void DcDataJoiner::blankZonesGet(quint16 maxDistance)
+{
+    if (!tcpInterfaceReady)
+        return;
+    qDebug() << "Preparing to get blank zones";
+    maxBlankZonesDistance = maxDistance;
+    constexpr quint32 distanceStep = 4;
+    const quint16 swapped = static_cast<quint16>((maxDistance >> 8) | (maxDistance << 8));
+    for (int sector = 0; sector < 6; ++sector) {
+        const QList<DbgPacket::Addr16Data16> setUp = {
+            DbgPacket::Addr16Data16(CtrlRegisters::bmpReadStartAddr, static_cast<quint16>(sector * 32)),
+            DbgPacket::Addr16Data16(CtrlRegisters::bmpReadStartAddr + 1, swapped),
+            DbgPacket::Addr16Data16(CtrlRegisters::bmpReadStartAddr + 2, 0x3AC4),
+        };
+        emit tcpPacketCreated(DbgPacket::createCmdRandAccess(CtrlRegisters::softCtrlBank, setUp, true));
+        // The counter is wider than the distance so that it cannot wrap at 65535.
+        for (quint32 d = 0; d < maxDistance; d += distanceStep)
+            emit tcpPacketCreated(DbgPacket::createCmdRandAccess(CtrlRegisters::softCtrlBank,
+                                                                 readPairs(CtrlRegisters::bmpDataStartAddr, 8), false));
+    }
+}
+
+void DcDataJoiner::flashMemoryUse(bool write)
+{
+    if (!tcpInterfaceReady)
+        return;
+    sendSoftRegisters("Preparing to get flash memory use",
+                      {DbgPacket::Addr16Data16(CtrlRegisters::flashCtrlAddr, write ? 1 : 0)}, true);
+}
+
+void DcDataJoiner::radarModeSet(SignalParams::Mode mode)
+{
+    if (!tcpInterfaceReady)
+        return;
+    sendSoftRegisters("Preparing to set radar mode",
+                      {DbgPacket::Addr16Data16(CtrlRegisters::commandRegAddr, static_cast<quint16>(mode))}, true);
+}
+
+void DcDataJoiner::regWrite(RegAccessItem item)
+{
+    if (!tcpInterfaceReady)
+        return;
+    emit tcpPacketCreated(DbgPacket::createCmdRandAccess(
+        static_cast<quint16>(item.address >> 16), {DbgPacket::Addr16Data16(static_cast<quint16>(item.address), item.data)},
+        true));
+}
+
+void DcDataJoiner::regRead(RegAccessItem item)
+{
+    if (!tcpInterfaceReady)
+        return;
+    emit tcpPacketCreated(DbgPacket::createCmdRandAccess(
+        static_cast<quint16>(item.address >> 16), {DbgPacket::Addr16Data16(static_cast<quint16>(item.address), 0)}, false));
+}
+
+void DcDataJoiner::regsWrite(QList<RegAccessItem> items)
+{
+    if (!tcpInterfaceReady)
+        return;
+    QList<DbgPacket::Addr16Data16> soft;
+    QList<DbgPacket::Addr16Data16> fpga;
+    for (const RegAccessItem& item : qAsConst(items)) {
+        const quint32 bank = item.address >> 16;
+        const DbgPacket::Addr16Data16 pair(static_cast<quint16>(item.address), item.data);
+        if (bank == CtrlRegisters::softCtrlBank)
+            soft.append(pair);
+        else if (bank == CtrlRegisters::fpgaCtrlBank0)
+            fpga.append(pair);
+    }
+    if (!soft.isEmpty())
+        emit tcpPacketCreated(DbgPacket::createCmdRandAccess(CtrlRegisters::softCtrlBank, soft, true));
+    if (!fpga.isEmpty())
+        emit tcpPacketCreated(DbgPacket::createCmdRandAccess(CtrlRegisters::fpgaCtrlBank0, fpga, true));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Register answers, requests, writes, parameters, zones and imitation: not built yet; the
 // operations exist so that the object's interface is complete.
 
 void DcDataJoiner::getRandRead(const QByteArray&) {}
-void DcDataJoiner::deviceTypeGet() {}
-void DcDataJoiner::deviceStatusGet() {}
-void DcDataJoiner::freqLetterGet() {}
-void DcDataJoiner::sensitivityGet() {}
-void DcDataJoiner::extrapolTimeGet() {}
-void DcDataJoiner::thrLogicGet() {}
-void DcDataJoiner::constThrGet() {}
-void DcDataJoiner::cpuLoadGet() {}
-void DcDataJoiner::hfilterEnabledGet() {}
-void DcDataJoiner::blankZonesGet(quint16) {}
-void DcDataJoiner::flashMemoryUse(bool) {}
 void DcDataJoiner::prepareTcpImitationPacket(QByteArray) {}
-void DcDataJoiner::radarModeSet(SignalParams::Mode) {}
-void DcDataJoiner::radarModeGet() {}
-void DcDataJoiner::radarStatusGet() {}
-void DcDataJoiner::radarJammerGet() {}
-void DcDataJoiner::regWrite(RegAccessItem) {}
-void DcDataJoiner::regRead(RegAccessItem) {}
-void DcDataJoiner::regsWrite(QList<RegAccessItem>) {}
 void DcDataJoiner::updateZones(const VisibleZonesInfo&, const BlankZonesInfo&) {}
 void DcDataJoiner::setAltViewSector(int) {}
 void DcDataJoiner::zonesToTcp() {}

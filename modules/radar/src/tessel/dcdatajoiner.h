@@ -126,6 +126,8 @@ private:
     void filterImitationMarks(QByteArray& packet);
 
     /// Logs \a logText and sends one bank 4 register command of \a pairs.
+    /// After the link check, logs \a logText (when given) and reads \a count bank 4 registers from \a start.
+    void requestSoftRegisters(const char* logText, quint16 start, int count);
     void sendSoftRegisters(const char* logText, const QList<ProtoFormats::DbgPacket::Addr16Data16>& pairs, bool write);
 
     /// The sector (or -1) and relative angle of an azimuth, as both zone tests see them.
