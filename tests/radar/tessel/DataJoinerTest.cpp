@@ -927,4 +927,238 @@ TEST(DataJoinerRequests, OverlongRegisterListIsRefusedByTheTransport)
     Utils::unbind(&joiner, &tcp, nullptr, nullptr);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Zones
+
+namespace {
+
+/// The fixture zone: enabled, not sea, angles -50..12.25, ranges 100.4..1500.6.
+ZoneInfo fixtureZone()
+{
+    ZoneInfo z;
+    z.type = ZoneInfo::WorkType;
+    z.enabled = true;
+    z.angRelMin = -50;
+    z.angRelMax = 12.25;
+    z.rMin = 100.4;
+    z.rMax = 1500.6;
+    return z;
+}
+
+/// An alarm zone around a relative angle window and range window.
+ZoneInfo alarmZone(qreal rMin, qreal rMax, qreal angMin, qreal angMax)
+{
+    ZoneInfo z;
+    z.type = ZoneInfo::WorkType;
+    z.enabled = true;
+    z.alarm = true;
+    z.rMin = rMin;
+    z.rMax = rMax;
+    z.angRelMin = angMin;
+    z.angRelMax = angMax;
+    return z;
+}
+
+/// Runs \a body with the command builder's per-pair debug lines switched off (a zone write
+/// builds thousands of pairs).
+template<typename Body>
+void quietly(Body body)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    body();
+    QLoggingCategory::setFilterRules(QString());
+}
+
+bool alarmFor(DcDataJoiner& joiner, float r, float ang, quint8 objType = 1)
+{
+    bool alarm = false;
+    bool seen = false;
+    const auto c = QObject::connect(&joiner, &DcDataJoiner::alarmOnOffRequired, [&](bool on) {
+        alarm = on;
+        seen = true;
+    });
+    joiner.eatTcpPacket(signalPacket(138, 0, 1, trackOut(r, ang, objType)));
+    QObject::disconnect(c);
+    EXPECT_TRUE(seen);
+    return alarm;
+}
+
+} // namespace
+
+TEST(DataJoinerZones, ZoneWriteCarriesTheRecordsAndBitmaps)
+{
+    VisibleZonesInfo visible;
+    visible.vzoneInfo[0][0] = fixtureZone();
+    visible.vzoneInfo[5][3] = fixtureZone();
+    visible.vzoneInfo[1][2].angRelMin = -0.2;
+    visible.vzoneInfo[1][2].angRelMax = 0.2;
+    visible.vzoneInfo[1][2].altBlank = 300;
+    visible.vzoneInfo[1][2].altSwitch = 12.5;
+    BlankZonesInfo blank;
+    blank.blankZones[2] = {{0, 100}, {0, 102}, {30, 100}, {-31, 100}, {0, 2300}};
+
+    DcDataJoiner joiner;
+    Emitted e(joiner);
+    joiner.updateZones(visible, blank);
+    EXPECT_TRUE(e.sent.isEmpty());
+    EXPECT_EQ(joiner.getBlankZones().blankZones[2].size(), 5);
+
+    joiner.procTcpConnected();
+    QtMessageCapture log;
+    quietly([&] { joiner.updateZones(visible, blank); });
+    // Device class not reported: zone records and six bitmaps, no altitude thresholds.
+    ASSERT_EQ(e.sent.size(), 7);
+    const QList<QPair<int, int>> zones = pairsOf(e.sent[0]);
+    ASSERT_EQ(zones.size(), 72);
+    EXPECT_EQ(e.sent[0].size(), 300);
+    EXPECT_EQ(zones.mid(0, 3), (QList<QPair<int, int>>{{0x0100, 0xA601}, {0x0101, 0x0619}, {0x0102, 0xDD45}}));
+    EXPECT_EQ(zones.mid(69, 3), (QList<QPair<int, int>>{{0x0145, 0xA601}, {0x0146, 0x0619}, {0x0147, 0xDD45}}));
+    // Sector 1 zone 2: both angles code 0, not enabled; ranges 0.
+    EXPECT_EQ(zones.mid(12 + 6, 3), (QList<QPair<int, int>>{{0x0112, 0}, {0x0113, 0}, {0x0114, 0}}));
+    // The visible zone packet's wire bytes from the start of the pairs.
+    EXPECT_EQ(e.sent[0].mid(8, 16), hex("0400 4800 0001 01A6 0101 1906 0201 45DD"));
+
+    for (int s = 0; s < 6; ++s) {
+        const QByteArray& bitmap = e.sent[1 + s];
+        EXPECT_EQ(bitmap.size(), 12 + 4 * 4600);
+        const QList<QPair<int, int>> pairs = pairsOf(bitmap);
+        int setCells = 0;
+        for (int row = 0; row < 575; ++row) {
+            const int r = row * 4;
+            EXPECT_EQ(pairs[row * 8].second, (s << 5) | (r >> 8) | ((r & 0xFF) << 8)) << s << " " << r;
+            EXPECT_EQ(pairs[row * 8 + 1].second, 0x3AC4);
+            EXPECT_EQ(pairs[row * 8 + 6].second, 0);
+            EXPECT_EQ(pairs[row * 8 + 7].second, 0);
+            for (int k = 0; k < 8; ++k)
+                EXPECT_EQ(pairs[row * 8 + k].first, 0x0500 + k);
+            for (int k = 2; k < 6; ++k)
+                setCells += pairs[row * 8 + k].second != 0;
+        }
+        // Only (0, 100) of sector 2 is on the grid.
+        EXPECT_EQ(setCells, s == 2 ? 1 : 0) << s;
+    }
+    // The row of cell (0, 100) in sector 2, as the unit receives it.
+    EXPECT_EQ(e.sent[3].mid(12 + 25 * 32, 32),
+              hex("0005 4064 0105 C43A 0205 0000 0305 0040 0405 0000 0505 0000 0605 0000 0705 0000"));
+}
+
+TEST(DataJoinerZones, SynchronisationWritesZonesOnlyOnceTheHostGaveThem)
+{
+    DcDataJoiner joiner;
+    joiner.procTcpConnected();
+    Emitted e(joiner);
+    joiner.syncRegisters();
+    ASSERT_EQ(e.sent.size(), 7);
+    EXPECT_EQ(pairsOf(e.sent[0]).first().first, 0x2000);
+
+    joiner.procTcpDisconnected();
+    joiner.updateZones(VisibleZonesInfo(), BlankZonesInfo());
+    EXPECT_EQ(e.sent.size(), 7);
+    joiner.procTcpConnected();
+    e.sent.clear();
+    quietly([&] { joiner.syncRegisters(); });
+    ASSERT_EQ(e.sent.size(), 14);
+    EXPECT_EQ(pairsOf(e.sent[0]).size(), 72);
+    for (int s = 1; s <= 6; ++s)
+        EXPECT_EQ(pairsOf(e.sent[s]).size(), 4600);
+    EXPECT_EQ(pairsOf(e.sent[7]).first().first, 0x2000);
+}
+
+TEST(DataJoinerZones, SectorAndRelativeAngleOfTheZoneTests)
+{
+    // Each azimuth's sector and relative angle, shown by a one-degree alarm zone around the
+    // expected relative angle in the expected sector only.
+    struct Case
+    {
+        qreal azimuth;
+        int sector; // -1: no sector
+        qreal rel;
+    };
+    const Case cases[] = {{0, 0, 0},    {29.9, 0, 29.9},   {30, 1, -30}, {-30, 0, -30},
+                          {-30.5, 5, 29.5}, {-180, 3, 0}, {180, -1, 0}, {179.5, 3, -0.5}};
+    for (const Case& c : cases) {
+        for (int zoneSector = 0; zoneSector < 6; ++zoneSector) {
+            VisibleZonesInfo visible;
+            visible.vzoneInfo[zoneSector][2] = alarmZone(90, 110, c.rel - 0.01, c.rel + 0.01);
+            DcDataJoiner joiner;
+            joiner.updateZones(visible, BlankZonesInfo());
+            EXPECT_EQ(alarmFor(joiner, 100, float(c.azimuth)), zoneSector == c.sector)
+                << c.azimuth << " against sector " << zoneSector;
+        }
+    }
+}
+
+TEST(DataJoinerZones, AlarmAndBlankCells)
+{
+    VisibleZonesInfo visible;
+    visible.vzoneInfo[0][1] = alarmZone(100, 200, -10, 10);
+    visible.vzoneInfo[0][0] = alarmZone(100, 200, -10, 10);
+    visible.vzoneInfo[0][0].alarm = false; // enabled without alarm: never raises it
+    visible.vzoneInfo[1][0] = alarmZone(0, 1000, -30, 30);
+    visible.vzoneInfo[1][0].enabled = false;
+    BlankZonesInfo blank;
+    blank.blankZones[0] = {{-1, 100}};
+    DcDataJoiner joiner;
+    joiner.updateZones(visible, blank);
+
+    // Bounds are inclusive.
+    EXPECT_TRUE(alarmFor(joiner, 100, 10));
+    EXPECT_TRUE(alarmFor(joiner, 200, -10));
+    EXPECT_FALSE(alarmFor(joiner, 200.01f, 0));
+    EXPECT_FALSE(alarmFor(joiner, 150, 10.5f));
+    // Disabled zone.
+    EXPECT_FALSE(alarmFor(joiner, 500, 60));
+    // Blank cell (-1, 100): range 103.9 and relative angle -0.5; its neighbours are not blank.
+    EXPECT_FALSE(alarmFor(joiner, 103.9f, -0.5f));
+    EXPECT_TRUE(alarmFor(joiner, 103.9f, 0.5f));
+    EXPECT_TRUE(alarmFor(joiner, 104.0f, -0.5f));
+    // Only objects of types 0 to 3 are tested.
+    EXPECT_FALSE(alarmFor(joiner, 150, 0, 5));
+    EXPECT_TRUE(alarmFor(joiner, 150, 0, 0));
+    // NaN positions are in no zone.
+    EXPECT_FALSE(alarmFor(joiner, std::nanf(""), 0));
+
+    // Within a packet: a blanked type 2 track does not raise the alarm, a later type 1 track does.
+    Emitted e(joiner);
+    joiner.eatTcpPacket(signalPacket(138, 0, 3, trackOut(103.9f, -0.5f, 2) + trackOut(150, 1, 1) + trackOut(1, 1, 7)));
+    EXPECT_EQ(e.alarms, QList<bool>{true});
+    ASSERT_EQ(e.outTracks.size(), 1);
+    EXPECT_EQ(e.outTracks.first().size(), 3);
+
+    // 3D output tracks use the horizontal range and the azimuth atan2(x, y).
+    joiner.eatTcpPacket(signalPacket(158, 0, 1, track3D(0, 150, 1)));
+    joiner.eatTcpPacket(signalPacket(158, 0, 2, track3D(-0.5f * 103.9f / 57.3f, 103.9f, 2) + track3D(0, 300, 1)));
+    EXPECT_EQ(e.alarms, (QList<bool>{true, true, false}));
+}
+
+TEST(DataJoinerZones, SectorTypeThreeTestsTheWholeCircleAsSectorZero)
+{
+    VisibleZonesInfo visible;
+    visible.vzoneInfo[0][0] = alarmZone(0, 500, 149, 151);
+    visible.vzoneInfo[2][0] = alarmZone(0, 500, -31, 31);
+    BlankZonesInfo blank;
+    blank.blankZones[0] = {{-170, 100}};
+    DcDataJoiner joiner;
+    joiner.updateZones(visible, blank);
+    EXPECT_FALSE(alarmFor(joiner, 100, 150));
+    joiner.procDevTypeUpdate(3, 0);
+    EXPECT_TRUE(alarmFor(joiner, 100, 150));
+    EXPECT_FALSE(alarmFor(joiner, 100, 120));
+    visible.vzoneInfo[0][0] = alarmZone(0, 500, -180, 180);
+    joiner.updateZones(visible, blank);
+    EXPECT_FALSE(alarmFor(joiner, 101, -169.5f));
+    EXPECT_TRUE(alarmFor(joiner, 105, -169.5f));
+}
+
+TEST(DataJoinerZones, ViewSectorIsLoggedAndKept)
+{
+    DcDataJoiner joiner;
+    joiner.procTcpConnected();
+    Emitted e(joiner);
+    QtMessageCapture log;
+    joiner.setAltViewSector(3);
+    EXPECT_EQ(log.count(QtInfoMsg, "Sector changed: 3"), 1);
+    EXPECT_TRUE(e.sent.isEmpty());
+}
+
 #include "DataJoinerTest.moc"

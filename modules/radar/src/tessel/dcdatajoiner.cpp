@@ -660,13 +660,81 @@ void DcDataJoiner::regsWrite(QList<RegAccessItem> items)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Zones.
+
+void DcDataJoiner::updateZones(const VisibleZonesInfo& vzones, const BlankZonesInfo& izones)
+{
+    visibleZones = vzones;
+    for (int s = 0; s < 6; ++s) {
+        for (int z = 0; z < 4; ++z) {
+            vzone[s][z].fromZoneInfo(vzones.vzoneInfo[s][z]);
+            altThr[s][z].fromZoneInfo(vzones.vzoneInfo[s][z]);
+        }
+        blankZones.blankZones[s] = izones.blankZones[s];
+    }
+    zonesGiven = true;
+    if (tcpInterfaceReady)
+        zonesToTcp();
+}
+
+void DcDataJoiner::setAltViewSector(int sector)
+{
+    qInfo() << "Sector changed:" << sector;
+    altViewSector = sector;
+}
+
+namespace {
+
+/// Appends \a bytes as consecutive registers from \a start, each a little-endian word of two
+/// bytes, \a words of them (missing bytes are 0).
+void appendWords(QList<DbgPacket::Addr16Data16>& pairs, quint16 start, const QByteArray& bytes, int words)
+{
+    const auto byteAt = [&](int i) { return i < bytes.size() ? quint16(quint8(bytes.at(i))) : quint16(0); };
+    for (int k = 0; k < words; ++k)
+        pairs.append(DbgPacket::Addr16Data16(static_cast<quint16>(start + k),
+                                             static_cast<quint16>(byteAt(2 * k) | (byteAt(2 * k + 1) << 8))));
+}
+
+} // namespace
+
+void DcDataJoiner::zonesToTcp()
+{
+    qDebug() << "Preparing to set zones";
+    QList<DbgPacket::Addr16Data16> zonePairs;
+    for (int s = 0; s < 6; ++s)
+        for (int z = 0; z < 4; ++z)
+            appendWords(zonePairs, static_cast<quint16>(CtrlRegisters::vzonesStartAddr + 12 * s + 3 * z),
+                         vzone[s][z].toByteArray(), 3);
+    emit tcpPacketCreated(DbgPacket::createCmdRandAccess(CtrlRegisters::softCtrlBank, zonePairs, true));
+    if (deviceClass == 1) {
+        QList<DbgPacket::Addr16Data16> altPairs;
+        for (int s = 0; s < 6; ++s)
+            for (int z = 0; z < 4; ++z)
+                altPairs.append(DbgPacket::Addr16Data16(static_cast<quint16>(CtrlRegisters::hThrStartAddr + 4 * s + z),
+                                                        static_cast<quint16>(altThr[s][z].altBlank
+                                                                             | (altThr[s][z].altSwitch << 8))));
+        emit tcpPacketCreated(DbgPacket::createCmdRandAccess(CtrlRegisters::softCtrlBank, altPairs, true));
+    }
+    bitmapWriteTcp();
+}
+
+void DcDataJoiner::bitmapWriteTcp()
+{
+    for (int s = 0; s < 6; ++s) {
+        const QList<QByteArray> rows = StateConversions::bmpSectorData_from_BlankZoneInfo(blankZones, s);
+        QList<DbgPacket::Addr16Data16> pairs;
+        pairs.reserve(rows.size() * 8);
+        // A row is 12 bytes; the window's last two registers carry no cells and are written 0.
+        for (const QByteArray& row : rows)
+            appendWords(pairs, CtrlRegisters::bmpDataStartAddr, row.left(16), 8);
+        emit tcpPacketCreated(DbgPacket::createCmdRandAccess(CtrlRegisters::softCtrlBank, pairs, true));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Register answers, requests, writes, parameters, zones and imitation: not built yet; the
 // operations exist so that the object's interface is complete.
 
 void DcDataJoiner::getRandRead(const QByteArray&) {}
 void DcDataJoiner::prepareTcpImitationPacket(QByteArray) {}
-void DcDataJoiner::updateZones(const VisibleZonesInfo&, const BlankZonesInfo&) {}
-void DcDataJoiner::setAltViewSector(int) {}
-void DcDataJoiner::zonesToTcp() {}
-void DcDataJoiner::bitmapWriteTcp() {}
 void DcDataJoiner::filterImitationMarks(QByteArray&) {}
