@@ -1161,4 +1161,299 @@ TEST(DataJoinerZones, ViewSectorIsLoggedAndKept)
     EXPECT_TRUE(e.sent.isEmpty());
 }
 
+// ---------------------------------------------------------------------------------------------
+// Register answers
+
+namespace {
+
+/// A register read response as the unit sends it.
+QByteArray answer(quint16 bank, const QList<QPair<int, int>>& pairs)
+{
+    QByteArray p(12, '\0');
+    const int len = 4 + 4 * pairs.size();
+    p[0] = char(len & 0xFF);
+    p[1] = char(len >> 8);
+    p[2] = char(251);
+    p[4] = char(10);
+    p[8] = char(bank & 0xFF);
+    p[9] = char(bank >> 8);
+    p[10] = char(pairs.size() & 0xFF);
+    p[11] = char(pairs.size() >> 8);
+    for (const auto& pair : pairs) {
+        p.append(char(pair.first & 0xFF)).append(char(pair.first >> 8));
+        p.append(char(pair.second & 0xFF)).append(char(pair.second >> 8));
+    }
+    return p;
+}
+
+/// The joiner's answer signals in order, as texts.
+struct Answers
+{
+    explicit Answers(DcDataJoiner& j)
+    {
+        QObject::connect(&j, &DcDataJoiner::readyRegRead, [this](RegAccessItem i) {
+            list << QStringLiteral("reg %1=%2 access %3").arg(i.address, 0, 16).arg(i.data).arg(i.access);
+        });
+        QObject::connect(&j, &DcDataJoiner::radarModeUpdated, [this](SignalParams::Mode m) { list << QStringLiteral("mode %1").arg(int(m)); });
+        QObject::connect(&j, &DcDataJoiner::readyHardwareStatus, [this](QByteArray b) { list << "hw " + b.toHex(); });
+        QObject::connect(&j, &DcDataJoiner::readyTemperature, [this](qint16 t) { list << QStringLiteral("temp %1").arg(t); });
+        QObject::connect(&j, &DcDataJoiner::readyJammerLevel, [this](QByteArray b) { list << "jammer " + b.toHex(); });
+        QObject::connect(&j, &DcDataJoiner::readyFullDeviceType, [this](quint16 v) { list << QStringLiteral("fulltype %1").arg(v); });
+        QObject::connect(&j, &DcDataJoiner::readyClutterLevel, [this](AllZonesClutterLevel c) {
+            clutter = c;
+            list << "clutter";
+        });
+        QObject::connect(&j, &DcDataJoiner::readyRfilterStatus, [this](AllZonesRfilterStatus r) {
+            QString t = "rfilter ";
+            for (bool a : r.active)
+                t += a ? '1' : '0';
+            list << t;
+        });
+        QObject::connect(&j, &DcDataJoiner::readySoftwareVersion, [this](QByteArray b) { list << "version " + b.toHex(); });
+        QObject::connect(&j, &DcDataJoiner::readyDeviceId, [this](QByteArray b) { list << "id " + b.toHex(); });
+        QObject::connect(&j, &DcDataJoiner::readyHelperMessage, [this](quint8 c) { list << QStringLiteral("helper %1").arg(c); });
+        QObject::connect(&j, &DcDataJoiner::readyDeviceType, [this](quint8 t) { list << QStringLiteral("devtype %1").arg(t); });
+        QObject::connect(&j, &DcDataJoiner::readyDeviceClass, [this](quint8 t) { list << QStringLiteral("class %1").arg(t); });
+        QObject::connect(&j, &DcDataJoiner::readyDeviceStatus, [this](SignalParams::DeviceStatus d) {
+            list << QStringLiteral("status tx %1 freq %2 sect0 %3 jam5 %4")
+                        .arg(d.transmitterOk).arg(d.freqCode).arg(d.sectorAntennaOk[0]).arg(d.sectorJammerLevelOk[5]);
+        });
+        QObject::connect(&j, &DcDataJoiner::readyFreqCode, [this](quint16 v) { list << QStringLiteral("freq %1").arg(v); });
+        QObject::connect(&j, &DcDataJoiner::readySensitivity, [this](quint16 v) { list << QStringLiteral("sens %1").arg(v); });
+        QObject::connect(&j, &DcDataJoiner::readyExtrapolTime, [this](quint16 v) { list << QStringLiteral("extr %1").arg(v); });
+        QObject::connect(&j, &DcDataJoiner::readyCpuLoad, [this](quint16 v) { list << QStringLiteral("cpu %1").arg(v); });
+        QObject::connect(&j, &DcDataJoiner::readyThrLogic, [this](quint8 v) { list << QStringLiteral("thr %1").arg(v); });
+        QObject::connect(&j, &DcDataJoiner::readyConstThresholds,
+                         [this](ConstThresholds c) { list << QStringLiteral("const %1 %2").arg(c.amp).arg(c.vel); });
+        QObject::connect(&j, &DcDataJoiner::readyHfilterEnabled, [this](bool on) { list << QStringLiteral("hfilter %1").arg(on); });
+        QObject::connect(&j, &DcDataJoiner::readyBlankZones, [this] { list << "blank"; });
+    }
+
+    /// The decoded signals, without the plain register items.
+    QStringList decoded() const
+    {
+        QStringList d;
+        for (const QString& s : list)
+            if (!s.startsWith("reg "))
+                d << s;
+        return d;
+    }
+
+    QStringList list;
+    AllZonesClutterLevel clutter;
+};
+
+QList<QPair<int, int>> words(int start, const QList<int>& data)
+{
+    QList<QPair<int, int>> pairs;
+    for (int i = 0; i < data.size(); ++i)
+        pairs.append({start + i, data[i]});
+    return pairs;
+}
+
+} // namespace
+
+TEST(DataJoinerAnswers, RefusedAndForeignBankAnswers)
+{
+    DcDataJoiner joiner;
+    Answers a(joiner);
+    QtMessageCapture log;
+    QByteArray wrongType = answer(4, {{0x0200, 3}});
+    wrongType[2] = char(252);
+    joiner.eatTcpPacket(wrongType);
+    EXPECT_TRUE(log.lines().empty());
+    for (int len : {6, 10}) {
+        QByteArray bad = answer(4, {{0x0200, 3}, {0x0200, 3}});
+        bad[0] = char(len);
+        joiner.eatTcpPacket(bad);
+    }
+    // A header announcing more than the packet holds.
+    QByteArray cut = answer(4, {{0x0200, 3}, {0x0200, 3}});
+    cut[0] = char(40);
+    joiner.eatTcpPacket(cut);
+    EXPECT_EQ(log.count(QtCriticalMsg, "Rand read response format error"), 3);
+    EXPECT_TRUE(a.list.isEmpty());
+
+    joiner.eatTcpPacket(answer(0, {{0x0200, 3}, {0x1234, 7}}));
+    EXPECT_EQ(a.list, (QStringList{"reg 200=3 access 0", "reg 1234=7 access 0"}));
+    a.list.clear();
+    joiner.eatTcpPacket(answer(4, {{0x0200, 3}, {0x1234, 7}}));
+    EXPECT_EQ(a.list, (QStringList{"reg 40200=3 access 0", "reg 41234=7 access 0", "mode 3"}));
+}
+
+TEST(DataJoinerAnswers, StatusPollAnswerInOrder)
+{
+    DcDataJoiner joiner;
+    Answers a(joiner);
+    QList<int> clutterWords = QVector<int>(12, 0).toList();
+    clutterWords[0] = 0x05F0; // [0][0] = -16, [0][1] = 5
+    QList<int> rfilterWords = QVector<int>(24, 0x7777).toList();
+    for (int k = 0; k < 6; ++k)
+        rfilterWords[4 * k + 2] = k == 0 ? 1 : 0;
+    const QList<QPair<int, int>> poll = words(0x1400, {0x0102}) + words(0x0A00, {0x2211, 0x4433, 0x6655})
+                                        + words(0x0700, {0xFFF6}) + words(0x4200, clutterWords)
+                                        + words(0x4300, {0x00E4, 0, 0}) + words(0x1100, rfilterWords)
+                                        + words(0x2300, {0x1203});
+    ASSERT_EQ(poll.size(), 45);
+    QtMessageCapture log;
+    joiner.eatTcpPacket(answer(4, poll));
+    EXPECT_EQ(a.list.size(), 45 + 6);
+    EXPECT_EQ(a.decoded(), (QStringList{"fulltype 258", "hw 112233445566", "temp -10", "clutter", "rfilter 100000",
+                                        "helper 3"}));
+    EXPECT_EQ(a.clutter.level[0][0], -16);
+    EXPECT_EQ(a.clutter.level[0][1], 5);
+    EXPECT_EQ(QList<int>({a.clutter.athrStatus[0][0], a.clutter.athrStatus[0][1], a.clutter.athrStatus[0][2],
+                          a.clutter.athrStatus[0][3], a.clutter.athrStatus[1][0]}),
+              QList<int>({0, 1, 2, 3, 0}));
+    EXPECT_EQ(log.count(QtDebugMsg, "Radar helper code updated: 3"), 1);
+}
+
+TEST(DataJoinerAnswers, GroupsTable)
+{
+    struct Case
+    {
+        QList<QPair<int, int>> pairs;
+        QStringList decoded;
+    };
+    const QList<Case> cases = {
+        {words(0x0A02, {0xBBAA, 0x1111}), {"hw aabb"}},
+        {words(0x0800, {1, 2, 3, 4, 5, 6, 7, 8}), {"jammer 01000200030004000500060007000800"}},
+        {words(0x0800, {1, 2, 3, 4, 5, 6, 7}), {}},
+        {words(0x0800, {1, 2, 3, 4, 5, 6, 7, 8, 9}),
+         {"jammer 01000200030004000500060007000800", "jammer 01000200030004000500060007000800"}},
+        {words(0x4200, QVector<int>(12, 0).toList()), {}},
+        {words(0x2300, {0x1200}), {}},
+        {words(0x0000, {0x0082}), {"devtype 2", "class 1"}},
+        {words(0x0000, {0x0003}), {"devtype 3", "class 0"}},
+        {words(0x3A00, {100, 250}), {"const 100 250"}},
+        {words(0x3A00, {100}), {}},
+        {words(0x3A01, {250}), {"const 0 250"}},
+        {words(0x1A00, {0x0100}), {"hfilter 1"}},
+        {words(0x1A00, {0}), {"hfilter 0"}},
+        {words(0x0900, {0x0001 | (15 << 12), 0x2001}), {"status tx 1 freq 15 sect0 1 jam5 1"}},
+        {words(0x0901, {0x0001}), {"status tx 0 freq 0 sect0 1 jam5 0"}},
+        {words(0x2000, {7}) + words(0x2100, {4}) + words(0x2400, {900}) + words(0x0C00, {55}) + words(0x3200, {0x0101}),
+         {"freq 7", "sens 4", "extr 900", "cpu 55", "thr 1"}},
+        {words(0x0200, {4}), {"mode 4"}},
+    };
+    for (const Case& c : cases) {
+        DcDataJoiner joiner;
+        Answers a(joiner);
+        joiner.eatTcpPacket(answer(4, c.pairs));
+        EXPECT_EQ(a.decoded(), c.decoded) << c.decoded.join(',').toStdString();
+        EXPECT_EQ(a.list.size() - a.decoded().size(), c.pairs.size());
+    }
+}
+
+TEST(DataJoinerAnswers, VersionAndIdentifier)
+{
+    DcDataJoiner joiner;
+    Answers a(joiner);
+    QtMessageCapture log;
+    joiner.eatTcpPacket(answer(4, words(0x7C00, {0x0201, 0x0403, 0x0605}) + words(0x7D00, {0x0807, 0x0A09, 0x0C0B})));
+    joiner.eatTcpPacket(answer(4, words(0x7A00, {0x2211, 0x4433, 0x6655, 0x8877})));
+    EXPECT_EQ(a.decoded(), (QStringList{"version 0102030405070809 0a0b", "id 1122334455667788"}).replaceInStrings(" 0a", "0a"));
+    EXPECT_EQ(log.count(QtDebugMsg, "Radar firmware version updated: "), 1);
+    EXPECT_EQ(log.count(QtDebugMsg, "0102030405070809 0a0b"), 0);
+    EXPECT_EQ(log.count(QtDebugMsg, "01020304050708090a0b"), 1);
+    EXPECT_EQ(log.count(QtDebugMsg, "Radar ID updated: "), 1);
+    EXPECT_EQ(log.count(QtDebugMsg, "1122334455667788"), 1);
+}
+
+TEST(DataJoinerAnswers, DeviceClassGatesTheDeviceTypeWrite)
+{
+    DcDataJoiner joiner;
+    joiner.procTcpConnected();
+    Emitted e(joiner);
+    joiner.procDevTypeChangeRequest(2, 5);
+    EXPECT_TRUE(e.sent.isEmpty());
+    joiner.eatTcpPacket(answer(4, words(0x0000, {0x0082})));
+    QtMessageCapture log;
+    joiner.procDevTypeChangeRequest(2, 5);
+    joiner.procDevTypeChangeRequest(7, 9);
+    joiner.procHfilterEnableUpdate(true);
+    joiner.procHfilterEnableUpdate(false);
+    EXPECT_EQ(log.count(QtInfoMsg, "Device type change request: 2 5"), 1);
+    EXPECT_EQ(log.count(QtInfoMsg, "H-filter status changed: true"), 1);
+    ASSERT_EQ(e.sent.size(), 4);
+    EXPECT_EQ(pairsOf(e.sent[0]), (QList<QPair<int, int>>{{0x3800, 0x16}}));
+    EXPECT_EQ(pairsOf(e.sent[1]), (QList<QPair<int, int>>{{0x3800, 0x07}}));
+    EXPECT_EQ(pairsOf(e.sent[2]), (QList<QPair<int, int>>{{0x1A00, 1}}));
+    EXPECT_EQ(pairsOf(e.sent[3]), (QList<QPair<int, int>>{{0x1A00, 0}}));
+
+    // Class 1: the synchronisation begins with the device type, and zones carry the altitude
+    // thresholds after the visible zones.
+    e.sent.clear();
+    VisibleZonesInfo visible;
+    visible.vzoneInfo[1][2].altBlank = 300;
+    visible.vzoneInfo[1][2].altSwitch = 12.5;
+    visible.vzoneInfo[0][0].altBlank = -3;
+    quietly([&] {
+        joiner.updateZones(visible, BlankZonesInfo());
+        e.sent.clear();
+        joiner.syncRegisters();
+    });
+    ASSERT_EQ(e.sent.size(), 1 + 8 + 7);
+    EXPECT_EQ(pairsOf(e.sent[0]), (QList<QPair<int, int>>{{0x3800, 0x07}}));
+    EXPECT_EQ(pairsOf(e.sent[1]).size(), 72);
+    const QList<QPair<int, int>> alt = pairsOf(e.sent[2]);
+    ASSERT_EQ(alt.size(), 24);
+    EXPECT_EQ(alt[0], qMakePair(0x1500, 0));
+    EXPECT_EQ(alt[4 + 2], qMakePair(0x1506, 250 | (13 << 8)));
+    EXPECT_EQ(pairsOf(e.sent[9]).first().first, 0x2000);
+
+    // Class 0 again: the device type write is left out and the gated slots do nothing.
+    joiner.eatTcpPacket(answer(4, words(0x0000, {0x0003})));
+    e.sent.clear();
+    joiner.procHfilterEnableUpdate(true);
+    EXPECT_TRUE(e.sent.isEmpty());
+}
+
+TEST(DataJoinerAnswers, BitmapRows)
+{
+    DcDataJoiner joiner;
+    Answers a(joiner);
+    // Head 0x24A1: sector 5, range 292; azimuth start -30; the first cell set.
+    const QList<QPair<int, int>> row = words(0x0500, {0x24A1, 0x3AC4, 0x0001, 0, 0, 0, 0, 0});
+    joiner.eatTcpPacket(answer(4, row));
+    joiner.eatTcpPacket(answer(4, row));
+    EXPECT_EQ(joiner.getBlankZones().blankZones[5], (QVector<QPair<int, quint32>>{{-30, 292}}));
+    // maxBlankZonesDistance is 0: every sector 5 row ends the readout.
+    EXPECT_EQ(a.decoded(), (QStringList{"blank", "blank"}));
+    joiner.eatTcpPacket(answer(4, words(0x0500, {0x24A1, 0x3AC4, 0, 0, 0, 0, 0, 0})));
+    EXPECT_TRUE(joiner.getBlankZones().blankZones[5].isEmpty());
+
+    // Words without a head: sector 0, range 0, start -30; the top word reaches cells 50 to 65.
+    joiner.eatTcpPacket(answer(4, words(0x0502, {0x8000}) + words(0x0507, {0x8001})));
+    EXPECT_EQ(joiner.getBlankZones().blankZones[0], (QVector<QPair<int, quint32>>{{-15, 0}, {50, 0}, {65, 0}}));
+    // A start of -61 rounds toward zero to -30; the word's clear bits remove (-15, 0) without
+    // reordering the rest.
+    joiner.eatTcpPacket(answer(4, words(0x0500, {0x0000, 0x00C3, 0x0002})));
+    EXPECT_EQ(joiner.getBlankZones().blankZones[0], (QVector<QPair<int, quint32>>{{50, 0}, {65, 0}, {-29, 0}}));
+    // Sectors 6 and 7 change nothing and end nothing.
+    a.list.clear();
+    joiner.eatTcpPacket(answer(4, words(0x0500, {0x00C0, 0x3AC4, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF})));
+    joiner.eatTcpPacket(answer(4, words(0x0500, {0x00E0, 0x3AC4, 0xFFFF, 0, 0, 0, 0, 0})));
+    EXPECT_TRUE(a.decoded().isEmpty());
+    for (int s = 1; s < 6; ++s)
+        EXPECT_TRUE(joiner.getBlankZones().blankZones[s].isEmpty());
+    EXPECT_EQ(joiner.getBlankZones().blankZones[0].size(), 3);
+}
+
+TEST(DataJoinerAnswers, ReadoutEndsAfterTheLastRowOfSectorFive)
+{
+    DcDataJoiner joiner;
+    joiner.procTcpConnected();
+    quietly([&] { joiner.blankZonesGet(100); });
+    Answers a(joiner);
+    const auto rowOf = [](int sector, int range) {
+        return answer(4, words(0x0500, {(sector << 5) | (range >> 8) | ((range & 0xFF) << 8), 0x3AC4, 0, 0, 0, 0, 0, 0}));
+    };
+    joiner.eatTcpPacket(rowOf(5, 92));
+    joiner.eatTcpPacket(rowOf(4, 96));
+    EXPECT_TRUE(a.decoded().isEmpty());
+    joiner.eatTcpPacket(rowOf(5, 96));
+    EXPECT_EQ(a.decoded(), QStringList{"blank"});
+}
+
 #include "DataJoinerTest.moc"

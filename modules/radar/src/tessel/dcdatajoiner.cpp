@@ -732,9 +732,203 @@ void DcDataJoiner::bitmapWriteTcp()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Register read responses.
+
+namespace {
+
+void appendWord(QByteArray& buffer, quint16 data)
+{
+    buffer.append(char(data & 0xFF));
+    buffer.append(char(data >> 8));
+}
+
+} // namespace
+
+void DcDataJoiner::getRandRead(const QByteArray& packet)
+{
+    quint16 bank = 0;
+    QList<DbgPacket::Addr16Data16> adList;
+    if (!DbgPacket::parseRspRandAccess(packet, bank, adList))
+        return;
+    for (const DbgPacket::Addr16Data16& entry : qAsConst(adList)) {
+        RegAccessItem item;
+        item.address = (quint32(bank) << 16) | entry.address;
+        item.data = entry.data;
+        emit readyRegRead(item);
+    }
+    if (bank != CtrlRegisters::softCtrlBank)
+        return;
+
+    // Working state of this answer only: a value split over two answers is never assembled.
+    QByteArray hwStatus, jammerData, clutterData, athrStatus, rfilterData, softVersion, id;
+    SignalParams::DeviceStatus devStatus{};
+    ConstThresholds constThresholds;
+    quint8 blankZoneSector = 0;
+    quint16 blankZoneRadius = 0;
+    qint8 blankZoneMinAzimuth = -30;
+
+    for (const DbgPacket::Addr16Data16& entry : qAsConst(adList)) {
+        const quint16 address = entry.address;
+        const quint16 data = entry.data;
+        const quint8 lo = static_cast<quint8>(data & 0xFF);
+        const int index = address & 0xFF;
+        switch (address) {
+        case CtrlRegisters::modeRegAddr:
+            emit radarModeUpdated(static_cast<SignalParams::Mode>(data));
+            continue;
+        case CtrlRegisters::temperatureAddr:
+            emit readyTemperature(static_cast<qint16>(data));
+            continue;
+        case CtrlRegisters::fullDeviceTypeStartAddr:
+            emit readyFullDeviceType(data);
+            continue;
+        case CtrlRegisters::helperCodeRegAddr:
+            if (lo != 0) {
+                emit readyHelperMessage(lo);
+                qDebug() << QStringLiteral("Radar helper code updated: %1").arg(lo);
+            }
+            continue;
+        case CtrlRegisters::deviceTypeAddr:
+            emit readyDeviceType(static_cast<quint8>(data & 3));
+            deviceClass = (data >> 7) & 1;
+            emit readyDeviceClass(static_cast<quint8>(deviceClass));
+            continue;
+        case CtrlRegisters::freqLetterRegAddr:
+            emit readyFreqCode(data);
+            continue;
+        case CtrlRegisters::sensivityRegAddr:
+            emit readySensitivity(data);
+            continue;
+        case CtrlRegisters::extrapolTimeAddr:
+            emit readyExtrapolTime(data);
+            continue;
+        case CtrlRegisters::cpuLoadAddr:
+            emit readyCpuLoad(data);
+            continue;
+        case CtrlRegisters::manThresholdRegAddr:
+            emit readyThrLogic(lo);
+            continue;
+        case CtrlRegisters::hfilterEnableAddr:
+            emit readyHfilterEnabled(data != 0);
+            continue;
+        default:
+            break;
+        }
+        switch (address & 0xFF00) {
+        case CtrlRegisters::hwStatusStartAddr:
+            if (index <= 2) {
+                appendWord(hwStatus, data);
+                if (index == 2)
+                    emit readyHardwareStatus(hwStatus);
+            }
+            break;
+        case CtrlRegisters::jammerLevelAddr:
+            if (index <= 7)
+                appendWord(jammerData, data);
+            if (jammerData.size() == 16)
+                emit readyJammerLevel(jammerData);
+            break;
+        case CtrlRegisters::clutterStartAddr:
+            if (index <= 11)
+                appendWord(clutterData, data);
+            if (clutterData.size() == 24)
+                for (int i = 0; i < 6; ++i)
+                    for (int z = 0; z < 4; ++z)
+                        clutter.level[i][z] = static_cast<qint8>(clutterData.at(4 * i + z));
+            break;
+        case CtrlRegisters::athrStatusStartAddr:
+            if (index <= 2)
+                for (int k = 0; k < 8; ++k)
+                    athrStatus.append(char((data >> (2 * k)) & 3));
+            if (athrStatus.size() == 24) {
+                for (int i = 0; i < 6; ++i)
+                    for (int z = 0; z < 4; ++z)
+                        clutter.athrStatus[i][z] = athrStatus.at(4 * i + z);
+                emit readyClutterLevel(clutter);
+            }
+            break;
+        case CtrlRegisters::rfilterDataStartAddr:
+            if (index <= 23)
+                appendWord(rfilterData, data);
+            if (rfilterData.size() == 48) {
+                for (int k = 0; k < 6; ++k) {
+                    StateConversions::RFilter record;
+                    record.fromByteArray(rfilterData.mid(8 * k, 8));
+                    rfilter.active[k] = record.amp != 0;
+                }
+                emit readyRfilterStatus(rfilter);
+            }
+            break;
+        case CtrlRegisters::fwAppVersionStartAddr:
+        case CtrlRegisters::fwFpgaVersionStartAddr:
+            if (index <= 1) {
+                appendWord(softVersion, data);
+            } else if (index == 2) {
+                softVersion.append(char(lo));
+                if ((address & 0xFF00) == CtrlRegisters::fwFpgaVersionStartAddr) {
+                    emit readySoftwareVersion(softVersion);
+                    qDebug() << "Radar firmware version updated: " << softVersion.toHex().constData();
+                }
+            }
+            break;
+        case CtrlRegisters::deviceIdStartAddr:
+            if (index <= 3) {
+                appendWord(id, data);
+                if (index == 3) {
+                    emit readyDeviceId(id);
+                    qDebug() << "Radar ID updated: " << id.toHex().constData();
+                }
+            }
+            break;
+        case CtrlRegisters::deviceStatusStartAddr:
+            if (index == 0) {
+                devStatus.fromUInt16Part1(data);
+            } else if (index == 1) {
+                devStatus.fromUInt16Part2(data);
+                emit readyDeviceStatus(devStatus);
+            }
+            break;
+        case CtrlRegisters::constThresholdsStartAddr:
+            if (index == 0) {
+                constThresholds.amp = data;
+            } else if (index == 1) {
+                constThresholds.vel = data;
+                emit readyConstThresholds(constThresholds);
+            }
+            break;
+        case CtrlRegisters::bmpDataStartAddr:
+            if (index == 0) {
+                blankZoneSector = static_cast<quint8>(lo >> 5);
+                blankZoneRadius = static_cast<quint16>(((lo & 0x0F) << 8) | (data >> 8));
+            } else if (index == 1) {
+                blankZoneMinAzimuth = static_cast<qint8>(static_cast<qint8>(lo) / 2);
+            } else if (index <= 7 && blankZoneSector < 6) {
+                // A head naming sector 6 or 7 has no cell list: its row changes nothing.
+                QVector<QPair<int, quint32>>& cells = blankZones.blankZones[blankZoneSector];
+                const int base = blankZoneMinAzimuth + 16 * (index - 2);
+                for (int j = 0; j < 16; ++j) {
+                    const QPair<int, quint32> cell(base + j, blankZoneRadius);
+                    const int at = cells.indexOf(cell);
+                    if ((data >> j) & 1) {
+                        if (at < 0)
+                            cells.append(cell);
+                    } else if (at >= 0) {
+                        cells.remove(at);
+                    }
+                }
+                if (index == 7 && blankZoneSector == 5 && quint32(blankZoneRadius) + 4 >= maxBlankZonesDistance)
+                    emit readyBlankZones();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Register answers, requests, writes, parameters, zones and imitation: not built yet; the
 // operations exist so that the object's interface is complete.
 
-void DcDataJoiner::getRandRead(const QByteArray&) {}
 void DcDataJoiner::prepareTcpImitationPacket(QByteArray) {}
 void DcDataJoiner::filterImitationMarks(QByteArray&) {}
