@@ -1456,4 +1456,168 @@ TEST(DataJoinerAnswers, ReadoutEndsAfterTheLastRowOfSectorFive)
     EXPECT_EQ(a.decoded(), QStringList{"blank"});
 }
 
+// ---------------------------------------------------------------------------------------------
+// Imitation
+
+namespace {
+
+/// The local range and azimuth of a mark in \a sector, as the filter sees them.
+QPointF rangeAngle(const QByteArray& markBytes, int sector)
+{
+    Mark3D m;
+    std::memcpy(&m, markBytes.constData(), sizeof(m));
+    qreal x = 0, y = 0;
+    EXPECT_EQ(m.to_xy(sector, &x, &y), 0);
+    return QPointF(std::sqrt(x * x + y * y), m.to_local_azimuth());
+}
+
+ZoneInfo zoneAround(const QPointF& ra)
+{
+    ZoneInfo z;
+    z.type = ZoneInfo::WorkType;
+    z.enabled = true;
+    z.rMin = ra.x() - 1;
+    z.rMax = ra.x() + 1;
+    z.angRelMin = ra.y() - 0.1;
+    z.angRelMax = ra.y() + 0.1;
+    return z;
+}
+
+} // namespace
+
+TEST(DataJoinerImitation, StatePacketIsRetypedAndNothingGoesOutWhileDown)
+{
+    DcDataJoiner joiner;
+    Emitted e(joiner);
+    const QByteArray state = hex("1000 A0 00 0A 07 3412") + QByteArray(16, '\x5A');
+    const QByteArray marks = signalPacket(16, 0, 0, QByteArray());
+    joiner.prepareTcpImitationPacket(state);
+    joiner.prepareTcpImitationPacket(marks);
+    EXPECT_TRUE(e.sent.isEmpty());
+    joiner.procTcpConnected();
+    QtMessageCapture log;
+    joiner.prepareTcpImitationPacket(state);
+    for (quint8 type : {14, 140, 151, 161, 156})
+        joiner.prepareTcpImitationPacket(signalPacket(type, 0, 0, QByteArray()));
+    ASSERT_EQ(e.sent.size(), 1);
+    QByteArray expected = state;
+    expected[2] = char(161);
+    EXPECT_EQ(e.sent.first(), expected);
+    EXPECT_TRUE(log.texts(QtCriticalMsg).isEmpty());
+}
+
+TEST(DataJoinerImitation, FilterTable)
+{
+    const QByteArray a = mark3D(100, 10, 50, 3, 4);
+    const QByteArray b = mark3D(150, 20, 60, -5, 2);
+    const QByteArray slow = mark3D(100, 0, 50, 3, 4);
+    const int sector = 1;
+    const QPointF ra = rangeAngle(a, sector);
+    const QPointF rb = rangeAngle(b, sector);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(VisibleZonesInfo&, BlankZonesInfo&, DcDataJoiner&)> setUp;
+        QByteArray records;
+        QByteArray kept;
+    };
+    const QList<Case> cases = {
+        {"both in zones", [&](VisibleZonesInfo&, BlankZonesInfo&, DcDataJoiner&) {}, a + b, a + b},
+        {"zero velocity", [&](VisibleZonesInfo&, BlankZonesInfo&, DcDataJoiner&) {}, slow + b, b},
+        {"first and third of three", [&](VisibleZonesInfo&, BlankZonesInfo&, DcDataJoiner&) {}, a + slow + b, a + b},
+        {"window excludes", [&](VisibleZonesInfo&, BlankZonesInfo&, DcDataJoiner& j) { j.updateVFilter(1.7, 300); },
+         a + b, b},
+        {"NaN bound passes", [&](VisibleZonesInfo&, BlankZonesInfo&, DcDataJoiner& j) { j.updateVFilter(std::nan(""), 3.0); },
+         a + b, a},
+        {"disabled zone", [&](VisibleZonesInfo& v, BlankZonesInfo&, DcDataJoiner&) { v.vzoneInfo[sector][0].enabled = false; },
+         a + b, b},
+        {"blank cell", [&](VisibleZonesInfo&, BlankZonesInfo& bl, DcDataJoiner&) {
+             bl.blankZones[sector] = {{int(std::floor(ra.y())), quint32(std::floor(ra.x() / 4) * 4)}};
+         }, a + b, b},
+        {"blank cell of another sector", [&](VisibleZonesInfo&, BlankZonesInfo& bl, DcDataJoiner&) {
+             bl.blankZones[0] = {{int(std::floor(ra.y())), quint32(std::floor(ra.x() / 4) * 4)}};
+         }, a + b, a + b},
+        {"alarm flag not needed", [&](VisibleZonesInfo& v, BlankZonesInfo&, DcDataJoiner&) {
+             v.vzoneInfo[sector][0].alarm = false;
+             v.vzoneInfo[sector][3].alarm = true;
+         }, a + b, a + b},
+        {"off the tables", [&](VisibleZonesInfo&, BlankZonesInfo&, DcDataJoiner&) {}, mark3D(100, 10, 50, 70, 4) + a, a},
+        {"all dropped", [&](VisibleZonesInfo& v, BlankZonesInfo&, DcDataJoiner&) { v = VisibleZonesInfo(); }, a + b,
+         QByteArray()},
+    };
+    for (const Case& c : cases) {
+        VisibleZonesInfo visible;
+        visible.vzoneInfo[sector][0] = zoneAround(ra);
+        visible.vzoneInfo[sector][3] = zoneAround(rb);
+        BlankZonesInfo blank;
+        DcDataJoiner joiner;
+        c.setUp(visible, blank, joiner);
+        joiner.updateZones(visible, blank);
+        joiner.procTcpConnected();
+        Emitted e(joiner);
+        QtMessageCapture log;
+        QByteArray in = signalPacket(16, sector, quint16(c.records.size() / 8), c.records);
+        in[8] = char(0x11); // time, scid, mode and status pass through
+        in[17] = char(0x22);
+        joiner.prepareTcpImitationPacket(in);
+        ASSERT_EQ(e.sent.size(), 1) << c.name;
+        const QByteArray out = e.sent.first();
+        QByteArray expected = in.left(22) + c.kept;
+        expected[2] = char(151);
+        expected[20] = char(c.kept.size() / 8);
+        EXPECT_EQ(out.toHex().toStdString(), expected.toHex().toStdString()) << c.name;
+        EXPECT_EQ(log.count(QtDebugMsg, QStringLiteral("Marks3D message for page 1 contains %1 item(s), bypassed %2 item(s)")
+                                            .arg(c.records.size() / 8)
+                                            .arg(c.kept.size() / 8)),
+                  1)
+            << c.name;
+    }
+}
+
+TEST(DataJoinerImitation, RearHalfMarksUseTheComplementedVelocity)
+{
+    // Sector type 1 from sector 0: sector 3 is the rear half, tested in sector 0 with the
+    // complemented reading, so a zero velocity code reads 172.032 km/h and passes the window.
+    const QByteArray slow = mark3D(100, 0, 50, 3, 4);
+    VisibleZonesInfo visible;
+    visible.vzoneInfo[0][0] = zoneAround(rangeAngle(slow, 0));
+    DcDataJoiner joiner;
+    joiner.procDevTypeUpdate(1, 0);
+    joiner.updateZones(visible, BlankZonesInfo());
+    joiner.procTcpConnected();
+    Emitted e(joiner);
+    joiner.prepareTcpImitationPacket(signalPacket(16, 3, 1, slow));
+    joiner.prepareTcpImitationPacket(signalPacket(16, 0, 1, slow));
+    ASSERT_EQ(e.sent.size(), 2);
+    EXPECT_EQ(e.sent[0].size(), 30);
+    EXPECT_EQ(e.sent[1].size(), 22);
+    joiner.updateVFilter(0, 172);
+    joiner.prepareTcpImitationPacket(signalPacket(16, 3, 1, slow));
+    EXPECT_EQ(e.sent[2].size(), 22);
+}
+
+TEST(DataJoinerImitation, MalformedMarksGoOutUnfiltered)
+{
+    DcDataJoiner joiner;
+    joiner.procTcpConnected();
+    Emitted e(joiner);
+    QtMessageCapture log;
+    const QByteArray cut = signalPacket(16, 0, 2, mark3D(100, 10, 50, 3, 4));
+    const QByteArray page6 = signalPacket(16, 6, 1, mark3D(100, 10, 50, 3, 4));
+    const QByteArray shortOne = signalPacket(16, 0, 0, QByteArray()).left(15);
+    for (const QByteArray& p : {cut, page6, shortOne})
+        joiner.prepareTcpImitationPacket(p);
+    EXPECT_EQ(log.texts(QtCriticalMsg),
+              (QStringList{"Marks3D message format error", "Marks3D message wrong sector 6", "Marks3D message format error"}));
+    ASSERT_EQ(e.sent.size(), 3);
+    QList<QByteArray> expected = {cut, page6, shortOne};
+    for (QByteArray& p : expected)
+        p[2] = char(151);
+    EXPECT_EQ(e.sent, expected);
+    // Under a header: nothing to retype.
+    joiner.prepareTcpImitationPacket(hex("0000 10"));
+    EXPECT_EQ(e.sent.size(), 3);
+}
+
 #include "DataJoinerTest.moc"

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include <cmath>
 #include <cstring>
 
 using namespace ProtoFormats;
@@ -152,14 +153,8 @@ void DcDataJoiner::getMarks3D(const QByteArray& packet)
         qCritical() << "Marks3D message wrong page" << header.sector;
         return;
     }
-    const int sector = header.sector;
-    const int page = (sector + 6 - int(activeDevType.startSector)) % 6;
-    int realSector = sector;
-    bool comp = false;
-    if (activeDevType.sectorType != 0 && page >= 3) {
-        realSector = (sector + 3) % 6;
-        comp = true;
-    }
+    int realSector = header.sector;
+    const bool comp = rearHalf(header.sector, &realSector);
     QVector<Sample3D> marks;
     marks.reserve(header.nItems);
     for (int i = 0; i < header.nItems; ++i) {
@@ -311,6 +306,17 @@ void DcDataJoiner::getOutTracks(const QByteArray& packet)
     }
     emit readyOutTracks(tracks);
     emit alarmOnOffRequired(alarm);
+}
+
+bool DcDataJoiner::rearHalf(int sector, int* realSector) const
+{
+    const int page = (sector + 6 - int(activeDevType.startSector)) % 6;
+    if (activeDevType.sectorType != 0 && page >= 3) {
+        *realSector = (sector + 3) % 6;
+        return true;
+    }
+    *realSector = sector;
+    return false;
 }
 
 int DcDataJoiner::zoneSector(qreal ang, qreal* relAng) const
@@ -927,8 +933,75 @@ void DcDataJoiner::getRandRead(const QByteArray& packet)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Register answers, requests, writes, parameters, zones and imitation: not built yet; the
-// operations exist so that the object's interface is complete.
+// Imitation.
 
-void DcDataJoiner::prepareTcpImitationPacket(QByteArray) {}
-void DcDataJoiner::filterImitationMarks(QByteArray&) {}
+void DcDataJoiner::prepareTcpImitationPacket(QByteArray packet)
+{
+    if (!tcpInterfaceReady)
+        return;
+    if (packet.size() < DbgPacket::headerSize) {
+        qCritical() << "Packet shorter than its header dropped:" << packet.size() << "bytes";
+        return;
+    }
+    const QByteArray header = packet.left(DbgPacket::headerSize);
+    quint8 newType = 0;
+    switch (static_cast<quint8>(header.at(2))) {
+    case DbgPacket::RspState3DType:
+        newType = DbgPacket::CmdState3DImitType;
+        break;
+    case DbgPacket::RspMarks3DType:
+        filterImitationMarks(packet);
+        newType = DbgPacket::CmdMarks3DImitType;
+        break;
+    default:
+        return;
+    }
+    // Only the type changes; the transport rewrites length, nodes, tag and checksum.
+    packet.replace(0, DbgPacket::headerSize, header);
+    packet[2] = char(newType);
+    emit tcpPacketCreated(packet);
+}
+
+void DcDataJoiner::filterImitationMarks(QByteArray& packet)
+{
+    SignalHeader header;
+    if (!checkFraming(packet, int(sizeof(Mark3D)), "Marks3D message format error", header))
+        return;
+    if (header.sector >= 6) {
+        qCritical() << "Marks3D message wrong sector" << header.sector;
+        return;
+    }
+    int realSector = header.sector;
+    const bool comp = rearHalf(header.sector, &realSector);
+    char* records = packet.data() + DbgPacket::signalHeaderEnd;
+    int nItemsFilt = 0;
+    for (int i = 0; i < header.nItems; ++i) {
+        Mark3D mark;
+        std::memcpy(static_cast<void*>(&mark), records + i * int(sizeof(Mark3D)), sizeof(Mark3D));
+        qreal x = 0;
+        qreal y = 0;
+        // A mark outside the conversion tables has no position to test: dropped.
+        if (mark.to_xy(realSector, &x, &y) != 0)
+            continue;
+        const qreal r = std::sqrt(x * x + y * y);
+        const qreal ang = mark.to_local_azimuth();
+        const qreal v = std::abs(mark.v_to_kmph(comp));
+        if (v <= vFilterThrMin || v >= vFilterThrMax)
+            continue;
+        if (blankZones.isPointInBlankZone(realSector, r, ang))
+            continue;
+        bool inZone = false;
+        for (const ZoneInfo& zone : visibleZones.vzoneInfo[realSector])
+            inZone = inZone || (zone.enabled && zone.isPointInside(r, ang));
+        if (!inZone)
+            continue;
+        std::memmove(records + nItemsFilt * int(sizeof(Mark3D)), &mark, sizeof(Mark3D));
+        ++nItemsFilt;
+    }
+    qDebug() << "Marks3D message for page" << header.sector << "contains" << header.nItems << "item(s), bypassed"
+             << nItemsFilt << "item(s)";
+    header.nItems = static_cast<quint16>(nItemsFilt);
+    std::memcpy(packet.data() + DbgPacket::headerSize, &header, sizeof(header));
+    packet.resize(DbgPacket::signalHeaderEnd + nItemsFilt * int(sizeof(Mark3D)));
+}
+

@@ -130,6 +130,9 @@ private:
     void requestSoftRegisters(const char* logText, quint16 start, int count);
     void sendSoftRegisters(const char* logText, const QList<ProtoFormats::DbgPacket::Addr16Data16>& pairs, bool write);
 
+    /// Whether marks of \a sector lie in the rear half of a sector-type antenna, where their
+    /// velocity reads complemented; \a realSector gets the sector their coordinates belong to.
+    bool rearHalf(int sector, int* realSector) const;
     /// The sector (or -1) and relative angle of an azimuth, as both zone tests see them.
     int zoneSector(qreal ang, qreal* relAng) const;
 
