@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -1618,6 +1619,119 @@ TEST(DataJoinerImitation, MalformedMarksGoOutUnfiltered)
     // Under a header: nothing to retype.
     joiner.prepareTcpImitationPacket(hex("0000 10"));
     EXPECT_EQ(e.sent.size(), 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The whole loop against a loopback radar unit
+
+namespace {
+
+QVector<QPair<int, quint32>> sortedOnGrid(const QVector<QPair<int, quint32>>& cells)
+{
+    QVector<QPair<int, quint32>> onGrid;
+    for (const auto& c : cells)
+        if (c.first >= -30 && c.first <= 29 && c.second % 4 == 0 && c.second <= 2296 && !onGrid.contains(c))
+            onGrid.append(c);
+    std::sort(onGrid.begin(), onGrid.end());
+    return onGrid;
+}
+
+} // namespace
+
+TEST(DataJoinerLoop, PollsSettingsZonesAndReconnection)
+{
+    zelttest::FakeRadarUnit unit;
+    ASSERT_TRUE(unit.listen());
+    unit.setRegistersEnabled(true);
+    unit.setRegister(4, CtrlRegisters::modeRegAddr, SignalParams::OffMode);
+    unit.setRegister(4, CtrlRegisters::hwStatusStartAddr, 0x2211);
+    unit.setRegister(4, CtrlRegisters::hwStatusStartAddr + 2, 0x6655);
+    unit.setRegister(4, CtrlRegisters::jammerLevelAddr + 7, 0xABCD);
+    unit.setRegister(4, CtrlRegisters::helperCodeRegAddr, 4);
+
+    DcDataJoiner joiner;
+    DcTcpPacketMgr tcp;
+    tcp.setHost(unit.host(), unit.port());
+    DcRadarStateMgr state(DcRadarStateMgr::ProbeState);
+    state.setIntervals(60, 100, 40, 100);
+    Utils::bind(&joiner, &tcp, &state, nullptr);
+    Answers a(joiner);
+    Emitted e(joiner);
+    QList<int> reached;
+    QObject::connect(&state, &DcRadarStateMgr::stateUpdated, [&](DcRadarStateMgr::State st) { reached << st; });
+    QtMessageCapture log;
+
+    // The state manager's mode read and set, then its status and jammer polls, decoded.
+    state.start();
+    ASSERT_TRUE(spinUntil([&] { return reached.contains(DcRadarStateMgr::ProbeState); }, 15000));
+    EXPECT_EQ(unit.registerValue(4, CtrlRegisters::modeRegAddr), SignalParams::ProbeMode);
+    ASSERT_TRUE(spinUntil([&] {
+        const QStringList d = a.decoded();
+        return d.contains("hw 112200005566") && d.contains("helper 4");
+    }, 15000)) << a.decoded().join(',').toStdString();
+    // The probe state does not poll the jammer levels: the host asks.
+    joiner.radarJammerGet();
+    ASSERT_TRUE(spinUntil([&] { return a.decoded().contains("jammer 0000000000000000000000000000cdab"); }, 15000));
+    EXPECT_TRUE(a.decoded().contains("mode 2"));
+
+    // Host settings and a zone layout reach the unit's registers.
+    VisibleZonesInfo visible;
+    visible.vzoneInfo[0][0] = fixtureZone();
+    BlankZonesInfo blank;
+    blank.blankZones[2] = {{0, 100}, {-30, 0}, {29, 96}, {5, 102}, {40, 100}};
+    blank.blankZones[5] = {{-1, 4}};
+    quietly([&] {
+        joiner.procFreqUpdate(5);
+        joiner.updateZones(visible, blank);
+    });
+    ASSERT_TRUE(spinUntil([&] { return unit.bitmapRowCount() == 6 * 575; }, 15000));
+    EXPECT_EQ(unit.registerValue(4, 0x2000), 5);
+    EXPECT_EQ(unit.registerValue(4, 0x0100), 0xA601);
+    EXPECT_EQ(unit.bitmapRow(2, 100), (QList<quint16>{0x6440, 0x3AC4, 0, 0x4000, 0, 0, 0, 0}));
+
+    // The unit drops the link: nothing goes out while it is down.
+    int sentWhileDown = -1;
+    QObject::connect(&tcp, &DcTcpPacketMgr::disconnected, [&] {
+        const int before = e.sent.size();
+        joiner.procFreqUpdate(7);
+        joiner.radarStatusGet();
+        joiner.syncRegisters();
+        sentWhileDown = e.sent.size() - before;
+    });
+    unit.dropClient();
+    ASSERT_TRUE(spinUntil([&] { return sentWhileDown >= 0; }, 15000));
+    EXPECT_EQ(sentWhileDown, 0);
+    unit.setRegister(4, 0x2000, 0);
+    unit.setRegister(4, 0x0100, 0);
+
+    // After reconnection the host's synchronisation writes the whole state again.
+    const int enables = log.count(QtDebugMsg, "TCP enable = true");
+    state.start();
+    ASSERT_TRUE(spinUntil([&] { return log.count(QtDebugMsg, "TCP enable = true") > enables && unit.hasClient(); }, 15000));
+    quietly([&] { joiner.syncRegisters(); });
+    ASSERT_TRUE(spinUntil([&] { return unit.registerValue(4, 0x2000) == 7 && unit.registerValue(4, 0x0100) == 0xA601; }, 15000));
+
+    // Round trip: a fresh joiner reads the layout back from the unit.
+    state.stop();
+    ASSERT_TRUE(spinUntil([&] { return !unit.hasClient(); }, 15000));
+    Utils::unbind(&joiner, &tcp, &state, nullptr);
+    DcDataJoiner fresh;
+    Utils::bind(&fresh, &tcp, nullptr, nullptr);
+    bool done = false;
+    QObject::connect(&fresh, &DcDataJoiner::readyBlankZones, [&] { done = true; });
+    tcp.start();
+    ASSERT_TRUE(spinUntil([&] { return unit.hasClient() && log.count(QtDebugMsg, "TCP enable = true") > enables + 1; }, 15000));
+    quietly([&] { fresh.blankZonesGet(104); });
+    ASSERT_TRUE(spinUntil([&] { return done; }, 15000));
+    for (int sector = 0; sector < 6; ++sector) {
+        QVector<QPair<int, quint32>> expected;
+        for (const auto& c : sortedOnGrid(blank.blankZones[sector]))
+            if (c.second < 104)
+                expected.append(c);
+        EXPECT_EQ(sortedOnGrid(fresh.getBlankZones().blankZones[sector]), expected) << sector;
+    }
+    tcp.stop();
+    Utils::unbind(&fresh, &tcp, nullptr, nullptr);
 }
 
 #include "DataJoinerTest.moc"
