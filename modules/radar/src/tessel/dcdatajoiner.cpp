@@ -41,6 +41,46 @@ QList<DbgPacket::Addr16Data16> readPairs(quint16 start, int count)
     return pairs;
 }
 
+/// Checks the framing of a packet of \a Record items and copies them into \a records.
+template<typename Record>
+bool readRecords(const QByteArray& packet, const char* errorText, QVector<Record>& records)
+{
+    SignalHeader header;
+    if (!checkFraming(packet, int(sizeof(Record)), errorText, header))
+        return false;
+    records.resize(header.nItems);
+    if (header.nItems > 0)
+        std::memcpy(static_cast<void*>(records.data()), packet.constData() + DbgPacket::signalHeaderEnd,
+                    std::size_t(header.nItems) * sizeof(Record));
+    return true;
+}
+
+/// Whether a track of object type 0 to 3 (a target rather than a tree or reflector) is present.
+template<typename Track>
+bool hasObjects(const QVector<Track>& tracks)
+{
+    for (const Track& track : tracks)
+        if (track.getObjType() <= 3)
+            return true;
+    return false;
+}
+
+qreal rangeOf(const Track3D& track) { return track.getRange(); }
+qreal angleOf(const Track3D& track) { return track.getAzimuth(); }
+qreal rangeOf(const TrackOut& track) { return track.getR(); }
+qreal angleOf(const TrackOut& track) { return track.getAng(); }
+
+/// Whether a target track stands where \a raisesAlarm says so; tracks after the first such
+/// are not tested.
+template<typename Track, typename Test>
+bool anyInAlarm(const QVector<Track>& tracks, Test raisesAlarm)
+{
+    for (const Track& track : tracks)
+        if (track.getObjType() <= 3 && raisesAlarm(rangeOf(track), angleOf(track)))
+            return true;
+    return false;
+}
+
 } // namespace
 
 DcDataJoiner::DcDataJoiner(QObject* parent)
@@ -183,47 +223,30 @@ void DcDataJoiner::getMarks3D(const QByteArray& packet)
 
 void DcDataJoiner::getSamples3D(const QByteArray& packet)
 {
-    SignalHeader header;
+    // A malformed packet still gives its (empty) sample set.
     QVector<Sample3D> samples;
-    if (checkFraming(packet, int(sizeof(Sample3D)), "Samples3D message format error", header)) {
-        samples.resize(header.nItems);
-        if (header.nItems > 0)
-            std::memcpy(static_cast<void*>(samples.data()), packet.constData() + DbgPacket::signalHeaderEnd,
-                        std::size_t(header.nItems) * sizeof(Sample3D));
-    }
+    readRecords(packet, "Samples3D message format error", samples);
     emit readySamples3D(samples);
 }
 
 void DcDataJoiner::getTracks3D(const QByteArray& packet, bool* nonTreeExist)
 {
     *nonTreeExist = false;
-    SignalHeader header;
-    if (!checkFraming(packet, Track3D::getDataSize(), "Tracks message format error", header))
-        return;
     QVector<Track3D> tracks;
-    tracks.reserve(header.nItems);
-    for (int i = 0; i < header.nItems; ++i) {
-        tracks.append(recordAt<Track3D>(packet, i));
-        if (tracks.constLast().getObjType() <= 3)
-            *nonTreeExist = true;
-    }
+    if (!readRecords(packet, "Tracks message format error", tracks))
+        return;
+    *nonTreeExist = hasObjects(tracks);
     emit readyTracks3D(tracks);
 }
 
 void DcDataJoiner::getOutTracks3D(const QByteArray& packet)
 {
-    SignalHeader header;
-    if (!checkFraming(packet, Track3D::getDataSize(), "Out tracks message format error", header))
-        return;
     QVector<Track3D> tracks;
-    tracks.reserve(header.nItems);
-    bool alarm = false;
-    for (int i = 0; i < header.nItems; ++i) {
-        tracks.append(recordAt<Track3D>(packet, i));
-        const Track3D& track = tracks.constLast();
-        if (!alarm && track.getObjType() <= 3 && !isPointInBlankZone(track.getRange(), track.getAzimuth()))
-            alarm = isPointInAlarmZone(track.getRange(), track.getAzimuth());
-    }
+    if (!readRecords(packet, "Out tracks message format error", tracks))
+        return;
+    const bool alarm = anyInAlarm(tracks, [this](qreal r, qreal ang) {
+        return !isPointInBlankZone(r, ang) && isPointInAlarmZone(r, ang);
+    });
     emit readyOutTracks3D(tracks);
     emit alarmOnOffRequired(alarm);
 }
@@ -263,47 +286,31 @@ void DcDataJoiner::getMarks(const QByteArray& packet)
 
 void DcDataJoiner::getSamples(const QByteArray& packet)
 {
-    SignalHeader header;
-    if (!checkFraming(packet, int(sizeof(SampleOut)), "SamplesOut message format error", header))
+    QVector<SampleOut> samples;
+    if (!readRecords(packet, "SamplesOut message format error", samples))
         return;
-    qDebug() << "SamplesOut message contains" << header.nItems << "item(s)";
-    QVector<SampleOut> samples(header.nItems);
-    if (header.nItems > 0)
-        std::memcpy(static_cast<void*>(samples.data()), packet.constData() + DbgPacket::signalHeaderEnd,
-                    std::size_t(header.nItems) * sizeof(SampleOut));
+    qDebug() << "SamplesOut message contains" << samples.size() << "item(s)";
     emit readySamples(samples);
 }
 
 void DcDataJoiner::getTracks(const QByteArray& packet, bool* nonTreeExist)
 {
     *nonTreeExist = false;
-    SignalHeader header;
-    if (!checkFraming(packet, TrackOut::getDataSize(), "Tracks message format error", header))
-        return;
     QVector<TrackOut> tracks;
-    tracks.reserve(header.nItems);
-    for (int i = 0; i < header.nItems; ++i) {
-        tracks.append(recordAt<TrackOut>(packet, i));
-        if (tracks.constLast().getObjType() <= 3)
-            *nonTreeExist = true;
-    }
+    if (!readRecords(packet, "Tracks message format error", tracks))
+        return;
+    *nonTreeExist = hasObjects(tracks);
     emit readyTracks(tracks);
 }
 
 void DcDataJoiner::getOutTracks(const QByteArray& packet)
 {
-    SignalHeader header;
-    if (!checkFraming(packet, TrackOut::getDataSize(), "Out tracks message format error", header))
-        return;
     QVector<TrackOut> tracks;
-    tracks.reserve(header.nItems);
-    bool alarm = false;
-    for (int i = 0; i < header.nItems; ++i) {
-        tracks.append(recordAt<TrackOut>(packet, i));
-        const TrackOut& track = tracks.constLast();
-        if (!alarm && track.getObjType() <= 3 && !isPointInBlankZone(track.getR(), track.getAng()))
-            alarm = isPointInAlarmZone(track.getR(), track.getAng());
-    }
+    if (!readRecords(packet, "Out tracks message format error", tracks))
+        return;
+    const bool alarm = anyInAlarm(tracks, [this](qreal r, qreal ang) {
+        return !isPointInBlankZone(r, ang) && isPointInAlarmZone(r, ang);
+    });
     emit readyOutTracks(tracks);
     emit alarmOnOffRequired(alarm);
 }
