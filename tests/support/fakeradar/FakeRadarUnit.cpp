@@ -155,6 +155,20 @@ void FakeRadarUnit::answerRegisters()
                 setRegister(bank, address, value);
                 if (bank == 4 && address == 0x0300)
                     setRegister(4, 0x0200, value);
+                if (bank == 4 && address >= 0x0500 && address <= 0x0507) {
+                    if (address == 0x0500)
+                        m_rowInWriting.clear();
+                    m_rowInWriting.append(value);
+                    if (address == 0x0507 && m_rowInWriting.size() == 8) {
+                        const int head = m_rowInWriting.first();
+                        const int range = ((head & 0x0F) << 8) | (head >> 8);
+                        m_bitmapRows.insert(qMakePair((head & 0xFF) >> 5, range), m_rowInWriting);
+                    }
+                }
+                if (bank == 4 && address == 0x0600) {
+                    m_readoutSector = (value & 0xFF) >> 5;
+                    m_readoutRange = 0;
+                }
             }
             continue;
         }
@@ -164,11 +178,23 @@ void FakeRadarUnit::answerRegisters()
         QByteArray payload;
         appendLe16(payload, bank);
         appendLe16(payload, static_cast<quint16>(pairs));
+        bool rowRead = false;
         for (int k = 0; k < pairs; ++k) {
             const quint16 address = le16(request, 12 + 4 * k);
             appendLe16(payload, address);
-            appendLe16(payload, registerValue(bank, address));
+            quint16 value = registerValue(bank, address);
+            if (bank == 4 && address >= 0x0500 && address <= 0x0507 && m_readoutSector >= 0) {
+                const int r = m_readoutRange;
+                QList<quint16> row = m_bitmapRows.value(qMakePair(m_readoutSector, r));
+                if (row.isEmpty())
+                    row = {static_cast<quint16>((m_readoutSector << 5) | (r >> 8) | ((r & 0xFF) << 8)), 0x3AC4, 0, 0, 0, 0, 0, 0};
+                value = row.value(address - 0x0500);
+                rowRead = rowRead || address == 0x0507;
+            }
+            appendLe16(payload, value);
         }
+        if (rowRead)
+            m_readoutRange += 4;
         sendRaw(packet(251, payload, 0, 10, m_tag++));
     }
 }

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QPointer>
 #include <QTcpSocket>
@@ -59,6 +60,12 @@ public:
     /// When false, register reads get no answer (the unit stays silent).
     void setAnswering(bool answering) { m_answering = answering; }
     int readRequests() const { return m_readRequests; }
+    /// Bitmap rows written through the bank 4 window 0x0500 to 0x0507, by (sector, range): the
+    /// eight words of each row. After a set-up write to 0x0600 (sector in the top three bits of
+    /// its low byte), reads of the window return the rows of that sector from range 0 upwards,
+    /// one row per read request that reaches 0x0507, a blank row where none was written.
+    QList<quint16> bitmapRow(int sector, int range) const { return m_bitmapRows.value(qMakePair(sector, range)); }
+    int bitmapRowCount() const { return m_bitmapRows.size(); }
 
 signals:
     void clientConnected();
@@ -77,6 +84,10 @@ private:
     bool m_answering = true;
     int m_readRequests = 0;
     QHash<quint32, quint16> m_registers;
+    QHash<QPair<int, int>, QList<quint16>> m_bitmapRows;
+    QList<quint16> m_rowInWriting;
+    int m_readoutSector = -1;
+    int m_readoutRange = 0;
     quint8 m_tag = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "utils.h"
 
+#include "dcdatajoiner.h"
 #include "dcradarstatemgr.h"
 #include "dcrecplayer.h"
 #include "dctcppacketmgr.h"
@@ -93,5 +94,15 @@ void unbindObjects(QObject* joiner, DcTcpPacketMgr* packetMgr, DcRadarStateMgr* 
 }
 
 } // namespace Internal
+
+void bind(DcDataJoiner* joiner, DcTcpPacketMgr* packetMgr, DcRadarStateMgr* stateMgr, DcRecPlayer* player)
+{
+    Internal::bindObjects(joiner, packetMgr, stateMgr, player);
+}
+
+void unbind(DcDataJoiner* joiner, DcTcpPacketMgr* packetMgr, DcRadarStateMgr* stateMgr, DcRecPlayer* player)
+{
+    Internal::unbindObjects(joiner, packetMgr, stateMgr, player);
+}
 
 } // namespace Utils

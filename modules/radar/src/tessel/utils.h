@@ -5,6 +5,7 @@ class QObject;
 class DcTcpPacketMgr;
 class DcRadarStateMgr;
 class DcRecPlayer;
+class DcDataJoiner;
 
 namespace Utils {
 
@@ -21,6 +22,13 @@ void bindObjects(QObject* joiner, DcTcpPacketMgr* packetMgr, DcRadarStateMgr* st
 void unbindObjects(QObject* joiner, DcTcpPacketMgr* packetMgr, DcRadarStateMgr* stateMgr, DcRecPlayer* player);
 
 } // namespace Internal
+
+/// Wires a data joiner (never null) to the TCP packet manager, the state manager and the packet
+/// player, any of which may be null.
+void bind(DcDataJoiner* joiner, DcTcpPacketMgr* packetMgr, DcRadarStateMgr* stateMgr, DcRecPlayer* player);
+
+/// Removes exactly the connections that bind makes for the same objects.
+void unbind(DcDataJoiner* joiner, DcTcpPacketMgr* packetMgr, DcRadarStateMgr* stateMgr, DcRecPlayer* player);
 
 } // namespace Utils
 
