@@ -1,0 +1,285 @@
+#include "frontend/tracks/BaseTrackObjectsProviderImpl.h"
+
+#include <core/tracks/TrackExceptions.h>
+#include <core/tracks/TrackOp.h>
+
+#include <json/JsonParser>
+#include <log/Log2>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace oculon {
+
+using appkit::logger::SeverityLevel;
+
+namespace {
+
+TrackObject makeTrackObject(const orvexcore::Track& track)
+{
+    TrackObject object;
+    object.origin = track;
+    return object;
+}
+
+/// A NaN on either side counts as a change.
+bool scoreChanged(double stored, double update)
+{
+    return std::isnan(stored) || std::isnan(update) || stored != update;
+}
+
+} // namespace
+
+BaseTrackObjectsProviderImpl::BaseTrackObjectsProviderImpl(DeviceUnitInfoProviderPtr deviceUnitInfoProvider,
+                                                           const std::string& trackType, QObject* parent)
+    : TrackObjectsProvider(parent)
+    , m_trackType(trackType)
+    , m_deviceUnitInfoProvider(deviceUnitInfoProvider)
+    , m_trackPriorityFlagsOrder([this](int a, int b) { return compareTracksByPriority(a, b); },
+                                [this](int index, bool flag) { setPriorityFlags(index, flag); })
+{ }
+
+BaseTrackObjectsProviderImpl::~BaseTrackObjectsProviderImpl() = default;
+
+int BaseTrackObjectsProviderImpl::count() const
+{
+    return static_cast<int>(m_tracks.size());
+}
+
+const TrackObject& BaseTrackObjectsProviderImpl::track(int index) const
+{
+    if (index < 0)
+        throw std::out_of_range("track index out of range");
+    return m_tracks.at(static_cast<std::size_t>(index));
+}
+
+TrackObject& BaseTrackObjectsProviderImpl::operator[](int index)
+{
+    return m_tracks[static_cast<std::size_t>(index)];
+}
+
+std::optional<int> BaseTrackObjectsProviderImpl::index(const orvexcore::TrackId& id) const
+{
+    const auto found = std::find_if(m_tracks.begin(), m_tracks.end(),
+                                    [&id](const TrackObject& object) { return object.origin.id == id; });
+    if (found == m_tracks.end())
+        return std::nullopt;
+    return static_cast<int>(found - m_tracks.begin());
+}
+
+void BaseTrackObjectsProviderImpl::resetTracks()
+{
+    emit aboutToReset();
+    m_tracks.clear();
+    emit resetCompleted();
+}
+
+void BaseTrackObjectsProviderImpl::setTracks(const Tracks& tracks)
+{
+    emit aboutToReset();
+    m_tracks.clear();
+    m_tracks.reserve(static_cast<std::size_t>(tracks.size()));
+    for (const auto& track : tracks)
+        m_tracks.push_back(makeTrackObject(track));
+    emit resetCompleted();
+}
+
+void BaseTrackObjectsProviderImpl::addTracks(const Tracks& tracks)
+{
+    for (const auto& track : tracks)
+        addTrack(makeTrackObject(track));
+}
+
+void BaseTrackObjectsProviderImpl::setPriority(orvexcore::PriorityMode::Value mode, int count)
+{
+    m_priorityMode = mode;
+    m_priorityCount = count;
+    updatePriorityFlags();
+}
+
+void BaseTrackObjectsProviderImpl::setSelected(const orvexcore::TrackId& id, bool selected)
+{
+    if (const auto position = index(id))
+        setTrackObjectSelected(*position, selected);
+}
+
+void BaseTrackObjectsProviderImpl::toggleSelection(const orvexcore::TrackId& id)
+{
+    if (const auto position = index(id))
+        setTrackObjectSelected(*position, !m_tracks[static_cast<std::size_t>(*position)].selected);
+}
+
+void BaseTrackObjectsProviderImpl::removeTrack(int index)
+{
+    emit aboutToRemove(index);
+    logTrack(m_tracks[static_cast<std::size_t>(index)].origin.id.source, " removed");
+    m_tracks.erase(m_tracks.begin() + index);
+    emit removed(index);
+}
+
+void BaseTrackObjectsProviderImpl::processTracks(const orvexcore::DeviceID& deviceId,
+                                                 const QList<orvexcore::Track>& tracks)
+{
+    bool priorityValid = true;
+    std::vector<orvexcore::TrackPoint> points;
+    for (const auto& update : tracks) {
+        const auto found = findTrack(update.id);
+        if (found == m_tracks.end()) {
+            logTrack(update.id.source, " appeared");
+            addTrack(makeTrackObject(update));
+            priorityValid = false;
+        } else {
+            TrackObject& stored = *found;
+            const int position = static_cast<int>(found - m_tracks.begin());
+            // A relaxed match (no unique part in the update) may name a stored track of another
+            // unique part: it cannot be merged, so it is skipped and the message goes on.
+            if (!(stored.origin.id == update.id)) {
+                APPKIT_LOG(SeverityLevel::Warning)
+                    << m_trackType << " track " << update.id.source
+                    << " skipped: the update cannot be merged into the stored track of another identity";
+                continue;
+            }
+            QSet<int> roles {TrackRole, PositionRole};
+            if (stored.cached) {
+                logTrack(update.id.source, " restored from cache");
+                roles.insert(CachedRole);
+                stored.cached = false;
+            }
+            if (stored.origin.objectClass != update.objectClass || stored.origin.alarmLevel != update.alarmLevel)
+                roles.insert(DataRole);
+            if (scoreChanged(stored.origin.priorityScore, update.priorityScore)) {
+                roles.insert(PriorityRole);
+                priorityValid = false;
+            }
+            if (!update.alarmEvents.isEmpty()) {
+                logTrack(update.id.source, " got new alarms");
+                roles.insert(AlarmRole);
+            }
+            stored.origin += update;
+            emit updated(position, roles);
+        }
+        points.insert(points.end(), update.points.begin(), update.points.end());
+    }
+    emit trackPointsReceived(deviceId, std::move(points));
+    if (!priorityValid)
+        updatePriorityFlags();
+}
+
+void BaseTrackObjectsProviderImpl::processRemove(const QJsonObject& object, bool cacheObject)
+{
+    const auto ids = json::fromObject<QList<orvexcore::TrackId>>(object, QStringLiteral("tracks"));
+    for (const auto& id : ids) {
+        const auto found = findTrack(id);
+        if (found == m_tracks.end())
+            continue;
+        const int position = static_cast<int>(found - m_tracks.begin());
+        if (cacheObject && !found->origin.alarmEvents.isEmpty()) {
+            logTrack(found->origin.id.source, " moved to cache");
+            found->cached = true;
+            found->selected = false;
+            emit updated(position, {CachedRole});
+        } else {
+            removeTrack(position);
+        }
+    }
+    updatePriorityFlags();
+}
+
+void BaseTrackObjectsProviderImpl::processCameraTracksList(const orvexcore::DeviceID& deviceId,
+                                                           const orvexcore::TracksList& tracks)
+{
+    for (std::size_t i = 0; i < m_tracks.size(); ++i) {
+        TrackObject& object = m_tracks[i];
+        if (object.origin.id.device != deviceId)
+            continue;
+        const bool camera = std::find(tracks.begin(), tracks.end(), object.origin.id.source) != tracks.end();
+        if (camera == object.camera)
+            continue;
+        object.camera = camera;
+        emit updated(static_cast<int>(i), {CameraRole});
+    }
+}
+
+void BaseTrackObjectsProviderImpl::processSetCurrentTrack(const orvexcore::DeviceID&, const orvexcore::TrackId&) { }
+
+std::vector<TrackObject>::iterator BaseTrackObjectsProviderImpl::findTrack(const orvexcore::TrackId& trackId)
+{
+    if (!trackId.unique.isEmpty())
+        return std::find_if(m_tracks.begin(), m_tracks.end(),
+                            [&trackId](const TrackObject& object) { return object.origin.id == trackId; });
+    return std::find_if(m_tracks.begin(), m_tracks.end(), [&trackId](const TrackObject& object) {
+        const auto& id = object.origin.id;
+        return !object.cached && id.source == trackId.source && id.unit == trackId.unit && id.device == trackId.device;
+    });
+}
+
+void BaseTrackObjectsProviderImpl::addTrack(const TrackObject& track)
+{
+    const int position = count();
+    TrackObject copy = track;
+    if (const auto unit = m_deviceUnitInfoProvider->find(copy.origin.id.unit)) {
+        copy.deviceUnitType = unit->type;
+        if (unit->type == orvexcore::DeviceUnitType::COMBINER) {
+            // A combiner derives its track from those of its own device: tracks of other
+            // devices that happen to share the number stay visible.
+            for (int i = 0; i < position; ++i) {
+                TrackObject& stored = m_tracks[static_cast<std::size_t>(i)];
+                if (stored.origin.id.source != copy.origin.id.source
+                    || stored.origin.id.device != copy.origin.id.device)
+                    continue;
+                stored.hasDerivative = true;
+                emit updated(i, {HasDerivativeRole});
+            }
+        }
+    }
+    emit aboutToInsert(position);
+    m_tracks.push_back(std::move(copy));
+    emit inserted(position);
+}
+
+void BaseTrackObjectsProviderImpl::updatePriorityFlags()
+{
+    m_trackPriorityFlagsOrder.sort(count(), m_priorityMode, m_priorityCount);
+}
+
+void BaseTrackObjectsProviderImpl::setTrackObjectSelected(int index, bool value)
+{
+    TrackObject& object = m_tracks[static_cast<std::size_t>(index)];
+    if (object.selected == value)
+        return;
+    object.selected = value;
+    emit updated(index, {SelectedRole});
+}
+
+bool BaseTrackObjectsProviderImpl::compareTracksByPriority(int a, int b) const
+{
+    const TrackObject& first = m_tracks[static_cast<std::size_t>(a)];
+    const TrackObject& second = m_tracks[static_cast<std::size_t>(b)];
+    if (first.cached != second.cached)
+        return second.cached;
+    // A NaN score ranks below every number, so that the sort always sees a strict weak order.
+    const double lhs = first.origin.priorityScore;
+    const double rhs = second.origin.priorityScore;
+    if (std::isnan(lhs))
+        return false;
+    if (std::isnan(rhs))
+        return true;
+    return lhs > rhs;
+}
+
+void BaseTrackObjectsProviderImpl::setPriorityFlags(int index, bool flag)
+{
+    TrackObject& object = m_tracks[static_cast<std::size_t>(index)];
+    if (object.priorityFlag == flag)
+        return;
+    object.priorityFlag = flag;
+    emit updated(index, {PriorityRole});
+}
+
+void BaseTrackObjectsProviderImpl::logTrack(int source, const char* text) const
+{
+    APPKIT_LOG(SeverityLevel::Debug) << m_trackType << " track " << source << text;
+}
+
+} // namespace oculon

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "frontend/tracks/TrackObjectsProvider.h"
+#include "frontend/tracks/TrackPriorityFlagsOrder.h"
+
+#include <core/camera/CameraSignals.h>
+#include <core/devices/DeviceUnitInfo.h>
+
+#include <QJsonObject>
+
+#include <gsl/pointers>
+
+#include <string>
+#include <vector>
+
+namespace oculon {
+
+using DeviceUnitInfoProviderPtr = gsl::not_null<const orvexcore::DeviceUnitInfoProvider*>;
+
+/// The in-memory track list: merges track messages by identity, caches removed tracks that carry
+/// alarm events, holds selection, camera and priority flags, and announces every change with the
+/// exact roles that changed. Objects are only ever appended; every lookup takes the first match
+/// from the front.
+class BaseTrackObjectsProviderImpl : public TrackObjectsProvider
+{
+    Q_OBJECT
+
+public:
+    /// \a trackType begins every log line of the store ("Device", "Filtered archive").
+    BaseTrackObjectsProviderImpl(DeviceUnitInfoProviderPtr deviceUnitInfoProvider, const std::string& trackType,
+                                 QObject* parent = nullptr);
+    ~BaseTrackObjectsProviderImpl() override;
+
+protected:
+    int count() const override;
+    /// Throws std::out_of_range outside the list.
+    const TrackObject& track(int index) const override;
+    TrackObject& operator[](int index) override;
+    std::optional<int> index(const orvexcore::TrackId& id) const override;
+    void resetTracks() override;
+    void setTracks(const Tracks& tracks) override;
+    void addTracks(const Tracks& tracks) override;
+    void setPriority(orvexcore::PriorityMode::Value mode, int count) override;
+    void setSelected(const orvexcore::TrackId& id, bool selected) override;
+    void toggleSelection(const orvexcore::TrackId& id) override;
+    void removeTrack(int index) override;
+
+    /// Merges one track message of \a deviceId.
+    void processTracks(const orvexcore::DeviceID& deviceId, const QList<orvexcore::Track>& tracks);
+    /// Applies one removal message; throws the kit's JSON exceptions before changing anything.
+    void processRemove(const QJsonObject& object, bool cacheObject);
+    void processCameraTracksList(const orvexcore::DeviceID& deviceId, const orvexcore::TracksList& tracks);
+    /// The camera's current track does not change the store.
+    void processSetCurrentTrack(const orvexcore::DeviceID& deviceId, const orvexcore::TrackId& trackId);
+    /// With a unique part: exact identity, cached or not. Without: the first live object of the
+    /// same source, unit and device.
+    std::vector<TrackObject>::iterator findTrack(const orvexcore::TrackId& trackId);
+    /// Appends the object, filling in its unit type and marking the combiner's source tracks.
+    void addTrack(const TrackObject& track);
+    void updatePriorityFlags();
+
+    orvexcore::PriorityMode::Value m_priorityMode = orvexcore::PriorityMode::NONE;
+    int m_priorityCount = 0;
+    std::vector<TrackObject> m_tracks;
+    const std::string m_trackType;
+
+private:
+    void setTrackObjectSelected(int index, bool value);
+    bool compareTracksByPriority(int a, int b) const;
+    void setPriorityFlags(int index, bool flag);
+    void logTrack(int source, const char* text) const;
+
+    DeviceUnitInfoProviderPtr m_deviceUnitInfoProvider;
+    TrackPriorityFlagsOrder m_trackPriorityFlagsOrder;
+};
+
+} // namespace oculon

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <core/devices/DeviceUnitType.h>
+#include <core/tracks/Track.h>
+
+#include <optional>
+
+/// A live target as the client presents it: the core track and the flags only the client knows.
+struct TrackObject
+{
+    orvexcore::Track origin;
+    bool selected = false;
+    bool priorityFlag = false;
+    /// The camera of the track's device reports this track in its current track list.
+    bool camera = false;
+    /// No longer live: kept because it carries alarm events (or an archived track).
+    bool cached = false;
+    /// A combiner unit of the same device derived a track from this one.
+    bool hasDerivative = false;
+    orvexcore::DeviceUnitType::Value deviceUnitType = orvexcore::DeviceUnitType::UNDEFINED;
+    /// The point presented as the current position; empty: the last point.
+    std::optional<int> currentPointIndex;
+};

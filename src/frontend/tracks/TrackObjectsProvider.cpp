@@ -1,0 +1,11 @@
+#include "frontend/tracks/TrackObjectsProvider.h"
+
+namespace oculon {
+
+TrackObjectsProvider::TrackObjectsProvider(QObject* parent)
+    : QObject(parent)
+{ }
+
+TrackObjectsProvider::~TrackObjectsProvider() = default;
+
+} // namespace oculon

@@ -1,0 +1,130 @@
+#include "frontend/tracks/TracksModel.h"
+
+#include <core/tracks/TrackOp.h>
+
+namespace oculon {
+
+using Roles = TrackObjectsProvider::Roles;
+
+TracksModel::TracksModel(gsl::not_null<TrackObjectsProvider*> provider, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_provider(provider)
+{
+    connectToProvider();
+}
+
+TracksModel::~TracksModel() = default;
+
+int TracksModel::rowCount(const QModelIndex& parent) const
+{
+    // A list: rows have no children.
+    return parent.isValid() ? 0 : m_provider->count();
+}
+
+const orvexcore::TrackPoint* TracksModel::currentTrackPoint(const TrackObject& track)
+{
+    const auto& points = track.origin.points;
+    if (points.isEmpty())
+        return nullptr;
+    const auto& index = track.currentPointIndex;
+    if (index && *index >= 0 && *index < points.size())
+        return &points[*index];
+    return &points.last();
+}
+
+QVariant TracksModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    const TrackObject& track = m_provider->track(index.row());
+    const orvexcore::TrackPoint* point = currentTrackPoint(track);
+    switch (role) {
+    case Roles::UidRole:
+        return QVariant::fromValue(track.origin.id);
+    case Roles::DataRole:
+        return point ? QVariant(orvexcore::toQVariantMap(track.origin, *point)) : QVariant();
+    case Roles::SortRole:
+        return QVariant::fromValue(index);
+    case Roles::TrackRole:
+        return orvexcore::getTrackPoints(track.origin);
+    case Roles::PositionRole:
+        return point ? QVariant::fromValue(point->coord) : QVariant();
+    case Roles::AlarmRole:
+        return orvexcore::alarmsList(track.origin);
+    case Roles::SelectedRole:
+        return track.selected;
+    case Roles::PriorityRole:
+        return track.priorityFlag;
+    case Roles::CameraRole:
+        return track.camera;
+    case Roles::CachedRole:
+        return track.cached;
+    case Roles::CurrentPointIndexRole:
+        return track.currentPointIndex.value_or(0);
+    case Roles::AlarmLevelRole:
+        return static_cast<int>(track.origin.alarmLevel);
+    case Roles::DeviceUnitTypeRole:
+        return static_cast<int>(track.deviceUnitType);
+    case Roles::HasDerivativeRole:
+        return track.hasDerivative;
+    default:
+        return QVariant();
+    }
+}
+
+bool TracksModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid())
+        return false;
+    TrackObject& track = (*m_provider)[index.row()];
+    if (role == Roles::CurrentPointIndexRole) {
+        const int point = value.toInt();
+        if (point < 0 || point >= track.origin.points.size())
+            return false;
+        track.currentPointIndex = point;
+    } else if (role == Roles::SelectedRole) {
+        track.selected = value.toBool();
+    } else {
+        return false;
+    }
+    emit dataChanged(index, index, {});
+    return true;
+}
+
+QHash<int, QByteArray> TracksModel::roleNames() const
+{
+    return {
+        {Roles::UidRole, "uid"},
+        {Roles::DataRole, "item"},
+        {Roles::SortRole, "sort"},
+        {Roles::TrackRole, "track"},
+        {Roles::PositionRole, "position"},
+        {Roles::AlarmRole, "alarm"},
+        {Roles::SelectedRole, "selected"},
+        {Roles::PriorityRole, "priority"},
+        {Roles::CameraRole, "camera"},
+        {Roles::CachedRole, "cached"},
+        {Roles::CurrentPointIndexRole, "currentPointIndex"},
+        {Roles::AlarmLevelRole, "alarmLevel"},
+        {Roles::DeviceUnitTypeRole, "deviceUnitType"},
+        {Roles::HasDerivativeRole, "hasDerivative"},
+    };
+}
+
+void TracksModel::connectToProvider()
+{
+    connect(m_provider, &TrackObjectsProvider::updated, this, [this](int row, const QSet<int>& roles) {
+        const QModelIndex changed = index(row);
+        emit dataChanged(changed, changed, QVector<int>(roles.begin(), roles.end()));
+    });
+    connect(m_provider, &TrackObjectsProvider::aboutToInsert, this,
+            [this](int row) { beginInsertRows(QModelIndex(), row, row); });
+    connect(m_provider, &TrackObjectsProvider::inserted, this, [this] { endInsertRows(); });
+    connect(m_provider, &TrackObjectsProvider::aboutToRemove, this,
+            [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
+    connect(m_provider, &TrackObjectsProvider::removed, this, [this] { endRemoveRows(); });
+    connect(m_provider, &TrackObjectsProvider::aboutToReset, this, [this] { beginResetModel(); });
+    connect(m_provider, &TrackObjectsProvider::resetCompleted, this, [this] { endResetModel(); });
+}
+
+} // namespace oculon

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "frontend/tracks/TrackObjectsProvider.h"
+
+#include <QAbstractListModel>
+
+#include <gsl/pointers>
+
+namespace oculon {
+
+/// The live tracks as a flat list model: row i is the provider's track i, one role per presented
+/// value. The provider's change signals become the model's row notifications.
+class TracksModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    /// The provider must outlive the model.
+    explicit TracksModel(gsl::not_null<TrackObjectsProvider*> provider, QObject* parent = nullptr);
+    ~TracksModel() override;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    /// A track without points gives invalid values for the roles seen at its current point.
+    QVariant data(const QModelIndex& index, int role) const override;
+    /// Writes the selection or the current point index (refused outside the track's points)
+    /// straight into the provider's record; the provider announces nothing.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    /// The point at the track's current index, or its last point when none is set or the index
+    /// lies outside the points; null for a track without points.
+    static const orvexcore::TrackPoint* currentTrackPoint(const TrackObject& track);
+
+private:
+    void connectToProvider();
+
+    gsl::not_null<TrackObjectsProvider*> m_provider;
+};
+
+} // namespace oculon

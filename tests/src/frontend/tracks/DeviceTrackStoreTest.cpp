@@ -1,0 +1,255 @@
+#include "LogCapture.h"
+#include "LoopbackBlocks.h"
+#include "TrackSignalRecorder.h"
+#include "TrackTestData.h"
+
+#include <FakeCamera.h>
+#include <FakeDevice.h>
+#include <FakeRadar.h>
+
+#include <core/devices/DeviceManager.h>
+#include <core/devices/FixedUnitInfoManager.h>
+#include <core/radar/RadarSettings.h>
+#include <frontend/tracks/DeviceTrackObjectProviderImpl.h>
+
+#include <json/JsonComposer>
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zelttest {
+
+using appkit::logger::SeverityLevel;
+using oculon::TrackObjectsProvider;
+using orvexcore::Device;
+using orvexcore::DeviceConnectionState;
+using Events = std::vector<std::string>;
+
+namespace {
+
+/// A fake device service with its radar and camera, on one address of the block.
+struct Service
+{
+    explicit Service(int index)
+    {
+        FakeDeviceOptions options;
+        options.address = loopback::trackFeed.address(index);
+        device = std::make_unique<FakeDevice>(options);
+        device->acceptCredentials("admin", "");
+        radar = std::make_unique<FakeRadar>(*device, json::toValue(orvexcore::RadarSettings(Model::TQ_210)).toObject());
+        camera = std::make_unique<FakeCamera>(*device);
+        device->start();
+    }
+
+    void pushTracks(const QList<orvexcore::Track>& tracks)
+    {
+        QJsonArray array;
+        for (const auto& track : tracks)
+            array.append(json::toValue(track));
+        device->push({{"type", "tracks"}, {"tracks", array}});
+    }
+
+    std::unique_ptr<FakeDevice> device;
+    std::unique_ptr<FakeRadar> radar;
+    std::unique_ptr<FakeCamera> camera;
+};
+
+bool waitFor(const std::function<bool()>& done)
+{
+    return QTest::qWaitFor(done, 20000);
+}
+
+} // namespace
+
+class DeviceTrackStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        units.setInfos({{orvexcore::DeviceUnitType::RADAR, "R", "r1"}});
+        services.push_back(std::make_unique<Service>(0));
+        first = addDevice(*services[0]);
+        store = std::make_unique<oculon::DeviceTrackObjectsProviderImpl>(&units, registry.get());
+        recorder = std::make_unique<TrackSignalRecorder>(*store);
+        ASSERT_TRUE(waitReady(first, *services[0]));
+    }
+
+    Device::ID addDevice(Service& service)
+    {
+        Device device("Device", Model::TQ_210, service.device->httpSettings());
+        const Device::ID id = device.id();
+        registry->insert(std::move(device));
+        Device& held = *registry->find(id);
+        held.setEnabled(true);
+        held.connection().start();
+        held.authentication().start();
+        return id;
+    }
+
+    bool waitReady(const Device::ID& id, Service& service)
+    {
+        return waitFor([&] {
+            Device& device = *registry->find(id);
+            return device.connection().state() == DeviceConnectionState::CONNECTED
+                && device.authentication().state() == orvexcore::DeviceAuthenticationState::SUCCESS
+                && service.device->webSocketPeers() > 0;
+        });
+    }
+
+    TrackObjectsProvider& provider() { return *store; }
+
+    /// Pushes a known marker track and waits for it: every push before it has been handled.
+    void sync(Service& service, const Device::ID& id)
+    {
+        const int source = 1000 + marker++;
+        service.pushTracks({makeTrack(source, "m", "r1", id)});
+        ASSERT_TRUE(waitFor([&] {
+            for (int i = 0; i < provider().count(); ++i)
+                if (provider().track(i).origin.id.source == source)
+                    return true;
+            return false;
+        }));
+        provider().removeTrack(*provider().index(makeTrack(source, "m", "r1", id).id));
+        recorder->take();
+    }
+
+    std::vector<int> sources()
+    {
+        std::vector<int> result;
+        for (int i = 0; i < provider().count(); ++i)
+            result.push_back(provider().track(i).origin.id.source);
+        return result;
+    }
+
+    QTemporaryDir dir;
+    orvexcore::FixedUnitInfoManager units;
+    std::vector<std::unique_ptr<Service>> services;
+    std::unique_ptr<orvexcore::DeviceManagerImpl> registry
+        = std::make_unique<orvexcore::DeviceManagerImpl>(dir.filePath("devices.json"));
+    std::unique_ptr<oculon::DeviceTrackObjectsProviderImpl> store;
+    std::unique_ptr<TrackSignalRecorder> recorder;
+    Device::ID first;
+    int marker = 0;
+};
+
+TEST_F(DeviceTrackStoreTest, PushesReachTheStore)
+{
+    services[0]->pushTracks({makeTrack(1, "a", "r1", first, 1, 2), makeTrack(2, "b", "r1", first, 2, 1, 1)});
+    ASSERT_TRUE(waitFor([&] { return provider().count() == 2; }));
+    EXPECT_EQ(recorder->take(),
+              (Events {"aboutToInsert 0", "inserted 0", "aboutToInsert 1", "inserted 1",
+                       "points " + first.toStdString() + " 3"}));
+    EXPECT_EQ(provider().track(0).deviceUnitType, orvexcore::DeviceUnitType::RADAR);
+
+    services[0]->device->push(removeMessage({provider().track(0).origin.id, provider().track(1).origin.id}));
+    ASSERT_TRUE(waitFor([&] { return provider().count() == 1; }));
+    EXPECT_EQ(recorder->take(), (Events {"aboutToRemove 0", "removed 0", "updated 0 {266}"}));
+    EXPECT_TRUE(provider().track(0).cached);
+}
+
+TEST_F(DeviceTrackStoreTest, UnreadableMessageChangesNothing)
+{
+    services[0]->pushTracks({makeTrack(1, "a", "r1", first)});
+    sync(*services[0], first);
+    recorder->take();
+
+    LogCapture log(SeverityLevel::Error);
+    QJsonArray array;
+    for (int i = 0; i < 4; ++i)
+        array.append(json::toValue(makeTrack(i + 1, "a", "r1", first, 5)));
+    QJsonObject broken = array[3].toObject();
+    broken.remove("priority_score");
+    array[3] = broken;
+    services[0]->device->push({{"type", "tracks"}, {"tracks", array}});
+    services[0]->device->push({{"type", "tracks"}, {"tracks", QJsonObject()}});
+    services[0]->device->push({{"type", "removetracks"}});
+    sync(*services[0], first);
+
+    EXPECT_EQ(sources(), (std::vector<int> {1}));
+    EXPECT_EQ(provider().track(0).origin.priorityScore, 0.0);
+    const auto errors = log.messages(SeverityLevel::Error);
+    ASSERT_EQ(errors.size(), 3u);
+    for (const auto& error : errors)
+        EXPECT_EQ(error.rfind("WebSocket message handling failed: ", 0), 0u) << error;
+    EXPECT_NE(errors[0].find("tracks > 3 > priority_score"), std::string::npos) << errors[0];
+}
+
+TEST_F(DeviceTrackStoreTest, StoppedServiceDropsLiveTracksOnly)
+{
+    services.push_back(std::make_unique<Service>(1));
+    const Device::ID second = addDevice(*services[1]);
+    ASSERT_TRUE(waitReady(second, *services[1]));
+    services[0]->pushTracks(
+        {makeTrack(1, "a", "r1", first), makeTrack(2, "b", "r1", first, 0, 1, 1), makeTrack(3, "c", "r1", first)});
+    services[1]->pushTracks({makeTrack(4, "d", "r1", second)});
+    sync(*services[0], first);
+    sync(*services[1], second);
+    services[0]->device->push(removeMessage({provider().track(1).origin.id}));
+    ASSERT_TRUE(waitFor([&] { return provider().track(1).cached; }));
+    recorder->take();
+
+    services[0].reset();
+    ASSERT_TRUE(waitFor([&] { return provider().count() == 2; }));
+    EXPECT_EQ(recorder->take(), (Events {"aboutToRemove 0", "removed 0", "aboutToRemove 1", "removed 1"}));
+    EXPECT_EQ(sources(), (std::vector<int> {2, 4}));
+}
+
+TEST_F(DeviceTrackStoreTest, DevicesAddedRemovedAndRenamed)
+{
+    // A device added later is followed once, whatever announces it again.
+    services.push_back(std::make_unique<Service>(1));
+    const Device::ID second = addDevice(*services[1]);
+    emit registry->inserted(*registry->find(second));
+    ASSERT_TRUE(waitReady(second, *services[1]));
+    services[1]->pushTracks({makeTrack(4, "d", "r1", second), makeTrack(5, "e", "r1", second, 0, 1, 1)});
+    services[0]->pushTracks({makeTrack(1, "a", "r1", first)});
+    sync(*services[1], second);
+    sync(*services[0], first);
+    services[1]->device->push(removeMessage({makeTrack(5, "e", "r1", second).id}));
+    ASSERT_TRUE(waitFor([&] { return provider().track(1).cached; }));
+    EXPECT_EQ(sources(), (std::vector<int> {4, 5, 1}));
+
+    // A new id: the live tracks under the old one go, the handlers use the new one.
+    Device& renamed = *registry->find(first);
+    const Device::ID oldId = first;
+    first = "renamed";
+    renamed.setId(first);
+    emit registry->idChanged(oldId, first);
+    EXPECT_EQ(sources(), (std::vector<int> {4, 5}));
+    recorder->take();
+    services[0]->pushTracks({makeTrack(9, "z", "r1", first)});
+    ASSERT_TRUE(waitFor([&] { return provider().count() == 3; }));
+    EXPECT_EQ(recorder->take().back(), "points renamed 1");
+
+    // Removed from the registry: its live tracks go, its cached ones stay.
+    recorder->take();
+    registry->remove(second);
+    EXPECT_EQ(recorder->take(), (Events {"aboutToRemove 0", "removed 0"}));
+    EXPECT_EQ(sources(), (std::vector<int> {5, 9}));
+}
+
+TEST_F(DeviceTrackStoreTest, CameraTrackListsMarkTheirDeviceOnly)
+{
+    services.push_back(std::make_unique<Service>(1));
+    const Device::ID second = addDevice(*services[1]);
+    ASSERT_TRUE(waitReady(second, *services[1]));
+    services[0]->pushTracks({makeTrack(7, "a", "r1", first), makeTrack(8, "b", "r1", first)});
+    services[1]->pushTracks({makeTrack(7, "c", "r1", second)});
+    sync(*services[0], first);
+    sync(*services[1], second);
+    recorder->take();
+
+    services[0]->camera->setValue("tracks", QJsonArray {7, 99}, true);
+    ASSERT_TRUE(waitFor([&] { return provider().track(0).camera; }));
+    EXPECT_FALSE(provider().track(1).camera);
+    EXPECT_FALSE(provider().track(2).camera);
+    services[0]->camera->setValue("current_track", 8, true);
+    services[0]->camera->setValue("tracks", QJsonArray(), true);
+    ASSERT_TRUE(waitFor([&] { return !provider().track(0).camera; }));
+    EXPECT_EQ(recorder->take(), (Events {"updated 0 {265}", "updated 0 {265}"}));
+}
+
+} // namespace zelttest

@@ -1,0 +1,156 @@
+#include "TrackSignalRecorder.h"
+#include "TrackTestData.h"
+
+#include <core/devices/FixedUnitInfoManager.h>
+#include <frontend/tracks/BaseTrackObjectsProviderImpl.h>
+#include <frontend/tracks/TracksModel.h>
+
+#include <QAbstractItemModelTester>
+#include <QGeoCoordinate>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace zelttest {
+
+using oculon::TrackObjectsProvider;
+using Roles = TrackObjectsProvider::Roles;
+
+namespace {
+
+class ModelTrackStore : public oculon::BaseTrackObjectsProviderImpl
+{
+public:
+    using BaseTrackObjectsProviderImpl::BaseTrackObjectsProviderImpl;
+    using BaseTrackObjectsProviderImpl::processRemove;
+    using BaseTrackObjectsProviderImpl::processTracks;
+    using BaseTrackObjectsProviderImpl::track;
+};
+
+} // namespace
+
+class TracksModelTest : public ::testing::Test
+{
+protected:
+    TracksModelTest()
+    {
+        units.setInfos({{orvexcore::DeviceUnitType::RADAR, "R", "r1"}});
+        QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                         [this](const QModelIndex& first, const QModelIndex& last, const QVector<int>& roles) {
+                             std::vector<int> sorted(roles.begin(), roles.end());
+                             std::sort(sorted.begin(), sorted.end());
+                             changes.push_back({first.row(), last.row(), sorted});
+                         });
+    }
+
+    QModelIndex row(int index) const { return model.index(index); }
+
+    struct Change
+    {
+        int first;
+        int last;
+        std::vector<int> roles;
+        bool operator==(const Change& other) const
+        {
+            return first == other.first && last == other.last && roles == other.roles;
+        }
+    };
+
+    orvexcore::FixedUnitInfoManager units;
+    ModelTrackStore store {&units, "Device"};
+    oculon::TracksModel model {&store};
+    QAbstractItemModelTester tester {&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    std::vector<Change> changes;
+};
+
+TEST_F(TracksModelTest, ProviderSignalsBecomeRowNotifications)
+{
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+
+    store.processTracks("d1",
+                        {makeTrack(1, "a", "r1", "d1", 1, 2), makeTrack(2, "b", "r1", "d1", 2, 1, 1),
+                         makeTrack(3, "c", "r1", "d1", 3, 1)});
+    ASSERT_EQ(inserted.size(), 3);
+    EXPECT_EQ(inserted[2][1].toInt(), 2);
+    EXPECT_EQ(inserted[2][2].toInt(), 2);
+    EXPECT_EQ(model.rowCount(), 3);
+
+    // A merge: one one-row change per changed row, never a reset.
+    store.processTracks("d1", {makeTrack(1, "a", "r1", "d1", 1, 1), makeTrack(3, "c", "r1", "d1", 3, 1)});
+    EXPECT_EQ(changes,
+              (std::vector<Change> {{0, 0, {Roles::TrackRole, Roles::PositionRole}},
+                                    {2, 2, {Roles::TrackRole, Roles::PositionRole}}}));
+    changes.clear();
+
+    store.processRemove(removeMessage({store.track(0).origin.id, store.track(1).origin.id}), true);
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed[0][1].toInt(), 0);
+    EXPECT_EQ(changes, (std::vector<Change> {{0, 0, {Roles::CachedRole}}}));
+    EXPECT_EQ(model.data(row(0), Roles::CachedRole), QVariant(true));
+
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(layouts.size(), 0);
+    static_cast<TrackObjectsProvider&>(store).resetTracks();
+    EXPECT_EQ(resets.size(), 1);
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(TracksModelTest, RolesAndWrites)
+{
+    const auto names = model.roleNames();
+    ASSERT_EQ(names.size(), 14);
+    EXPECT_EQ(names.value(Roles::UidRole), "uid");
+    EXPECT_EQ(names.value(Roles::DataRole), "item");
+    EXPECT_EQ(names.value(Roles::HasDerivativeRole), "hasDerivative");
+
+    const auto track = makeTrack(4, "a", "r1", "d1", 2.5, 5, 1);
+    store.processTracks("d1", {track});
+    const QModelIndex index = row(0);
+    EXPECT_EQ(model.data(index, Roles::UidRole).value<orvexcore::TrackId>(), track.id);
+    EXPECT_EQ(model.data(index, Roles::CurrentPointIndexRole), QVariant(0));
+    EXPECT_EQ(model.data(index, Roles::PositionRole).value<QGeoCoordinate>(), track.points[4].coord);
+    EXPECT_EQ(model.data(index, Roles::DeviceUnitTypeRole), QVariant(int(orvexcore::DeviceUnitType::RADAR)));
+    EXPECT_EQ(model.data(index, Roles::AlarmRole).toList().size(), 1);
+    EXPECT_EQ(model.data(index, Roles::DataRole).toMap().value("priorityScore").toDouble(), 2.5);
+    EXPECT_EQ(model.data(index, Roles::SortRole).value<QModelIndex>(), index);
+    EXPECT_FALSE(model.data(index, 256).isValid());
+    EXPECT_FALSE(model.data(index, 271).isValid());
+    EXPECT_FALSE(model.data(QModelIndex(), Roles::UidRole).isValid());
+
+    TrackSignalRecorder recorder(store);
+    changes.clear();
+    ASSERT_TRUE(model.setData(index, 3, Roles::CurrentPointIndexRole));
+    EXPECT_EQ(model.data(index, Roles::PositionRole).value<QGeoCoordinate>(), track.points[3].coord);
+    EXPECT_EQ(model.data(index, Roles::CurrentPointIndexRole), QVariant(3));
+    ASSERT_TRUE(model.setData(index, true, Roles::SelectedRole));
+    EXPECT_TRUE(store.track(0).selected);
+    EXPECT_EQ(changes, (std::vector<Change> {{0, 0, {}}, {0, 0, {}}}));
+    EXPECT_TRUE(recorder.take().empty());
+
+    // Refused: an index outside the points, a role that is not writable, an invalid index.
+    EXPECT_FALSE(model.setData(index, 5, Roles::CurrentPointIndexRole));
+    EXPECT_FALSE(model.setData(index, -1, Roles::CurrentPointIndexRole));
+    EXPECT_FALSE(model.setData(index, true, Roles::PriorityRole));
+    EXPECT_FALSE(model.setData(QModelIndex(), true, Roles::SelectedRole));
+    EXPECT_EQ(model.data(index, Roles::CurrentPointIndexRole), QVariant(3));
+    EXPECT_FALSE(store.track(0).priorityFlag);
+    EXPECT_EQ(changes.size(), 2u);
+}
+
+TEST_F(TracksModelTest, TrackWithoutPointsAndStaleIndex)
+{
+    store.processTracks("d1", {makeTrack(1, "a", "r1", "d1", 0, 0), makeTrack(2, "b", "r1", "d1", 0, 3)});
+    EXPECT_FALSE(model.data(row(0), Roles::PositionRole).isValid());
+    EXPECT_FALSE(model.data(row(0), Roles::DataRole).isValid());
+    EXPECT_TRUE(model.data(row(0), Roles::UidRole).isValid());
+    EXPECT_TRUE(model.data(row(0), Roles::TrackRole).toList().isEmpty());
+
+    // An index set through the record that lies outside the points presents the last point.
+    static_cast<TrackObjectsProvider&>(store)[1].currentPointIndex = 9;
+    EXPECT_EQ(model.data(row(1), Roles::PositionRole).value<QGeoCoordinate>(), store.track(1).origin.points[2].coord);
+}
+
+} // namespace zelttest
