@@ -119,6 +119,15 @@ QJsonObject wholeAnswer(const QByteArray& text)
     }
 }
 
+/// Hands a call's answer, read as a JSON object, to \a handler when there is one.
+std::function<void(http::Call&)> objectAnswer(const ControllerClient::Handler& handler)
+{
+    return [handler](http::Call& call) {
+        if (handler)
+            call.onSuccess(handler);
+    };
+}
+
 bool succeeded(const QJsonObject& answer)
 {
     return ControllerClient::getExitStatus(answer) == QProcess::NormalExit && ControllerClient::getExitCode(answer) == 0;
@@ -325,10 +334,7 @@ void ControllerClient::post(const DeviceId& id, const QString& method, const QJs
 {
     send(
         id, method, [&](http::HttpClient& client) -> http::Call& { return client.httpPost(method, params); },
-        [&](http::Call& call) {
-            if (handler)
-                call.onSuccess(handler);
-        });
+        objectAnswer(handler));
 }
 
 void ControllerClient::postJsonText(const DeviceId& id, const QString& method, const QByteArray& json,
@@ -336,10 +342,7 @@ void ControllerClient::postJsonText(const DeviceId& id, const QString& method, c
 {
     send(
         id, method, [&](http::HttpClient& client) -> http::Call& { return client.httpPostJsonText(method, json); },
-        [&](http::Call& call) {
-            if (handler)
-                call.onSuccess(handler);
-        });
+        objectAnswer(handler));
 }
 
 void ControllerClient::postForText(const DeviceId& id, const QString& method, const QJsonObject& params,
