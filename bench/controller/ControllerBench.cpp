@@ -9,13 +9,15 @@
 #undef DELETE
 
 #include <benchmark/benchmark.h>
+#include <boost/log/core.hpp>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <fstream>
@@ -34,6 +36,8 @@ QCoreApplication& application()
     static char name[] = "bench_controller";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
+    // Measured without log output: the request lines go to no sink in a configured client.
+    boost::log::core::get()->set_logging_enabled(false);
     return app;
 }
 
@@ -91,18 +95,23 @@ bool transfer(oculon::ControllerClient& client, bool upload, const QString& path
 {
     application();
     bool done = false;
-    bool failed = false;
+    bool ended = false;
+    // A real event loop, as the application runs: it wakes for every posted event, where a
+    // polling wait (QTest::qWaitFor) would sleep up to 10 ms between rounds.
+    QEventLoop loop;
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
     QMetaObject::Connection a, b;
     if (upload) {
-        a = QObject::connect(&client, &oculon::ControllerClient::imageUploaded, [&] { done = true; });
-        b = QObject::connect(&client, &oculon::ControllerClient::imageUploadError, [&] { failed = true; });
+        a = QObject::connect(&client, &oculon::ControllerClient::imageUploaded, [&] { done = ended = true; loop.quit(); });
+        b = QObject::connect(&client, &oculon::ControllerClient::imageUploadError, [&] { ended = true; loop.quit(); });
         client.loadImage("bench", QUrl::fromLocalFile(path));
     } else {
-        a = QObject::connect(&client, &oculon::ControllerClient::serviceLogDownloaded, [&] { done = true; });
-        b = QObject::connect(&client, &oculon::ControllerClient::serviceLogDownloadError, [&] { failed = true; });
+        a = QObject::connect(&client, &oculon::ControllerClient::serviceLogDownloaded, [&] { done = ended = true; loop.quit(); });
+        b = QObject::connect(&client, &oculon::ControllerClient::serviceLogDownloadError, [&] { ended = true; loop.quit(); });
         client.downloadServiceLog("bench", QUrl::fromLocalFile(folder().filePath("downloaded.bin")), quint64(size));
     }
-    QTest::qWaitFor([&] { return done || failed; }, 600000);
+    if (!ended) // an outcome given at once has quit no loop yet
+        loop.exec();
     QObject::disconnect(a);
     QObject::disconnect(b);
     return done;

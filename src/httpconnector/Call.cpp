@@ -41,6 +41,12 @@ void Call::setSuccess(const QJsonObject& result)
     emit complete();
 }
 
+void Call::setSuccessText(const QByteArray& body)
+{
+    emit successText(body);
+    emit complete();
+}
+
 void Call::setFailed(int code, const QString& text)
 {
     emit error(code, text);

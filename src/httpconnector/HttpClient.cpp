@@ -253,6 +253,8 @@ void HttpClient::run(Call* call)
                 call->setFailed(error, text);
                 APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
                     << "Request " << path << " is failed with a code = " << error << ": " << text;
+            } else if (result->status == static_cast<int>(HttpCode::Ok) && call->m_wantsText) {
+                call->setSuccessText(QByteArray::fromStdString(result->body));
             } else if (result->status == static_cast<int>(HttpCode::Ok)) {
                 const QJsonObject object = result->body.empty()
                                                ? QJsonObject()

@@ -9,11 +9,18 @@
 #include <json/JsonComposer>
 #include <json/JsonParser>
 #include <log/Log2>
+#include <qt/Base64>
 #include <qt/Strings>
 
+#include <http/HttpDefinitions>
+#include <json/JsonUtilities>
+
+#include <QJsonDocument>
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <cctype>
+#include <cstring>
 #include <limits>
 
 namespace oculon {
@@ -59,6 +66,68 @@ std::uint64_t partSize(int configured, const char* key)
     return defaultPartSize;
 }
 
+/// Reads a file part's answer, {..., "file_content": "<Base64>", ...}, with the content taken
+/// out before the rest is read as JSON: a JSON object holding a megabyte-long text costs more
+/// than the part's transfer. False for an answer of any other shape, which is then read whole.
+bool readPartAnswer(const QByteArray& text, QJsonObject& rest, QByteArray& content)
+{
+    static const QByteArray key = QByteArrayLiteral("\"file_content\"");
+    const int size = text.size();
+    int at = text.indexOf(key);
+    if (at < 0)
+        return false;
+    at += key.size();
+    auto skipSpace = [&] {
+        while (at < size && std::isspace(static_cast<unsigned char>(text[at])))
+            ++at;
+    };
+    skipSpace();
+    if (at >= size || text[at] != ':')
+        return false;
+    ++at;
+    skipSpace();
+    if (at >= size || text[at] != '"')
+        return false;
+    const int begin = at + 1;
+    const int end = text.indexOf('"', begin);
+    if (end < 0 || std::memchr(text.constData() + begin, '\\', std::size_t(end - begin)))
+        return false;
+    content.resize((end - begin) / 4 * 3);
+    const std::ptrdiff_t decoded = base64::decode(text.constData() + begin, std::size_t(end - begin), content.data());
+    if (decoded < 0)
+        return false;
+    content.truncate(int(decoded));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.left(begin) + text.mid(end), &error);
+    if (!document.isObject())
+        return false;
+    rest = document.object();
+    // The emptied text must be that member's value, not part of another text.
+    if (rest.value(QStringLiteral("file_content")) != QJsonValue(QString()))
+        return false;
+    rest.remove(QStringLiteral("file_content"));
+    return true;
+}
+
+/// An answer's text read whole; empty when it is not a JSON object.
+QJsonObject wholeAnswer(const QByteArray& text)
+{
+    try {
+        return text.isEmpty() ? QJsonObject() : json::fromByteArray(text);
+    } catch (const std::exception&) {
+        return QJsonObject();
+    }
+}
+
+/// Hands a call's answer, read as a JSON object, to \a handler when there is one.
+std::function<void(http::Call&)> objectAnswer(const ControllerClient::Handler& handler)
+{
+    return [handler](http::Call& call) {
+        if (handler)
+            call.onSuccess(handler);
+    };
+}
+
 bool succeeded(const QJsonObject& answer)
 {
     return ControllerClient::getExitStatus(answer) == QProcess::NormalExit && ControllerClient::getExitCode(answer) == 0;
@@ -92,7 +161,8 @@ struct ControllerClient::Download
     std::uint64_t transfer = 0;
     DeviceId id;
     bool over = true;
-    QJsonObject lastAnswer;
+    /// The text of the last part's answer, read as a whole only when the download is done.
+    QByteArray lastAnswer;
 };
 
 ControllerClient::ControllerClient(const ControllerSettings& settings, QObject* parent)
@@ -262,23 +332,34 @@ http::HttpClient& ControllerClient::clientWithTimeout(const DeviceId& id, const 
 void ControllerClient::post(const DeviceId& id, const QString& method, const QJsonObject& params,
                             const Handler& handler)
 {
-    send(id, method, [&](http::HttpClient& client) -> http::Call& { return client.httpPost(method, params); }, handler);
+    send(
+        id, method, [&](http::HttpClient& client) -> http::Call& { return client.httpPost(method, params); },
+        objectAnswer(handler));
 }
 
 void ControllerClient::postJsonText(const DeviceId& id, const QString& method, const QByteArray& json,
                                     const Handler& handler)
 {
-    send(id, method, [&](http::HttpClient& client) -> http::Call& { return client.httpPostJsonText(method, json); },
-         handler);
+    send(
+        id, method, [&](http::HttpClient& client) -> http::Call& { return client.httpPostJsonText(method, json); },
+        objectAnswer(handler));
+}
+
+void ControllerClient::postForText(const DeviceId& id, const QString& method, const QJsonObject& params,
+                                   const std::function<void(QByteArray)>& handler)
+{
+    send(
+        id, method, [&](http::HttpClient& client) -> http::Call& { return client.httpPost(method, params); },
+        [&](http::Call& call) { call.onSuccessText(handler); });
 }
 
 void ControllerClient::send(const DeviceId& id, const QString& method,
-                            const std::function<http::Call&(http::HttpClient&)>& makeCall, const Handler& handler)
+                            const std::function<http::Call&(http::HttpClient&)>& makeCall,
+                            const std::function<void(http::Call&)>& takeAnswer)
 {
     try {
         http::Call& call = makeCall(clientWithTimeout(id, method));
-        if (handler)
-            call.onSuccess(handler);
+        takeAnswer(call);
         call.onError([this, id, method](int code, const QString& message) { emit callError(id, method, code, message); });
         call.run();
     } catch (const std::exception& error) {
@@ -655,7 +736,7 @@ void ControllerClient::startDownload(Download& download, const DeviceId& id, con
     ++download.transfer;
     download.id = id;
     download.over = false;
-    download.lastAnswer = QJsonObject();
+    download.lastAnswer.clear();
     worker->setBreakFlag(false);
     emit(this->*download.percent)(id, 0.0);
     QtConcurrent::run(m_pool.get(), [worker, id, fileUrl, fileSize] {
@@ -672,7 +753,8 @@ void ControllerClient::connectDownloader(Download& download)
             [this, kind](const QString& id, const QJsonObject& body, quint64 request) {
                 const std::uint64_t transfer = kind->transfer;
                 const qint64 length = body.value(QStringLiteral("length")).toVariant().toLongLong();
-                post(id, kind->partTag, body, [this, kind, transfer, request, length, id](const QJsonObject& answer) {
+                // Read here without a JSON object around the megabyte-long content.
+                postForText(id, kind->partTag, body, [this, kind, transfer, request, length, id](const QByteArray& answer) {
                     downloadPartAnswer(*kind, transfer, request, length, id, answer);
                 });
             });
@@ -683,7 +765,7 @@ void ControllerClient::connectDownloader(Download& download)
         emit(this->*kind->percent)(id, double(bytes) / double(kind->worker->fileSize()));
     });
     connect(worker, &ControllerFileDownloader::fileDownloaded, this,
-            [this, kind](const QString& id) { finishDownload(*kind, id, true, kind->lastAnswer); });
+            [this, kind](const QString& id) { finishDownload(*kind, id, true, wholeAnswer(kind->lastAnswer)); });
     connect(worker, &ControllerFileDownloader::checksumMismatch, this,
             [this, kind](const QString& id) { finishDownload(*kind, id, false, errorObject(kind->checksumText)); });
     connect(worker, &ControllerFileDownloader::error, this, [this, kind](const QString& id, const QString& message) {
@@ -706,17 +788,32 @@ void ControllerClient::connectDownloader(Download& download)
 }
 
 void ControllerClient::downloadPartAnswer(Download& download, std::uint64_t transfer, std::uint64_t request,
-                                          qint64 length, const DeviceId& id, const QJsonObject& answer)
+                                          qint64 length, const DeviceId& id, const QByteArray& text)
 {
     if (transfer != download.transfer || download.over)
         return;
-    QJsonObject failure;
+    QJsonObject answer;
     QByteArray content, checksum;
+    const bool contentRead = readPartAnswer(text, answer, content);
+    if (!contentRead) {
+        try {
+            answer = text.isEmpty() ? QJsonObject() : json::fromByteArray(text);
+        } catch (const std::exception& error) {
+            // What the transport reports for an answer that is not JSON.
+            const int code = static_cast<int>(http::HttpCode::InternalServerError);
+            APPKIT_LOG(SeverityLevel::Warning)
+                << "Request " << download.partTag << " is failed with a code = " << code << " " << error.what();
+            emit callError(id, download.partTag, code, QString::fromUtf8(error.what()));
+            return;
+        }
+    }
+    QJsonObject failure;
     try {
         if (!succeeded(answer)) {
-            failure = answer;
+            failure = contentRead ? wholeAnswer(text) : answer;
         } else {
-            content = getFileContent(answer);
+            if (!contentRead)
+                content = getFileContent(answer);
             checksum = getChecksum(answer);
             if (content.size() != length)
                 failure = errorObject(QStringLiteral("Controller sent %1 bytes of %2").arg(content.size()).arg(length));
@@ -726,7 +823,7 @@ void ControllerClient::downloadPartAnswer(Download& download, std::uint64_t tran
     }
     if (failure.isEmpty()) {
         if (download.worker->processResponse(request, content, checksum))
-            download.lastAnswer = answer;
+            download.lastAnswer = text;
         return; // else an answer to an earlier request: dropped
     }
     if (download.retryOnError)

@@ -140,8 +140,11 @@ private:
     void post(const DeviceId& id, const QString& method, const QJsonObject& params);
     /// post with a body that is already JSON text.
     void postJsonText(const DeviceId& id, const QString& method, const QByteArray& json, const Handler& handler);
+    /// post whose answer \a handler takes as the text that came, not read as JSON.
+    void postForText(const DeviceId& id, const QString& method, const QJsonObject& params,
+                     const std::function<void(QByteArray)>& handler);
     void send(const DeviceId& id, const QString& method, const std::function<http::Call&(http::HttpClient&)>& makeCall,
-              const Handler& handler);
+              const std::function<void(http::Call&)>& takeAnswer);
 
     void cancelImageLoading(const DeviceId& id);
     void cancelUploading(const QString& command, const DeviceId& id);
@@ -150,7 +153,7 @@ private:
     void connectDownloader(Download& download);
     void startDownload(Download& download, const DeviceId& id, const QUrl& fileUrl, std::uint64_t fileSize);
     void downloadPartAnswer(Download& download, std::uint64_t transfer, std::uint64_t request, qint64 length,
-                            const DeviceId& id, const QJsonObject& answer);
+                            const DeviceId& id, const QByteArray& answer);
     void finishDownload(Download& download, const DeviceId& id, bool done, const QJsonObject& obj);
     void uploadPartAnswer(std::uint64_t transfer, std::uint64_t request, int part, int partsCount,
                           const DeviceId& id, const QJsonObject& answer);

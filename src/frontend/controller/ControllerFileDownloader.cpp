@@ -2,10 +2,12 @@
 
 #include <log/Log2>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +39,54 @@ QString createTemporaryBeside(const QString& target, QString& reason)
     reason = QStringLiteral("no free temporary name");
     return QString();
 }
+
+/// The MD5 digest of the file being assembled, read back from the file itself. The parts stored
+/// so far are read while the next part's answer travels, so that little is left to read once
+/// the last part is in.
+class ReadBackDigest
+{
+public:
+    explicit ReadBackDigest(const QString& path)
+        : m_file(path)
+        , m_hash(QCryptographicHash::Md5)
+    {
+        m_readable = m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    /// Takes in the file's bytes up to \a end.
+    void readUpTo(std::uint64_t end)
+    {
+        static constexpr qint64 blockSize = 1 << 20;
+        if (m_block.isEmpty())
+            m_block.resize(int(blockSize));
+        while (m_readable && m_done < end) {
+            const qint64 read = m_file.read(m_block.data(), std::min<qint64>(blockSize, qint64(end - m_done)));
+            if (read <= 0) {
+                m_readable = false;
+                return;
+            }
+            m_hash.addData(m_block.constData(), int(read));
+            m_done += std::uint64_t(read);
+        }
+    }
+
+    /// The digest of the whole file of \a size bytes; empty when it could not be read so.
+    QByteArray result(std::uint64_t size)
+    {
+        readUpTo(size);
+        char extra;
+        if (!m_readable || m_done != size || m_file.read(&extra, 1) != 0)
+            return QByteArray();
+        return m_hash.result();
+    }
+
+private:
+    QFile m_file;
+    QCryptographicHash m_hash;
+    QByteArray m_block;
+    bool m_readable = false;
+    std::uint64_t m_done = 0;
+};
 
 } // namespace
 
@@ -89,6 +139,7 @@ void ControllerFileDownloader::downloadFile(const orvexcore::Device::ID& id, con
     }
     try {
         m_filePartsProcessor.initFile(temporary, partsCount, fileSize);
+        ReadBackDigest digest(temporary);
         std::uint64_t offset = 0;
         std::size_t part = 0;
         QByteArray checksum;
@@ -98,6 +149,7 @@ void ControllerFileDownloader::downloadFile(const orvexcore::Device::ID& id, con
                                     {QStringLiteral("length"), static_cast<qint64>(length)}};
             const std::uint64_t request = nextRequest();
             emit filePartDownloadRequest(id, body, request);
+            digest.readUpTo(offset);
             const WaitResult result = waitForAnswer();
             if (result == WaitResult::Stopped) {
                 m_filePartsProcessor.clear(true);
@@ -123,8 +175,9 @@ void ControllerFileDownloader::downloadFile(const orvexcore::Device::ID& id, con
             ++part;
             emit partStored(id, offset);
         }
-        // Taken here, over the finished file, before anything else can touch it.
-        if (m_filePartsProcessor.fileChecksum() != checksum) {
+        // Taken here, over the finished file as read back from it, before anything else can
+        // touch it; the parts stored earlier were read while later parts travelled.
+        if (digest.result(fileSize) != checksum) {
             m_filePartsProcessor.clear(true);
             emit checksumMismatch(id);
             emit fileDownloadCancelRequest(id);

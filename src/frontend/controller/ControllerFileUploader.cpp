@@ -2,6 +2,7 @@
 
 #include <json/JsonComposer>
 #include <log/Log2>
+#include <qt/Base64>
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -58,16 +59,20 @@ void ControllerFileUploader::uploadFile(const orvexcore::Device::ID& id, const Q
         QByteArray head = QJsonDocument(QJsonArray {fileName}).toJson(QJsonDocument::Compact);
         head = ",\"filename\":" + head.mid(1, head.size() - 2) + ",\"offset\":";
         file.seek(0);
-        int part = 0;
-        qint64 offset = 0;
-        for (qint64 read; (read = file.read(buffer.data(), buffer.size())) > 0;) {
-            // Keys in the order of a compact JSON object; the content goes in as it is encoded.
+        // One part's body, made from the file's next bytes; empty at the end of the file.
+        auto makeBody = [&](int part, qint64 offset, qint64& read) {
             QByteArray body;
-            body.reserve(int(read / 3 * 4 + 4) + head.size() + checksumText.size() + 128);
+            read = file.read(buffer.data(), buffer.size());
+            if (read <= 0)
+                return body;
+            // Keys in the order of a compact JSON object; the content goes in as it is encoded.
+            body.reserve(int(base64::encodedSize(std::size_t(read))) + head.size() + checksumText.size() + 128);
             body += "{\"checksum\":\"";
             body += checksumText;
             body += "\",\"file_content\":\"";
-            body += QByteArray::fromRawData(buffer.constData(), int(read)).toBase64();
+            const int contentAt = body.size();
+            body.resize(contentAt + int(base64::encodedSize(std::size_t(read))));
+            base64::encode(buffer.constData(), std::size_t(read), body.data() + contentAt);
             body += "\",\"file_part\":";
             body += QByteArray::number(part);
             body += ",\"file_parts_count\":";
@@ -77,10 +82,18 @@ void ControllerFileUploader::uploadFile(const orvexcore::Device::ID& id, const Q
             body += head;
             body += QByteArray::number(offset);
             body += "}";
+            return body;
+        };
+        int part = 0;
+        qint64 offset = 0;
+        qint64 read = 0;
+        for (QByteArray body = makeBody(part, offset, read); !body.isEmpty();) {
             const std::uint64_t request = nextRequest();
             emit filePartUploadRequest(id, body, part, partsCount, request);
             ++part;
             offset += read;
+            // The next part is made while the agent takes this one.
+            body = makeBody(part, offset, read);
             switch (waitForAnswer()) {
             case WaitResult::Answered:
                 break;

@@ -317,6 +317,41 @@ TEST(HttpClientOutcomes, RepliesOfEveryKind)
     EXPECT_EQ(receivedBody, "") << "an empty object goes out as an empty body";
 }
 
+TEST(HttpClientOutcomes, TextAnswersComeAsTheyCameAndFailuresStayFailures)
+{
+    zelttest::RawHttpServer raw;
+    raw.server.Post("/api/v1/text", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("plain words", "text/plain");
+    });
+    raw.server.Post("/api/v1/refused", [](const httplib::Request&, httplib::Response& response) {
+        response.status = 401;
+        response.set_content("go away", "text/plain");
+    });
+    raw.start();
+    http::HttpClient client(raw.settings(), 2, nullptr);
+    struct Case
+    {
+        const char* route;
+        QByteArray text;
+        int code;
+    };
+    for (const Case& c : {Case{"text", "plain words", 0}, Case{"refused", "", 401}}) {
+        QByteArray text;
+        int texts = 0, successes = 0, code = 0, completes = 0;
+        client.httpPost(c.route, QJsonObject())
+            .onSuccessText([&](const QByteArray& body) { text = body, ++texts; })
+            .onSuccess([&](const QJsonObject&) { ++successes; })
+            .onError([&](int error, const QString&) { code = error; })
+            .onComplete([&] { ++completes; })
+            .run();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return completes > 0; }, 15000)) << c.route;
+        EXPECT_EQ(text, c.text) << c.route;
+        EXPECT_EQ(texts, c.code == 0 ? 1 : 0) << c.route;
+        EXPECT_EQ(successes, 0) << c.route << ": the text takes the place of the object";
+        EXPECT_EQ(code, c.code) << c.route;
+    }
+}
+
 TEST(HttpClientOutcomes, RefusedConnectionIsAConnectionError)
 {
     zelttest::LogCapture capture;

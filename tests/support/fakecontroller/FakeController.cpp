@@ -3,6 +3,8 @@
 #include <httplib.h>
 #undef DELETE
 
+#include <qt/Base64>
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -45,36 +47,6 @@ bool findLongString(const std::string& body, const char* key, std::size_t& begin
     return true;
 }
 
-/// Decodes standard Base64 into \a out, which must hold the decoded size; returns the bytes
-/// written, or -1 for a character outside the alphabet.
-qint64 decodeBase64(const char* text, std::size_t size, char* out)
-{
-    static const auto table = [] {
-        std::array<signed char, 256> t {};
-        t.fill(-1);
-        for (int i = 0; i < 64; ++i)
-            t[static_cast<unsigned char>("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[i])] = i;
-        return t;
-    }();
-    while (size > 0 && text[size - 1] == '=')
-        --size;
-    qint64 written = 0;
-    unsigned accumulator = 0;
-    int bits = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const int value = table[static_cast<unsigned char>(text[i])];
-        if (value < 0)
-            return -1;
-        accumulator = (accumulator << 6) | unsigned(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out[written++] = char((accumulator >> bits) & 0xFF);
-        }
-    }
-    return written;
-}
-
 QJsonObject shortened(const QJsonObject& object)
 {
     QJsonObject result = object;
@@ -91,30 +63,12 @@ std::string processResult(bool ok)
               : R"({"exit_status":"CrashExit","exit_code":1,"error_output":"ZmFpbGVk"})";
 }
 
-constexpr char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
 /// Standard padded Base64 of \a size bytes appended to \a out, without building another buffer.
 void appendBase64(const char* data, std::size_t size, std::string& out)
 {
     const std::size_t at = out.size();
-    out.resize(at + (size + 2) / 3 * 4);
-    char* o = &out[at];
-    const auto* in = reinterpret_cast<const unsigned char*>(data);
-    std::size_t i = 0;
-    for (; i + 2 < size; i += 3) {
-        const unsigned v = (in[i] << 16) | (in[i + 1] << 8) | in[i + 2];
-        *o++ = base64Alphabet[v >> 18];
-        *o++ = base64Alphabet[(v >> 12) & 63];
-        *o++ = base64Alphabet[(v >> 6) & 63];
-        *o++ = base64Alphabet[v & 63];
-    }
-    if (i < size) {
-        const unsigned v = (in[i] << 16) | (i + 1 < size ? in[i + 1] << 8 : 0);
-        *o++ = base64Alphabet[v >> 18];
-        *o++ = base64Alphabet[(v >> 12) & 63];
-        *o++ = i + 1 < size ? base64Alphabet[(v >> 6) & 63] : '=';
-        *o++ = '=';
-    }
+    out.resize(at + base64::encodedSize(size));
+    base64::encode(data, size, &out[at]);
 }
 
 /// Answers with \a text, which the serving thread keeps until the answer is written: no copy
@@ -280,7 +234,7 @@ struct FakeController::Private
             if (offset >= 0 && offset + decodedSize - 2 <= image.size()) {
                 thread_local QByteArray decoded;
                 decoded.resize(int(decodedSize));
-                written = std::max<qint64>(0, decodeBase64(content, contentSize, decoded.data()));
+                written = std::max<qint64>(0, base64::decode(content, contentSize, decoded.data()));
                 written = std::min(written, image.size() - offset);
                 std::memcpy(image.data() + offset, decoded.constData(), std::size_t(written));
             }
