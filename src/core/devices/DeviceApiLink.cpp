@@ -53,10 +53,13 @@ void DeviceApiLink::get(const QString& operation, const ReplyHandler& handler) c
             try {
                 handler(reply);
             } catch (const std::exception& error) {
-                report(operation, unreadableReplyCode, QString::fromUtf8(error.what()));
+                if (!alive.expired())
+                    report(operation, unreadableReplyCode, QString::fromUtf8(error.what()));
                 return;
             }
-            m_connection->reportOperationResult(operation, OperationResult::SUCCESS);
+            // The handler's signals may have ended the client, and this object with it.
+            if (!alive.expired())
+                m_connection->reportOperationResult(operation, OperationResult::SUCCESS);
         })
         .onError([this, alive, operation](int code, const QString& text) {
             if (!alive.expired())

@@ -43,7 +43,8 @@ public:
 
     /// GET whose reply goes to \a handler before SUCCESS is reported. A handler that cannot read
     /// the reply (it throws) fails the request: UNKNOWN is reported and the failure logged with
-    /// 500 and the exception's text; what the handler stored before it threw stays.
+    /// 500 and the exception's text; what the handler stored before it threw stays. A handler
+    /// that ended the client (and this object) ends the request: nothing is reported.
     void get(const QString& operation, const ReplyHandler& handler) const;
     /// POST whose reply is not read. On failure \a errorHandler gets the code before the result is
     /// reported and logged. \a done runs after either outcome, never for a dropped request.

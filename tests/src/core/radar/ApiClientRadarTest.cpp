@@ -615,4 +615,17 @@ TEST_F(RadarClientTest, NothingReachesADestroyedClient)
     EXPECT_NO_THROW(std::make_shared<orvexcore::ApiClientRadar>(&connection, orvexcore::RadarSettings(Model::TQ_210)));
 }
 
+TEST_F(RadarClientTest, ASnapshotWhoseSignalEndsTheDeviceReportsNothingAfterwards)
+{
+    // A slot of the snapshot's last signal removes the device, its connection and this client
+    // with it, while the reply's callback is still running.
+    createService(loopback::radarApi.address(8));
+    startDevice(false);
+    QObject::connect(radar().generalSignals().get(), &orvexcore::RadarGeneralSignals::settingsChanged,
+                     [this] { device.reset(); });
+    ASSERT_TRUE(waitFor([&] { return !device; }));
+    settle(500);
+    EXPECT_EQ(service->arrivals("radar/get_settings"), 1);
+}
+
 } // namespace zelttest
