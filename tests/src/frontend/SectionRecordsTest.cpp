@@ -21,22 +21,6 @@ using namespace zelttest;
 
 namespace {
 
-struct BadSection
-{
-    const char* json;
-    JsonFailure failure;
-    const char* path;
-};
-
-template<typename T>
-void expectBadSections(const std::vector<BadSection>& cases)
-{
-    for (const BadSection& bad : cases) {
-        SCOPED_TRACE(bad.json);
-        expectReadFailure<T>(jsonValue(bad.json), bad.failure, QString::fromUtf8(bad.path));
-    }
-}
-
 template<typename T>
 QJsonObject written(const T& record)
 {
@@ -67,7 +51,7 @@ TEST(RadarLayersJson, DefaultsNumbersAndNulls)
     const RadarLayers back = json::fromValue<RadarLayers>(json::toValue(allOff));
     EXPECT_EQ(written(back), written(allOff));
 
-    expectBadSections<RadarLayers>({
+    expectReadFailures<RadarLayers>({
         {R"({"zones": "yes"})", JsonFailure::UnexpectedType, "zones"},
         {R"([{"zones": "yes"}])", JsonFailure::UnexpectedType, ""},
         {"null", JsonFailure::UnexpectedType, ""},
@@ -102,7 +86,7 @@ TEST(TargetParametersVisibilityJson, DefaultsRoundTripAndErrors)
     for (const QJsonValue& flag : written(back))
         EXPECT_FALSE(flag.toBool());
 
-    expectBadSections<oculon::TargetParametersVisibility>({
+    expectReadFailures<oculon::TargetParametersVisibility>({
         {R"({"source_visible": "false"})", JsonFailure::UnexpectedType, "source_visible"},
         {R"("flags")", JsonFailure::UnexpectedType, ""},
     });
@@ -142,7 +126,7 @@ TEST(TracksTracesSettingsJson, ValuesColoursAndErrors)
     EXPECT_EQ(readSection<oculon::TracksTracesSettings>(R"({"tracks_traces_color": "#80ff0000"})").color.alpha(), 128);
     EXPECT_FALSE(readSection<oculon::TracksTracesSettings>(R"({"tracks_traces_color": ""})").color.isValid());
 
-    expectBadSections<oculon::TracksTracesSettings>({
+    expectReadFailures<oculon::TracksTracesSettings>({
         {R"({"tracks_traces_visible": "true"})", JsonFailure::UnexpectedType, "tracks_traces_visible"},
         {R"({"tracks_traces_max_count": "5"})", JsonFailure::UnexpectedType, "tracks_traces_max_count"},
         {R"({"tracks_traces_color": 5})", JsonFailure::UnexpectedType, "tracks_traces_color"},
@@ -168,7 +152,7 @@ TEST(VizorsSettingsJson, GroupsAreRequiredMembersAreNot)
     EXPECT_EQ(back.keys(), (QStringList{"pipSettings", "rtspSettings"}));
     EXPECT_EQ(back.value("pipSettings").toObject().size(), 3);
 
-    expectBadSections<videoprocessing::VizorsSettings>({
+    expectReadFailures<videoprocessing::VizorsSettings>({
         {R"({"pipSettings": {"widthScale": 0.3}})", JsonFailure::MissingNode, "rtspSettings"},
         {R"({"rtspSettings": {}})", JsonFailure::MissingNode, "pipSettings"},
         {R"({"pipSettings": null, "rtspSettings": {}})", JsonFailure::UnexpectedType, "pipSettings"},
@@ -199,16 +183,16 @@ TEST(SmallSettingsJson, TrimmerControllerAndCommonSettings)
     EXPECT_EQ(readSection<oculon::CommonSettings>(R"({"common_manual_mode_timeout": null})").manualModeTimeout, -1);
     EXPECT_EQ(readSection<oculon::CommonSettings>(R"({"common_manual_mode_timeout": 45})").manualModeTimeout, 45);
 
-    expectBadSections<oculon::TrackAlarmTrimmerSettings>({
+    expectReadFailures<oculon::TrackAlarmTrimmerSettings>({
         {R"({"alarm_max_count": "250"})", JsonFailure::UnexpectedType, "alarm_max_count"},
         {"5", JsonFailure::UnexpectedType, ""},
     });
-    expectBadSections<oculon::ControllerSettings>({
+    expectReadFailures<oculon::ControllerSettings>({
         {R"({"controller_port": "80"})", JsonFailure::UnexpectedType, "controller_port"},
         {R"({"download_file_part_size": [1]})", JsonFailure::UnexpectedType, "download_file_part_size"},
         {"[]", JsonFailure::UnexpectedType, ""},
     });
-    expectBadSections<oculon::CommonSettings>({
+    expectReadFailures<oculon::CommonSettings>({
         {R"({"common_manual_mode_timeout": "15"})", JsonFailure::UnexpectedType, "common_manual_mode_timeout"},
         {"null", JsonFailure::UnexpectedType, ""},
     });
@@ -232,7 +216,7 @@ TEST(WindowSettingsJson, RectangleVisibilityAndRequiredMembers)
                                        "rect_width": 0, "rect_height": 0, "stays_on_top": false})"));
     EXPECT_TRUE(json::fromValue<WindowSettings>(nullRect).rect.isNull());
 
-    expectBadSections<WindowSettings>({
+    expectReadFailures<WindowSettings>({
         {R"({"screen_id": "", "visibility": "maximized", "rect_x": 0, "rect_y": 0, "rect_width": 0, "rect_height": 0})",
          JsonFailure::ConversionError, "visibility"},
         {R"({"screen_id": "", "visibility": "Windowed", "rect_x": 0, "rect_y": 0, "rect_width": 0})",
@@ -265,7 +249,7 @@ TEST(MapDisplaySettingsJson, DefaultsThemesAndErrors)
     view.radarTheme = RadarColorTheme::LIGHT;
     EXPECT_EQ(written(json::fromValue<MapDisplaySettings>(json::toValue(view))), written(view));
 
-    expectBadSections<MapDisplaySettings>({
+    expectReadFailures<MapDisplaySettings>({
         {R"({"radar_theme": "Light"})", JsonFailure::ConversionError, "radar_theme"},
         {R"({"zoom": "12"})", JsonFailure::UnexpectedType, "zoom"},
         {R"({"satellite": "on"})", JsonFailure::UnexpectedType, "satellite"},
@@ -287,7 +271,7 @@ TEST(MapPluginSettingsJson, DefaultsAndMembers)
         json::toValue(readSection<oculon::MapPluginSettings>(R"({"access_token": "t", "cache_directory": "/c"})")));
     EXPECT_EQ(written(back), jsonObject(R"({"name": "mapboxgl", "cache_directory": "/c", "access_token": "t"})"));
 
-    expectBadSections<oculon::MapPluginSettings>({
+    expectReadFailures<oculon::MapPluginSettings>({
         {R"({"name": 5})", JsonFailure::UnexpectedType, "name"},
         {R"({"access_token": true})", JsonFailure::UnexpectedType, "access_token"},
         {"\"osm\"", JsonFailure::UnexpectedType, ""},
