@@ -1,11 +1,11 @@
 #include "core/devices/DeviceManager.h"
+#include "core/utils/BadFile.h"
 
 #include <exception/DuplicateEntity>
 #include <json/JsonUtilities>
 #include <log/Log2>
 #include <qt/Strings>
 
-#include <QDateTime>
 #include <QFile>
 
 #include <algorithm>
@@ -103,16 +103,8 @@ void DeviceManagerImpl::load()
     // Whatever was read is dropped; the file the operator had is kept under another name before
     // the next save may write over its place.
     m_devices.clear();
-    QString aside = m_cacheFileName + QStringLiteral(".bad");
-    if (QFile::exists(aside))
-        aside += QStringLiteral(".") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
-    if (QFile::rename(m_cacheFileName, aside)) {
-        APPKIT_LOG(SeverityLevel::Warning) << "Unreadable device list kept as " << aside;
-    } else {
+    if (!orvex::utils::keepBadFile(m_cacheFileName, "Device list"))
         m_saveBlocked = true;
-        APPKIT_LOG(SeverityLevel::Error) << "Unreadable device list " << m_cacheFileName
-                                         << " could not be set aside; it will not be overwritten";
-    }
 }
 
 void DeviceManagerImpl::save() const
