@@ -30,6 +30,12 @@ function(zelt_precompile target use_qt)
     target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
+# The precompiled header every test executable reuses: the common set plus GoogleTest.
+function(zelt_test_precompile target)
+    zelt_precompile(${target} ON)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+endfunction()
+
 # zelt_target_defaults(<target> [NO_QT])
 function(zelt_target_defaults target)
     cmake_parse_arguments(ARG "NO_QT" "" "" ${ARGN})
@@ -123,7 +129,12 @@ function(zelt_add_test name)
         target_link_libraries(${name} PRIVATE zelttest_main)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} zelttest GTest::gtest GTest::gmock)
-    zelt_target_defaults(${name})
+    if(ZELT_UNITY_BUILD)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    endif()
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    # Every test executable compiles with the same flags, so one precompiled header serves all.
+    target_precompile_headers(${name} REUSE_FROM zelttest_pch)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
