@@ -898,18 +898,42 @@ TEST(DataJoinerRequests, RegsWriteGroupsByBankSoftBankFirst)
     }
 }
 
-TEST(DataJoinerRequests, OverlongRegisterListIsRefusedByTheTransport)
+namespace {
+
+/// A joiner bound to a TCP transport and a loopback radar peer.
+struct LinkedJoiner
 {
+    /// Binds the joiner and brings the link up; false when it did not come up.
+    bool connect()
+    {
+        if (!unit.listen())
+            return false;
+        tcp.setHost(unit.host(), unit.port());
+        Utils::bind(&joiner, &tcp, nullptr, nullptr);
+        bool connected = false;
+        const auto c = QObject::connect(&tcp, &DcTcpPacketMgr::connected, [&connected] { connected = true; });
+        tcp.start();
+        const bool up = spinUntil([&] { return connected && unit.hasClient(); }, 15000);
+        QObject::disconnect(c);
+        return up;
+    }
+
     zelttest::FakeRadarUnit unit;
-    ASSERT_TRUE(unit.listen());
     DcDataJoiner joiner;
     DcTcpPacketMgr tcp;
-    tcp.setHost(unit.host(), unit.port());
-    Utils::bind(&joiner, &tcp, nullptr, nullptr);
+};
+
+} // namespace
+
+TEST(DataJoinerRequests, OverlongRegisterListIsRefusedByTheTransport)
+{
+    LinkedJoiner link;
+    zelttest::FakeRadarUnit& unit = link.unit;
+    DcDataJoiner& joiner = link.joiner;
+    DcTcpPacketMgr& tcp = link.tcp;
     Emitted e(joiner);
     QtMessageCapture log;
-    tcp.start();
-    ASSERT_TRUE(spinUntil([&] { return unit.hasClient() && log.contains("TCP enable = true"); }, 10000));
+    ASSERT_TRUE(link.connect());
 
     QList<RegAccessItem> items;
     for (int i = 0; i < 20000; ++i)
@@ -1891,21 +1915,14 @@ TEST(DataJoinerGolden, RecordingOverTheLinkDecodesEveryPacket)
     ASSERT_FALSE(recording.isEmpty());
     const QList<QByteArray> packets = packetsIn(recording);
 
-    zelttest::FakeRadarUnit unit;
-    ASSERT_TRUE(unit.listen());
-    DcDataJoiner joiner;
+    LinkedJoiner link;
+    DcDataJoiner& joiner = link.joiner;
     prepareForRecording(joiner);
     Emitted e(joiner);
     Answers a(joiner);
-    DcTcpPacketMgr tcp;
-    tcp.setHost(unit.host(), unit.port());
-    Utils::bind(&joiner, &tcp, nullptr, nullptr);
-    bool connected = false;
-    QObject::connect(&tcp, &DcTcpPacketMgr::connected, [&] { connected = true; });
     QtMessageCapture log;
-    tcp.start();
-    ASSERT_TRUE(spinUntil([&] { return connected && unit.hasClient(); }, 15000));
-    unit.sendRaw(recording);
+    ASSERT_TRUE(link.connect());
+    link.unit.sendRaw(recording);
     ASSERT_TRUE(spinUntil([&] { return e.diagnostics.size() == 3 && a.decoded().contains("blank"); }, 15000));
 
     expectSignalData3D(e);
@@ -1939,7 +1956,7 @@ TEST(DataJoinerGolden, RecordingOverTheLinkDecodesEveryPacket)
     EXPECT_EQ(joiner.getBlankZones().blankZones[5], (QVector<QPair<int, quint32>>{{-30, 292}}));
     EXPECT_EQ(joiner.getBlankZones().blankZones[0], (QVector<QPair<int, quint32>>{{-1, 100}}));
     EXPECT_EQ(log.texts(QtCriticalMsg), QStringList());
-    tcp.stop();
+    link.tcp.stop();
 }
 
 TEST(DataJoinerGolden, ZoneWriteReachesTheUnitByteForByte)
@@ -1947,23 +1964,16 @@ TEST(DataJoinerGolden, ZoneWriteReachesTheUnitByteForByte)
     const QByteArray expected = golden("zone-write.bin");
     ASSERT_EQ(expected.size(), 300 + 6 * (12 + 4 * 4600));
 
-    zelttest::FakeRadarUnit unit;
-    ASSERT_TRUE(unit.listen());
-    DcDataJoiner joiner;
-    DcTcpPacketMgr tcp;
-    tcp.setHost(unit.host(), unit.port());
-    Utils::bind(&joiner, &tcp, nullptr, nullptr);
-    bool connected = false;
-    QObject::connect(&tcp, &DcTcpPacketMgr::connected, [&] { connected = true; });
-    tcp.start();
-    ASSERT_TRUE(spinUntil([&] { return connected && unit.hasClient(); }, 15000));
+    LinkedJoiner link;
+    ASSERT_TRUE(link.connect());
+    const zelttest::FakeRadarUnit& unit = link.unit;
 
     VisibleZonesInfo visible;
     visible.vzoneInfo[0][0] = fixtureZone();
     visible.vzoneInfo[5][3] = fixtureZone();
     BlankZonesInfo blank;
     blank.blankZones[2] = {{0, 100}, {0, 102}, {30, 100}, {-31, 100}, {0, 2300}};
-    quietly([&] { joiner.updateZones(visible, blank); });
+    quietly([&] { link.joiner.updateZones(visible, blank); });
     ASSERT_TRUE(spinUntil([&] { return unit.received().size() >= expected.size(); }, 15000));
 
     const QByteArray got = unit.received();
@@ -1980,7 +1990,7 @@ TEST(DataJoinerGolden, ZoneWriteReachesTheUnitByteForByte)
     EXPECT_EQ(packets[0].mid(12, 12), hex("0001 01A6 0101 1906 0201 45DD"));
     EXPECT_EQ(packets[3].mid(12 + 25 * 32, 32),
               hex("0005 4064 0105 C43A 0205 0000 0305 0040 0405 0000 0505 0000 0605 0000 0705 0000"));
-    tcp.stop();
+    link.tcp.stop();
 }
 
 #include "DataJoinerTest.moc"
