@@ -179,6 +179,9 @@ public:
         m_write = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         m_server.Post("/write", [this](const httplib::Request& request, httplib::Response& response) {
             const off_t offset = std::stoll(request.get_param_value("offset"));
+            // Each transfer makes a new file, as the agent does with each image.
+            if (offset == 0)
+                ::ftruncate(m_write, 0);
             ::pwrite(m_write, request.body.data(), request.body.size(), offset);
             response.set_content("{}", "application/json");
         });
@@ -221,6 +224,9 @@ void bareTransfer(benchmark::State& state, bool upload)
                              upload ? O_RDONLY : (O_WRONLY | O_CREAT | O_TRUNC), 0600);
     std::string part(partSize, '\0');
     for (auto _ : state) {
+        // Each download makes a new file, as the client does.
+        if (!upload)
+            ::ftruncate(local, 0);
         for (qint64 offset = 0; offset < size; offset += partSize) {
             const std::size_t length = std::size_t(std::min<qint64>(partSize, size - offset));
             const std::string query = "?offset=" + std::to_string(offset) + "&length=" + std::to_string(length);
