@@ -1,9 +1,12 @@
 // Upload and download of a large file in 1 MiB parts through the controller client and the fake
-// agent (a separate process, so that only the client's memory is measured), beside baselines in
-// which a bare HTTP client moves the same bytes in raw 1 MiB parts, one in flight, to a bare
-// server that writes or reads them at their offsets. Also prints the rise of the client's peak
-// resident memory for 20 MB and 200 MB.
+// agent, beside baselines in which a bare HTTP client moves the same bytes in raw 1 MiB parts, one
+// in flight, to a bare server that writes or reads them at their offsets. For the timings both
+// servers run in the benchmark's own process, so that each side pays the same thread hand-offs.
+// Also prints the rise of the client's peak resident memory for 20 MB and 200 MB, with the agent
+// as a separate process there, so that only the client's memory is measured.
 #include "frontend/controller/ControllerClient.h"
+
+#include "FakeController.h"
 
 #include <httplib.h>
 #undef DELETE
@@ -117,11 +120,36 @@ bool transfer(oculon::ControllerClient& client, bool upload, const QString& path
     return done;
 }
 
+/// The fake agent on threads of this process, serving \a served as the service log.
+class InProcessAgent
+{
+public:
+    explicit InProcessAgent(const QString& served)
+        : m_agent([] {
+            zelttest::FakeControllerOptions options;
+            options.address = QString::fromLatin1(address);
+            options.recordBodies = false;
+            return options;
+        }())
+    {
+        m_agent.prepareFile(QStringLiteral("get_service_logs_part"), served);
+        m_agent.start();
+        settings.port = m_agent.port();
+        settings.breakPort = m_agent.breakPort();
+        settings.uploadFilePartSize = partSize;
+        settings.downloadFilePartSize = partSize;
+    }
+    oculon::ControllerSettings settings;
+
+private:
+    zelttest::FakeController m_agent;
+};
+
 void clientTransfer(benchmark::State& state, bool upload)
 {
     application();
     const QString path = source(200);
-    Agent agent(path);
+    InProcessAgent agent(path);
     oculon::ControllerClient client(agent.settings, nullptr);
     client.updateClients("bench", {address, agent.settings.port});
     for (auto _ : state) {
@@ -151,6 +179,9 @@ public:
         m_write = ::open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         m_server.Post("/write", [this](const httplib::Request& request, httplib::Response& response) {
             const off_t offset = std::stoll(request.get_param_value("offset"));
+            // Each transfer makes a new file, as the agent does with each image.
+            if (offset == 0)
+                ::ftruncate(m_write, 0);
             ::pwrite(m_write, request.body.data(), request.body.size(), offset);
             response.set_content("{}", "application/json");
         });
@@ -193,6 +224,9 @@ void bareTransfer(benchmark::State& state, bool upload)
                              upload ? O_RDONLY : (O_WRONLY | O_CREAT | O_TRUNC), 0600);
     std::string part(partSize, '\0');
     for (auto _ : state) {
+        // Each download makes a new file, as the client does.
+        if (!upload)
+            ::ftruncate(local, 0);
         for (qint64 offset = 0; offset < size; offset += partSize) {
             const std::size_t length = std::size_t(std::min<qint64>(partSize, size - offset));
             const std::string query = "?offset=" + std::to_string(offset) + "&length=" + std::to_string(length);

@@ -27,17 +27,20 @@ LibraryTimeout splitTimeout(std::chrono::milliseconds timeout)
     return {static_cast<time_t>(count / 1000), static_cast<time_t>((count % 1000) * 1000)};
 }
 
-httplib::Result makeCall(httplib::Client& client, HttpMethod::Value method, const char* path, const std::string& body)
+/// Sends the body from the call's own buffer: a part of a file transfer is a megabyte or more,
+/// and a copy into a standard string first would cost as much again in fresh memory.
+httplib::Result makeCall(httplib::Client& client, HttpMethod::Value method, const char* path, const QByteArray& body)
 {
+    const std::size_t size = std::size_t(body.size());
     switch (method) {
     case HttpMethod::GET:
         return client.Get(path);
     case HttpMethod::POST:
-        return client.Post(path, body, jsonContentType);
+        return client.Post(path, body.constData(), size, jsonContentType);
     case HttpMethod::PUT:
-        return client.Put(path, body, jsonContentType);
+        return client.Put(path, body.constData(), size, jsonContentType);
     case HttpMethod::DELETE:
-        return client.Delete(path, body, jsonContentType);
+        return client.Delete(path, body.constData(), size, jsonContentType);
     default:
         BOOST_THROW_EXCEPTION(exception::http::UnsupportedMethod());
     }
@@ -246,7 +249,7 @@ void HttpClient::run(Call* call)
         } finish{shared.get(), client.get(), call};
 
         try {
-            const httplib::Result result = makeCall(*client, call->method(), path.toLatin1().constData(), call->body().toStdString());
+            const httplib::Result result = makeCall(*client, call->method(), path.toLatin1().constData(), call->body());
             if (!result) {
                 const int error = static_cast<int>(result.error());
                 const QString text = errorToString(error);

@@ -11,6 +11,7 @@
 #include "FakeRadarUnit.h"
 #include "QtMessageCapture.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 #include <QMetaMethod>
 
@@ -897,18 +898,42 @@ TEST(DataJoinerRequests, RegsWriteGroupsByBankSoftBankFirst)
     }
 }
 
-TEST(DataJoinerRequests, OverlongRegisterListIsRefusedByTheTransport)
+namespace {
+
+/// A joiner bound to a TCP transport and a loopback radar peer.
+struct LinkedJoiner
 {
+    /// Binds the joiner and brings the link up; false when it did not come up.
+    bool connect()
+    {
+        if (!unit.listen())
+            return false;
+        tcp.setHost(unit.host(), unit.port());
+        Utils::bind(&joiner, &tcp, nullptr, nullptr);
+        bool connected = false;
+        const auto c = QObject::connect(&tcp, &DcTcpPacketMgr::connected, [&connected] { connected = true; });
+        tcp.start();
+        const bool up = spinUntil([&] { return connected && unit.hasClient(); }, 15000);
+        QObject::disconnect(c);
+        return up;
+    }
+
     zelttest::FakeRadarUnit unit;
-    ASSERT_TRUE(unit.listen());
     DcDataJoiner joiner;
     DcTcpPacketMgr tcp;
-    tcp.setHost(unit.host(), unit.port());
-    Utils::bind(&joiner, &tcp, nullptr, nullptr);
+};
+
+} // namespace
+
+TEST(DataJoinerRequests, OverlongRegisterListIsRefusedByTheTransport)
+{
+    LinkedJoiner link;
+    zelttest::FakeRadarUnit& unit = link.unit;
+    DcDataJoiner& joiner = link.joiner;
+    DcTcpPacketMgr& tcp = link.tcp;
     Emitted e(joiner);
     QtMessageCapture log;
-    tcp.start();
-    ASSERT_TRUE(spinUntil([&] { return unit.hasClient() && log.contains("TCP enable = true"); }, 10000));
+    ASSERT_TRUE(link.connect());
 
     QList<RegAccessItem> items;
     for (int i = 0; i < 20000; ++i)
@@ -1732,6 +1757,240 @@ TEST(DataJoinerLoop, PollsSettingsZonesAndReconnection)
     }
     tcp.stop();
     Utils::unbind(&fresh, &tcp, nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Golden fixtures (tests/radar/tessel/data, written by make_golden.py there)
+
+namespace {
+
+QString goldenPath(const char* name)
+{
+    return QStringLiteral(TESSEL_TEST_DATA_DIR "/") + QLatin1String(name);
+}
+
+QByteArray golden(const char* name)
+{
+    QFile file(goldenPath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+/// A byte stream cut into packets by their length fields.
+QList<QByteArray> packetsIn(const QByteArray& stream)
+{
+    QList<QByteArray> packets;
+    for (int pos = 0; pos + 8 <= stream.size();) {
+        const int len = quint8(stream[pos]) | (quint8(stream[pos + 1]) << 8);
+        packets.append(stream.mid(pos, 8 + len));
+        pos += 8 + len;
+    }
+    return packets;
+}
+
+QList<QByteArray> ofTypes(const QList<QByteArray>& packets, std::initializer_list<int> types)
+{
+    QList<QByteArray> picked;
+    for (const QByteArray& p : packets)
+        if (std::find(types.begin(), types.end(), quint8(p[2])) != types.end())
+            picked.append(p);
+    return picked;
+}
+
+/// The joiner state the recording is decoded against: sector type 1 from sector 2, an alarm zone
+/// in sector 0 (50 to 500 m, -10 to 10 degrees) with the blank cell (-1, 100).
+void prepareForRecording(DcDataJoiner& joiner)
+{
+    joiner.procDevTypeUpdate(1, 2);
+    VisibleZonesInfo visible;
+    visible.vzoneInfo[0][0] = alarmZone(50, 500, -10, 10);
+    BlankZonesInfo blank;
+    blank.blankZones[0] = {{-1, 100}};
+    joiner.updateZones(visible, blank);
+}
+
+Sample3D sampleOf(const QByteArray& markBytes, int sector)
+{
+    Mark3D m;
+    std::memcpy(&m, markBytes.constData(), sizeof(m));
+    qreal x = 0, y = 0;
+    EXPECT_EQ(m.to_xy(sector, &x, &y), 0);
+    Sample3D s;
+    s.x = float(x);
+    s.y = float(y);
+    s.v = float(m.v_to_kmph());
+    s.amp = float(m.amp);
+    return s;
+}
+
+void expectSample(const Sample3D& got, const Sample3D& want, const char* what)
+{
+    EXPECT_EQ(QList<float>({got.x, got.y, got.z, got.v, got.amp}), QList<float>({want.x, want.y, want.z, want.v, want.amp}))
+        << what;
+}
+
+template<typename Track>
+QList<int> typesOf(const QVector<Track>& tracks)
+{
+    QList<int> types;
+    for (const Track& t : tracks)
+        types << t.getObjType();
+    return types;
+}
+
+/// What the recording's 3D signal packets decode to; the player replays only these.
+void expectSignalData3D(const Emitted& e)
+{
+    ASSERT_EQ(e.marks3D.size(), 2);
+    // Sector 5 lies in the rear half: converted in sector 2, velocity code 0 passes complemented
+    // and is stored with its plain reading.
+    ASSERT_EQ(e.marks3D[0].size(), 1);
+    expectSample(e.marks3D[0][0], sampleOf(mark3D(100, 0, 50, 3, 4), 2), "rear half");
+    EXPECT_EQ(e.marks3D[0][0].v, 0.0f);
+    // Sector 4 stays: velocity code 0 is dropped, 0x200 reads -86.016 km/h.
+    ASSERT_EQ(e.marks3D[1].size(), 1);
+    expectSample(e.marks3D[1][0], sampleOf(mark3D(200, 0x200, 77, 10, 5), 4), "front half");
+    EXPECT_FLOAT_EQ(e.marks3D[1][0].v, -86.016f);
+
+    ASSERT_EQ(e.samples3D.size(), 1);
+    ASSERT_EQ(e.samples3D[0].size(), 2);
+    expectSample(e.samples3D[0][0], Sample3D{1, 2, 3, 4, 5}, "sample 0");
+    expectSample(e.samples3D[0][1], Sample3D{-10.5f, 20.25f, 0, -3, 99}, "sample 1");
+
+    ASSERT_EQ(e.tracks3D.size(), 3);
+    EXPECT_EQ(typesOf(e.tracks3D[0]), (QList<int>{4, 5, 7}));
+    EXPECT_EQ(typesOf(e.tracks3D[1]), (QList<int>{4, 3, 6}));
+    EXPECT_EQ(typesOf(e.tracks3D[2]), (QList<int>{2}));
+    EXPECT_EQ(e.tracks3D[1][1].getId(), 5);
+    EXPECT_FLOAT_EQ(float(e.tracks3D[2][0].getX()), 13.0f);
+    EXPECT_FLOAT_EQ(float(e.tracks3D[2][0].getDoppler()), -7.5f);
+
+    ASSERT_EQ(e.outTracks3D.size(), 3);
+    EXPECT_EQ(typesOf(e.outTracks3D[0]), (QList<int>{2, 1, 1}));
+    EXPECT_EQ(typesOf(e.outTracks3D[1]), (QList<int>{5}));
+    EXPECT_EQ(typesOf(e.outTracks3D[2]), (QList<int>{1, 1}));
+}
+
+} // namespace
+
+TEST(DataJoinerGolden, RecordingReplaysThroughThePlayer)
+{
+    const QByteArray recording = golden("rec-20260101-1200.eth");
+    ASSERT_FALSE(recording.isEmpty());
+    const QList<QByteArray> packets = packetsIn(recording);
+
+    DcDataJoiner joiner;
+    prepareForRecording(joiner);
+    Emitted e(joiner);
+    Answers a(joiner);
+    DcRecPlayer player;
+    QList<QByteArray> replayed;
+    QObject::connect(&player, &DcRecPlayer::readyTcpPacket, [&](QByteArray p) { replayed << p; });
+    Utils::bind(&joiner, nullptr, nullptr, &player);
+    QtMessageCapture log;
+    player.setDirectory(QStringLiteral(TESSEL_TEST_DATA_DIR));
+    player.setInterval(1); // 27.7 s per step: the test steps by hand
+    player.play();
+    ASSERT_EQ(player.state(), DcRecPlayer::PlayingState);
+    for (int step = 0; step < 20 && player.state() != DcRecPlayer::StoppedState; ++step)
+        player.stepForward();
+    EXPECT_EQ(player.state(), DcRecPlayer::StoppedState);
+
+    // The player hands on the 3D signal and state packets whole; 2D packets and register answers
+    // stay in the file.
+    EXPECT_EQ(replayed, ofTypes(packets, {16, 154, 156, 158, 160}));
+    expectSignalData3D(e);
+    EXPECT_EQ(e.pauses, 2);
+    EXPECT_EQ(e.alarms, (QList<bool>{true, false, false}));
+    EXPECT_EQ(e.diagnostics, ofTypes(packets, {160}));
+    EXPECT_TRUE(e.marks.isEmpty() && e.samples.isEmpty() && e.tracks.isEmpty() && e.outTracks.isEmpty());
+    EXPECT_TRUE(a.list.isEmpty());
+    EXPECT_EQ(log.texts(QtCriticalMsg), QStringList());
+}
+
+TEST(DataJoinerGolden, RecordingOverTheLinkDecodesEveryPacket)
+{
+    const QByteArray recording = golden("rec-20260101-1200.eth");
+    ASSERT_FALSE(recording.isEmpty());
+    const QList<QByteArray> packets = packetsIn(recording);
+
+    LinkedJoiner link;
+    DcDataJoiner& joiner = link.joiner;
+    prepareForRecording(joiner);
+    Emitted e(joiner);
+    Answers a(joiner);
+    QtMessageCapture log;
+    ASSERT_TRUE(link.connect());
+    link.unit.sendRaw(recording);
+    ASSERT_TRUE(spinUntil([&] { return e.diagnostics.size() == 3 && a.decoded().contains("blank"); }, 15000));
+
+    expectSignalData3D(e);
+    // The 2D worked mark {464 m, 1.68 km/h, 50, 20 degrees}; its implausible twin is dropped with
+    // two warnings.
+    ASSERT_EQ(e.marks.size(), 1);
+    ASSERT_EQ(e.marks[0].size(), 1);
+    const SampleOut m = e.marks[0][0];
+    EXPECT_EQ(QList<float>({m.r, m.v, m.amp, m.ang}), QList<float>({464.0f, 1.68f, 50.0f, 20.0f}));
+    EXPECT_EQ(m.reserved, 0u);
+    EXPECT_EQ(log.count(QtWarningMsg, "Incorrect mark2 filtered"), 1);
+    ASSERT_EQ(e.samples.size(), 1);
+    EXPECT_EQ(e.samples[0][0].reserved, 0xDEADBEEFu);
+    EXPECT_FLOAT_EQ(e.samples[0][0].ang, 12.25f);
+    ASSERT_EQ(e.tracks.size(), 1);
+    EXPECT_EQ(typesOf(e.tracks[0]), (QList<int>{4, 2}));
+    ASSERT_EQ(e.outTracks.size(), 2);
+    EXPECT_EQ(typesOf(e.outTracks[1]), (QList<int>{3, 0}));
+    // Three track packets with an object, one pause each; the output tracks' alarms, 3D then 2D.
+    EXPECT_EQ(e.pauses, 3);
+    EXPECT_EQ(e.alarms, (QList<bool>{true, false, false, false, true}));
+    EXPECT_EQ(e.diagnostics, ofTypes(packets, {140, 160}));
+    EXPECT_EQ(log.count(QtDebugMsg, "State message"), 1);
+
+    // Status poll, jammer answer and a bitmap row.
+    EXPECT_EQ(a.decoded(), (QStringList{"fulltype 258", "hw 112233445566", "temp -10", "clutter", "rfilter 100000",
+                                        "helper 3", "jammer 01000200030004000500060007000800", "blank"}));
+    EXPECT_EQ(a.list.size() - a.decoded().size(), 45 + 8 + 8);
+    EXPECT_EQ(a.clutter.level[0][0], -16);
+    EXPECT_EQ(a.clutter.level[0][1], 5);
+    EXPECT_EQ(joiner.getBlankZones().blankZones[5], (QVector<QPair<int, quint32>>{{-30, 292}}));
+    EXPECT_EQ(joiner.getBlankZones().blankZones[0], (QVector<QPair<int, quint32>>{{-1, 100}}));
+    EXPECT_EQ(log.texts(QtCriticalMsg), QStringList());
+    link.tcp.stop();
+}
+
+TEST(DataJoinerGolden, ZoneWriteReachesTheUnitByteForByte)
+{
+    const QByteArray expected = golden("zone-write.bin");
+    ASSERT_EQ(expected.size(), 300 + 6 * (12 + 4 * 4600));
+
+    LinkedJoiner link;
+    ASSERT_TRUE(link.connect());
+    const zelttest::FakeRadarUnit& unit = link.unit;
+
+    VisibleZonesInfo visible;
+    visible.vzoneInfo[0][0] = fixtureZone();
+    visible.vzoneInfo[5][3] = fixtureZone();
+    BlankZonesInfo blank;
+    blank.blankZones[2] = {{0, 100}, {0, 102}, {30, 100}, {-31, 100}, {0, 2300}};
+    quietly([&] { link.joiner.updateZones(visible, blank); });
+    ASSERT_TRUE(spinUntil([&] { return unit.received().size() >= expected.size(); }, 15000));
+
+    const QByteArray got = unit.received();
+    ASSERT_EQ(got.size(), expected.size());
+    const auto diff = std::mismatch(got.begin(), got.end(), expected.begin());
+    EXPECT_TRUE(diff.first == got.end()) << "first difference at byte " << (diff.first - got.begin());
+    // Zone records, then six bitmaps; every packet with a valid header checksum and tags 0 to 6.
+    const QList<QByteArray> packets = unit.receivedPackets();
+    ASSERT_EQ(packets.size(), 7);
+    for (int i = 0; i < packets.size(); ++i) {
+        EXPECT_EQ(packets[i].mid(2, 4), QByteArray::fromHex("FD0A00") + char(i)) << i;
+        EXPECT_EQ(zelttest::FakeRadarUnit::crc16(packets[i].left(8)), 0) << i;
+    }
+    EXPECT_EQ(packets[0].mid(12, 12), hex("0001 01A6 0101 1906 0201 45DD"));
+    EXPECT_EQ(packets[3].mid(12 + 25 * 32, 32),
+              hex("0005 4064 0105 C43A 0205 0000 0305 0040 0405 0000 0505 0000 0605 0000 0705 0000"));
+    link.tcp.stop();
 }
 
 #include "DataJoinerTest.moc"

@@ -10,12 +10,14 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QMap>
+#include <QTemporaryFile>
 
 #include <array>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace zelttest {
 
@@ -122,7 +124,10 @@ struct FakeController::Private
     std::chrono::milliseconds lateDelay {1000};
     int skew = 0;
     QMap<QString, Served> served;
-    QByteArray image;
+    /// The image as a file of its announced size, the parts written at their offsets, as an
+    /// agent stores it: an image of hundreds of megabytes never sits in memory.
+    QTemporaryFile imageFile;
+    qint64 imageSize = 0;
     QString imageName;
     QMap<QPair<int, QString>, QList<QJsonObject>> bodies;
     QMap<QPair<int, QString>, int> arrivals;
@@ -225,24 +230,35 @@ struct FakeController::Private
         qint64 written = 0;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            const qint64 size = body.value(QStringLiteral("file_size")).toVariant().toLongLong();
-            if (body.value(QStringLiteral("file_part")).toInt() == 0 || image.size() != size)
-                image = QByteArray(int(size), '\0');
+            const qint64 size = std::max<qint64>(0, body.value(QStringLiteral("file_size")).toVariant().toLongLong());
+            if (body.value(QStringLiteral("file_part")).toInt() == 0 || imageSize != size)
+                resetImage(size);
             imageName = body.value(QStringLiteral("filename")).toString();
-            // Decoded straight into place; a part that does not fit is not stored.
+            // A part that does not fit is not stored.
             const qint64 decodedSize = qint64(contentSize / 4 * 3);
-            if (offset >= 0 && offset + decodedSize - 2 <= image.size()) {
+            if (offset >= 0 && offset + decodedSize - 2 <= imageSize) {
                 thread_local QByteArray decoded;
                 decoded.resize(int(decodedSize));
                 written = std::max<qint64>(0, base64::decode(content, contentSize, decoded.data()));
-                written = std::min(written, image.size() - offset);
-                std::memcpy(image.data() + offset, decoded.constData(), std::size_t(written));
+                written = std::min(written, imageSize - offset);
+                if (::pwrite(int(imageFile.handle()), decoded.constData(), std::size_t(written), offset) != written)
+                    written = 0;
             }
             written += skew;
         }
         response.set_content(R"({"exit_status":"NormalExit","exit_code":0,"bytes_written":)" + std::to_string(written)
                                  + "}",
                              jsonType);
+    }
+
+    /// Starts a new image of \a size zero bytes. Under the lock.
+    void resetImage(qint64 size)
+    {
+        if (!imageFile.isOpen())
+            imageFile.open();
+        imageSize = 0;
+        if (::ftruncate(int(imageFile.handle()), 0) == 0 && ::ftruncate(int(imageFile.handle()), size) == 0)
+            imageSize = size;
     }
 
     /// Applies the part fault; false when it already wrote the answer.
@@ -469,7 +485,10 @@ void FakeController::prepareFile(const QString& partCommand, const QString& path
 QByteArray FakeController::uploadedImage() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    return d->image;
+    QByteArray image(int(d->imageSize), Qt::Uninitialized);
+    if (!image.isEmpty() && ::pread(int(d->imageFile.handle()), image.data(), std::size_t(image.size()), 0) != image.size())
+        return QByteArray();
+    return image;
 }
 
 QList<QJsonObject> FakeController::requests(const QString& command, Port port) const

@@ -195,8 +195,9 @@ void DcDataJoiner::getMarks3D(const QByteArray& packet)
     }
     int realSector = header.sector;
     const bool comp = rearHalf(header.sector, &realSector);
-    QVector<Sample3D> marks;
-    marks.reserve(header.nItems);
+    // Sized for every mark and cut to those kept: the samples are written in place.
+    QVector<Sample3D> marks(header.nItems);
+    Sample3D* out = marks.data();
     for (int i = 0; i < header.nItems; ++i) {
         const Mark3D mark = recordAt<Mark3D>(packet, i);
         if (!mark.isCorrect(comp))
@@ -210,14 +211,14 @@ void DcDataJoiner::getMarks3D(const QByteArray& packet)
         // with coordinates that were not computed.
         if (mark.to_xy(realSector, &x, &y) != 0)
             continue;
-        Sample3D sample;
-        sample.x = float(x);
-        sample.y = float(y);
-        sample.z = 0;
-        sample.v = float(mark.v_to_kmph());
-        sample.amp = float(mark.amp);
-        marks.append(sample);
+        out->x = float(x);
+        out->y = float(y);
+        out->z = 0;
+        out->v = float(mark.v_to_kmph());
+        out->amp = float(mark.amp);
+        ++out;
     }
+    marks.resize(int(out - marks.constData()));
     emit readyMarks3D(marks);
 }
 

@@ -393,6 +393,16 @@ struct Addr16Data16
     quint16 data;
 };
 
+} // namespace DbgPacket
+} // namespace ProtoFormats
+
+// A register pair is two words: lists of them hold the pairs in place, one allocation per list
+// rather than one per pair.
+Q_DECLARE_TYPEINFO(ProtoFormats::DbgPacket::Addr16Data16, Q_PRIMITIVE_TYPE);
+
+namespace ProtoFormats {
+namespace DbgPacket {
+
 /// CRC-16/MODBUS of the first \a len bytes of \a buf; 0xFFFF for no bytes.
 quint16 crc16(const char* buf, quint16 len);
 
