@@ -194,11 +194,14 @@ TEST_F(PhyzoneSessionTest, SessionsAndTheirModels)
     helper.submit();
     EXPECT_TRUE(log.messages().empty());
 
-    // A submit sends the session whole to the radar, which stores it.
+    // A submit sends the session whole to the radar, which stores it; nothing is checked, so an
+    // inner radius beyond the outer one goes too.
     helper.initSession(first);
     helper.copyToAllSectors(5);
+    qobject_cast<ZoneModel*>(helper.zoneModel())->setMinRadius(900);
     helper.submit();
     EXPECT_EQ(radii(radar(first).workzone()).value(0), "501 502 503 504");
+    EXPECT_EQ(radar(first).workzone().sectors[0].zones[0].radiusMin, 900);
     EXPECT_EQ(radar(second).workzone().sectors[3].zones[0].radiusMax, 42);
 }
 
