@@ -9,9 +9,12 @@
 #include <json/JsonUtilities>
 #include <log/Log2>
 
+#include <QDir>
 #include <QJsonObject>
 #include <QQmlEngine>
 #include <QVariantMap>
+
+#include <stdexcept>
 
 namespace {
 
@@ -215,10 +218,13 @@ QVariant PhyzoneHelper::load(const QUrl& filenameUrl, const FileAction& handler)
 
 QVariant PhyzoneHelper::safeCall(const FileAction& handler, const QUrl& filenameUrl, const QString& err)
 {
-    // A URL that is no local file gives an empty path, which the file operation reports.
     const QString path = filenameUrl.toLocalFile();
     QString error = err.arg(path);
     try {
+        // Only absolute paths on this host: "file://host/x" would otherwise open the local "//host/x"
+        // and a relative URL would land wherever the program was started.
+        if (!filenameUrl.isLocalFile() || !filenameUrl.host().isEmpty() || QDir::isRelativePath(path))
+            throw std::invalid_argument("not an absolute local file");
         handler(path);
         return QVariantMap {{QStringLiteral("ok"), true}};
     } catch (const exception::General& failure) {

@@ -243,6 +243,8 @@ TEST_F(PhyzoneSessionTest, WorkZoneFilesRoundTripAndFailuresKeepTheSession)
     };
     const Row rows[] = {
         {QUrl("http://127.0.0.1/zones.json"), "Unable to load settings from : ", false},
+        {QUrl("file://127.0.0.1" + missing), "Unable to load settings from //127.0.0.1" + missing + ": ", false},
+        {QUrl("file:zones.json"), "Unable to load settings from zones.json: ", false},
         {QUrl::fromLocalFile(missing), "Unable to load settings from " + missing + ": ", false},
         {QUrl::fromLocalFile(directory.filePath("bad.json")),
          "Unable to load settings from " + directory.filePath("bad.json") + ": ", false},
