@@ -11,12 +11,16 @@
 #include "core/properties/PropertiesHelper.h"
 #include "core/properties/QmlSafeHolder.h"
 #include "core/properties/RadarMode.h"
+#include "core/properties/Status.h"
 #include "core/properties/SynchronizationState.h"
 #include "core/properties/UnitCondition.h"
 #include "core/rest/ConnectionState.h"
 #include "core/tracks/ObjectClass.h"
 #include "frontend/controller/ControllersModel.h"
+#include "frontend/devices/JammerDataProvider.h"
 #include "frontend/map/MapDisplaySettingsModel.h"
+#include "frontend/radar/RadarColorTheme.h"
+#include "frontend/radar/RadarQml.h"
 #include "frontend/targets/TargetHighlight.h"
 
 #include <http/Types>
@@ -48,12 +52,30 @@ void qmlRegisterUncreatableTypes()
 {
     // The panels' adapters and models join here as their subsystems arrive, in the order of the
     // client's registration table.
+    qmlRegisterUncreatableType<oculon::ConnectionControlQml>(
+        "Oculon.Radar", 1, 0, "ConnectionControlQml", "You can't create an instance of the ConnectionControlQml");
+    qmlRegisterUncreatableType<oculon::RadarPositionControlQml>(
+        "Oculon.Radar", 1, 0, "RadarPositionControlQml", "You can't create an instance of the RadarPositionControlQml");
+    qmlRegisterUncreatableType<oculon::RadarWorkzoneQml>("Oculon.Radar", 1, 0, "RadarWorkzoneQml",
+                                                         "You can't create an instance of the RadarWorkzoneQml");
+    qmlRegisterUncreatableType<oculon::RadarGeneralControlQml>(
+        "Oculon.Radar", 1, 0, "RadarGeneralControlQml", "You can't create an instance of the RadarGeneralControlQml");
+    qmlRegisterUncreatableType<oculon::RadarProbeControlQml>(
+        "Oculon.Radar", 1, 0, "RadarProbeControlQml", "You can't create an instance of the RadarProbeControlQml");
+    qmlRegisterUncreatableType<oculon::RadarTelemetryQml>("Oculon.Radar", 1, 0, "RadarTelemetryQml",
+                                                          "You can't create an instance of the RadarTelemetryQml");
+    qmlRegisterUncreatableType<oculon::RadarQml>("Oculon.Radar", 1, 0, "RadarQml",
+                                                 "You can't create an instance of the RadarQml");
+    qmlRegisterUncreatableType<oculon::JammerDataProvider>("Freqscanner.Backend", 1, 0, "JammerDataProvider",
+                                                           "You can't create an instance of the JammerDataProvider");
     qmlRegisterUncreatableType<MapDisplaySettingsModel>("Oculon.Models", 1, 0, "MapDisplaySettingsModel",
                                                         "You can't create an instance of the MapDisplaySettingsModel");
     qmlRegisterUncreatableType<ControllersModel>("Oculon.Models", 1, 0, "ControllersModel",
                                                  "You can't create an instance of the ControllersModel");
 
-    // Enumeration-only names; the radar status and the coordinate validator kinds join here.
+    // Enumeration-only names; the coordinate validator kinds join here.
+    qmlRegisterUncreatableMetaObject(Status::staticMetaObject, "Oculon.Types", 1, 0, "RadarStatus",
+                                     "Error: only enums");
     qmlRegisterUncreatableMetaObject(vizor::Vizor::staticMetaObject, "Oculon.Camera.ControlModes", 1, 0, "ControlMode",
                                      "Error: only enums");
 
@@ -85,7 +107,7 @@ void registerTypes()
     Properties::Helper::registerTypes();
     TargetType::registerTypes();
     RadarMode::registerTypes();
-    // RadarColorTheme::registerTypes() follows with the radar panels.
+    RadarColorTheme::registerTypes();
 }
 
 void qmlRegisterSingletonTypes()

@@ -26,9 +26,12 @@
 #include "frontend/controller/ControllerObjectsProvider.h"
 #include "frontend/controller/ControllersBinder.h"
 #include "frontend/controller/ControllersModel.h"
+#include "frontend/devices/JammerDataProvider.h"
+#include "frontend/devices/PhyzoneHelper.h"
 #include "frontend/map/MapDisplaySettingsModel.h"
 #include "frontend/radar/RadarLayersQml.h"
 #include "frontend/videoprocessing/VizorsSettings.h"
+#include "gui/controls/ImageSectorProvider.h"
 #include "orvex-oculon/ConfigLoader.h"
 #include "orvex-oculon/MapControlsManager.h"
 #include "orvex-oculon/PreferencesHolder.h"
@@ -223,6 +226,9 @@ int main(int argc, char* argv[])
     std::shared_ptr<MainPreferencesHolder> mainPreferencesHolder;
     std::shared_ptr<ArchivePreferencesHolder> archivePreferencesHolder;
     QQmlApplicationEngine engine;
+    auto* sectorImageProvider = new ImageSectorProvider();
+    sectorImageProvider->setSource(QStringLiteral(":/icons/radar_big.png"));
+    engine.addImageProvider(QStringLiteral("radarSectors"), sectorImageProvider);
     QQmlContext* context = engine.rootContext();
     context->setContextProperty(QStringLiteral("version"), QString::fromLatin1(oculon::build::versionNumber));
     context->setContextProperty(QStringLiteral("revision"), QString::fromLatin1(oculon::build::revision));
@@ -313,6 +319,9 @@ int main(int argc, char* argv[])
                                 new ClipboardHelper(QGuiApplication::clipboard(), &engine));
     context->setContextProperty(QStringLiteral("radarLayersObj"),
                                 new oculon::RadarLayersQml(&mainPreferences.radarLayers, &engine));
+    context->setContextProperty(QStringLiteral("phyzoneHelper"), new PhyzoneHelper(deviceManager.get(), &engine));
+    context->setContextProperty(QStringLiteral("jammerDataProvider"),
+                                new oculon::JammerDataProvider(deviceManager.get(), &engine));
 
     // Zones, settings synchronisation and track objects. The zone storages, the settings
     // difference detector and its two updaters come before the device wiring, which hands them

@@ -112,3 +112,41 @@ QtObject { property int data: ControllersModel.DataRole; property int uid: Contr
     EXPECT_EQ(roles->property("data").toInt(), 258);
     EXPECT_EQ(roles->property("uid").toInt(), 257);
 }
+
+TEST_F(QmlRegistrationsTest, RadarPanelsTypes)
+{
+    QQmlEngine engine;
+    QString errors;
+    auto values = create(engine, R"(
+import QtQml 2.15
+import Oculon.Types 1.0
+QtObject {
+    property int unavailable: RadarStatus.UNAVAILABLE
+    property int disconnected: RadarStatus.DISCONNECTED
+    property int light: RadarColorTheme.LIGHT
+})",
+                         &errors);
+    ASSERT_TRUE(values) << errors.toStdString();
+    EXPECT_EQ(values->property("unavailable").toInt(), -1);
+    EXPECT_EQ(values->property("disconnected").toInt(), 5);
+    EXPECT_EQ(values->property("light").toInt(), 1);
+
+    auto status = create(engine, "import QtQml 2.15\nimport Oculon.Types 1.0\nRadarStatus {}", &errors);
+    EXPECT_FALSE(status);
+    EXPECT_TRUE(errors.contains("Error: only enums")) << errors.toStdString();
+
+    // Every radar adapter and the jammer provider reach QML only through objects C++ hands out.
+    const std::pair<const char*, const char*> uncreatable[] = {
+        {"Oculon.Radar", "ConnectionControlQml"}, {"Oculon.Radar", "RadarPositionControlQml"},
+        {"Oculon.Radar", "RadarWorkzoneQml"},     {"Oculon.Radar", "RadarGeneralControlQml"},
+        {"Oculon.Radar", "RadarProbeControlQml"}, {"Oculon.Radar", "RadarTelemetryQml"},
+        {"Oculon.Radar", "RadarQml"},             {"Freqscanner.Backend", "JammerDataProvider"},
+    };
+    for (const auto& [module, name] : uncreatable) {
+        SCOPED_TRACE(name);
+        auto object = create(engine, QByteArray("import QtQml 2.15\nimport ") + module + " 1.0\n" + name + " {}",
+                             &errors);
+        EXPECT_FALSE(object);
+        EXPECT_TRUE(errors.contains(QString("You can't create an instance of the ") + name)) << errors.toStdString();
+    }
+}
