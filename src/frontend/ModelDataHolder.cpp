@@ -14,10 +14,12 @@ ModelDataHolderImpl::~ModelDataHolderImpl() = default;
 
 QVariant ModelDataHolderImpl::operator[](int role) const
 {
-    auto cached = m_cache.constFind(role);
-    if (cached != m_cache.constEnd())
-        return *cached;
-    return *m_cache.insert(role, m_model->data(m_index, role));
+    for (const auto& cached : m_cache) {
+        if (cached.first == role)
+            return cached.second;
+    }
+    m_cache.append(qMakePair(role, m_model->data(m_index, role)));
+    return m_cache.last().second;
 }
 
 } // namespace oculon

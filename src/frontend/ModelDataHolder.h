@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QHash>
 #include <QModelIndex>
+#include <QPair>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <gsl/pointers>
@@ -31,7 +32,8 @@ public:
 private:
     gsl::not_null<const QAbstractItemModel*> m_model;
     QModelIndex m_index;
-    mutable QHash<int, QVariant> m_cache;
+    /// A row's filters read a handful of roles: kept without a heap allocation.
+    mutable QVarLengthArray<QPair<int, QVariant>, 6> m_cache;
 };
 
 } // namespace oculon

@@ -88,19 +88,23 @@ TracksModelsQml::Filters TracksModelsQml::targetFilters(DeviceUnitInfoModelPtr u
 TracksModelsQml::Filters TracksModelsQml::infoFilters(DeviceUnitInfoModelPtr unitsModel,
                                                       const TracksDisplaySettingsQml& settings, const Roles& roles)
 {
-    Filters filters = targetFilters(unitsModel, settings, roles);
-    filters.insert(createLowFilter<TargetHighlightFilter>(&settings.targetSettings()->infoHighlight,
-                                                          roles.priorityRole));
-    filters.insert(createLowFilter<TargetSelectionFilter>(roles.selectedRole));
-    return filters;
+    return highlightedFilters(unitsModel, settings, roles, &settings.targetSettings()->infoHighlight);
 }
 
 TracksModelsQml::Filters TracksModelsQml::trackFilters(DeviceUnitInfoModelPtr unitsModel,
                                                        const TracksDisplaySettingsQml& settings, const Roles& roles)
 {
+    return highlightedFilters(unitsModel, settings, roles, &settings.targetSettings()->trackHighlight);
+}
+
+TracksModelsQml::Filters TracksModelsQml::highlightedFilters(DeviceUnitInfoModelPtr unitsModel,
+                                                             const TracksDisplaySettingsQml& settings,
+                                                             const Roles& roles,
+                                                             const TargetHighlight::Value* highlight)
+{
+    // The target view's rows that the highlight mode picks, and the selected ones.
     Filters filters = targetFilters(unitsModel, settings, roles);
-    filters.insert(createLowFilter<TargetHighlightFilter>(&settings.targetSettings()->trackHighlight,
-                                                          roles.priorityRole));
+    filters.insert(createLowFilter<TargetHighlightFilter>(highlight, roles.priorityRole));
     filters.insert(createLowFilter<TargetSelectionFilter>(roles.selectedRole));
     return filters;
 }

@@ -87,6 +87,8 @@ private:
                                const Roles& roles);
     static Filters trackFilters(DeviceUnitInfoModelPtr unitsModel, const TracksDisplaySettingsQml& settings,
                                 const Roles& roles);
+    static Filters highlightedFilters(DeviceUnitInfoModelPtr unitsModel, const TracksDisplaySettingsQml& settings,
+                                      const Roles& roles, const TargetHighlight::Value* highlight);
 
     CompositeFiltrationProxyModel* m_targetProxyModel;
     CompositeFiltrationProxyModel* m_infoProxyModel;

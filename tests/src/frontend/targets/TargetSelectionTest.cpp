@@ -21,8 +21,6 @@ namespace zelttest {
 
 using appkit::logger::SeverityLevel;
 
-namespace {
-
 class SelectionTrackStore : public oculon::BaseTrackObjectsProviderImpl
 {
 public:
@@ -30,6 +28,8 @@ public:
     using BaseTrackObjectsProviderImpl::processTracks;
     using BaseTrackObjectsProviderImpl::track;
 };
+
+namespace {
 
 orvexcore::Track track(int source, const QString& device)
 {

@@ -65,6 +65,8 @@ QVariantMap itemOf(const QString& unit, std::optional<int> objectClass)
     return item;
 }
 
+} // namespace
+
 class UnitsFixture
 {
 public:
@@ -77,8 +79,6 @@ public:
     orvexcore::FixedUnitInfoManager units;
     DeviceUnitInfoModel model {&units};
 };
-
-} // namespace
 
 TEST(TargetFilters, DeviceUnitTypeTable)
 {
@@ -309,8 +309,6 @@ TEST(DeviceUnitInfoModel, RowsFollowAnnouncementsAndQuestionsGoToTheProvider)
     EXPECT_EQ(model.roleNames().size(), 3);
 }
 
-namespace {
-
 class ViewsTrackStore : public oculon::BaseTrackObjectsProviderImpl
 {
 public:
@@ -321,6 +319,8 @@ public:
     using BaseTrackObjectsProviderImpl::toggleSelection;
     using BaseTrackObjectsProviderImpl::track;
 };
+
+namespace {
 
 orvexcore::Track classed(int source, ObjectClass::Value objectClass, double score = 0, int alarms = 0,
                          const QString& unit = "radar")

@@ -24,13 +24,13 @@ using appkit::logger::SeverityLevel;
 using oculon::TracksTracesProvider;
 using Traces = TracksTracesProvider::Traces;
 
-namespace {
-
 class TracesTrackStore : public oculon::BaseTrackObjectsProviderImpl
 {
 public:
     using BaseTrackObjectsProviderImpl::BaseTrackObjectsProviderImpl;
 };
+
+namespace {
 
 std::vector<orvexcore::TrackPoint> points(int count, double first = 0)
 {
