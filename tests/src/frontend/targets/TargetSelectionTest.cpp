@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace zelttest {
 
 using appkit::logger::SeverityLevel;
@@ -146,9 +149,16 @@ TEST_F(TargetSelectionTest, ClicksToggleTheSelectionAndAlwaysAskTheCamera)
         [&] { return requests("camera/set_current_track").size() == 3 && requests("camera/set_forcing_track").size() == 2; },
         20000));
     QTest::qWait(200);
-    EXPECT_EQ(requests("camera/set_current_track"),
-              (QList<QJsonObject> {{{"id", 1}}, {{"id", 1}}, {{"id", 1}}}));
-    EXPECT_EQ(requests("camera/set_forcing_track"), (QList<QJsonObject> {{{"id", 2}}, {{"id", 9}}}));
+    // Each request travels on its own: the order of arrival may differ.
+    auto ids = [this](const char* route) {
+        std::vector<int> result;
+        for (const QJsonObject& body : requests(route))
+            result.push_back(body.value("id").toInt());
+        std::sort(result.begin(), result.end());
+        return result;
+    };
+    EXPECT_EQ(ids("camera/set_current_track"), (std::vector<int> {1, 1, 1}));
+    EXPECT_EQ(ids("camera/set_forcing_track"), (std::vector<int> {2, 9}));
     EXPECT_EQ(qtMessages.count(QtWarningMsg, "SelectionTest.qml"), 0) << qtMessages.texts(QtWarningMsg).join("\n").toStdString();
 }
 
