@@ -27,6 +27,8 @@ class TargetParamsVisibility : public QObject
     Q_PROPERTY(bool radarCrossSection READ getRadarCrossSection WRITE setRadarCrossSection NOTIFY radarCrossSectionChanged)
     Q_PROPERTY(bool radialVelocity READ getRadialVelocity WRITE setRadialVelocity NOTIFY radialVelocityChanged)
     Q_PROPERTY(bool source READ getSource WRITE setSource NOTIFY sourceChanged)
+    /// True while every flag is off: the hint then has nothing to show.
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY isEmptyChanged)
 
 public:
     explicit TargetParamsVisibility(QObject* parent);
@@ -50,6 +52,7 @@ public:
     bool getRadialVelocity() const;
     bool getPriorityScore() const;
     bool getSource() const;
+    bool isEmpty() const;
 
     void setId(bool visible);
     void setType(bool visible);
@@ -85,6 +88,8 @@ signals:
     void radialVelocityChanged(bool visible);
     void priorityScoreChanged(bool visible);
     void sourceChanged(bool visible);
+    /// After every setter's own signal.
+    void isEmptyChanged();
 
 private:
     bool m_id = false;

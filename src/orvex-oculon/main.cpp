@@ -9,6 +9,7 @@
 #include "DeviceWiring.h"
 #include "QmlRegistrations.h"
 #include "QtMemoryAppSentinel.h"
+#include "TrackWiring.h"
 
 #include "core/archive/SettingsStorage.h"
 #include "core/devices/DeviceManager.h"
@@ -18,18 +19,22 @@
 #include "core/tracks/ObjectClass.h"
 #include "core/tracks/TrackId.h"
 #include "frontend/CommonSettingsQml.h"
+#include "frontend/FilterHelper.h"
 #include "frontend/MainWindowHelper.h"
 #include "frontend/ManualModeWatcher.h"
 #include "frontend/WindowHelper.h"
 #include "frontend/backend/BackendClient.h"
+#include "frontend/cameras/CamerasHelper.h"
 #include "frontend/controller/ControllerClient.h"
 #include "frontend/controller/ControllerObjectsProvider.h"
 #include "frontend/controller/ControllersBinder.h"
 #include "frontend/controller/ControllersModel.h"
+#include "frontend/devices/DeviceUnitInfoModel.h"
 #include "frontend/devices/JammerDataProvider.h"
 #include "frontend/devices/PhyzoneHelper.h"
 #include "frontend/map/MapDisplaySettingsModel.h"
 #include "frontend/radar/RadarLayersQml.h"
+#include "frontend/tracks/DeviceTrackObjectProviderImpl.h"
 #include "frontend/videoprocessing/VizorsSettings.h"
 #include "gui/controls/ImageSectorProvider.h"
 #include "orvex-oculon/ConfigLoader.h"
@@ -225,6 +230,15 @@ int main(int argc, char* argv[])
     // destroyed, so the files are written after the engine is gone, with every last change.
     std::shared_ptr<MainPreferencesHolder> mainPreferencesHolder;
     std::shared_ptr<ArchivePreferencesHolder> archivePreferencesHolder;
+    // Engine children point into these too, so they are declared before the engine and go after
+    // it. The devices' reply handlers fill the unit info manager, so it outlives the registry; the
+    // live track store points into both, and the traces store writes its file when main's share,
+    // the last one, goes.
+    std::unique_ptr<orvexcore::FixedUnitInfoManager> unitInfoManager;
+    std::shared_ptr<orvexcore::DeviceManagerImpl> deviceManager;
+    std::shared_ptr<oculon::BackendClient> backendClient;
+    std::shared_ptr<oculon::DeviceTrackObjectsProviderImpl> liveTrackStore;
+    std::shared_ptr<oculon::TracksTracesProvider> tracksTraces;
     QQmlApplicationEngine engine;
     auto* sectorImageProvider = new ImageSectorProvider();
     sectorImageProvider->setSource(QStringLiteral(":/icons/radar_big.png"));
@@ -269,10 +283,8 @@ int main(int argc, char* argv[])
     oculon::OculonPreferences& mainPreferences = mainPreferencesHolder->get();
     archivePreferencesHolder = std::make_shared<ArchivePreferencesHolder>(cachePath("orvex-oculon_archive_prefs.json"));
     oculon::ArchivePreferences& archivePreferences = archivePreferencesHolder->get();
-    // The devices' reply handlers fill the unit info manager, so it outlives the registry.
-    std::unique_ptr<orvexcore::FixedUnitInfoManager> unitInfoManager;
-    auto deviceManager = std::make_shared<orvexcore::DeviceManagerImpl>(cachePath("orvex-oculon_devices.json"));
-    auto backendClient = std::make_shared<oculon::BackendClient>(deviceManager.get());
+    deviceManager = std::make_shared<orvexcore::DeviceManagerImpl>(cachePath("orvex-oculon_devices.json"));
+    backendClient = std::make_shared<oculon::BackendClient>(deviceManager.get());
     auto controllerClient = std::make_shared<oculon::ControllerClient>(mainPreferences.controller, nullptr);
     emit windowsController->sendMessageToSplash(QStringLiteral("Loading application configuration"));
 
@@ -297,9 +309,13 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("cacheFolder"),
                                 QUrl::fromLocalFile(QString::fromLatin1(appkit::cacheDirectory)));
     unitInfoManager = std::make_unique<orvexcore::FixedUnitInfoManager>();
+    auto* deviceUnitInfoModel = new DeviceUnitInfoModel(unitInfoManager.get(), &engine);
+    context->setContextProperty(QStringLiteral("deviceUnitInfoModel"), deviceUnitInfoModel);
     auto controllerObjectsProvider = std::make_shared<oculon::ControllerObjectsProvider>(nullptr);
     context->setContextProperty(QStringLiteral("controllersModel"),
                                 new ControllersModel(controllerObjectsProvider, &engine));
+    // Track selection and the device wiring reach the cameras through it; camera views publish it.
+    auto* camerasHelper = new oculon::CamerasHelper(deviceManager.get(), &engine);
     // "vizors.conf" is read here and by the cameras helper; main only reads it, for the archive
     // video, so it writes back what it read.
     oculon::PreferencesHolder<videoprocessing::VizorsSettings> videoSettingsHolder(cachePath("vizors.conf"));
@@ -310,6 +326,9 @@ int main(int argc, char* argv[])
         std::chrono::milliseconds(2000), zelt::net::StableLinkPolicy::Action::Reconnect};
     context->setContextProperty(QStringLiteral("objectClass"),
                                 new orvexcore::QmlSafeHolder<orvexcore::ObjectClass>(&engine));
+    context->setContextProperty(
+        QStringLiteral("filterHelper"),
+        new FilterHelper(backendClient.get(), cachePath("orvex-oculon_filtration.json"), &engine));
     context->setContextProperty(QStringLiteral("mainWindowHelper"),
                                 new MainWindowHelper(&mainPreferences.ui.window, &engine));
     context->setContextProperty(
@@ -326,6 +345,7 @@ int main(int argc, char* argv[])
     // Zones, settings synchronisation and track objects. The zone storages, the settings
     // difference detector and its two updaters come before the device wiring, which hands them
     // on, together with the cameras helper, once they exist.
+    liveTrackStore = std::make_shared<oculon::DeviceTrackObjectsProviderImpl>(unitInfoManager.get(), deviceManager.get());
     oculon::connectDevices(*deviceManager, backendClient, *unitInfoManager);
 
     // Alarms, track models and traces.
@@ -336,6 +356,15 @@ int main(int argc, char* argv[])
         [commonSettings, manualModeWatcher](QQmlEngine*, QJSEngine*) -> QObject* {
             return new oculon::CommonSettingsQml(commonSettings, manualModeWatcher, nullptr);
         });
+    const oculon::TrackDisplaySettings trackDisplaySettings
+        = oculon::publishTrackDisplaySettings(engine, mainPreferences, archivePreferences);
+    auto* tracksModel = new oculon::TracksModel(liveTrackStore.get(), &engine);
+    oculon::publishTrackModels(engine, liveTrackStore.get(), tracksModel, deviceUnitInfoModel,
+                               *trackDisplaySettings.main);
+    oculon::registerTargetSelection(liveTrackStore.get(), manualModeWatcher, camerasHelper);
+    tracksTraces = std::make_shared<oculon::TracksTracesProvider>(liveTrackStore,
+                                                                  cachePath("orvex-oculon_tracks_traces.json"));
+    oculon::publishTrackTraces(engine, mainPreferences, tracksTraces, *deviceManager);
     // A gadget value: QML holds its own copy.
     context->setContextProperty(QStringLiteral("propertiesHelper"), QVariant::fromValue(Properties::Helper()));
 

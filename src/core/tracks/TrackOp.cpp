@@ -4,13 +4,31 @@
 
 #include <QtGlobal>
 
+#include <limits>
+
 namespace orvexcore {
 
 namespace {
 
+const qint64 quarterHourMsecs = 15 * 60 * 1000;
+
 QString informationTimestamp(const QDateTime& timestamp)
 {
-    return timestamp.toLocalTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy"));
+    static const QString format = QStringLiteral("hh:mm:ss dd.MM.yyyy");
+    if (!timestamp.isValid())
+        return timestamp.toLocalTime().toString(format);
+    // Every local-time conversion makes the C library look at the zone file again, which costs
+    // more than the rest of a track's presented values together. Zones change their offset only
+    // at whole quarter hours of UTC, so the offset is looked up once per quarter hour.
+    thread_local qint64 cachedQuarter = std::numeric_limits<qint64>::min();
+    thread_local int cachedOffset = 0;
+    const qint64 msecs = timestamp.toMSecsSinceEpoch();
+    const qint64 quarter = msecs >= 0 ? msecs / quarterHourMsecs : (msecs + 1) / quarterHourMsecs - 1;
+    if (quarter != cachedQuarter) {
+        cachedOffset = QDateTime::fromMSecsSinceEpoch(quarter * quarterHourMsecs, Qt::UTC).toLocalTime().offsetFromUtc();
+        cachedQuarter = quarter;
+    }
+    return QDateTime::fromMSecsSinceEpoch(msecs + cachedOffset * qint64(1000), Qt::UTC).toString(format);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <json/JsonParser>
 #include <log/Log2>
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -61,17 +63,17 @@ TrackObject& BaseTrackObjectsProviderImpl::operator[](int index)
 
 std::optional<int> BaseTrackObjectsProviderImpl::index(const orvexcore::TrackId& id) const
 {
-    const auto found = std::find_if(m_tracks.begin(), m_tracks.end(),
-                                    [&id](const TrackObject& object) { return object.origin.id == id; });
-    if (found == m_tracks.end())
+    const auto found = m_byIdentity.find(id);
+    if (found == m_byIdentity.end() || found->second.empty())
         return std::nullopt;
-    return static_cast<int>(found - m_tracks.begin());
+    return found->second.front();
 }
 
 void BaseTrackObjectsProviderImpl::resetTracks()
 {
     emit aboutToReset();
     m_tracks.clear();
+    clearIndex();
     emit resetCompleted();
 }
 
@@ -79,9 +81,12 @@ void BaseTrackObjectsProviderImpl::setTracks(const Tracks& tracks)
 {
     emit aboutToReset();
     m_tracks.clear();
+    clearIndex();
     m_tracks.reserve(static_cast<std::size_t>(tracks.size()));
-    for (const auto& track : tracks)
+    for (const auto& track : tracks) {
         m_tracks.push_back(makeTrackObject(track));
+        indexAppended(count() - 1);
+    }
     emit resetCompleted();
 }
 
@@ -114,7 +119,7 @@ void BaseTrackObjectsProviderImpl::removeTrack(int index)
 {
     emit aboutToRemove(index);
     logTrack(m_tracks[static_cast<std::size_t>(index)].origin.id.source, " removed");
-    m_tracks.erase(m_tracks.begin() + index);
+    eraseTrack(index);
     emit removed(index);
 }
 
@@ -205,13 +210,67 @@ void BaseTrackObjectsProviderImpl::processSetCurrentTrack(const orvexcore::Devic
 
 std::vector<TrackObject>::iterator BaseTrackObjectsProviderImpl::findTrack(const orvexcore::TrackId& trackId)
 {
-    if (!trackId.unique.isEmpty())
-        return std::find_if(m_tracks.begin(), m_tracks.end(),
-                            [&trackId](const TrackObject& object) { return object.origin.id == trackId; });
-    return std::find_if(m_tracks.begin(), m_tracks.end(), [&trackId](const TrackObject& object) {
-        const auto& id = object.origin.id;
-        return !object.cached && id.source == trackId.source && id.unit == trackId.unit && id.device == trackId.device;
-    });
+    if (!trackId.unique.isEmpty()) {
+        const auto position = index(trackId);
+        return position ? m_tracks.begin() + *position : m_tracks.end();
+    }
+    const auto found = m_bySource.find(sourceKey(trackId));
+    if (found == m_bySource.end())
+        return m_tracks.end();
+    for (const int position : found->second) {
+        if (!m_tracks[static_cast<std::size_t>(position)].cached)
+            return m_tracks.begin() + position;
+    }
+    return m_tracks.end();
+}
+
+std::size_t BaseTrackObjectsProviderImpl::IdentityHash::operator()(const orvexcore::TrackId& id) const
+{
+    // A null and an empty text hash alike, as they compare alike.
+    std::size_t seed = qHash(id.source);
+    for (const QString* text : {&id.unique, &id.unit, &id.device})
+        seed ^= qHash(*text) + 0x9e3779b9 + (seed << 6) + (seed >> 2);
+    return seed;
+}
+
+orvexcore::TrackId BaseTrackObjectsProviderImpl::sourceKey(const orvexcore::TrackId& id)
+{
+    return {id.source, QString(), id.unit, id.device};
+}
+
+void BaseTrackObjectsProviderImpl::indexAppended(int index)
+{
+    const orvexcore::TrackId& id = m_tracks[static_cast<std::size_t>(index)].origin.id;
+    m_byIdentity[id].push_back(index);
+    m_bySource[sourceKey(id)].push_back(index);
+}
+
+void BaseTrackObjectsProviderImpl::clearIndex()
+{
+    m_byIdentity.clear();
+    m_bySource.clear();
+}
+
+void BaseTrackObjectsProviderImpl::eraseTrack(int index)
+{
+    const orvexcore::TrackId id = m_tracks[static_cast<std::size_t>(index)].origin.id;
+    m_tracks.erase(m_tracks.begin() + index);
+    for (Positions* positions : {&m_byIdentity, &m_bySource}) {
+        const auto own = positions->find(positions == &m_byIdentity ? id : sourceKey(id));
+        if (own != positions->end()) {
+            auto& list = own->second;
+            list.erase(std::find(list.begin(), list.end(), index));
+            if (list.empty())
+                positions->erase(own);
+        }
+        // Everything behind the erased object moves up one place.
+        for (auto& entry : *positions) {
+            for (int& position : entry.second) {
+                if (position > index)
+                    --position;
+            }
+        }
+    }
 }
 
 void BaseTrackObjectsProviderImpl::addTrack(const TrackObject& track)
@@ -235,6 +294,7 @@ void BaseTrackObjectsProviderImpl::addTrack(const TrackObject& track)
     }
     emit aboutToInsert(position);
     m_tracks.push_back(std::move(copy));
+    indexAppended(position);
     emit inserted(position);
 }
 

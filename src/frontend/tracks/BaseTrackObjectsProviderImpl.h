@@ -11,6 +11,7 @@
 #include <gsl/pointers>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace oculon {
@@ -57,6 +58,8 @@ protected:
     std::vector<TrackObject>::iterator findTrack(const orvexcore::TrackId& trackId);
     /// Appends the object, filling in its unit type and marking the combiner's source tracks.
     void addTrack(const TrackObject& track);
+    /// Erases the object at \a index and nothing else: no signal, no log line.
+    void eraseTrack(int index);
     void updatePriorityFlags();
 
     orvexcore::PriorityMode::Value m_priorityMode = orvexcore::PriorityMode::NONE;
@@ -65,6 +68,17 @@ protected:
     const std::string m_trackType;
 
 private:
+    /// Positions of the objects by exact identity and by source, unit and device, each list in
+    /// ascending order, so that a lookup still finds the first match from the front.
+    struct IdentityHash
+    {
+        std::size_t operator()(const orvexcore::TrackId& id) const;
+    };
+    using Positions = std::unordered_map<orvexcore::TrackId, std::vector<int>, IdentityHash>;
+
+    static orvexcore::TrackId sourceKey(const orvexcore::TrackId& id);
+    void indexAppended(int index);
+    void clearIndex();
     void setTrackObjectSelected(int index, bool value);
     bool compareTracksByPriority(int a, int b) const;
     void setPriorityFlags(int index, bool flag);
@@ -72,6 +86,8 @@ private:
 
     DeviceUnitInfoProviderPtr m_deviceUnitInfoProvider;
     TrackPriorityFlagsOrder m_trackPriorityFlagsOrder;
+    Positions m_byIdentity;
+    Positions m_bySource;
 };
 
 } // namespace oculon

@@ -104,7 +104,7 @@ void DeviceTrackObjectsProviderImpl::removeLiveTracks(const orvexcore::DeviceID&
             continue;
         }
         emit aboutToRemove(i);
-        m_tracks.erase(m_tracks.begin() + i);
+        eraseTrack(i);
         emit removed(i);
     }
 }

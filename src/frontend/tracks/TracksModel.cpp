@@ -42,7 +42,11 @@ QVariant TracksModel::data(const QModelIndex& index, int role) const
     case Roles::UidRole:
         return QVariant::fromValue(track.origin.id);
     case Roles::DataRole:
-        return point ? QVariant(orvexcore::toQVariantMap(track.origin, *point)) : QVariant();
+        if (m_itemRow != index.row()) {
+            m_item = point ? QVariant(orvexcore::toQVariantMap(track.origin, *point)) : QVariant();
+            m_itemRow = index.row();
+        }
+        return m_item;
     case Roles::SortRole:
         return QVariant::fromValue(index);
     case Roles::TrackRole:
@@ -87,6 +91,7 @@ bool TracksModel::setData(const QModelIndex& index, const QVariant& value, int r
     } else {
         return false;
     }
+    forgetItem();
     emit dataChanged(index, index, {});
     return true;
 }
@@ -111,9 +116,22 @@ QHash<int, QByteArray> TracksModel::roleNames() const
     };
 }
 
+void TracksModel::forgetItem() const
+{
+    m_itemRow = -1;
+    m_item = QVariant();
+}
+
 void TracksModel::connectToProvider()
 {
+    // Every change of the store may change a map or move rows: the kept map is forgotten first.
+    for (auto signal : {&TrackObjectsProvider::aboutToInsert, &TrackObjectsProvider::inserted,
+                        &TrackObjectsProvider::aboutToRemove, &TrackObjectsProvider::removed})
+        connect(m_provider, signal, this, [this] { forgetItem(); });
+    for (auto signal : {&TrackObjectsProvider::aboutToReset, &TrackObjectsProvider::resetCompleted})
+        connect(m_provider, signal, this, [this] { forgetItem(); });
     connect(m_provider, &TrackObjectsProvider::updated, this, [this](int row, const QSet<int>& roles) {
+        forgetItem();
         const QModelIndex changed = index(row);
         emit dataChanged(changed, changed, QVector<int>(roles.begin(), roles.end()));
     });

@@ -33,8 +33,13 @@ public:
 
 private:
     void connectToProvider();
+    void forgetItem() const;
 
     gsl::not_null<TrackObjectsProvider*> m_provider;
+    /// The information map built last and its row: the views filter a changed row one after
+    /// another, and each reads the map. Forgotten on every change of the store.
+    mutable int m_itemRow = -1;
+    mutable QVariant m_item;
 };
 
 } // namespace oculon

@@ -5,6 +5,7 @@
 #include "core/tracks/TrackOp.h"
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <set>
 
@@ -444,6 +445,39 @@ TEST(TrackOperations, AlarmListSkipsIndexesOutsideThePoints)
     EXPECT_EQ(alarms.at(1).toMap().value(QStringLiteral("coord")), alarms.at(0).toMap().value(QStringLiteral("coord")));
     EXPECT_EQ(alarms.at(2).toMap().value(QStringLiteral("level")).toInt(), int(AlarmLevel::HIGH));
     EXPECT_TRUE(orvexcore::alarmsList(makeTrack(2)).isEmpty());
+}
+
+TEST(TrackOperations, TimestampsFollowTheLocalZoneAcrossOffsetChanges)
+{
+    // A zone with summer time, whatever the machine's own zone is.
+    const QByteArray previous = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    auto timestampOf = [](const QDateTime& time) {
+        Track track = makeTrack(1);
+        track.points[0].timestamp = time;
+        return orvexcore::toQVariantMap(track, track.points.at(0)).value(QStringLiteral("last_timestamp")).toString();
+    };
+    const QDateTime change(QDate(2024, 3, 31), QTime(1, 0), Qt::UTC);
+    EXPECT_EQ(timestampOf(change.addSecs(-1)), QStringLiteral("01:59:59 31.03.2024"));
+    EXPECT_EQ(timestampOf(change), QStringLiteral("03:00:00 31.03.2024"));
+    EXPECT_EQ(timestampOf(change.addSecs(-1)), QStringLiteral("01:59:59 31.03.2024"));
+    // Both sides of both changes of a year, and times before 1970, as the zone file gives them.
+    for (const QDateTime& start : {QDateTime(QDate(2024, 3, 30), QTime(22, 0), Qt::UTC),
+                                   QDateTime(QDate(2024, 10, 26), QTime(23, 0), Qt::UTC),
+                                   QDateTime(QDate(1965, 6, 1), QTime(0, 0), Qt::UTC)}) {
+        for (int minute = 0; minute < 6 * 60; minute += 7) {
+            const QDateTime time = start.addSecs(minute * 60 + 13);
+            EXPECT_EQ(timestampOf(time), time.toLocalTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy")))
+                << time.toString(Qt::ISODate).toStdString();
+        }
+    }
+    EXPECT_EQ(timestampOf(QDateTime()), QString());
+    if (previous.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", previous);
+    tzset();
 }
 
 TEST(TrackOperations, InformationMap)

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST(WindowHelper, WritesThroughAndAnnouncesChanges)
 {
     WindowSettings settings;
@@ -95,14 +98,43 @@ TEST(TargetParamsVisibility, EverySetterAnnouncesEvenWithoutChange)
 
     const QMetaObject* meta = visibility.metaObject();
     const int offset = meta->propertyOffset();
-    EXPECT_EQ(meta->propertyCount() - offset, 16);
+    EXPECT_EQ(meta->propertyCount() - offset, 17);
     EXPECT_STREQ(meta->property(offset + 8).name(), "priorityScore");
     EXPECT_STREQ(meta->method(meta->methodOffset() + 14).name().constData(), "priorityScoreChanged");
-    for (int i = offset; i < meta->propertyCount(); ++i) {
+    EXPECT_STREQ(meta->property(offset + 16).name(), "isEmpty");
+    EXPECT_FALSE(meta->property(offset + 16).isWritable());
+    for (int i = offset; i < offset + 16; ++i) {
         const QMetaProperty property = meta->property(i);
         ASSERT_TRUE(property.write(&visibility, true)) << property.name();
         EXPECT_TRUE(property.read(&visibility).toBool()) << property.name();
     }
+}
+
+TEST(TargetParamsVisibility, EmptyOnlyWhileEveryFlagIsOffAndAnnouncedAfterEachFlag)
+{
+    TargetParamsVisibility visibility(nullptr);
+    EXPECT_TRUE(visibility.isEmpty());
+    std::vector<std::string> order;
+    QObject::connect(&visibility, &TargetParamsVisibility::sourceChanged, [&] { order.push_back("source"); });
+    QObject::connect(&visibility, &TargetParamsVisibility::isEmptyChanged,
+                     [&] { order.push_back(visibility.isEmpty() ? "empty" : "not empty"); });
+    visibility.setSource(true);
+    visibility.setSource(false);
+    EXPECT_EQ(order, (std::vector<std::string>{"source", "not empty", "source", "empty"}));
+
+    const QMetaObject* meta = visibility.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyOffset() + 16; ++i) {
+        const QMetaProperty property = meta->property(i);
+        property.write(&visibility, true);
+        EXPECT_FALSE(visibility.isEmpty()) << property.name();
+        property.write(&visibility, false);
+        EXPECT_TRUE(visibility.isEmpty()) << property.name();
+    }
+}
+
+TEST(TargetParamsVisibility, PublishedUnderItsName)
+{
+    TargetParamsVisibility visibility(nullptr);
 
     QQmlEngine engine;
     visibility.registrate(engine.rootContext(), "mainTargetParamsVisibility");

@@ -135,6 +135,8 @@ TEST(TargetParamsVisibilitiesManager, FlagsFromRecordsAndChangesWrittenBack)
     const QMetaObject* meta = main->metaObject();
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
+        if (!property.isWritable())
+            continue; // isEmpty has no field of its own
         oculon::TargetParametersVisibility expected = mainRecord;
         property.write(main, !property.read(main).toBool());
         // Exactly the field of the same name changed.

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <FakeCamera.h>
+#include <FakeDevice.h>
+
+#include <core/devices/DeviceManager.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace zelttest {
+
+/// Fake device services (with a camera) on the addresses of the presentation block, and a real
+/// registry whose devices are connected and logged in to them.
+class PeerServices
+{
+public:
+    explicit PeerServices(int count);
+    ~PeerServices();
+
+    /// True once every device is connected and logged in.
+    bool ready();
+
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<FakeDevice>> services;
+    std::vector<std::unique_ptr<FakeCamera>> cameras;
+    std::unique_ptr<orvexcore::DeviceManagerImpl> registry;
+    std::vector<orvexcore::Device::ID> ids;
+};
+
+} // namespace zelttest
