@@ -20,6 +20,8 @@ namespace {
 /// A slow storage then holds the stream back instead of letting memory grow.
 constexpr guint sinkMaxBuffers = 64;
 constexpr GstClockTime nullStateWait = 5 * GST_SECOND;
+/// A burst of a fast stream over UDP must fit in the socket while the streaming thread stores.
+constexpr int udpBufferBytes = 4 * 1024 * 1024;
 
 GstElement* makeElement(const char* factory, const char* name)
 {
@@ -64,7 +66,7 @@ GstCollectorPrivate::GstCollectorPrivate(const QString& name, zelt::gst::RtspPro
         gst_object_unref(m_pipeline);
         throw;
     }
-    g_object_set(m_source, "latency", 0, nullptr);
+    g_object_set(m_source, "latency", 0, "udp-buffer-size", udpBufferBytes, nullptr);
     setupGstPipeline();
     setupLinkController(name);
 }
