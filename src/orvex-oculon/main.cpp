@@ -348,13 +348,15 @@ int main(int argc, char* argv[])
         archiveHttpSettings, http::Credentials {archiveRestEntry.login, QString()}, archiveSettings.refreshToken,
         QStringLiteral("Archive"));
     // The archive client adapters live on the REST client and go before it. The source manager's
-    // QML objects and wiring, the video, track player and timeline come with the archive views.
+    // QML objects and wiring and the video come with the archive views.
     auto archiveSourceManager = std::make_unique<orvex::archive::client::SourceManagerApiAdapter>(
         archiveRestClient.get(), cachePath("orvex-oculon_archive_sources.json"));
     oculon::applyArchiveAccessTokens(archiveRestAuth.get(), archiveRestConnection.get());
     std::shared_ptr<orvex::archive::core::Player> archivePlayer
         = std::make_shared<orvex::archive::client::PlayerApiAdapter>(archiveRestClient.get());
     auto archiveProvider = std::make_unique<orvex::archive::client::ProviderApiAdapter>(archiveRestClient.get());
+    // The track player and timeline come here with the archive views; the track player's
+    // connection object then stores the operator's connect-on-start-up choice.
     oculon::requestArchiveSourcesWhenConnected(archiveRestConnection.get(), archiveSourceManager.get());
     oculon::ControllersBinder::bind(controllerObjectsProvider.get(), controllerClient.get(), deviceManager.get(),
                                     archiveRestConnection.get());
