@@ -103,6 +103,25 @@ TEST_F(SourceManagerTest, FirstStartAsksTheServerAndWritesNothing)
     EXPECT_FALSE(QFile::exists(cacheFile + ".bad"));
 }
 
+TEST_F(SourceManagerTest, RepliesAfterTheManagerIsGoneReachNothing)
+{
+    auto manager = makeManager();
+    manager->findAll();
+    manager->add("n", "h", core::SourceCredentials());
+    rest.connected = true;
+    writeFile(cacheFile, QJsonDocument(sourceList({"A"})).toJson());
+    auto other = makeManager();
+    other->remove("A");
+    other.reset();
+    take();
+    manager.reset();
+    rest.reply(0, sourceList({"X"}));
+    rest.reply(1, sourceJson("Y"));
+    rest.fail(2, 500);
+    EXPECT_TRUE(take().isEmpty());
+    EXPECT_TRUE(cachedIds().isEmpty()) << "the refused removal wrote nothing back";
+}
+
 TEST_F(SourceManagerTest, CacheFilesThatLoadOrNot)
 {
     const struct
