@@ -56,7 +56,7 @@ double msSince(Clock::time_point start)
 
 double processCpuSeconds()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -73,7 +73,7 @@ void benchQuery()
     archive.start();
     zelt::rest::HttpWsConnection connection(archive.httpSettings(), archive.webSocketSettings(), "Archive");
     zelt::rest::HttpWsClient client(&connection);
-    orvexcore::DeviceAuthentication login(archive.httpSettings(), http::Credentials{options.login, options.password},
+    orvexcore::DeviceAuthentication login(archive.httpSettings(), http::Credentials {options.login, options.password},
                                           http::Token(), "Archive");
     QObject::connect(&login, &orvexcore::DeviceAuthentication::stateChanged, [&](auto state) {
         if (state == orvexcore::DeviceAuthenticationState::SUCCESS)
@@ -92,7 +92,8 @@ void benchQuery()
     }
 
     orvex::archive::client::ProviderApiAdapter adapter(&client);
-    orvex::archive::client::FutureResultHelper<orvex::archive::core::Provider::ResultInfo<orvex::archive::core::TracksInfo>>
+    orvex::archive::client::FutureResultHelper<
+        orvex::archive::core::Provider::ResultInfo<orvex::archive::core::TracksInfo>>
         helper("tracks");
     orvex::archive::core::TrackFilter filter;
     filter.offset = 0;
@@ -130,7 +131,7 @@ void benchQuery()
     timer.stop();
 
     // The same bytes as the server's reply.
-    const QJsonObject reply{{"tracks", archive.tracks()}, {"all_tracks_count", pageTracks}};
+    const QJsonObject reply {{"tracks", archive.tracks()}, {"all_tracks_count", pageTracks}};
     const QByteArray bytes = QJsonDocument(reply).toJson(QJsonDocument::Compact);
     const auto parseStart = Clock::now();
     const QJsonObject parsed = QJsonDocument::fromJson(bytes).object();
@@ -139,8 +140,7 @@ void benchQuery()
     const auto info = json::fromValue<orvex::archive::core::TracksInfo>(parsed);
     const double readMs = msSince(readStart);
 
-    std::printf("archive query: %d tracks of %d points, %.1f MB reply\n", received, pointsPerTrack,
-                bytes.size() / 1e6);
+    std::printf("archive query: %d tracks of %d points, %.1f MB reply\n", received, pointsPerTrack, bytes.size() / 1e6);
     std::printf("  findTracks, call to handler     %8.1f ms\n", queryMs);
     std::printf("  QJsonDocument::fromJson         %8.1f ms\n", parseMs);
     std::printf("RATIO findTracks / fromJson = %.2f (goal <= 3)\n", queryMs / parseMs);
@@ -200,12 +200,13 @@ int serveRtp()
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     // Ends when the parent closes our input.
     GIOChannel* input = g_io_channel_unix_new(0);
-    g_io_add_watch(input, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR),
-                   [](GIOChannel*, GIOCondition, gpointer loop) -> gboolean {
-                       g_main_loop_quit(static_cast<GMainLoop*>(loop));
-                       return FALSE;
-                   },
-                   loop);
+    g_io_add_watch(
+        input, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR),
+        [](GIOChannel*, GIOCondition, gpointer loop) -> gboolean {
+            g_main_loop_quit(static_cast<GMainLoop*>(loop));
+            return FALSE;
+        },
+        loop);
     g_main_loop_run(loop);
     return 0;
 }
@@ -214,7 +215,7 @@ int serveRtp()
 int sendUdp(int port)
 {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to{};
+    sockaddr_in to {};
     to.sin_family = AF_INET;
     to.sin_port = htons(quint16(port));
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -238,13 +239,13 @@ void benchCollector(const QString& self)
         const int fd = socket(AF_INET, SOCK_DGRAM, 0);
         const int bufferSize = 4 * 1024 * 1024;
         setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bufferSize, sizeof bufferSize);
-        sockaddr_in address{};
+        sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
         socklen_t length = sizeof address;
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        timeval timeout{2, 0};
+        timeval timeout {2, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         QProcess sender;
         const double cpuStart = processCpuSeconds();
@@ -266,9 +267,9 @@ void benchCollector(const QString& self)
         server.start(self, {"--serve-rtp"});
         server.waitForReadyRead(30000);
         const int port = server.readLine().trimmed().toInt();
-        std::atomic<int> stored{0};
-        std::atomic<int> missing{0};
-        std::atomic<bool> started{false};
+        std::atomic<int> stored {0};
+        std::atomic<int> missing {0};
+        std::atomic<bool> started {false};
         zelt::net::StableLinkPolicySettings policy;
         // No second run within the measurement: the stream ends once, after its last packet.
         policy.connectingDelay = std::chrono::milliseconds(120000);
@@ -276,7 +277,7 @@ void benchCollector(const QString& self)
         policy.respondingTimeout = std::chrono::milliseconds(20000);
         orvex::archive::rtp::Collector collector(
             "bench", zelt::gst::RtspProtocols::UDP, policy, std::make_unique<CountingStorage>(stored, missing),
-            [&](orvex::archive::rtp::TimeStamp) { started = true; }, [](orvex::archive::rtp::TimeStamp) { });
+            [&](orvex::archive::rtp::TimeStamp) { started = true; }, [](orvex::archive::rtp::TimeStamp) {});
         const std::string url = "rtsp://127.0.0.1:" + std::to_string(port) + "/stream";
         collector.setUrl(url.c_str());
         const double collectorCpuStart = processCpuSeconds();

@@ -112,8 +112,8 @@ void GstCollectorPrivate::setupLinkController(const QString& name)
             Qt::QueuedConnection);
     connect(this, &GstCollectorPrivate::playingStopped, m_linkController, &StableLinkController::linkDisconnected,
             Qt::QueuedConnection);
-    connect(this, &GstCollectorPrivate::playingInterrupted, m_linkController,
-            &StableLinkController::linkInterrupted, Qt::QueuedConnection);
+    connect(this, &GstCollectorPrivate::playingInterrupted, m_linkController, &StableLinkController::linkInterrupted,
+            Qt::QueuedConnection);
     connect(this, &GstCollectorPrivate::playingResponded, m_linkController, &StableLinkController::linkResponded,
             Qt::QueuedConnection);
     connect(m_linkController, &StableLinkController::connectLink, this, &GstCollectorPrivate::startPlaying);
@@ -123,8 +123,8 @@ void GstCollectorPrivate::setupLinkController(const QString& name)
 
 void GstCollectorPrivate::setUrl(const char* url)
 {
-    g_object_set(m_source, "latency", 0, "protocols", zelt::gst::RtspProtocols::protocolsToGst(m_protocols),
-                 "location", url, nullptr);
+    g_object_set(m_source, "latency", 0, "protocols", zelt::gst::RtspProtocols::protocolsToGst(m_protocols), "location",
+                 url, nullptr);
 }
 
 void GstCollectorPrivate::start()

@@ -27,8 +27,7 @@ class GstCollectorPrivate : public QObject
 public:
     GstCollectorPrivate(const QString& name, zelt::gst::RtspProtocols::Protocols protocols,
                         const zelt::net::StableLinkPolicySettings& linkPolicySettings, BufferStoragePtr storage,
-                        StartedCallback startedCallback, StoppedCallback stoppedCallback,
-                        QObject* parent = nullptr);
+                        StartedCallback startedCallback, StoppedCallback stoppedCallback, QObject* parent = nullptr);
     ~GstCollectorPrivate() override;
 
     gsl::not_null<BufferStorage*> storage() const;
@@ -65,11 +64,11 @@ private:
     StartedCallback m_startedCallback;
     StoppedCallback m_stoppedCallback;
     zelt::net::StableLinkController* m_linkController;
-    std::atomic<bool> m_firstCall{true};
-    std::atomic<TimeStamp> m_lastTimeStamp{-1};
+    std::atomic<bool> m_firstCall {true};
+    std::atomic<TimeStamp> m_lastTimeStamp {-1};
     /// Between a start and the next stop: only then do errors and end of stream count as a break,
     /// reported once per run.
-    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_running {false};
     GstElement* m_pipeline = nullptr;
     GstElement* m_source = nullptr;
     GstElement* m_queue = nullptr;

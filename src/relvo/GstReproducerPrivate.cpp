@@ -51,7 +51,7 @@ GstReproducerPrivate::GstReproducerPrivate(const std::string& hostname, unsigned
 {
     m_context->owner = this;
     const std::string mountPoint = "/" + path;
-    m_server = std::make_unique<zelt::gst::RtspServerImpl>(zelt::gst::RtspServerConfig{hostname, port});
+    m_server = std::make_unique<zelt::gst::RtspServerImpl>(zelt::gst::RtspServerConfig {hostname, port});
     const auto mountPoints = m_server->mountpoints();
     gst_rtsp_media_factory_set_launch(m_factory.get(), launchLine);
     gst_rtsp_media_factory_set_shared(m_factory.get(), TRUE);

@@ -27,8 +27,8 @@ public:
     using FactoryPtr = zelt::gst::PtrGObject<GstRTSPMediaFactory>;
     using CapsPtr = zelt::gst::PtrGObject<GstCaps>;
 
-    GstReproducerPrivate(const std::string& hostname, unsigned port, const std::string& path,
-                         BufferStoragePtr storage, StartedCallback startedCallback, StoppedCallback stoppedCallback);
+    GstReproducerPrivate(const std::string& hostname, unsigned port, const std::string& path, BufferStoragePtr storage,
+                         StartedCallback startedCallback, StoppedCallback stoppedCallback);
     ~GstReproducerPrivate();
 
     gsl::not_null<BufferStorage*> storage() const;

@@ -55,9 +55,8 @@ void MemoryStorage::addBuffer(const Buffer& buffer)
 {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     called("addBuffer");
-    m_state->buffers.push_back(
-        Stored{buffer.timestamp, buffer.presentation,
-               std::string(reinterpret_cast<const char*>(buffer.data), size_t(buffer.size))});
+    m_state->buffers.push_back(Stored {buffer.timestamp, buffer.presentation,
+                                       std::string(reinterpret_cast<const char*>(buffer.data), size_t(buffer.size))});
 }
 
 void MemoryStorage::seek(TimeStamp timestamp)

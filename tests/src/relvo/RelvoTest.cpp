@@ -47,11 +47,12 @@ struct Calls
 /// A JPEG test picture over RTSP at rtsp://127.0.0.1:<port>/cam.
 std::unique_ptr<zelt::gst::RtspServerImpl> makeCamera()
 {
-    auto server = std::make_unique<zelt::gst::RtspServerImpl>(zelt::gst::RtspServerConfig{"127.0.0.1", 0});
+    auto server = std::make_unique<zelt::gst::RtspServerImpl>(zelt::gst::RtspServerConfig {"127.0.0.1", 0});
     PtrGObject<GstRTSPMediaFactory> factory(gst_rtsp_media_factory_new());
-    gst_rtsp_media_factory_set_launch(factory.get(),
-                                      "( videotestsrc is-live=true ! video/x-raw,format=I420,width=160,height=120,framerate=30/1"
-                                      " ! jpegenc ! rtpjpegpay name=pay0 pt=26 )");
+    gst_rtsp_media_factory_set_launch(
+        factory.get(),
+        "( videotestsrc is-live=true ! video/x-raw,format=I420,width=160,height=120,framerate=30/1"
+        " ! jpegenc ! rtpjpegpay name=pay0 pt=26 )");
     gst_rtsp_mount_points_add_factory(server->mountpoints().get(), "/cam", factory.get());
     server->start();
     return server;
@@ -223,7 +224,7 @@ TEST_F(RelvoTest, ReproducerPlaysARecordingBackInOrder)
     reader.collector->setUrl(playback.url().c_str());
 
     // A GLib timeout keeps firing while the data flows: the main context never blocks.
-    std::atomic<int> ticks{0};
+    std::atomic<int> ticks {0};
     const guint timer = g_timeout_add(
         10,
         [](gpointer count) -> gboolean {
@@ -244,10 +245,10 @@ TEST_F(RelvoTest, ReproducerPlaysARecordingBackInOrder)
     ASSERT_GE(readBack.size(), original.size());
     for (size_t i = 0; i < original.size(); ++i)
         EXPECT_EQ(readBack[i].bytes, original[i].bytes) << "packet " << i;
-    EXPECT_EQ(playback.started.get(), std::vector<TimeStamp>{0}) << "configured at the sought position";
+    EXPECT_EQ(playback.started.get(), std::vector<TimeStamp> {0}) << "configured at the sought position";
     {
         std::lock_guard<std::mutex> lock(playback.state->mutex);
-        EXPECT_EQ(playback.state->calls.mid(0, 3), (QStringList{"getCaps", "getCaps", "seek"}));
+        EXPECT_EQ(playback.state->calls.mid(0, 3), (QStringList {"getCaps", "getCaps", "seek"}));
     }
 }
 
@@ -261,8 +262,7 @@ TEST_F(RelvoTest, ReproducerEndsTheStreamOnBadData)
         const char* line;
     } cases[] = {
         {"no caps", [](MemoryStorage::State& s) { s.caps.clear(); }, "Caps empty"},
-        {"time going back",
-         [](MemoryStorage::State& s) { s.buffers[5].presentation = s.buffers[4].presentation - 1; },
+        {"time going back", [](MemoryStorage::State& s) { s.buffers[5].presentation = s.buffers[4].presentation - 1; },
          "Segment completed. Reset connection."},
         {"size mismatch", [](MemoryStorage::State& s) { s.buffers.resize(8); }, "Get new buffer size error"},
     };

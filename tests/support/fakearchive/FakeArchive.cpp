@@ -29,16 +29,18 @@ const QString changeHost = QStringLiteral("source/(.+)/change_host");
 /// Wrong in type for every record the archive answers with.
 QJsonObject malformedReply()
 {
-    return QJsonObject{{"tracks", 1}, {"all_tracks_count", "many"}, {"track", 1}, {"dates", 1},
-                       {"segments", 1}, {"sources", 1}, {"id", 1}, {"data", 1}};
+    return QJsonObject {{"tracks", 1},   {"all_tracks_count", "many"},
+                        {"track", 1},    {"dates", 1},
+                        {"segments", 1}, {"sources", 1},
+                        {"id", 1},       {"data", 1}};
 }
 
 QJsonArray generateTracks(const FakeArchiveOptions& options)
 {
     std::mt19937 random(options.seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const QList<orvexcore::ObjectClass::Value> classes{orvexcore::ObjectClass::DRONE, orvexcore::ObjectClass::CAR,
-                                                       orvexcore::ObjectClass::HUMAN};
+    const QList<orvexcore::ObjectClass::Value> classes {orvexcore::ObjectClass::DRONE, orvexcore::ObjectClass::CAR,
+                                                        orvexcore::ObjectClass::HUMAN};
     QJsonArray tracks;
     const qint64 span = qint64(options.days) * 86400;
     for (int i = 0; i < options.trackCount; ++i) {
@@ -124,19 +126,19 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
                         return p->answer(findTracks, [&] {
                             const int total = p->tracks.size();
                             const int offset = qBound(0, body.value("offset").toInt(0), total);
-                            const int count = body.value("count").isDouble() ? body.value("count").toInt()
-                                                                              : total - offset;
+                            const int count
+                                = body.value("count").isDouble() ? body.value("count").toInt() : total - offset;
                             QJsonArray page;
                             for (int i = offset; i < qMin(total, offset + qMax(0, count)); ++i)
                                 page.append(p->tracks.at(i));
-                            return QJsonObject{{"tracks", page}, {"all_tracks_count", total}};
+                            return QJsonObject {{"tracks", page}, {"all_tracks_count", total}};
                         });
                     }));
     device.addRoute(http::HttpMethod::PUT, findTrackById, FakeDevice::RouteFunction([p](const QJsonObject& body) {
                         return p->answer(findTrackById, [&] {
                             for (const QJsonValue& track : qAsConst(p->tracks)) {
                                 if (track.toObject().value("id").toObject() == body)
-                                    return QJsonObject{{"track", track}};
+                                    return QJsonObject {{"track", track}};
                             }
                             return QJsonObject();
                         });
@@ -146,7 +148,7 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
                             QJsonArray dates;
                             for (int day = 0; day < p->options.days; ++day)
                                 dates.append(p->options.begin.date().addDays(day).toString(Qt::ISODate));
-                            return QJsonObject{{"dates", dates}};
+                            return QJsonObject {{"dates", dates}};
                         });
                     }));
     device.addRoute(http::HttpMethod::PUT, findTelemetries, FakeDevice::RouteFunction([p](const QJsonObject& body) {
@@ -159,21 +161,22 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
                             QJsonArray segments;
                             for (int type = 0; type < 3; ++type) {
                                 const QDateTime from = begin.addSecs(3600 * (type + 1));
-                                segments.append(QJsonObject{{"type", type},
-                                                            {"begin", from.toString(Qt::ISODate)},
-                                                            {"end", from.addSecs(1800).toString(Qt::ISODate)}});
+                                segments.append(QJsonObject {{"type", type},
+                                                             {"begin", from.toString(Qt::ISODate)},
+                                                             {"end", from.addSecs(1800).toString(Qt::ISODate)}});
                             }
-                            return QJsonObject{{"segments", segments}};
+                            return QJsonObject {{"segments", segments}};
                         });
                     }));
     device.addRoute(http::HttpMethod::PUT, findDates, FakeDevice::RouteFunction([p](const QJsonObject&) {
                         return p->answer(findDates, [&] {
                             QJsonArray dates;
                             for (int day = 0; day < p->options.days; ++day) {
-                                dates.append(QJsonObject{
-                                    {"type", day % 3}, {"date", p->options.begin.date().addDays(day).toString(Qt::ISODate)}});
+                                dates.append(
+                                    QJsonObject {{"type", day % 3},
+                                                 {"date", p->options.begin.date().addDays(day).toString(Qt::ISODate)}});
                             }
-                            return QJsonObject{{"dates", dates}};
+                            return QJsonObject {{"dates", dates}};
                         });
                     }));
 
@@ -197,7 +200,7 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
                         position = p->position;
                     }
                     const QString topic = QStringLiteral("player/") + state.toLower();
-                    p->device->push(QJsonObject{{"type", topic}, {"data", position.toString(Qt::ISODate)}});
+                    p->device->push(QJsonObject {{"type", topic}, {"data", position.toString(Qt::ISODate)}});
                     emit pushed(topic);
                 });
                 return QJsonObject();
@@ -211,7 +214,7 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
     device.addRoute(http::HttpMethod::GET, "player/get_state", FakeDevice::RouteFunction([p](const QJsonObject&) {
                         return p->answer("player/get_state", [&] {
                             std::lock_guard<std::mutex> lock(p->mutex);
-                            return QJsonObject{{"data", p->state}};
+                            return QJsonObject {{"data", p->state}};
                         });
                     }));
     auto* ticker = new QTimer(this);
@@ -226,9 +229,9 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
             current.append(p->tracks.at(p->tracksPushed % p->tracks.size()));
             ++p->tracksPushed;
         }
-        p->device->push(QJsonObject{{"type", "tracks"}, {"tracks", current}});
+        p->device->push(QJsonObject {{"type", "tracks"}, {"tracks", current}});
         emit pushed(QStringLiteral("tracks"));
-        p->device->push(QJsonObject{{"type", "removetracks"}, {"tracks", current}});
+        p->device->push(QJsonObject {{"type", "removetracks"}, {"tracks", current}});
         emit pushed(QStringLiteral("removetracks"));
     });
     ticker->start();
@@ -237,7 +240,7 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
     device.addRoute(http::HttpMethod::GET, "source/find_all", FakeDevice::RouteFunction([p](const QJsonObject&) {
                         return p->answer("source/find_all", [&] {
                             std::lock_guard<std::mutex> lock(p->mutex);
-                            return QJsonObject{{"sources", p->sources}};
+                            return QJsonObject {{"sources", p->sources}};
                         });
                     }));
     device.addRoute(http::HttpMethod::POST, "source/add", FakeDevice::RouteFunction([p](const QJsonObject& body) {
@@ -298,7 +301,7 @@ http::ConnectionSettings FakeArchive::httpSettings() const
 
 http::ConnectionSettings FakeArchive::webSocketSettings() const
 {
-    return http::ConnectionSettings{d->options.device.address, d->device->webSocketPort()};
+    return http::ConnectionSettings {d->options.device.address, d->device->webSocketPort()};
 }
 
 const QJsonArray& FakeArchive::tracks() const

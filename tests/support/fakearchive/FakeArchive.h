@@ -25,7 +25,7 @@ struct FakeArchiveOptions
     QDateTime begin = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
     int days = 3;
     /// While playing, how often the player pushes "tracks" and moves on by one second.
-    std::chrono::milliseconds playTick{200};
+    std::chrono::milliseconds playTick {200};
     QString login = QStringLiteral("archivist");
     QString password;
 };

@@ -17,7 +17,7 @@ void FakeRestClient::record(const QString& method, const QString& path, QJsonObj
             error(2);
         return;
     }
-    m_requests.push_back(Request{method, path, std::move(body), std::move(result), std::move(error)});
+    m_requests.push_back(Request {method, path, std::move(body), std::move(result), std::move(error)});
 }
 
 void FakeRestClient::get(const QString& operation, ResultHandler resultHandler) const

@@ -27,8 +27,8 @@ public:
 
     Lock lock() { return Lock(&m_mutex); }
 
-    void setResult(const ObjectType& value) { store(Delivery{value, std::nullopt}); }
-    void setError(int code) { store(Delivery{ObjectType(), code}); }
+    void setResult(const ObjectType& value) { store(Delivery {value, std::nullopt}); }
+    void setError(int code) { store(Delivery {ObjectType(), code}); }
 
     void notify() { m_conditionVariable.wakeAll(); }
 

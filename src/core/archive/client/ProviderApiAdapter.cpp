@@ -75,7 +75,7 @@ ResultType convertQueryDelivery(const QueryWrapper::Delivery& delivery)
 {
     ResultType result;
     if (delivery.errorCode) {
-        result.error = core::ErrorInfo{ProviderApiAdapter::errorMessage(*delivery.errorCode)};
+        result.error = core::ErrorInfo {ProviderApiAdapter::errorMessage(*delivery.errorCode)};
         return result;
     }
     try {
@@ -83,7 +83,7 @@ ResultType convertQueryDelivery(const QueryWrapper::Delivery& delivery)
     } catch (const std::exception& error) {
         APPKIT_LOG(appkit::logger::SeverityLevel::Warning) << "Unreadable archive reply: " << error.what();
         result.data = typename ResultType::ResultObject();
-        result.error = core::ErrorInfo{QStringLiteral("Invalid reply")};
+        result.error = core::ErrorInfo {QStringLiteral("Invalid reply")};
     }
     return result;
 }
@@ -114,14 +114,15 @@ QFuture<ResultType> ProviderApiAdapter::runQuery(const QString& path, const QJso
         path, object, [guard](const QJsonObject& reply) { guard->result(reply); },
         [guard](int code) { guard->error(code); });
     guard.reset();
-    return QtConcurrent::run(QThreadPool::globalInstance(),
-                             [conditionObject]() { return convertQueryDelivery<ResultType>(conditionObject->waitResult()); });
+    return QtConcurrent::run(QThreadPool::globalInstance(), [conditionObject]() {
+        return convertQueryDelivery<ResultType>(conditionObject->waitResult());
+    });
 }
 
 ProviderApiAdapter::FutureTracks ProviderApiAdapter::findTracks(const core::TrackFilter& filter)
 {
     return runQuery<ResultInfo<core::TracksInfo>>(QStringLiteral("provider/find_tracks"),
-                                               json::toValue(filter).toObject());
+                                                  json::toValue(filter).toObject());
 }
 
 ProviderApiAdapter::FutureTrack ProviderApiAdapter::findTrackById(const TrackId& id)

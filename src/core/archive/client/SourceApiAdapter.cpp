@@ -25,7 +25,7 @@ const QString sourcesKey = QStringLiteral("sources");
 
 QJsonObject specBody(const QString& name, const QString& host, const core::SourceCredentials& credentials)
 {
-    return json::toValue(core::SourceSpec{name, host, credentials}).toObject();
+    return json::toValue(core::SourceSpec {name, host, credentials}).toObject();
 }
 
 /// The id as one percent-encoded path segment. A segment of dots alone would climb the path, so
@@ -82,15 +82,15 @@ void SourceApiAdapter::changeHost(const QString& host, const QString& login, con
         return;
     }
     core::SourceCredentials credentials;
-    credentials.zydoServerCredentials = http::Credentials{login, password};
+    credentials.zydoServerCredentials = http::Credentials {login, password};
     const QString segment = QString::fromLatin1(pathSegment(m_sourceSettings.id));
     auto watch = std::make_shared<SendWatch>();
     m_restClient->post(QStringLiteral("source/%1/change_host").arg(segment), specBody(QString(), host, credentials),
                        [watch](int) { watch->takeRefusal(); });
     watch->sending = false;
     if (watch->refusedAtOnce) {
-        APPKIT_LOG(SeverityLevel::Warning) << "Host of archive source '" << m_sourceSettings.id
-                                           << "' not changed: the archive is not connected";
+        APPKIT_LOG(SeverityLevel::Warning)
+            << "Host of archive source '" << m_sourceSettings.id << "' not changed: the archive is not connected";
         return;
     }
     emit m_sourceSignalsPin->hostChanged(host);
@@ -138,7 +138,7 @@ core::SourceManager::FutureSource SourceManagerApiAdapter::add(const QString& na
             addSource(settings);
             save();
         },
-        [](int) { });
+        [](int) {});
     return FutureSource();
 }
 
@@ -157,8 +157,8 @@ void SourceManagerApiAdapter::remove(const SourceId& id)
     m_restClient->del(QStringLiteral("source/delete"), body, [this, alive, watch, settings](int code) {
         if (watch->takeRefusal() || alive.expired())
             return;
-        APPKIT_LOG(SeverityLevel::Warning) << "Archive server refused to delete source '" << settings.id
-                                           << "' (code " << code << "); it is kept";
+        APPKIT_LOG(SeverityLevel::Warning)
+            << "Archive server refused to delete source '" << settings.id << "' (code " << code << "); it is kept";
         if (findSource(settings.id) != m_sources.end())
             return;
         addSource(settings);

@@ -12,7 +12,7 @@ void ArchiveServerFixture::SetUp()
     archive = std::make_unique<FakeArchive>(options);
     archive->start();
     connection = std::make_unique<zelt::rest::HttpWsConnection>(archive->httpSettings(), archive->webSocketSettings(),
-                                                                 QStringLiteral("Archive"));
+                                                                QStringLiteral("Archive"));
     client = std::make_unique<zelt::rest::HttpWsClient>(connection.get());
 }
 
@@ -29,7 +29,7 @@ void ArchiveServerFixture::TearDown()
 void ArchiveServerFixture::connectAndLogIn()
 {
     login = std::make_unique<orvexcore::DeviceAuthentication>(
-        archive->httpSettings(), http::Credentials{options.login, options.password}, http::Token(), "Archive");
+        archive->httpSettings(), http::Credentials {options.login, options.password}, http::Token(), "Archive");
     QObject::connect(login.get(), &orvexcore::DeviceAuthentication::stateChanged, [this](auto state) {
         if (state == orvexcore::DeviceAuthenticationState::SUCCESS)
             connection->setAccessToken(login->tokens().accessToken);

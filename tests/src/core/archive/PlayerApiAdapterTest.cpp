@@ -21,7 +21,7 @@ namespace {
 
 QJsonObject at(const QString& text)
 {
-    return QJsonObject{{"data", text}};
+    return QJsonObject {{"data", text}};
 }
 
 /// The signals of a player as "stopped <time>" lines.
@@ -54,8 +54,8 @@ TEST(PlayerApiAdapter, StateIsAskedUntilOneIsKnown)
     PlayerLog log(player);
     EXPECT_EQ(player.state(), PlayerState::STOPPED);
     EXPECT_EQ(player.state(), PlayerState::STOPPED);
-    EXPECT_EQ(rest.sent(), (QStringList{"GET player/get_state", "GET player/get_state"}));
-    rest.reply(0, QJsonObject{{"data", "PAUSED"}, {"other", 1}});
+    EXPECT_EQ(rest.sent(), (QStringList {"GET player/get_state", "GET player/get_state"}));
+    rest.reply(0, QJsonObject {{"data", "PAUSED"}, {"other", 1}});
     EXPECT_EQ(player.state(), PlayerState::PAUSED);
     EXPECT_EQ(rest.sent().size(), 2);
     EXPECT_TRUE(log.take().isEmpty());
@@ -86,7 +86,7 @@ TEST(PlayerApiAdapter, PushesSetTheStateBeforeTheSignal)
     QObject::connect(player.playerSignals().get(), &core::PlayerSignals::paused,
                      [&](const QDateTime&) { seen << (player.state() == PlayerState::PAUSED ? "paused" : "wrong"); });
     rest.push("player/paused", at("2024-03-01T10:00:00Z"));
-    EXPECT_EQ(seen, QStringList{"paused"});
+    EXPECT_EQ(seen, QStringList {"paused"});
     EXPECT_TRUE(rest.sent().isEmpty());
 }
 
@@ -98,30 +98,30 @@ TEST(PlayerApiAdapter, StalePlayingAfterAStopIsDropped)
     PlayerLog log(player);
 
     rest.push("player/playing", at("2024-03-01T09:59:00Z"));
-    EXPECT_EQ(log.take(), QStringList{"playing 2024-03-01T09:59:00Z"}) << "before any stop: always taken";
+    EXPECT_EQ(log.take(), QStringList {"playing 2024-03-01T09:59:00Z"}) << "before any stop: always taken";
 
     rest.push("player/stopped", at("2024-03-01T10:00:00Z"));
     rest.push("player/playing", at("2024-03-01T10:00:00Z"));
     rest.push("player/playing", at("2024-03-01T13:00:00+03:00"));
     EXPECT_EQ(player.state(), PlayerState::STOPPED);
-    EXPECT_EQ(log.take(), QStringList{"stopped 2024-03-01T10:00:00Z"});
+    EXPECT_EQ(log.take(), QStringList {"stopped 2024-03-01T10:00:00Z"});
 
     rest.push("player/paused", at("2024-03-01T10:00:00Z"));
-    EXPECT_EQ(log.take(), QStringList{"paused 2024-03-01T10:00:00Z"});
+    EXPECT_EQ(log.take(), QStringList {"paused 2024-03-01T10:00:00Z"});
     rest.push("player/playing", at("2024-03-01T10:00:01Z"));
     EXPECT_EQ(player.state(), PlayerState::PLAYING);
     rest.push("player/playing", at("2024-03-01T10:00:00Z"));
-    EXPECT_EQ(log.take(), QStringList{"playing 2024-03-01T10:00:01Z"});
+    EXPECT_EQ(log.take(), QStringList {"playing 2024-03-01T10:00:01Z"});
 
     // The operator resumes at the instant of the last stop: the server's playing is followed.
     rest.push("player/stopped", at("2024-03-01T11:00:00Z"));
     player.play();
     rest.push("player/playing", at("2024-03-01T11:00:00Z"));
-    EXPECT_EQ(log.take(), (QStringList{"stopped 2024-03-01T11:00:00Z", "playing 2024-03-01T11:00:00Z"}));
+    EXPECT_EQ(log.take(), (QStringList {"stopped 2024-03-01T11:00:00Z", "playing 2024-03-01T11:00:00Z"}));
     rest.push("player/stopped", at("2024-03-01T12:00:00Z"));
     player.seek(QDateTime(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC));
     rest.push("player/playing", at("2024-03-01T12:00:00Z"));
-    EXPECT_EQ(log.take(), (QStringList{"stopped 2024-03-01T12:00:00Z", "playing 2024-03-01T12:00:00Z"}));
+    EXPECT_EQ(log.take(), (QStringList {"stopped 2024-03-01T12:00:00Z", "playing 2024-03-01T12:00:00Z"}));
 }
 
 TEST(PlayerApiAdapter, CommandsPostAndChangeNothing)
@@ -137,11 +137,12 @@ TEST(PlayerApiAdapter, CommandsPostAndChangeNothing)
     player.stop();
     player.seek(QDateTime(QDate(2024, 3, 1), QTime(12, 0, 0, 750), Qt::OffsetFromUTC, 3 * 3600));
     player.seek(QDateTime());
-    EXPECT_EQ(rest.sent(), (QStringList{"POST player/play", "POST player/pause", "POST player/stop",
-                                        "POST player/seek", "POST player/seek"}));
+    EXPECT_EQ(rest.sent(),
+              (QStringList {"POST player/play", "POST player/pause", "POST player/stop", "POST player/seek",
+                            "POST player/seek"}));
     EXPECT_EQ(rest.request(0).body, QJsonObject());
-    EXPECT_EQ(rest.request(3).body, (QJsonObject{{"seek", "2024-03-01T09:00:00Z"}}));
-    EXPECT_EQ(rest.request(4).body, (QJsonObject{{"seek", ""}}));
+    EXPECT_EQ(rest.request(3).body, (QJsonObject {{"seek", "2024-03-01T09:00:00Z"}}));
+    EXPECT_EQ(rest.request(4).body, (QJsonObject {{"seek", ""}}));
     EXPECT_EQ(player.state(), PlayerState::PAUSED);
     EXPECT_TRUE(log.take().isEmpty());
 
@@ -161,7 +162,7 @@ TEST(PlayerApiAdapter, UnreadablePushesAreDroppedByTheClient)
     rest.push("player/stopped", at("2024-03-01T10:00:00Z"));
     log.take();
     rest.push("player/paused", at("yesterday"));
-    rest.push("player/playing", QJsonObject{{"data", 5}});
+    rest.push("player/playing", QJsonObject {{"data", 5}});
     rest.push("player/stopped", QJsonObject());
     EXPECT_EQ(rest.pushFailures().size(), 3);
     EXPECT_EQ(player.state(), PlayerState::STOPPED);
@@ -185,7 +186,8 @@ TEST(PlayerApiAdapter, DestructionWithdrawsTheTopicsAndLateAnswers)
 }
 
 class PlayerApiAdapterLoop : public zelttest::ArchiveServerFixture
-{ };
+{
+};
 
 TEST_F(PlayerApiAdapterLoop, FollowsTheServersPlayer)
 {
@@ -195,15 +197,15 @@ TEST_F(PlayerApiAdapterLoop, FollowsTheServersPlayer)
     PlayerLog log(player);
     player.seek(QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC));
     ASSERT_TRUE(zelttest::spinUntil([&] { return log.lines.size() == 1; }, 20000));
-    EXPECT_EQ(log.take(), QStringList{"stopped 2024-03-01T10:00:00Z"});
+    EXPECT_EQ(log.take(), QStringList {"stopped 2024-03-01T10:00:00Z"});
     player.play();
     ASSERT_TRUE(zelttest::spinUntil([&] { return player.state() == PlayerState::PLAYING; }, 20000));
-    EXPECT_EQ(log.take(), QStringList{"playing 2024-03-01T10:00:00Z"});
+    EXPECT_EQ(log.take(), QStringList {"playing 2024-03-01T10:00:00Z"});
     player.pause();
     ASSERT_TRUE(zelttest::spinUntil([&] { return player.state() == PlayerState::PAUSED; }, 20000));
     player.stop();
     ASSERT_TRUE(zelttest::spinUntil([&] { return player.state() == PlayerState::STOPPED; }, 20000));
-    EXPECT_EQ(archive->requests("player/seek").value(0), (QJsonObject{{"seek", "2024-03-01T10:00:00Z"}}));
+    EXPECT_EQ(archive->requests("player/seek").value(0), (QJsonObject {{"seek", "2024-03-01T10:00:00Z"}}));
     EXPECT_EQ(archive->rawPaths().filter("/api/v1/player/").size(), 4);
 }
 

@@ -60,17 +60,18 @@ TEST_F(ProviderApiAdapterTest, EachQueryPutsItsBodyAndReadsTheReply)
     ASSERT_TRUE(track.data.trackOpt.has_value());
     EXPECT_EQ(track.data.trackOpt->id, id);
     EXPECT_EQ(archive->requests("provider/find_track_by_id").value(0),
-              (QJsonObject{{"source", 1}, {"unique", "track-7"}, {"unit", "unit-1"}, {"device", "device-3"}}));
+              (QJsonObject {{"source", 1}, {"unique", "track-7"}, {"unit", "unit-1"}, {"device", "device-3"}}));
 
     core::TrackDatesFilter datesFilter;
     datesFilter.deviceId = "device-1";
     datesFilter.timeZone = QTimeZone("Europe/Moscow");
     const auto trackDates = resultOf(adapter.findTrackDates(datesFilter));
     EXPECT_EQ(trackDates.data.dates.size(), 3u);
-    EXPECT_EQ(archive->requests("provider/find_track_dates").value(0),
-              (QJsonObject{{"device_id", "device-1"}, {"time_zone", QString(QByteArray("Europe/Moscow").toBase64())}}));
+    EXPECT_EQ(
+        archive->requests("provider/find_track_dates").value(0),
+        (QJsonObject {{"device_id", "device-1"}, {"time_zone", QString(QByteArray("Europe/Moscow").toBase64())}}));
 
-    const QJsonObject telemetryFilter{{"anything", QJsonArray{1, "two"}}};
+    const QJsonObject telemetryFilter {{"anything", QJsonArray {1, "two"}}};
     const auto telemetries = resultOf(adapter.findTelemetries(telemetryFilter));
     EXPECT_EQ(telemetries.data, telemetryFilter);
     EXPECT_EQ(archive->requests("provider/find_telemetries").value(0), telemetryFilter);
@@ -86,13 +87,13 @@ TEST_F(ProviderApiAdapterTest, EachQueryPutsItsBodyAndReadsTheReply)
     const auto dates = resultOf(adapter.findDates("device-0", "Europe/Moscow"));
     EXPECT_EQ(dates.data.dates.size(), 3u);
     EXPECT_EQ(archive->requests("provider/find_dates").value(0),
-              (QJsonObject{{"device_id", "device-0"}, {"timeZone", "RXVyb3BlL01vc2Nvdw=="}}));
+              (QJsonObject {{"device_id", "device-0"}, {"timeZone", "RXVyb3BlL01vc2Nvdw=="}}));
     resultOf(adapter.findDates("device-0", QByteArray()));
     EXPECT_EQ(archive->requests("provider/find_dates").value(1),
-              (QJsonObject{{"device_id", "device-0"}, {"timeZone", ""}}));
+              (QJsonObject {{"device_id", "device-0"}, {"timeZone", ""}}));
 
-    for (const QString route : {"find_tracks", "find_track_by_id", "find_track_dates", "find_telemetries",
-                                "find_segments", "find_dates"}) {
+    for (const QString route :
+         {"find_tracks", "find_track_by_id", "find_track_dates", "find_telemetries", "find_segments", "find_dates"}) {
         const QString path = "/api/v1/provider/" + route;
         EXPECT_GE(archive->rawPaths().count(path), 1) << path.toStdString();
     }
@@ -144,16 +145,16 @@ TEST_F(ProviderApiAdapterTest, UnreadableReplyGivesInvalidReply)
 
     // An empty 200 reply is {} for the reader: telemetries take it, tracks reject it.
     archive->device().setFault("provider/find_telemetries", FakeFault::EmptyBody);
-    const auto telemetries = resultOf(adapter.findTelemetries(QJsonObject{{"a", 1}}));
+    const auto telemetries = resultOf(adapter.findTelemetries(QJsonObject {{"a", 1}}));
     EXPECT_FALSE(telemetries.error.has_value());
     EXPECT_EQ(telemetries.data, QJsonObject());
 
     // A 200 reply that happens to hold "error_tag" is still a reply.
     archive->setMalformed("provider/find_tracks", false);
     archive->device().setFault("provider/find_telemetries", FakeFault::None);
-    const auto tagged = resultOf(adapter.findTelemetries(QJsonObject{{"error_tag", 7}}));
+    const auto tagged = resultOf(adapter.findTelemetries(QJsonObject {{"error_tag", 7}}));
     EXPECT_FALSE(tagged.error.has_value());
-    EXPECT_EQ(tagged.data, (QJsonObject{{"error_tag", 7}}));
+    EXPECT_EQ(tagged.data, (QJsonObject {{"error_tag", 7}}));
 }
 
 TEST_F(ProviderApiAdapterTest, NotConnectedSendsNothing)
@@ -208,7 +209,7 @@ TEST_F(ProviderApiAdapterTest, DroppedRequestsEndAsCallCancelled)
         futures.push_back(adapter.findTracks(page(i, 1)));
     ASSERT_TRUE(spinUntil([&] { return archive->device().arrivals("provider/find_tracks") == 1; }, 20000));
     zelttest::spinEventLoop(300);
-    connection->setHttpSettings(http::ConnectionSettings{"127.0.0.1", 1});
+    connection->setHttpSettings(http::ConnectionSettings {"127.0.0.1", 1});
     archive->release("provider/find_tracks");
     int cancelled = 0;
     int answered = 0;
@@ -244,11 +245,22 @@ TEST_F(ProviderApiAdapterTest, DroppedRequestsEndAsCallCancelled)
 
 TEST(ProviderApiAdapterMessages, CodesReadAsTheTransportsTextsWithTimeoutForFour)
 {
-    const std::vector<std::pair<int, const char*>> cases{
-        {0, "No error"}, {1, "Unknown error"}, {2, "Connection error"}, {3, "Bind IP address error"},
-        {4, "Timeout"}, {5, "Write error"}, {6, "Redirect count exceeded"}, {7, "Call cancelled"},
-        {8, "SSL connection error"}, {9, "SSL certificate loading error"}, {10, "SSL server verification error"},
-        {11, "Unknown error"}, {-1, "Unknown error"}, {404, "Unknown error"}, {500, "Unknown error"},
+    const std::vector<std::pair<int, const char*>> cases {
+        {0, "No error"},
+        {1, "Unknown error"},
+        {2, "Connection error"},
+        {3, "Bind IP address error"},
+        {4, "Timeout"},
+        {5, "Write error"},
+        {6, "Redirect count exceeded"},
+        {7, "Call cancelled"},
+        {8, "SSL connection error"},
+        {9, "SSL certificate loading error"},
+        {10, "SSL server verification error"},
+        {11, "Unknown error"},
+        {-1, "Unknown error"},
+        {404, "Unknown error"},
+        {500, "Unknown error"},
     };
     for (const auto& [code, text] : cases)
         EXPECT_EQ(client::ProviderApiAdapter::errorMessage(code), text) << code;
