@@ -42,4 +42,14 @@ void connectArchiveSettings(orvex::archive::core::SettingsStorage* archiveSettin
     }
 }
 
+void requestArchiveSourcesWhenConnected(zelt::rest::HttpWsConnection* archiveRestConnection,
+                                        const orvex::archive::core::SourceManager* archiveSourceManager)
+{
+    QObject::connect(archiveRestConnection, &zelt::rest::HttpWsConnection::stateChanged, archiveRestConnection,
+                     [archiveSourceManager](zelt::rest::ConnectionState::Value state) {
+                         if (state == zelt::rest::ConnectionState::CONNECTED)
+                             archiveSourceManager->findAll();
+                     });
+}
+
 } // namespace oculon

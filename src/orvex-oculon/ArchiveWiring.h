@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/archive/SettingsStorage.h"
+#include "core/archive/sources/SourceManager.h"
 #include "core/devices/DeviceAuthentication.h"
 
 #include <rest/HttpWsConnection>
@@ -18,5 +19,10 @@ void applyArchiveAccessTokens(orvexcore::DeviceAuthentication* archiveRestAuth,
 void connectArchiveSettings(orvex::archive::core::SettingsStorage* archiveSettingsStorage,
                             zelt::rest::HttpWsConnection* archiveRestConnection,
                             orvexcore::DeviceAuthentication* archiveRestAuth);
+
+/// Asks the source manager for its sources each time the archive connection becomes connected:
+/// a manager that holds none then asks the server. Both outlive the connection made here.
+void requestArchiveSourcesWhenConnected(zelt::rest::HttpWsConnection* archiveRestConnection,
+                                        const orvex::archive::core::SourceManager* archiveSourceManager);
 
 } // namespace oculon

@@ -2,6 +2,8 @@
 
 #include "core/TargetType.h"
 #include "core/alarm/AlarmLevel.h"
+#include "core/archive/PlayerState.h"
+#include "core/archive/segments/TypeQt.h"
 #include "core/devices/DeviceAuthenticationState.h"
 #include "core/devices/DeviceConnectionState.h"
 #include "core/devices/DeviceState.h"
@@ -81,11 +83,11 @@ void qmlRegisterUncreatableTypes()
 
     // Further names of declared types; the archive player state joins here.
     qRegisterMetaType<http::AuthTokens>("Http.AuthTokens");
+    qRegisterMetaType<orvex::archive::core::PlayerStateQt::Value>("PlayerStateQt::Value");
 }
 
 void registerQmlValueSingletons()
 {
-    // The archive segment type joins at its place once its subsystem exists.
     registerValueSingleton<orvexcore::DeviceState>("DeviceState");
     registerValueSingleton<orvexcore::DeviceAuthenticationState>("DeviceAuthenticationState");
     registerValueSingleton<orvexcore::DeviceConnectionState>("DeviceConnectionState");
@@ -99,7 +101,7 @@ void registerQmlValueSingletons()
     registerValueSingleton<orvexcore::ObjectClass>("ObjectClass");
     registerValueSingleton<orvexcore::AlarmLevel>("AlarmLevel");
     registerValueSingleton<oculon::TargetHighlight>("TargetHighlight");
-    // The archive segment type joins here.
+    registerValueSingleton<orvex::archive::core::segments::TypeQt>("TypeQt");
 }
 
 void registerTypes()

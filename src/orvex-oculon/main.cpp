@@ -12,6 +12,9 @@
 #include "TrackWiring.h"
 
 #include "core/archive/SettingsStorage.h"
+#include "core/archive/client/PlayerApiAdapter.h"
+#include "core/archive/client/ProviderApiAdapter.h"
+#include "core/archive/client/SourceApiAdapter.h"
 #include "core/devices/DeviceManager.h"
 #include "core/devices/FixedUnitInfoManager.h"
 #include "core/properties/PropertiesHelper.h"
@@ -382,11 +385,17 @@ int main(int argc, char* argv[])
     auto archiveRestAuth = std::make_unique<orvexcore::DeviceAuthentication>(
         archiveHttpSettings, http::Credentials {archiveRestEntry.login, QString()}, archiveSettings.refreshToken,
         QStringLiteral("Archive"));
-    // The source manager with its QML objects and source wiring, the player and the video come
-    // here once the archive client adapters and views exist.
+    // The archive client adapters live on the REST client and go before it. The source manager's
+    // QML objects and wiring and the video come with the archive views.
+    auto archiveSourceManager = std::make_unique<orvex::archive::client::SourceManagerApiAdapter>(
+        archiveRestClient.get(), cachePath("orvex-oculon_archive_sources.json"));
     oculon::applyArchiveAccessTokens(archiveRestAuth.get(), archiveRestConnection.get());
-    // The provider adapter, track player and timeline come here; the track player's connection
-    // object then stores the operator's connect-on-start-up choice.
+    std::shared_ptr<orvex::archive::core::Player> archivePlayer
+        = std::make_shared<orvex::archive::client::PlayerApiAdapter>(archiveRestClient.get());
+    auto archiveProvider = std::make_unique<orvex::archive::client::ProviderApiAdapter>(archiveRestClient.get());
+    // The track player and timeline come here with the archive views; the track player's
+    // connection object then stores the operator's connect-on-start-up choice.
+    oculon::requestArchiveSourcesWhenConnected(archiveRestConnection.get(), archiveSourceManager.get());
     oculon::ControllersBinder::bind(controllerObjectsProvider.get(), controllerClient.get(), deviceManager.get(),
                                     archiveRestConnection.get());
     oculon::connectArchiveSettings(archiveSettingsStorage.get(), archiveRestConnection.get(), archiveRestAuth.get());

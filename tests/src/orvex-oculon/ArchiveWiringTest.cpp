@@ -1,4 +1,5 @@
 #include "ArchiveWiring.h"
+#include "core/archive/client/SourceApiAdapter.h"
 #include "TestSupport.h"
 
 #include <FakeDevice.h>
@@ -29,6 +30,8 @@ protected:
         archiveService = std::make_unique<FakeDevice>(options);
         archiveService->acceptCredentials("archivist", "");
         archiveService->addRoute(http::HttpMethod::GET, "archive/get_sources", QJsonObject {{"sources", 0}});
+        archiveService->addRoute(http::HttpMethod::GET, "source/find_all",
+                                 QJsonObject {{"sources", QJsonArray {QJsonObject {{"id", "north"}}}}});
         archiveService->start();
         defaults.restEntry.httpAddress = archiveService->httpSettings();
         defaults.restEntry.broadcastAddress = {"127.0.0.83", archiveService->webSocketPort()};
@@ -102,6 +105,16 @@ TEST_F(ArchiveWiringTest, ConnectsOnStartupCarriesTheTokenAndStoresTheLogin)
     QFile::remove(path);
     connection->setHttpSettings({"127.0.0.83", 1});
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(ArchiveWiringTest, SourcesAreAskedForOnceConnected)
+{
+    defaults.connectOnStartup = true;
+    build();
+    orvex::archive::client::SourceManagerApiAdapter sources(client.get(), dir.filePath("sources.json"));
+    oculon::requestArchiveSourcesWhenConnected(connection.get(), &sources);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.find("north") != nullptr; }, 10000));
+    EXPECT_EQ(archiveService->requests("source/find_all").size(), 1);
 }
 
 } // namespace zelttest

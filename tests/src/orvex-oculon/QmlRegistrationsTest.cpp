@@ -61,6 +61,8 @@ QtObject {
     property int linkConnected: StableLinkStateQt.CONNECTED
     property string linkConnecting: StableLinkStateQt.toDisplayString(StableLinkStateQt.CONNECTING)
     property string linkOffline: StableLinkStateQt.toQString(StableLinkStateQt.OFFLINE)
+    property int video: TypeQt.VIDEO
+    property string tracks: TypeQt.toInternalString(TypeQt.TRACKS)
 })",
                          &errors);
     ASSERT_TRUE(object) << errors.toStdString();
@@ -75,6 +77,10 @@ QtObject {
     EXPECT_EQ(object->property("linkConnecting").toString(), "Connecting");
     EXPECT_EQ(object->property("linkOffline").toString(), "OFFLINE");
     EXPECT_NE(QMetaType::type("StableLinkStateQt::Value"), QMetaType::UnknownType);
+    EXPECT_EQ(object->property("video").toInt(), 1);
+    EXPECT_EQ(object->property("tracks").toString(), "TRACKS");
+    EXPECT_NE(QMetaType::type("TypeQt::Value"), QMetaType::UnknownType);
+    EXPECT_NE(QMetaType::type("PlayerStateQt::Value"), QMetaType::UnknownType);
 
     // A conversion that throws is turned into a warning at the engine's edge.
     zelttest::LogCapture log;

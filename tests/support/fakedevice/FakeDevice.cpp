@@ -106,6 +106,10 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
     /// Pre-routing hook: answers a faulty route itself, or lets the real handler run.
     httplib::Server::HandlerResponse inject(const httplib::Request& request, httplib::Response& response)
     {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            raw.append(RawRequest{QString::fromStdString(request.method), QString::fromStdString(request.target)});
+        }
         const Fault fault = faultOf(request.path);
         if (fault.delay.count() > 0)
             std::this_thread::sleep_for(fault.delay);
@@ -164,6 +168,7 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
     QMap<QString, QJsonObject> replies;
     QMap<QString, QList<QJsonObject>> received;
     QMap<QString, int> arrived;
+    QList<RawRequest> raw;
     int logins = 0;
 };
 
@@ -280,6 +285,12 @@ QList<QJsonObject> FakeDevice::requests(const QString& path) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->received.value(path);
+}
+
+QList<FakeDevice::RawRequest> FakeDevice::rawRequests() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->raw;
 }
 
 int FakeDevice::arrivals(const QString& path) const

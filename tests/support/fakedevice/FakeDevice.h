@@ -83,6 +83,16 @@ public:
     http::ConnectionSettings httpSettings() const;
     int webSocketPort() const;
 
+    /// One request as it arrived, before any fault: the method and the path as sent (still
+    /// percent-encoded, with its query). Its body is among requests() of its route.
+    struct RawRequest
+    {
+        QString method;
+        QString path;
+    };
+    /// Every request that reached the server, in arrival order.
+    QList<RawRequest> rawRequests() const;
+
     /// Bodies received on \a path, in arrival order.
     QList<QJsonObject> requests(const QString& path) const;
     /// Requests that reached \a path so far, counted on arrival (before any fault or delay).

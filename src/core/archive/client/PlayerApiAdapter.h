@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/archive/Player.h"
+
+#include <rest/HttpWsClient>
+
+#include <gsl/pointers>
+
+#include <QDateTime>
+
+#include <memory>
+#include <optional>
+
+namespace orvex {
+namespace archive {
+namespace client {
+
+/// The archive server's player over its REST client. Commands go out as requests and change
+/// nothing here; the state follows the server's "player/playing", "player/paused" and
+/// "player/stopped" pushes, and, while none has come, the answer to a state request. The client
+/// must outlive the adapter; the adapter withdraws its three subscriptions when it goes.
+class PlayerApiAdapter : public core::Player
+{
+public:
+    explicit PlayerApiAdapter(gsl::not_null<const zelt::rest::Client*> restClient);
+    ~PlayerApiAdapter() override;
+
+protected:
+    void play() override;
+    void pause() override;
+    void stop() override;
+    void seek(const QDateTime& timestamp) override;
+    core::PlayerState state() const override;
+    PlayerSignalsPin playerSignals() const override;
+
+private:
+    void setupSignals();
+    void requestState() const;
+
+    gsl::not_null<const zelt::rest::Client*> m_restClient;
+    // Filled by the const state() through its request's answer.
+    mutable std::optional<core::PlayerState> m_state;
+    std::unique_ptr<core::PlayerSignals> m_playerSignals;
+    /// The archive time of the last stop; a "player/playing" push at that very instant is the
+    /// server's stale echo of the stopped playback. Forgotten once the client seeks or plays.
+    std::optional<QDateTime> m_stopTime;
+    /// Whether this adapter still lives, for a state answer that arrives after it.
+    std::shared_ptr<bool> m_alive;
+};
+
+} // namespace client
+} // namespace archive
+} // namespace orvex

@@ -1,0 +1,212 @@
+// The archive player adapter: exact orders through an in-process REST client, and the whole loop
+// against the fake archive server.
+#include "ArchiveServerFixture.h"
+
+#include "EventLoop.h"
+#include "LogCapture.h"
+
+#include <FakeRestClient.h>
+
+#include "core/archive/client/PlayerApiAdapter.h"
+
+#include <exception/DuplicateEntity>
+
+#include <QSignalSpy>
+
+using namespace orvex::archive;
+using core::PlayerState;
+using zelttest::FakeRestClient;
+
+namespace {
+
+QJsonObject at(const QString& text)
+{
+    return QJsonObject {{"data", text}};
+}
+
+/// The signals of a player as "stopped <time>" lines.
+struct PlayerLog
+{
+    explicit PlayerLog(const core::Player& player)
+    {
+        const auto* signalHolder = player.playerSignals().get();
+        QObject::connect(signalHolder, &core::PlayerSignals::stopped,
+                         [this](const QDateTime& t) { lines << "stopped " + t.toString(Qt::ISODate); });
+        QObject::connect(signalHolder, &core::PlayerSignals::paused,
+                         [this](const QDateTime& t) { lines << "paused " + t.toString(Qt::ISODate); });
+        QObject::connect(signalHolder, &core::PlayerSignals::playing,
+                         [this](const QDateTime& t) { lines << "playing " + t.toString(Qt::ISODate); });
+    }
+    QStringList take()
+    {
+        QStringList taken;
+        taken.swap(lines);
+        return taken;
+    }
+    QStringList lines;
+};
+
+TEST(PlayerApiAdapter, StateIsAskedUntilOneIsKnown)
+{
+    FakeRestClient rest;
+    auto adapter = std::make_unique<client::PlayerApiAdapter>(&rest);
+    core::Player& player = *adapter;
+    PlayerLog log(player);
+    EXPECT_EQ(player.state(), PlayerState::STOPPED);
+    EXPECT_EQ(player.state(), PlayerState::STOPPED);
+    EXPECT_EQ(rest.sent(), (QStringList {"GET player/get_state", "GET player/get_state"}));
+    rest.reply(0, QJsonObject {{"data", "PAUSED"}, {"other", 1}});
+    EXPECT_EQ(player.state(), PlayerState::PAUSED);
+    EXPECT_EQ(rest.sent().size(), 2);
+    EXPECT_TRUE(log.take().isEmpty());
+
+    // An unreadable answer stores nothing and is logged; the later answer still counts.
+    zelttest::LogCapture capture(appkit::logger::SeverityLevel::Warning);
+    FakeRestClient second;
+    client::PlayerApiAdapter other(&second);
+    core::Player& otherPlayer = other;
+    otherPlayer.state();
+    otherPlayer.state();
+    otherPlayer.state();
+    second.reply(0, at("paused"));
+    second.reply(1, QJsonObject());
+    EXPECT_TRUE(capture.contains("Unreadable archive player state: "));
+    EXPECT_EQ(otherPlayer.state(), PlayerState::STOPPED);
+    EXPECT_EQ(second.sent().size(), 4) << "still unknown: asked again";
+    second.reply(2, at("PLAYING"));
+    EXPECT_EQ(otherPlayer.state(), PlayerState::PLAYING);
+}
+
+TEST(PlayerApiAdapter, PushesSetTheStateBeforeTheSignal)
+{
+    FakeRestClient rest;
+    client::PlayerApiAdapter adapter(&rest);
+    core::Player& player = adapter;
+    QStringList seen;
+    QObject::connect(player.playerSignals().get(), &core::PlayerSignals::paused,
+                     [&](const QDateTime&) { seen << (player.state() == PlayerState::PAUSED ? "paused" : "wrong"); });
+    rest.push("player/paused", at("2024-03-01T10:00:00Z"));
+    EXPECT_EQ(seen, QStringList {"paused"});
+    EXPECT_TRUE(rest.sent().isEmpty());
+}
+
+TEST(PlayerApiAdapter, StalePlayingAfterAStopIsDropped)
+{
+    FakeRestClient rest;
+    client::PlayerApiAdapter adapter(&rest);
+    core::Player& player = adapter;
+    PlayerLog log(player);
+
+    rest.push("player/playing", at("2024-03-01T09:59:00Z"));
+    EXPECT_EQ(log.take(), QStringList {"playing 2024-03-01T09:59:00Z"}) << "before any stop: always taken";
+
+    rest.push("player/stopped", at("2024-03-01T10:00:00Z"));
+    rest.push("player/playing", at("2024-03-01T10:00:00Z"));
+    rest.push("player/playing", at("2024-03-01T13:00:00+03:00"));
+    EXPECT_EQ(player.state(), PlayerState::STOPPED);
+    EXPECT_EQ(log.take(), QStringList {"stopped 2024-03-01T10:00:00Z"});
+
+    rest.push("player/paused", at("2024-03-01T10:00:00Z"));
+    EXPECT_EQ(log.take(), QStringList {"paused 2024-03-01T10:00:00Z"});
+    rest.push("player/playing", at("2024-03-01T10:00:01Z"));
+    EXPECT_EQ(player.state(), PlayerState::PLAYING);
+    rest.push("player/playing", at("2024-03-01T10:00:00Z"));
+    EXPECT_EQ(log.take(), QStringList {"playing 2024-03-01T10:00:01Z"});
+
+    // The operator resumes at the instant of the last stop: the server's playing is followed.
+    rest.push("player/stopped", at("2024-03-01T11:00:00Z"));
+    player.play();
+    rest.push("player/playing", at("2024-03-01T11:00:00Z"));
+    EXPECT_EQ(log.take(), (QStringList {"stopped 2024-03-01T11:00:00Z", "playing 2024-03-01T11:00:00Z"}));
+    rest.push("player/stopped", at("2024-03-01T12:00:00Z"));
+    player.seek(QDateTime(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC));
+    rest.push("player/playing", at("2024-03-01T12:00:00Z"));
+    EXPECT_EQ(log.take(), (QStringList {"stopped 2024-03-01T12:00:00Z", "playing 2024-03-01T12:00:00Z"}));
+}
+
+TEST(PlayerApiAdapter, CommandsPostAndChangeNothing)
+{
+    FakeRestClient rest;
+    client::PlayerApiAdapter adapter(&rest);
+    core::Player& player = adapter;
+    PlayerLog log(player);
+    rest.push("player/paused", at("2024-03-01T10:00:00Z"));
+    log.take();
+    player.play();
+    player.pause();
+    player.stop();
+    player.seek(QDateTime(QDate(2024, 3, 1), QTime(12, 0, 0, 750), Qt::OffsetFromUTC, 3 * 3600));
+    player.seek(QDateTime());
+    EXPECT_EQ(rest.sent(),
+              (QStringList {"POST player/play", "POST player/pause", "POST player/stop", "POST player/seek",
+                            "POST player/seek"}));
+    EXPECT_EQ(rest.request(0).body, QJsonObject());
+    EXPECT_EQ(rest.request(3).body, (QJsonObject {{"seek", "2024-03-01T09:00:00Z"}}));
+    EXPECT_EQ(rest.request(4).body, (QJsonObject {{"seek", ""}}));
+    EXPECT_EQ(player.state(), PlayerState::PAUSED);
+    EXPECT_TRUE(log.take().isEmpty());
+
+    FakeRestClient offline;
+    offline.connected = false;
+    client::PlayerApiAdapter idle(&offline);
+    static_cast<core::Player&>(idle).play();
+    EXPECT_TRUE(offline.sent().isEmpty());
+}
+
+TEST(PlayerApiAdapter, UnreadablePushesAreDroppedByTheClient)
+{
+    FakeRestClient rest;
+    client::PlayerApiAdapter adapter(&rest);
+    core::Player& player = adapter;
+    PlayerLog log(player);
+    rest.push("player/stopped", at("2024-03-01T10:00:00Z"));
+    log.take();
+    rest.push("player/paused", at("yesterday"));
+    rest.push("player/playing", QJsonObject {{"data", 5}});
+    rest.push("player/stopped", QJsonObject());
+    EXPECT_EQ(rest.pushFailures().size(), 3);
+    EXPECT_EQ(player.state(), PlayerState::STOPPED);
+    EXPECT_TRUE(log.take().isEmpty());
+    rest.push("player/playing", at("2024-03-01T10:00:00Z"));
+    EXPECT_TRUE(log.take().isEmpty()) << "the stop time survived the unreadable stop";
+}
+
+TEST(PlayerApiAdapter, DestructionWithdrawsTheTopicsAndLateAnswers)
+{
+    FakeRestClient rest;
+    auto adapter = std::make_unique<client::PlayerApiAdapter>(&rest);
+    static_cast<core::Player&>(*adapter).state();
+    EXPECT_THROW(client::PlayerApiAdapter second(&rest), exception::DuplicateEntity);
+    adapter.reset();
+    for (const char* topic : {"player/playing", "player/paused", "player/stopped"})
+        EXPECT_FALSE(rest.subscribed(topic)) << topic;
+    rest.reply(0, at("PLAYING")); // reaches nothing
+    client::PlayerApiAdapter next(&rest);
+    EXPECT_TRUE(rest.subscribed("player/playing"));
+}
+
+class PlayerApiAdapterLoop : public zelttest::ArchiveServerFixture
+{
+};
+
+TEST_F(PlayerApiAdapterLoop, FollowsTheServersPlayer)
+{
+    connectAndLogIn();
+    client::PlayerApiAdapter adapter(client.get());
+    core::Player& player = adapter;
+    PlayerLog log(player);
+    player.seek(QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC));
+    ASSERT_TRUE(zelttest::spinUntil([&] { return log.lines.size() == 1; }, 20000));
+    EXPECT_EQ(log.take(), QStringList {"stopped 2024-03-01T10:00:00Z"});
+    player.play();
+    ASSERT_TRUE(zelttest::spinUntil([&] { return player.state() == PlayerState::PLAYING; }, 20000));
+    EXPECT_EQ(log.take(), QStringList {"playing 2024-03-01T10:00:00Z"});
+    player.pause();
+    ASSERT_TRUE(zelttest::spinUntil([&] { return player.state() == PlayerState::PAUSED; }, 20000));
+    player.stop();
+    ASSERT_TRUE(zelttest::spinUntil([&] { return player.state() == PlayerState::STOPPED; }, 20000));
+    EXPECT_EQ(archive->requests("player/seek").value(0), (QJsonObject {{"seek", "2024-03-01T10:00:00Z"}}));
+    EXPECT_EQ(archive->rawPaths().filter("/api/v1/player/").size(), 4);
+}
+
+} // namespace

@@ -1,0 +1,373 @@
+#include "FakeArchive.h"
+
+#include <core/archive/sources/SourceSettings.h>
+#include <core/tracks/Track.h>
+
+#include <json/JsonComposer>
+
+#include <QMetaObject>
+#include <QSet>
+#include <QTimer>
+
+#include <condition_variable>
+#include <mutex>
+#include <random>
+
+namespace zelttest {
+
+namespace {
+
+const QString findTracks = QStringLiteral("provider/find_tracks");
+const QString findTrackById = QStringLiteral("provider/find_track_by_id");
+const QString findTrackDates = QStringLiteral("provider/find_track_dates");
+const QString findTelemetries = QStringLiteral("provider/find_telemetries");
+const QString findSegments = QStringLiteral("provider/find_segments");
+const QString findDates = QStringLiteral("provider/find_dates");
+/// A route pattern of the server: any id, "/" included.
+const QString changeHost = QStringLiteral("source/(.+)/change_host");
+
+/// Wrong in type for every record the archive answers with.
+QJsonObject malformedReply()
+{
+    return QJsonObject {{"tracks", 1},   {"all_tracks_count", "many"},
+                        {"track", 1},    {"dates", 1},
+                        {"segments", 1}, {"sources", 1},
+                        {"id", 1},       {"data", 1}};
+}
+
+QJsonArray generateTracks(const FakeArchiveOptions& options)
+{
+    std::mt19937 random(options.seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const QList<orvexcore::ObjectClass::Value> classes {orvexcore::ObjectClass::DRONE, orvexcore::ObjectClass::CAR,
+                                                        orvexcore::ObjectClass::HUMAN};
+    QJsonArray tracks;
+    const qint64 span = qint64(options.days) * 86400;
+    for (int i = 0; i < options.trackCount; ++i) {
+        orvexcore::Track track;
+        track.id.source = i % 3;
+        track.id.unique = QStringLiteral("track-%1").arg(i);
+        track.id.unit = QStringLiteral("unit-%1").arg(i % 2);
+        track.id.device = QStringLiteral("device-%1").arg(i % 4);
+        track.objectClass = classes.value(i % classes.size());
+        track.priorityScore = unit(random);
+        track.alarmLevel = static_cast<orvexcore::AlarmLevel::Value>(i % 4);
+        const QDateTime start = options.begin.addSecs(qint64(unit(random) * (span - 3600)));
+        for (int p = 0; p < options.pointsPerTrack; ++p) {
+            orvexcore::TrackPoint point;
+            point.coord = QGeoCoordinate(55.0 + unit(random), 37.0 + unit(random), 100.0 * unit(random));
+            point.timestamp = start.addSecs(p);
+            point.velocity.full = 20.0 * unit(random);
+            point.geometry.distance = 1000.0 * unit(random);
+            point.geometry.azimuth = 360.0 * unit(random);
+            point.meter.rcs = unit(random);
+            track.points.append(point);
+        }
+        tracks.append(json::toValue(track));
+    }
+    return tracks;
+}
+
+} // namespace
+
+struct FakeArchive::Private
+{
+    struct Hold
+    {
+        bool held = false;
+    };
+
+    /// Waits while \a route is held; bounded so that a forgotten release never hangs a test.
+    void waitHeld(const QString& route)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        released.wait_for(lock, std::chrono::seconds(60), [&] { return !held.contains(route); });
+    }
+
+    QJsonObject answer(const QString& route, const std::function<QJsonObject()>& make)
+    {
+        waitHeld(route);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (malformed.contains(route))
+                return malformedReply();
+        }
+        return make();
+    }
+
+    FakeArchiveOptions options;
+    std::unique_ptr<FakeDevice> device;
+    QJsonArray tracks;
+
+    mutable std::mutex mutex;
+    std::condition_variable released;
+    QSet<QString> held;
+    QSet<QString> malformed;
+    QJsonArray sources;
+    int nextSourceId = 1;
+    QString state = QStringLiteral("STOPPED");
+    QDateTime position;
+    int tracksPushed = 0;
+};
+
+FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
+    : QObject(parent)
+    , d(std::make_shared<Private>())
+{
+    d->options = std::move(options);
+    d->device = std::make_unique<FakeDevice>(d->options.device);
+    d->device->acceptCredentials(d->options.login, d->options.password);
+    d->tracks = generateTracks(d->options);
+    d->position = d->options.begin;
+    Private* p = d.get();
+    FakeDevice& device = *d->device;
+
+    device.addRoute(http::HttpMethod::PUT, findTracks, FakeDevice::RouteFunction([p](const QJsonObject& body) {
+                        return p->answer(findTracks, [&] {
+                            const int total = p->tracks.size();
+                            const int offset = qBound(0, body.value("offset").toInt(0), total);
+                            const int count
+                                = body.value("count").isDouble() ? body.value("count").toInt() : total - offset;
+                            QJsonArray page;
+                            for (int i = offset; i < qMin(total, offset + qMax(0, count)); ++i)
+                                page.append(p->tracks.at(i));
+                            return QJsonObject {{"tracks", page}, {"all_tracks_count", total}};
+                        });
+                    }));
+    device.addRoute(http::HttpMethod::PUT, findTrackById, FakeDevice::RouteFunction([p](const QJsonObject& body) {
+                        return p->answer(findTrackById, [&] {
+                            for (const QJsonValue& track : qAsConst(p->tracks)) {
+                                if (track.toObject().value("id").toObject() == body)
+                                    return QJsonObject {{"track", track}};
+                            }
+                            return QJsonObject();
+                        });
+                    }));
+    device.addRoute(http::HttpMethod::PUT, findTrackDates, FakeDevice::RouteFunction([p](const QJsonObject&) {
+                        return p->answer(findTrackDates, [&] {
+                            QJsonArray dates;
+                            for (int day = 0; day < p->options.days; ++day)
+                                dates.append(p->options.begin.date().addDays(day).toString(Qt::ISODate));
+                            return QJsonObject {{"dates", dates}};
+                        });
+                    }));
+    device.addRoute(http::HttpMethod::PUT, findTelemetries, FakeDevice::RouteFunction([p](const QJsonObject& body) {
+                        return p->answer(findTelemetries, [&] { return body; });
+                    }));
+    device.addRoute(http::HttpMethod::PUT, findSegments, FakeDevice::RouteFunction([p](const QJsonObject& body) {
+                        return p->answer(findSegments, [&] {
+                            // Three segments of each kind in the asked interval: broadcast, video, tracks.
+                            const QDateTime begin = QDateTime::fromString(body.value("begin").toString(), Qt::ISODate);
+                            QJsonArray segments;
+                            for (int type = 0; type < 3; ++type) {
+                                const QDateTime from = begin.addSecs(3600 * (type + 1));
+                                segments.append(QJsonObject {{"type", type},
+                                                             {"begin", from.toString(Qt::ISODate)},
+                                                             {"end", from.addSecs(1800).toString(Qt::ISODate)}});
+                            }
+                            return QJsonObject {{"segments", segments}};
+                        });
+                    }));
+    device.addRoute(http::HttpMethod::PUT, findDates, FakeDevice::RouteFunction([p](const QJsonObject&) {
+                        return p->answer(findDates, [&] {
+                            QJsonArray dates;
+                            for (int day = 0; day < p->options.days; ++day) {
+                                dates.append(
+                                    QJsonObject {{"type", day % 3},
+                                                 {"date", p->options.begin.date().addDays(day).toString(Qt::ISODate)}});
+                            }
+                            return QJsonObject {{"dates", dates}};
+                        });
+                    }));
+
+    // The player: each command changes the state under the lock and pushes from this object's thread.
+    auto command = [this, p](const QString& route, const QString& newState) {
+        return FakeDevice::RouteFunction([this, p, route, newState](const QJsonObject& body) {
+            return p->answer(route, [&] {
+                {
+                    std::lock_guard<std::mutex> lock(p->mutex);
+                    if (route == QLatin1String("player/seek"))
+                        p->position = QDateTime::fromString(body.value("seek").toString(), Qt::ISODate);
+                    else
+                        p->state = newState;
+                }
+                QMetaObject::invokeMethod(this, [this, p]() {
+                    QString state;
+                    QDateTime position;
+                    {
+                        std::lock_guard<std::mutex> lock(p->mutex);
+                        state = p->state;
+                        position = p->position;
+                    }
+                    const QString topic = QStringLiteral("player/") + state.toLower();
+                    p->device->push(QJsonObject {{"type", topic}, {"data", position.toString(Qt::ISODate)}});
+                    emit pushed(topic);
+                });
+                return QJsonObject();
+            });
+        });
+    };
+    device.addRoute(http::HttpMethod::POST, "player/play", command("player/play", "PLAYING"));
+    device.addRoute(http::HttpMethod::POST, "player/pause", command("player/pause", "PAUSED"));
+    device.addRoute(http::HttpMethod::POST, "player/stop", command("player/stop", "STOPPED"));
+    device.addRoute(http::HttpMethod::POST, "player/seek", command("player/seek", QString()));
+    device.addRoute(http::HttpMethod::GET, "player/get_state", FakeDevice::RouteFunction([p](const QJsonObject&) {
+                        return p->answer("player/get_state", [&] {
+                            std::lock_guard<std::mutex> lock(p->mutex);
+                            return QJsonObject {{"data", p->state}};
+                        });
+                    }));
+    auto* ticker = new QTimer(this);
+    ticker->setInterval(d->options.playTick);
+    connect(ticker, &QTimer::timeout, this, [this, p]() {
+        QJsonArray current;
+        {
+            std::lock_guard<std::mutex> lock(p->mutex);
+            if (p->state != QLatin1String("PLAYING") || p->tracks.isEmpty())
+                return;
+            p->position = p->position.addSecs(1);
+            current.append(p->tracks.at(p->tracksPushed % p->tracks.size()));
+            ++p->tracksPushed;
+        }
+        p->device->push(QJsonObject {{"type", "tracks"}, {"tracks", current}});
+        emit pushed(QStringLiteral("tracks"));
+        p->device->push(QJsonObject {{"type", "removetracks"}, {"tracks", current}});
+        emit pushed(QStringLiteral("removetracks"));
+    });
+    ticker->start();
+
+    // Sources.
+    device.addRoute(http::HttpMethod::GET, "source/find_all", FakeDevice::RouteFunction([p](const QJsonObject&) {
+                        return p->answer("source/find_all", [&] {
+                            std::lock_guard<std::mutex> lock(p->mutex);
+                            return QJsonObject {{"sources", p->sources}};
+                        });
+                    }));
+    device.addRoute(http::HttpMethod::POST, "source/add", FakeDevice::RouteFunction([p](const QJsonObject& body) {
+                        return p->answer("source/add", [&] {
+                            std::lock_guard<std::mutex> lock(p->mutex);
+                            orvex::archive::core::SourceSettings settings;
+                            settings.id = QStringLiteral("source-%1").arg(p->nextSourceId++);
+                            settings.name = body.value("name").toString();
+                            settings.deviceId = QStringLiteral("device-") + settings.id;
+                            settings.http = {body.value("host").toString(), 8080};
+                            settings.broadcast = {body.value("host").toString(), 8081};
+                            const QJsonObject source = json::toValue(settings).toObject();
+                            p->sources.append(source);
+                            return source;
+                        });
+                    }));
+    device.addRoute(http::HttpMethod::DELETE, "source/delete", FakeDevice::RouteFunction([p](const QJsonObject& body) {
+                        return p->answer("source/delete", [&] {
+                            std::lock_guard<std::mutex> lock(p->mutex);
+                            for (int i = 0; i < p->sources.size(); ++i) {
+                                if (p->sources.at(i).toObject().value("id") == body.value("id")) {
+                                    p->sources.removeAt(i);
+                                    break;
+                                }
+                            }
+                            return QJsonObject();
+                        });
+                    }));
+    device.addRoute(http::HttpMethod::POST, changeHost, FakeDevice::RouteFunction([p](const QJsonObject&) {
+                        return p->answer(changeHost, [] { return QJsonObject(); });
+                    }));
+}
+
+FakeArchive::~FakeArchive()
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->held.clear();
+    }
+    d->released.notify_all();
+    d->device.reset();
+}
+
+void FakeArchive::start()
+{
+    d->device->start();
+}
+
+FakeDevice& FakeArchive::device()
+{
+    return *d->device;
+}
+
+http::ConnectionSettings FakeArchive::httpSettings() const
+{
+    return d->device->httpSettings();
+}
+
+http::ConnectionSettings FakeArchive::webSocketSettings() const
+{
+    return http::ConnectionSettings {d->options.device.address, d->device->webSocketPort()};
+}
+
+const QJsonArray& FakeArchive::tracks() const
+{
+    return d->tracks;
+}
+
+QJsonArray FakeArchive::sources() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->sources;
+}
+
+void FakeArchive::setSources(const QJsonArray& sources)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->sources = sources;
+}
+
+void FakeArchive::setMalformed(const QString& route, bool malformed)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (malformed)
+        d->malformed.insert(route);
+    else
+        d->malformed.remove(route);
+}
+
+void FakeArchive::hold(const QString& route)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->held.insert(route);
+}
+
+void FakeArchive::release(const QString& route)
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->held.remove(route);
+    }
+    d->released.notify_all();
+}
+
+QString FakeArchive::playerState() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->state;
+}
+
+QDateTime FakeArchive::playerPosition() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->position;
+}
+
+QList<QJsonObject> FakeArchive::requests(const QString& route) const
+{
+    return d->device->requests(route);
+}
+
+QStringList FakeArchive::rawPaths() const
+{
+    QStringList paths;
+    for (const auto& request : d->device->rawRequests())
+        paths << request.path;
+    return paths;
+}
+
+} // namespace zelttest

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <FakeDevice.h>
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+namespace zelttest {
+
+struct FakeArchiveOptions
+{
+    FakeDeviceOptions device;
+    /// Seeds the generated archive: equal seeds give equal archives.
+    unsigned seed = 1;
+    int trackCount = 100;
+    int pointsPerTrack = 3;
+    /// The first recorded instant; tracks, dates and segments follow it day by day.
+    QDateTime begin = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
+    int days = 3;
+    /// While playing, how often the player pushes "tracks" and moves on by one second.
+    std::chrono::milliseconds playTick {200};
+    QString login = QStringLiteral("archivist");
+    QString password;
+};
+
+/// An archive server on loopback over a FakeDevice: a seeded generated archive behind the
+/// "provider/..." routes (find_tracks pages by the filter's "offset" and "count"), a player whose
+/// commands push "player/playing", "player/paused" and "player/stopped" (and, while playing,
+/// "tracks" and "removetracks"), and the "source/..." routes over a list of its own, with
+/// "source/<id>/change_host" taken for any id. Faults per route go through device(); a route can
+/// also answer a malformed reply, or hold its replies until released. Lives on the thread that
+/// creates it, which must run an event loop for the pushes.
+class FakeArchive : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FakeArchive(FakeArchiveOptions options = FakeArchiveOptions(), QObject* parent = nullptr);
+    ~FakeArchive() override;
+
+    /// Binds both servers; throws when an address is taken.
+    void start();
+    FakeDevice& device();
+    http::ConnectionSettings httpSettings() const;
+    http::ConnectionSettings webSocketSettings() const;
+
+    /// The generated tracks in the archive's order, as the server writes them.
+    const QJsonArray& tracks() const;
+    /// The sources held now, as "source/find_all" answers them.
+    QJsonArray sources() const;
+    void setSources(const QJsonArray& sources);
+
+    /// \a route answers a JSON object of the wrong shape for every archive record from now on.
+    void setMalformed(const QString& route, bool malformed = true);
+    /// Replies of \a route wait (at most 60 s) until released; they still arrive in order.
+    void hold(const QString& route);
+    void release(const QString& route);
+
+    /// "STOPPED", "PAUSED" or "PLAYING", and the archive time the player stands at.
+    QString playerState() const;
+    QDateTime playerPosition() const;
+
+    /// The route's request bodies, and every raw path that reached the server.
+    QList<QJsonObject> requests(const QString& route) const;
+    QStringList rawPaths() const;
+
+signals:
+    /// Emitted on the archive's thread after a push of \a topic.
+    void pushed(const QString& topic);
+
+private:
+    struct Private;
+    std::shared_ptr<Private> d;
+};
+
+} // namespace zelttest
