@@ -1,6 +1,7 @@
 #include "frontend/videoprocessing/CameraSource.h"
 
 #include "LogCapture.h"
+#include "RecordingSurface.h"
 
 #include <QAbstractVideoSurface>
 #include <QSignalSpy>
@@ -9,42 +10,9 @@
 #include <gtest/gtest.h>
 
 using videoprocessing::CameraSource;
+using zelttest::RecordingSurface;
 
 namespace {
-
-/// Records what it is given; can be told to refuse starting.
-class RecordingSurface : public QAbstractVideoSurface
-{
-public:
-    QList<QVideoFrame::PixelFormat> supportedPixelFormats(QAbstractVideoBuffer::HandleType) const override
-    {
-        return {QVideoFrame::Format_RGB32};
-    }
-
-    bool start(const QVideoSurfaceFormat& format) override
-    {
-        ++starts;
-        startedFormat = format;
-        if (refuse)
-            return false;
-        return QAbstractVideoSurface::start(format);
-    }
-
-    bool present(const QVideoFrame& frame) override
-    {
-        if (!isActive()) {
-            setError(StoppedError);
-            return false;
-        }
-        presented.append(frame.size());
-        return true;
-    }
-
-    bool refuse = false;
-    int starts = 0;
-    QVideoSurfaceFormat startedFormat;
-    QList<QSize> presented;
-};
 
 QImage frame(int width, int height)
 {
