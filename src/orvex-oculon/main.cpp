@@ -17,11 +17,13 @@
 #include "core/properties/QmlSafeHolder.h"
 #include "core/tracks/ObjectClass.h"
 #include "core/tracks/TrackId.h"
+#include "frontend/CameraWindowsHelper.h"
 #include "frontend/CommonSettingsQml.h"
 #include "frontend/MainWindowHelper.h"
 #include "frontend/ManualModeWatcher.h"
 #include "frontend/WindowHelper.h"
 #include "frontend/backend/BackendClient.h"
+#include "frontend/cameras/CamerasHelper.h"
 #include "frontend/controller/ControllerClient.h"
 #include "frontend/controller/ControllerObjectsProvider.h"
 #include "frontend/controller/ControllersBinder.h"
@@ -294,6 +296,9 @@ int main(int argc, char* argv[])
     auto controllerObjectsProvider = std::make_shared<oculon::ControllerObjectsProvider>(nullptr);
     context->setContextProperty(QStringLiteral("controllersModel"),
                                 new ControllersModel(controllerObjectsProvider, &engine));
+    auto* camerasHelper = new oculon::CamerasHelper(cachePath("vizors.conf"), configuration, backendClient.get(),
+                                                    deviceManager.get(), &engine);
+    context->setContextProperty(QStringLiteral("camerasHelper"), camerasHelper);
     // "vizors.conf" is read here and by the cameras helper; main only reads it, for the archive
     // video, so it writes back what it read.
     oculon::PreferencesHolder<videoprocessing::VizorsSettings> videoSettingsHolder(cachePath("vizors.conf"));
@@ -309,6 +314,9 @@ int main(int argc, char* argv[])
     context->setContextProperty(
         QStringLiteral("radarDisplaySettingsWindowHelper"),
         new WindowHelper(&mainPreferences.ui.radarDisplaySettingsWindow, QSize(425, 400), &engine));
+    context->setContextProperty(
+        QStringLiteral("cameraWindowsHelper"),
+        new CameraWindowsHelper(&mainPreferences.ui.camerasWindow, &mainPreferences.ui.cameraWindows, &engine));
     context->setContextProperty(QStringLiteral("clipboardHelper"),
                                 new ClipboardHelper(QGuiApplication::clipboard(), &engine));
     context->setContextProperty(QStringLiteral("radarLayersObj"),
@@ -317,7 +325,7 @@ int main(int argc, char* argv[])
     // Zones, settings synchronisation and track objects. The zone storages, the settings
     // difference detector and its two updaters come before the device wiring, which hands them
     // on, together with the cameras helper, once they exist.
-    oculon::connectDevices(*deviceManager, backendClient, *unitInfoManager);
+    oculon::connectDevices(*deviceManager, backendClient, *unitInfoManager, camerasHelper);
 
     // Alarms, track models and traces.
     auto* manualModeWatcher = new oculon::ManualModeWatcher(&engine);

@@ -1,5 +1,7 @@
 #include "frontend/cameras/CameraQml.h"
 
+#include <limits>
+
 namespace oculon {
 
 using appkit::logger::SeverityLevel;
@@ -111,12 +113,6 @@ void CameraQml::removeStream(int pos)
 void CameraQml::setUid(const QString& uid)
 {
     m_uid = uid;
-}
-
-void CameraQml::logDeletedCamera(const char* method)
-{
-    APPKIT_LOG(SeverityLevel::Error)
-        << QStringLiteral("Failed to invoke '%1' for deleted camera").arg(QLatin1String(method));
 }
 
 } // namespace oculon

@@ -56,9 +56,8 @@ private:
             ((*camera).*method)(std::forward<Args>(args)...);
             return;
         }
-        logDeletedCamera(name);
+        logDeletedCameraCall(name);
     }
-    static void logDeletedCamera(const char* method);
 
     QString m_uid;
     QString m_name;

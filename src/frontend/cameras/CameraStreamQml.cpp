@@ -34,6 +34,12 @@ std::pair<int, int> passwordSpan(const QString& url)
 
 } // namespace
 
+void logDeletedCameraCall(const char* method)
+{
+    APPKIT_LOG(SeverityLevel::Error)
+        << QStringLiteral("Failed to invoke '%1' for deleted camera").arg(QLatin1String(method));
+}
+
 CameraStreamQml::CameraStreamQml(orvexcore::CameraStream* stream, QObject* parent)
     : QObject(parent)
     , m_streamObject(dynamic_cast<QObject*>(stream))
@@ -58,10 +64,8 @@ orvexcore::CameraStream* CameraStreamQml::stream(const char* method) const
 {
     if (m_streamObject)
         return m_cameraStream;
-    if (method) {
-        APPKIT_LOG(SeverityLevel::Error)
-            << QStringLiteral("Failed to invoke '%1' for deleted camera").arg(QLatin1String(method));
-    }
+    if (method)
+        logDeletedCameraCall(method);
     return nullptr;
 }
 

@@ -9,6 +9,9 @@
 
 namespace oculon {
 
+/// Logs a call that found its camera gone: "Failed to invoke '<method>' for deleted camera".
+void logDeletedCameraCall(const char* method);
+
 /// QML adapter of one camera stream: its name and addresses (also with the password masked and
 /// in a short form), its link state, the full-size switch, the preview size, its video source.
 /// It keeps a guarded reference to the stream: once the stream is gone reads give neutral values

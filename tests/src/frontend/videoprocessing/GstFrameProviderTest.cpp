@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
@@ -261,4 +262,42 @@ TEST_F(GstFrameProviderTest, DrawsTheRecordedBoxAndItsInsetAt1080p)
         EXPECT_TRUE(near(frame.pixel(120, 65), green));
         EXPECT_FALSE(near(frame.pixel(98, 48), white, 60));
     }
+}
+
+namespace {
+
+int entries(const char* directory)
+{
+    return QDir(QString::fromLatin1(directory)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+}
+
+} // namespace
+
+TEST_F(GstFrameProviderTest, ThreadsAndDescriptorsReturnAfterManyCycles)
+{
+    FakeCameraProcess camera({"--size", "160x90"});
+    ASSERT_GT(camera.port(), 0);
+    const auto cycle = [&](Player& player) {
+        player.provider.switchToOnline();
+        ASSERT_TRUE(player.waitFrames(3));
+        player.provider.switchToOffline();
+        ASSERT_TRUE(player.waitState(StableLinkState::OFFLINE));
+    };
+    {
+        // GStreamer's own thread pools and plug-ins settle with the first provider.
+        Player warmUp(camera.url());
+        cycle(warmUp);
+    }
+    zelttest::spinEventLoop(500);
+    const int threads = entries("/proc/self/task");
+    const int descriptors = entries("/proc/self/fd");
+    {
+        Player player(camera.url());
+        for (int i = 0; i < 8; ++i)
+            cycle(player);
+    }
+    // Pool threads may linger briefly after their task.
+    ASSERT_TRUE(zelttest::spinUntil([&] { return entries("/proc/self/task") <= threads + 2; }, 15000))
+        << entries("/proc/self/task") << " threads, " << threads << " before";
+    EXPECT_LE(entries("/proc/self/fd"), descriptors + 2);
 }
