@@ -125,6 +125,13 @@ void GstFrameProvider::setupGstPipeline()
         m_broken = true;
         return;
     }
+    // A painting thread that falls behind drops the oldest decoded frames instead of showing
+    // every later frame late: the queue keeps a few frames, not a second of them.
+    g_object_set(m_queue, "leaky", 2, "max-size-buffers", 3u, "max-size-bytes", 0u, "max-size-time",
+                 static_cast<guint64>(0), nullptr);
+    // Frames are shown as they are painted; a sink that waited for each frame's clock time would
+    // hold the queue's thread and add the pipeline's latency to every frame.
+    g_object_set(sink, "sync", FALSE, nullptr);
     g_signal_connect_data(m_source, "pad-added", G_CALLBACK(&GstFrameProvider::linkSource), this, nullptr,
                           GConnectFlags(0));
     g_signal_connect_data(m_videoDecoder, "pad-added", G_CALLBACK(&GstFrameProvider::linkVideoDecoder), this,
