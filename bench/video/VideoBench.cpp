@@ -60,7 +60,8 @@ qint64 readClock(IsWhite isWhite)
 {
     qint64 value = 0;
     for (int bit = 0; bit < zelttest::clockBits; ++bit)
-        value = (value << 1) | (isWhite(bit * zelttest::clockBlock + zelttest::clockBlock / 2, zelttest::clockBlock / 2) ? 1 : 0);
+        value = (value << 1)
+            | (isWhite(bit * zelttest::clockBlock + zelttest::clockBlock / 2, zelttest::clockBlock / 2) ? 1 : 0);
     return value;
 }
 
@@ -102,10 +103,9 @@ struct Providers
 {
     explicit Providers(int count)
     {
-        const zelt::net::StableLinkPolicySettings policy {std::nullopt, std::chrono::milliseconds(1000),
-                                                         std::chrono::milliseconds(10000),
-                                                         std::chrono::milliseconds(2000),
-                                                         zelt::net::StableLinkPolicy::Action::Reconnect};
+        const zelt::net::StableLinkPolicySettings policy {
+            std::nullopt, std::chrono::milliseconds(1000), std::chrono::milliseconds(10000),
+            std::chrono::milliseconds(2000), zelt::net::StableLinkPolicy::Action::Reconnect};
         for (int i = 0; i < count; ++i) {
             auto provider = std::make_unique<videoprocessing::GstFrameProvider>(
                 "BenchProvider", videoprocessing::VizorsSettings(), zelt::gst::RtspProtocols::TCP, policy, nullptr);
@@ -197,7 +197,8 @@ void measure(benchmark::State& state, int count, bool cpu)
         const double cpuUsed = cpuSeconds() - cpuBefore;
         std::lock_guard<std::mutex> lock(receivers.tally.mutex);
         const double fps = receivers.tally.frames / double(seconds()) / count;
-        const double latencyMs = receivers.tally.frames ? double(receivers.tally.latencySum) / receivers.tally.frames : 0;
+        const double latencyMs
+            = receivers.tally.frames ? double(receivers.tally.latencySum) / receivers.tally.frames : 0;
         state.counters["fps"] = fps;
         state.counters["latency_ms"] = latencyMs;
         state.counters["cpu_s"] = cpuUsed;

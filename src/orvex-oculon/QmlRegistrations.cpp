@@ -59,8 +59,8 @@ void qmlRegisterUncreatableTypes()
                                                  "You can't create an instance of the ControllersModel");
     // The camera views: a camera, its streams (live and archive) and the cameras facade, and the
     // connection adapter their control facade holds.
-    qmlRegisterUncreatableType<oculon::ConnectionControlQml>("Oculon.Radar", 1, 0, "ConnectionControlQml",
-                                                             "You can't create an instance of the ConnectionControlQml");
+    qmlRegisterUncreatableType<oculon::ConnectionControlQml>(
+        "Oculon.Radar", 1, 0, "ConnectionControlQml", "You can't create an instance of the ConnectionControlQml");
     qmlRegisterUncreatableType<oculon::CameraQml>("Oculon.Camera", 1, 0, "Camera",
                                                   "You can't create an instance of the Camera");
     qmlRegisterUncreatableType<oculon::CameraStreamQml>("Oculon.Camera", 1, 0, "Camera",

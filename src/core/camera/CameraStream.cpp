@@ -1,5 +1,5 @@
-#include "core/camera/Camera.h"
 #include "core/camera/CameraStream.h"
+#include "core/camera/Camera.h"
 
 namespace orvexcore {
 

@@ -36,8 +36,8 @@ void CameraStreamImpl::setupFrameProviders()
 {
     connect(m_fullSizeProvider->linkSignals().get(), &zelt::net::StableLinkSignals::linkStateChanged, this,
             [this](const StableLinkState& state) { providerPlayingChanged(state); });
-    connect(m_previewProvider->emitterSignals().get(), &FrameEmitterSignals::frameSizeChanged,
-            m_streamSourceSignals, &orvexcore::CameraStreamSourceSignals::frameSizeChanged);
+    connect(m_previewProvider->emitterSignals().get(), &FrameEmitterSignals::frameSizeChanged, m_streamSourceSignals,
+            &orvexcore::CameraStreamSourceSignals::frameSizeChanged);
 }
 
 QObject* CameraStreamImpl::source()

@@ -29,9 +29,9 @@ class CamerasHelper : public QObject
 public:
     using Settings = videoprocessing::VizorsSettings;
 
-    CamerasHelper(const QString& settingsFile, const OculonConfig& config,
-                  gsl::not_null<BackendCameraClient*> client, gsl::not_null<orvexcore::DeviceManager*> deviceManager,
-                  QObject* parent, const FrameProviderFactory& providerFactory = gstFrameProviderFactory());
+    CamerasHelper(const QString& settingsFile, const OculonConfig& config, gsl::not_null<BackendCameraClient*> client,
+                  gsl::not_null<orvexcore::DeviceManager*> deviceManager, QObject* parent,
+                  const FrameProviderFactory& providerFactory = gstFrameProviderFactory());
     /// Writes the video settings back to their file.
     ~CamerasHelper() override;
 

@@ -45,8 +45,7 @@ void CamerasManager::addDevice(const orvexcore::Device& device)
         camera = std::make_shared<CameraWatcher>(m_settings, m_oculonConfig, &device, device.weakCamera(),
                                                  m_providerFactory);
     } catch (const std::exception& error) {
-        APPKIT_LOG(SeverityLevel::Error) << "Failed to create camera of device " << device.id() << ": "
-                                         << error.what();
+        APPKIT_LOG(SeverityLevel::Error) << "Failed to create camera of device " << device.id() << ": " << error.what();
         return;
     }
     auto* adapter = new CameraQml(camera, this);

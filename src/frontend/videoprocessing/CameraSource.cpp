@@ -54,7 +54,8 @@ void CameraSource::frameReady(const QImage& image)
             APPKIT_LOG(SeverityLevel::Error) << "Video surface start error";
     }
     if (!m_videoSurface->present(QVideoFrame(image)) && presentErrorGate().check())
-        APPKIT_LOG(SeverityLevel::Error) << "Video surface present error: " << static_cast<int>(m_videoSurface->error());
+        APPKIT_LOG(SeverityLevel::Error) << "Video surface present error: "
+                                         << static_cast<int>(m_videoSurface->error());
 }
 
 } // namespace videoprocessing

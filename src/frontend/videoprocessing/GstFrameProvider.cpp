@@ -70,8 +70,7 @@ GstElement* makeElement(const char* factory, const char* name)
 
 GstFrameProvider::GstFrameProvider(const QString& name, const VizorsSettings& vizorSettings,
                                    zelt::gst::RtspProtocols::Protocols protocols,
-                                   const zelt::net::StableLinkPolicySettings& linkPolicySettings,
-                                   QObject* parent)
+                                   const zelt::net::StableLinkPolicySettings& linkPolicySettings, QObject* parent)
     : QObject(parent)
     , m_vizorSettings(vizorSettings)
     , m_protocols(protocols)
@@ -134,8 +133,8 @@ void GstFrameProvider::setupGstPipeline()
     g_object_set(sink, "sync", FALSE, nullptr);
     g_signal_connect_data(m_source, "pad-added", G_CALLBACK(&GstFrameProvider::linkSource), this, nullptr,
                           GConnectFlags(0));
-    g_signal_connect_data(m_videoDecoder, "pad-added", G_CALLBACK(&GstFrameProvider::linkVideoDecoder), this,
-                          nullptr, GConnectFlags(0));
+    g_signal_connect_data(m_videoDecoder, "pad-added", G_CALLBACK(&GstFrameProvider::linkVideoDecoder), this, nullptr,
+                          GConnectFlags(0));
     gst_bin_add_many(GST_BIN(m_pipeline), m_source, m_videoDecoder, m_queue, m_videoConverter1, m_capsFilter,
                      m_videoConverter2, sink, nullptr);
     if (!gst_element_link_many(m_queue, m_videoConverter1, m_capsFilter, m_videoConverter2, sink, nullptr))
@@ -143,8 +142,7 @@ void GstFrameProvider::setupGstPipeline()
 
     PtrGObject<GstCaps> caps(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr));
     g_object_set(m_capsFilter, "caps", caps.get(), nullptr);
-    g_object_set(m_source, "latency", static_cast<guint>(std::max(0, m_vizorSettings.rtspSettings.latency)),
-                 nullptr);
+    g_object_set(m_source, "latency", static_cast<guint>(std::max(0, m_vizorSettings.rtspSettings.latency)), nullptr);
     g_object_set(m_source, "protocols", zelt::gst::RtspProtocols::protocolsToGst(m_protocols), nullptr);
 
     PtrGObject<GstPad> pad(gst_element_get_static_pad(m_videoConverter2, "sink"));
@@ -357,7 +355,8 @@ GstBusSyncReply GstFrameProvider::handlePipelineMessage(GstBus*, GstMessage* mes
         break;
     }
     if (interrupt)
-        QMetaObject::invokeMethod(provider, [provider] { provider->interruptPlaying(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            provider, [provider] { provider->interruptPlaying(); }, Qt::QueuedConnection);
     return GST_BUS_PASS;
 }
 
@@ -459,10 +458,10 @@ GstPadProbeReturn GstFrameProvider::paintFrame(GstPad* pad, GstPadProbeInfo* inf
             const cv::Size pipSize = calcPiPSize(frame, pip.widthScale, pip.pipAspectWidth, pip.pipAspectHeight);
             createPiP(frame, box, pipSize, PiPCorner::RightBottom);
             const QRgba64 color = provider->m_color;
-            cv::rectangle(frame, box,
-                          cv::Scalar(color.blue() / 256.0, color.green() / 256.0, color.red() / 256.0,
-                                     color.alpha() / 256.0),
-                          1, cv::LINE_8, 0);
+            cv::rectangle(
+                frame, box,
+                cv::Scalar(color.blue() / 256.0, color.green() / 256.0, color.red() / 256.0, color.alpha() / 256.0), 1,
+                cv::LINE_8, 0);
         } catch (const cv::Exception& error) {
             if (openCvErrorGate().check())
                 APPKIT_LOG(SeverityLevel::Error) << "OpenCV error: " << error.what();

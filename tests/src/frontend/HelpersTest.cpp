@@ -1,5 +1,5 @@
-#include "frontend/CommonSettingsQml.h"
 #include "frontend/CameraWindowsHelper.h"
+#include "frontend/CommonSettingsQml.h"
 #include "frontend/MainWindowHelper.h"
 #include "frontend/ManualModeWatcher.h"
 #include "frontend/TargetParamsVisibility.h"

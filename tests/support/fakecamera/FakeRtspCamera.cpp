@@ -72,9 +72,9 @@ GstPadProbeReturn paintPicture(GstPad* pad, GstPadProbeInfo* info, gpointer user
                   d->blockV);
     }
     if (d->options.clockRows) {
-        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
+        const auto now
+            = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count();
         for (int bit = 0; bit < clockBits; ++bit) {
             const bool one = (static_cast<std::uint64_t>(now) >> (clockBits - 1 - bit)) & 1u;
             fillPlane(&frame, 0, bit * clockBlock, 0, clockBlock, clockBlock, one ? 235 : 16);
@@ -173,11 +173,10 @@ FakeRtspCamera::FakeRtspCamera(const FakeCameraOptions& options)
 
     d->server = std::make_unique<zelt::gst::RtspServerImpl>(zelt::gst::RtspServerConfig {"127.0.0.1", 0});
     PtrGObject<GstRTSPMediaFactory> factory(gst_rtsp_media_factory_new());
-    const QString launch = QStringLiteral(
-                               "( videotestsrc is-live=true pattern=black"
-                               " ! video/x-raw,format=I420,width=%1,height=%2,framerate=%3/1"
-                               " ! identity name=painter ! openh264enc bitrate=%4 gop-size=%3 complexity=low"
-                               " ! rtph264pay name=pay0 pt=96 config-interval=-1 )")
+    const QString launch = QStringLiteral("( videotestsrc is-live=true pattern=black"
+                                          " ! video/x-raw,format=I420,width=%1,height=%2,framerate=%3/1"
+                                          " ! identity name=painter ! openh264enc bitrate=%4 gop-size=%3 complexity=low"
+                                          " ! rtph264pay name=pay0 pt=96 config-interval=-1 )")
                                .arg(options.width)
                                .arg(options.height)
                                .arg(options.rate)

@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 using oculon::CameraQml;
-using oculon::CameraWatcher;
 using oculon::CamerasManager;
+using oculon::CameraWatcher;
 using orvexcore::CameraSettings;
 using orvexcore::Device;
 using zelt::net::StableLinkState;

@@ -22,12 +22,8 @@ TEST(PiPTest, SizesFromTheUntruncatedWidth)
     };
     const int huge = std::numeric_limits<int>::max();
     const std::vector<Case> cases {
-        {1920, 0.2, 4, 3, {384, 288}},
-        {1280, 0.2, 4, 3, {256, 192}},
-        {654, 0.2, 4, 3, {130, 98}},
-        {1920, 0.2, 0, 3, {}},
-        {1920, 0.2, -4, 3, {}},
-        {1920, 1e12, 4, 3, {}},
+        {1920, 0.2, 4, 3, {384, 288}}, {1280, 0.2, 4, 3, {256, 192}}, {654, 0.2, 4, 3, {130, 98}},
+        {1920, 0.2, 0, 3, {}},         {1920, 0.2, -4, 3, {}},        {1920, 1e12, 4, 3, {}},
         {1920, 0.2, 1, huge, {}},
     };
     for (const Case& c : cases) {
@@ -69,8 +65,7 @@ TEST(PiPTest, RejectsRegionsAndSizesThatDoNotFit)
     cv::Mat image(720, 1280, CV_8UC4, cv::Scalar(0, 0, 0, 0));
     EXPECT_THROW(createPiP(image, cv::Rect(1270, 10, 40, 30), cv::Size(256, 192), PiPCorner::RightBottom),
                  cv::Exception);
-    EXPECT_THROW(createPiP(image, cv::Rect(10, 10, 0, 30), cv::Size(256, 192), PiPCorner::RightBottom),
-                 cv::Exception);
+    EXPECT_THROW(createPiP(image, cv::Rect(10, 10, 0, 30), cv::Size(256, 192), PiPCorner::RightBottom), cv::Exception);
     EXPECT_THROW(createPiP(image, cv::Rect(10, 10, 40, 30), cv::Size(), PiPCorner::RightBottom), cv::Exception);
     EXPECT_THROW(createPiP(image, cv::Rect(10, 10, 40, 30), cv::Size(1230, 100), PiPCorner::RightBottom),
                  cv::Exception);
