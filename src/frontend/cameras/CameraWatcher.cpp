@@ -10,13 +10,15 @@ using orvexcore::CameraSettings;
 
 CameraWatcher::CameraWatcher(const videoprocessing::VizorsSettings& streamSettings, const OculonConfig& oculonConfig,
                              DevicePtr device, std::weak_ptr<orvexcore::Vizor> vizor,
-                             const FrameProviderFactory& providerFactory)
+                             const FrameProviderFactory& providerFactory,
+                             const zelt::net::StableLinkPolicySettings& linkPolicySettings)
     : m_streamSettings(streamSettings)
     , m_oculonConfig(oculonConfig)
     , m_device(device)
     , m_streamsSignals(new orvexcore::CameraStreamsSignals(this))
     , m_vizor(std::move(vizor))
     , m_providerFactory(providerFactory)
+    , m_linkPolicySettings(linkPolicySettings)
 {
     connect(&m_device->settings(), &orvexcore::DeviceSettings::cameraChanged, this,
             [this](const CameraSettings& settings) { syncStreams(settings); });
@@ -121,7 +123,8 @@ void CameraWatcher::updateStreams(const CameraSettings& settings)
 
 void CameraWatcher::makeStream()
 {
-    auto* stream = new CameraStreamImpl(m_streamSettings, m_oculonConfig, streamLinkPolicy(), this, m_providerFactory);
+    auto* stream
+        = new CameraStreamImpl(m_streamSettings, m_oculonConfig, m_linkPolicySettings, this, m_providerFactory);
     const auto* signalHolder = stream->streamSourceSignals().get();
     connect(signalHolder, &orvexcore::CameraStreamSourceSignals::nameChanged, this,
             [this, stream](const QString& value) { writeBack(stream, &CameraSettings::Stream::name, value); });

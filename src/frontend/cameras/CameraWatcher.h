@@ -28,7 +28,8 @@ public:
 
     CameraWatcher(const videoprocessing::VizorsSettings& streamSettings, const OculonConfig& oculonConfig,
                   DevicePtr device, std::weak_ptr<orvexcore::Vizor> vizor,
-                  const FrameProviderFactory& providerFactory = gstFrameProviderFactory());
+                  const FrameProviderFactory& providerFactory = gstFrameProviderFactory(),
+                  const zelt::net::StableLinkPolicySettings& linkPolicySettings = streamLinkPolicy());
 
     QString uid() const override;
     QString name() const override;
@@ -60,6 +61,7 @@ private:
     std::weak_ptr<orvexcore::Vizor> m_vizor;
     StreamList m_streams;
     FrameProviderFactory m_providerFactory;
+    const zelt::net::StableLinkPolicySettings m_linkPolicySettings;
 };
 
 } // namespace oculon
