@@ -74,4 +74,29 @@ private:
     typename Container::iterator m_internal;
 };
 
+/// A position in a sequence container of owning pointers; dereferencing gives the pointee, so
+/// records held this way keep their addresses while the container grows or shrinks.
+template<typename Container>
+class IteratorPrivatePointerVector : public Iterator<typename Container::value_type::element_type>::_inner
+{
+    using Value = typename Container::value_type::element_type;
+    using Base = typename Iterator<Value>::_inner;
+
+public:
+    explicit IteratorPrivatePointerVector(typename Container::iterator internal)
+        : m_internal(internal)
+    { }
+
+    std::shared_ptr<Base> clone() const override { return std::make_shared<IteratorPrivatePointerVector>(m_internal); }
+    Value& dereference() const override { return **m_internal; }
+    void increment() override { ++m_internal; }
+    bool equal(const Base& other) const override
+    {
+        return m_internal == static_cast<const IteratorPrivatePointerVector&>(other).m_internal;
+    }
+
+private:
+    typename Container::iterator m_internal;
+};
+
 } // namespace oculon

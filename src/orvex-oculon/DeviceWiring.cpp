@@ -1,4 +1,5 @@
 #include "DeviceWiring.h"
+#include "frontend/cameras/CamerasHelper.h"
 
 #include <exception/DuplicateEntity>
 #include <json/JsonParser>
@@ -29,7 +30,8 @@ using WiredDevicePtr = std::shared_ptr<WiredDevice>;
 
 /// Adopts the id the device service reports. A service that names an id another device holds
 /// does not rename its device: the registry keeps its ids unique.
-void changeDeviceId(const WiredDevicePtr& wired, orvexcore::DeviceManager& deviceManager, const QJsonObject& reply)
+void changeDeviceId(const WiredDevicePtr& wired, orvexcore::DeviceManager& deviceManager, CamerasHelper* cameras,
+                    const QJsonObject& reply)
 {
     try {
         const QString newId = json::fromObject<QString>(reply, idKey);
@@ -44,7 +46,11 @@ void changeDeviceId(const WiredDevicePtr& wired, orvexcore::DeviceManager& devic
                                   << exception::ExceptionInfo("the id " + strings::toUtf8(newId)
                                                               + " belongs to another device; the device keeps its id"));
         }
-        // The camera adapter of the device follows the new id here once camera views exist.
+        // The camera adapter is found by the old id, so it takes the new one before the device.
+        if (cameras) {
+            if (CameraQml* camera = cameras->getCamera(oldId))
+                camera->setUid(newId);
+        }
         wired->id = newId;
         device->setId(newId);
         emit deviceManager.idChanged(oldId, newId);
@@ -72,19 +78,19 @@ void updateDeviceUnitInfo(const WiredDevicePtr& wired, orvexcore::DeviceUnitInfo
 } // namespace
 
 void connectDevices(orvexcore::DeviceManager& deviceManager, std::shared_ptr<BackendClient> backendClient,
-                    orvexcore::DeviceUnitInfoManager& unitInfoManager)
+                    orvexcore::DeviceUnitInfoManager& unitInfoManager, CamerasHelper* cameras)
 {
     for (auto& device : deviceManager)
-        connectDevice(device, deviceManager, backendClient, unitInfoManager);
+        connectDevice(device, deviceManager, backendClient, unitInfoManager, cameras);
     QObject::connect(&deviceManager, &orvexcore::DeviceManager::inserted, &deviceManager,
-                     [&deviceManager, backendClient, &unitInfoManager](orvexcore::Device& device) {
-                         connectDevice(device, deviceManager, backendClient, unitInfoManager);
+                     [&deviceManager, backendClient, &unitInfoManager, cameras](orvexcore::Device& device) {
+                         connectDevice(device, deviceManager, backendClient, unitInfoManager, cameras);
                      });
 }
 
 void connectDevice(orvexcore::Device& device, orvexcore::DeviceManager& deviceManager,
                    const std::shared_ptr<BackendClient>& backendClient,
-                   orvexcore::DeviceUnitInfoManager& unitInfoManager)
+                   orvexcore::DeviceUnitInfoManager& unitInfoManager, CamerasHelper* cameras)
 {
     auto wired = std::make_shared<WiredDevice>();
     wired->id = device.id();
@@ -94,8 +100,9 @@ void connectDevice(orvexcore::Device& device, orvexcore::DeviceManager& deviceMa
 
     auto onUnitInfo
         = [wired, &unitInfoManager](const QJsonObject& reply) { updateDeviceUnitInfo(wired, unitInfoManager, reply); };
-    auto onDeviceId
-        = [wired, &deviceManager](const QJsonObject& reply) { changeDeviceId(wired, deviceManager, reply); };
+    auto onDeviceId = [wired, &deviceManager, cameras](const QJsonObject& reply) {
+        changeDeviceId(wired, deviceManager, cameras, reply);
+    };
 
     // The requests carry the access token: they go out when the connection says it is ready,
     // once the device is both connected and logged in, and again after a refused token.

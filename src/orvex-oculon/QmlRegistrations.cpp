@@ -18,6 +18,11 @@
 #include "core/properties/UnitCondition.h"
 #include "core/rest/ConnectionState.h"
 #include "core/tracks/ObjectClass.h"
+#include "frontend/radar/ConnectionControlQml.h"
+#include "frontend/cameras/CameraQml.h"
+#include "frontend/cameras/CameraStreamQml.h"
+#include "frontend/cameras/CamerasHelper.h"
+#include "frontend/cameras/VizorQml.h"
 #include "frontend/controller/ControllersModel.h"
 #include "frontend/devices/JammerDataProvider.h"
 #include "frontend/map/MapDisplaySettingsModel.h"
@@ -74,6 +79,18 @@ void qmlRegisterUncreatableTypes()
                                                         "You can't create an instance of the MapDisplaySettingsModel");
     qmlRegisterUncreatableType<ControllersModel>("Oculon.Models", 1, 0, "ControllersModel",
                                                  "You can't create an instance of the ControllersModel");
+    // The camera views: a camera, its streams (live and archive) and the cameras facade.
+    qmlRegisterUncreatableType<oculon::CameraQml>("Oculon.Camera", 1, 0, "Camera",
+                                                  "You can't create an instance of the Camera");
+    qmlRegisterUncreatableType<oculon::CameraStreamQml>("Oculon.Camera", 1, 0, "Camera",
+                                                        "You can't create an instance of the CameraVideoQml");
+    qmlRegisterUncreatableType<oculon::CameraStreamQml>("Archive.Camera", 1, 0, "Camera",
+                                                        "You can't create an instance of the CameraVideoQml");
+    qmlRegisterUncreatableType<oculon::CamerasHelper>("Oculon.Camera", 1, 0, "CamerasHelper",
+                                                      "You can't create an instance of the CamerasHelper");
+    qRegisterMetaType<oculon::VizorQml*>("oculon::VizorQml*");
+    qRegisterMetaType<oculon::ConnectionControlQml*>("oculon::ConnectionControlQml*");
+    qRegisterMetaType<QList<oculon::CameraStreamQml*>>("QList<oculon::CameraStreamQml*>");
 
     // Enumeration-only names; the coordinate validator kinds join here.
     qmlRegisterUncreatableMetaObject(Status::staticMetaObject, "Oculon.Types", 1, 0, "RadarStatus",

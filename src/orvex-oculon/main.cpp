@@ -21,6 +21,7 @@
 #include "core/properties/QmlSafeHolder.h"
 #include "core/tracks/ObjectClass.h"
 #include "core/tracks/TrackId.h"
+#include "frontend/CameraWindowsHelper.h"
 #include "frontend/CommonSettingsQml.h"
 #include "frontend/FilterHelper.h"
 #include "frontend/MainWindowHelper.h"
@@ -317,8 +318,10 @@ int main(int argc, char* argv[])
     auto controllerObjectsProvider = std::make_shared<oculon::ControllerObjectsProvider>(nullptr);
     context->setContextProperty(QStringLiteral("controllersModel"),
                                 new ControllersModel(controllerObjectsProvider, &engine));
-    // Track selection and the device wiring reach the cameras through it; camera views publish it.
-    auto* camerasHelper = new oculon::CamerasHelper(deviceManager.get(), &engine);
+    // Track selection and the device wiring reach the cameras through it.
+    auto* camerasHelper = new oculon::CamerasHelper(cachePath("vizors.conf"), configuration, backendClient.get(),
+                                                    deviceManager.get(), &engine);
+    context->setContextProperty(QStringLiteral("camerasHelper"), camerasHelper);
     // "vizors.conf" is read here and by the cameras helper; main only reads it, for the archive
     // video, so it writes back what it read.
     oculon::PreferencesHolder<videoprocessing::VizorsSettings> videoSettingsHolder(cachePath("vizors.conf"));
@@ -337,6 +340,9 @@ int main(int argc, char* argv[])
     context->setContextProperty(
         QStringLiteral("radarDisplaySettingsWindowHelper"),
         new WindowHelper(&mainPreferences.ui.radarDisplaySettingsWindow, QSize(425, 400), &engine));
+    context->setContextProperty(
+        QStringLiteral("cameraWindowsHelper"),
+        new CameraWindowsHelper(&mainPreferences.ui.camerasWindow, &mainPreferences.ui.cameraWindows, &engine));
     context->setContextProperty(QStringLiteral("clipboardHelper"),
                                 new ClipboardHelper(QGuiApplication::clipboard(), &engine));
     context->setContextProperty(QStringLiteral("radarLayersObj"),
@@ -349,7 +355,7 @@ int main(int argc, char* argv[])
     // difference detector and its two updaters come before the device wiring, which hands them
     // on, together with the cameras helper, once they exist.
     liveTrackStore = std::make_shared<oculon::DeviceTrackObjectsProviderImpl>(unitInfoManager.get(), deviceManager.get());
-    oculon::connectDevices(*deviceManager, backendClient, *unitInfoManager);
+    oculon::connectDevices(*deviceManager, backendClient, *unitInfoManager, camerasHelper);
 
     // Alarms, track models and traces.
     auto* manualModeWatcher = new oculon::ManualModeWatcher(&engine);

@@ -43,8 +43,8 @@ DeviceManager::Iterator DeviceManagerImpl::insert(Device device)
     if (findById(device.id()) != m_devices.end()) {
         BOOST_THROW_EXCEPTION(exception::DuplicateEntity() << exception::ExceptionInfo(strings::toUtf8(device.id())));
     }
-    m_devices.push_back(std::move(device));
-    Device& inserted = m_devices.back();
+    m_devices.push_back(std::make_unique<Device>(std::move(device)));
+    Device& inserted = *m_devices.back();
     connectDevice(inserted);
     emit this->inserted(inserted);
     return wrapIter(m_devices.end() - 1);
@@ -56,6 +56,8 @@ void DeviceManagerImpl::remove(const ID& id)
     // The device list offers only held ids; an unknown one leaves the registry as it is.
     if (position == m_devices.end())
         return;
+    // The record is destroyed only after the removal was announced: listeners still read it.
+    const std::unique_ptr<Device> record = std::move(*position);
     m_devices.erase(position);
     emit removed(id);
 }
@@ -93,9 +95,11 @@ void DeviceManagerImpl::load()
     }
     try {
         const QJsonObject object = json::fromFile(m_cacheFileName);
-        m_devices = json::fromObject<Devices>(object, devicesKey);
-        for (Device& device : m_devices)
-            connectDevice(device);
+        auto devices = json::fromObject<std::vector<Device>>(object, devicesKey);
+        for (Device& device : devices)
+            m_devices.push_back(std::make_unique<Device>(std::move(device)));
+        for (const auto& device : m_devices)
+            connectDevice(*device);
         return;
     } catch (const std::exception& error) {
         APPKIT_LOG(SeverityLevel::Warning) << "Unable to load devices: " << error.what();
@@ -113,8 +117,8 @@ void DeviceManagerImpl::save() const
         return;
     try {
         QJsonArray devices;
-        for (const Device& device : m_devices)
-            devices.append(device.toJson());
+        for (const auto& device : m_devices)
+            devices.append(device->toJson());
         QJsonObject object;
         object.insert(devicesKey, devices);
         json::toFile(object, m_cacheFileName, json::FileAccess::OwnerOnly);
@@ -125,17 +129,17 @@ void DeviceManagerImpl::save() const
 
 DeviceManagerImpl::Devices::iterator DeviceManagerImpl::findById(const ID& id)
 {
-    return std::find_if(m_devices.begin(), m_devices.end(), [&id](const Device& device) { return device.id() == id; });
+    return std::find_if(m_devices.begin(), m_devices.end(), [&id](const auto& device) { return device->id() == id; });
 }
 
 DeviceManagerImpl::Devices::const_iterator DeviceManagerImpl::findById(const ID& id) const
 {
-    return std::find_if(m_devices.begin(), m_devices.end(), [&id](const Device& device) { return device.id() == id; });
+    return std::find_if(m_devices.begin(), m_devices.end(), [&id](const auto& device) { return device->id() == id; });
 }
 
 DeviceManager::Iterator DeviceManagerImpl::wrapIter(Devices::iterator position)
 {
-    return Iterator(std::make_shared<oculon::IteratorPrivateVector<Devices>>(position));
+    return Iterator(std::make_shared<oculon::IteratorPrivatePointerVector<Devices>>(position));
 }
 
 void DeviceManagerImpl::connectDevice(Device& device)

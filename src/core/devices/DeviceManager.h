@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace orvexcore {
@@ -57,7 +58,9 @@ public:
     size_t size() const override;
 
 private:
-    using Devices = std::vector<Device>;
+    /// Records are held by pointer so that their addresses stay put for as long as they are held:
+    /// the cameras keep the address of their device's record.
+    using Devices = std::vector<std::unique_ptr<Device>>;
 
     void load();
     void save() const;

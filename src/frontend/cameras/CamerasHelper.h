@@ -1,32 +1,61 @@
 #pragma once
 
-#include <core/devices/DeviceManager.h>
-
-#include <QObject>
-#include <QString>
+#include "core/devices/DeviceManager.h"
+#include "frontend/backend/BackendClient.h"
+#include "frontend/cameras/CameraQml.h"
+#include "frontend/cameras/CameraStreamImpl.h"
+#include "frontend/videoprocessing/VizorsSettings.h"
+#include "orvex-oculon/OculonConfig.h"
+#include "orvex-oculon/PreferencesHolder.h"
 
 #include <gsl/pointers>
 
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+
 namespace oculon {
 
-/// The cameras facade: hands a track choice to the camera of the device that reported the track.
-/// A device the registry does not hold makes a request do nothing.
+class CamerasManager;
+
+/// The entry point of the camera views for QML ("camerasHelper") and the rest of the client:
+/// owns the video settings of "vizors.conf" and the cameras manager, hands out the camera
+/// adapters and the list of all streams, forwards a selected track to a camera, and edits a
+/// device camera's address and connection flag.
 class CamerasHelper : public QObject
 {
     Q_OBJECT
 
 public:
-    /// The registry must outlive the helper.
-    explicit CamerasHelper(gsl::not_null<orvexcore::DeviceManager*> deviceManager, QObject* parent = nullptr);
+    using Settings = videoprocessing::VizorsSettings;
+
+    CamerasHelper(const QString& settingsFile, const OculonConfig& config, gsl::not_null<BackendCameraClient*> client,
+                  gsl::not_null<orvexcore::DeviceManager*> deviceManager, QObject* parent,
+                  const FrameProviderFactory& providerFactory = gstFrameProviderFactory());
+    /// Writes the video settings back to their file.
     ~CamerasHelper() override;
 
-    /// Asks the device's camera to make the track its current track.
-    void setCurrentTrack(const QString& uid, int track);
-    /// Asks the device's camera to follow the track by force.
-    void setForcingTrack(const QString& uid, int track);
+    Q_INVOKABLE oculon::CameraQml* getCamera(const QString& uid) const;
+    Q_INVOKABLE void setCurrentTrack(const QString& uid, int id);
+    Q_INVOKABLE void setForcingTrack(const QString& uid, int id);
+    Q_INVOKABLE void setAddress(const QString& id, const QString& host, int port);
+    Q_INVOKABLE QVariantMap address(const QString& id) const;
+    Q_INVOKABLE void setEnabled(const QString& id, bool enabled);
+    Q_INVOKABLE bool enabled(const QString& id) const;
+    Q_INVOKABLE QVariantList streamsList() const;
+
+    CamerasManager* manager() const { return m_manager; }
+
+signals:
+    void settingsChanged(const QString& id);
 
 private:
+    void connectDevice(const orvexcore::Device& device);
+
+    gsl::not_null<BackendCameraClient*> m_client;
     gsl::not_null<orvexcore::DeviceManager*> m_deviceManager;
+    CamerasManager* m_manager = nullptr;
+    PreferencesHolder<Settings> m_vizorsHolder;
 };
 
 } // namespace oculon

@@ -1,3 +1,4 @@
+#include "frontend/CameraWindowsHelper.h"
 #include "frontend/CommonSettingsQml.h"
 #include "frontend/MainWindowHelper.h"
 #include "frontend/ManualModeWatcher.h"
@@ -215,4 +216,38 @@ TEST(ManualModeWatcher, HugeTimeoutDoesNotWrapAround)
     watcher.setActive(true);
     watcher.setTimeout(5000000); // seconds: the product overflows an int
     EXPECT_FALSE(expired.wait(100));
+}
+
+TEST(CameraWindowsHelper, OneHelperPerCameraOverItsPreferenceRecord)
+{
+    WindowSettings camerasWindow;
+    std::map<QString, WindowSettings> cameraWindows;
+    WindowSettings stored;
+    stored.rect = QRect(10, 20, 800, 600);
+    cameraWindows.emplace("stored", stored);
+    CameraWindowsHelper helper(&camerasWindow, &cameraWindows, nullptr);
+
+    auto* all = qobject_cast<WindowHelper*>(helper.camerasWindowHelper());
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->minimumSize(), QSize(640, 480));
+    EXPECT_EQ(helper.property("camerasWindowHelper").value<QObject*>(), all);
+
+    auto* first = qobject_cast<WindowHelper*>(helper.cameraWindowHelper("stored"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, helper.cameraWindowHelper("stored"));
+    EXPECT_EQ(first->minimumSize(), QSize(480, 360));
+    EXPECT_EQ(first->rect(), QRect(10, 20, 800, 600)) << "a stored record is kept as it is";
+
+    auto* fresh = qobject_cast<WindowHelper*>(helper.cameraWindowHelper("new"));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, first);
+    ASSERT_EQ(cameraWindows.count("new"), 1u) << "a new uid adds a default record, saved at exit";
+    fresh->setRect(QRect(1, 2, 500, 400));
+    EXPECT_EQ(cameraWindows.at("new").rect, QRect(1, 2, 500, 400));
+    // Further entries move no record a helper writes to.
+    for (int i = 0; i < 50; ++i)
+        helper.cameraWindowHelper(QString::number(i));
+    first->setRect(QRect(0, 0, 640, 480));
+    EXPECT_EQ(cameraWindows.at("stored").rect, QRect(0, 0, 640, 480));
+    EXPECT_NE(helper.cameraWindowHelper(""), nullptr);
 }

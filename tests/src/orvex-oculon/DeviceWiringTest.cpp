@@ -1,4 +1,5 @@
 #include "DeviceWiring.h"
+#include "frontend/cameras/CamerasHelper.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
 
@@ -248,6 +249,22 @@ TEST_F(DeviceWiringTest, RadarIdChangeWhileDisconnectedSendsNothing)
     QTest::qWait(200);
     EXPECT_EQ(services[0]->arrivals(unitsRoute), 0);
     EXPECT_EQ(services[0]->arrivals(idRoute), 0);
+}
+
+TEST_F(DeviceWiringTest, TheCameraAdapterFollowsTheAdoptedId)
+{
+    services[0]->setReply(idRoute, QJsonObject {{"id", "service-81"}});
+    startServices();
+    watch();
+    addDevice("stored-81", *services[0]);
+    oculon::CamerasHelper cameras(dir.filePath("vizors.conf"), oculon::OculonConfig(), client.get(), registry.get(),
+                                  nullptr);
+    oculon::CameraQml* adapter = cameras.getCamera("stored-81");
+    ASSERT_NE(adapter, nullptr);
+    oculon::connectDevices(*registry, client, units, &cameras);
+    ASSERT_TRUE(waitFor([&] { return idChanges.size() == 1; }));
+    EXPECT_EQ(adapter->uid(), "service-81");
+    EXPECT_EQ(cameras.getCamera("service-81"), adapter);
 }
 
 } // namespace zelttest

@@ -124,11 +124,11 @@ protected:
                              "mount --bind '%1/var' /var/lib/orvex\n"
                              "mount --bind '%1/tmp' /tmp/orvex\n"
                              "export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software\n"
-                             "PROGRAM='%2'\nCRASH_PROGRAM='%3'\nROOT='%1'\nFAKE_DEVICE='%4'\n"
+                             "PROGRAM='%2'\nCRASH_PROGRAM='%3'\nROOT='%1'\nFAKE_DEVICE='%4'\nFAKE_CAMERA='%5'\n"
                              "wait_for_log() { for i in $(seq 1 600); do grep -q \"$1\" \"$ROOT/tmp/oculon.log\" "
                              "2>/dev/null && return 0; sleep 0.1; done; return 1; }\n")
                   .arg(m_root.path(), QStringLiteral(OCULON_PROGRAM), QStringLiteral(OCULON_CRASHTEST_PROGRAM),
-                       QStringLiteral(FAKE_DEVICE_PROGRAM))
+                       QStringLiteral(FAKE_DEVICE_PROGRAM), QStringLiteral(FAKE_RTSP_CAMERA_PROGRAM))
             + body;
         zelttest::writeFile(path("script.sh"), script.toUtf8());
         const ProgramRun run
@@ -348,4 +348,51 @@ done
     EXPECT_EQ(kept.at(1).toObject().value("id").toString(), "device-plain");
     const QJsonObject written = kept.at(0).toObject().value("camera").toObject().value("position").toObject();
     EXPECT_TRUE(written.value("coordinate").toObject().value("latitude").isNull()) << "written as the invalid position";
+}
+
+TEST_F(ProgramInNamespaceTest, PlaysADeviceCameraStreamAndWritesTheVideoSettingsAtExit)
+{
+    // A disabled device whose camera has one stream on the fake camera; its address is filled in
+    // once the camera has its port.
+    orvexcore::Device device("Camera", Model::TQ_210, http::ConnectionSettings {"127.0.0.2", 18080});
+    orvexcore::CameraSettings camera = device.settings().camera();
+    camera.streams.push_back({"Main", "rtsp://127.0.0.1:PORT/test", "rtsp://127.0.0.1:PORT/test"});
+    device.settings().setCamera(camera);
+    QJsonObject entry = device.toJson().toObject();
+    entry.insert("id", "device-c");
+    ASSERT_TRUE(QDir(path("var")).mkpath("cache"));
+    zelttest::writeFile(path("devices.template"),
+                        QJsonDocument(QJsonObject {{"devices", QJsonArray {entry}}}).toJson());
+
+    const int status = runInNamespace(QString::fromUtf8(R"(
+coproc CAMERA { "$FAKE_CAMERA" --size 160x90; }
+# The camera's log lines come first on its output.
+port=
+while read -r word rest <&"${CAMERA[0]}"; do [ "$word" = port ] && { port=$rest; break; }; done
+[ -n "$port" ] || { echo 'fake camera not ready'; exit 12; }
+sed "s/PORT/$port/g" "$ROOT/devices.template" > "$ROOT/var/cache/orvex-oculon_devices.json"
+"$PROGRAM" > "$ROOT/client.out" 2>&1 &
+client=$!
+wait_for_log 'Main window shown' || { echo 'never shown'; kill -9 $client; exit 13; }
+sleep 4
+kill -TERM $client
+wait $client
+echo $? > "$ROOT/client.status"
+echo quit >&"${CAMERA[1]}"
+)"));
+    ASSERT_EQ(status, 0) << report();
+    EXPECT_EQ(QString::fromUtf8(zelttest::readFile(path("client.status"))).trimmed(), "0") << report();
+    const QString text = log();
+    // A stream that failed to play would have logged its failed connections.
+    EXPECT_FALSE(text.contains("|ERROR|")) << report();
+    EXPECT_FALSE(text.contains("|FATAL|")) << report();
+    const QJsonObject settings = QJsonDocument::fromJson(zelttest::readFile(path("var/cache/vizors.conf"))).object();
+    EXPECT_EQ(settings.value("pipSettings").toObject().value("widthScale").toDouble(), 0.2) << report();
+    EXPECT_EQ(settings.value("rtspSettings").toObject().value("latency").toInt(), 0);
+    const QJsonArray kept = QJsonDocument::fromJson(zelttest::readFile(path("var/cache/orvex-oculon_devices.json")))
+                                .object()
+                                .value("devices")
+                                .toArray();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QJsonDocument(kept.at(0).toObject()).toJson().contains("/test")) << "the stream was kept";
 }

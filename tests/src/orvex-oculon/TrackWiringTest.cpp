@@ -49,7 +49,8 @@ TEST(TrackWiring, TracksReachTheViewsAndTracesSurviveTheTeardown)
         // The engine's children point into these: they go after it.
         DeviceUnitInfoModel unitModel(&units);
         oculon::ManualModeWatcher watcher(nullptr);
-        oculon::CamerasHelper cameras(&registry);
+        oculon::BackendClient backend(&registry);
+        oculon::CamerasHelper cameras(dir.filePath("vizors.conf"), oculon::OculonConfig(), &backend, &registry, nullptr);
         QQmlEngine engine;
         const auto settings = oculon::publishTrackDisplaySettings(engine, mainPreferences, archivePreferences);
         EXPECT_TRUE(archivePreferences.tracksVisibilityByDeviceUnitType[orvexcore::DeviceUnitType::UNDEFINED]);

@@ -311,6 +311,31 @@ TEST_F(DeviceRegistryTest, InsertRemoveFindAndSaves)
     EXPECT_EQ(registry.size(), 1u);
 }
 
+TEST_F(DeviceRegistryTest, RecordsKeepTheirAddressesAndOutliveTheirRemovalNotice)
+{
+    DeviceManagerImpl registry(path());
+    Device* first = &*registry.insert(Device("A", Model::TQ_210, {"127.0.0.9", 80}));
+    const Device::ID firstId = first->id();
+    std::vector<Device*> later;
+    for (int i = 0; i < 40; ++i)
+        later.push_back(&*registry.insert(Device(QString::number(i), Model::TQ_210, {"127.0.0.9", 81})));
+    // Growing the registry moved no record.
+    EXPECT_EQ(&*registry.find(firstId), first);
+    EXPECT_EQ(first->id(), firstId);
+
+    // Listeners of the removal still read the record of the removed id, and the records behind
+    // it stay where they were.
+    QString seenName;
+    QObject::connect(&registry, &orvexcore::DeviceManager::removed, [&](const Device::ID& id) {
+        EXPECT_EQ(id, firstId);
+        seenName = first->name();
+    });
+    registry.remove(firstId);
+    EXPECT_EQ(seenName, "A");
+    EXPECT_EQ(&*registry.find(later[5]->id()), later[5]);
+    EXPECT_EQ(&*registry.begin(), later[0]);
+}
+
 TEST_F(DeviceRegistryTest, LoadsAllOrNothingAndKeepsABadFile)
 {
     const QJsonObject good = deviceRecord("good", {"127.0.0.9", 80}, false);

@@ -117,7 +117,9 @@ protected:
     oculon::TracksModel model {&store};
     QQmlEngine engine;
     oculon::ManualModeWatcher* watcher = new oculon::ManualModeWatcher(&engine);
-    oculon::CamerasHelper cameras {peers.registry.get()};
+    oculon::BackendClient backend {peers.registry.get()};
+    oculon::CamerasHelper cameras {peers.dir.filePath("vizors.conf"), oculon::OculonConfig(), &backend,
+                                   peers.registry.get(), nullptr};
     std::unique_ptr<QObject> root;
 };
 

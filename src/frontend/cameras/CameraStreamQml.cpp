@@ -1,0 +1,241 @@
+#include "frontend/cameras/CameraStreamQml.h"
+
+#include <log/Log2>
+#include <qt/Strings>
+
+#include <QRegExp>
+#include <QUrl>
+
+namespace oculon {
+
+using appkit::logger::SeverityLevel;
+
+namespace {
+
+/// Where the password of \a url is written: from after the colon that ends the user name to the
+/// last '@' (a raw '@' inside the password must not end it). Empty when there is none.
+std::pair<int, int> passwordSpan(const QString& url)
+{
+    static const QRegExp rtspPattern(QStringLiteral("rtsp://(\\w+):(.*)@(.*)"));
+    const bool rtsp = QRegExp(rtspPattern).exactMatch(url);
+    if (!rtsp) {
+        const QUrl parsed(url, QUrl::TolerantMode);
+        if (!parsed.isValid() || parsed.password().isEmpty())
+            return {-1, -1};
+    }
+    const int schemeEnd = url.indexOf(QLatin1String("://"));
+    const int from = schemeEnd < 0 ? 0 : schemeEnd + 3;
+    const int colon = url.indexOf(QLatin1Char(':'), from);
+    const int at = url.lastIndexOf(QLatin1Char('@'));
+    if (colon < 0 || at <= colon + 1)
+        return {-1, -1};
+    return {colon + 1, at};
+}
+
+} // namespace
+
+void logDeletedCameraCall(const char* method)
+{
+    APPKIT_LOG(SeverityLevel::Error)
+        << QStringLiteral("Failed to invoke '%1' for deleted camera").arg(QLatin1String(method));
+}
+
+CameraStreamQml::CameraStreamQml(orvexcore::CameraStream* stream, QObject* parent)
+    : QObject(parent)
+    , m_streamObject(dynamic_cast<QObject*>(stream))
+    , m_cameraStream(stream)
+{
+    const auto* sourceSignals = stream->streamSourceSignals().get();
+    using Holder = orvexcore::CameraStreamSourceSignals;
+    connect(sourceSignals, &Holder::nameChanged, this, &CameraStreamQml::nameChanged);
+    connect(sourceSignals, &Holder::fullSizeUrlChanged, this, &CameraStreamQml::fullSizeUrlChanged);
+    connect(sourceSignals, &Holder::previewUrlChanged, this, &CameraStreamQml::previewUrlChanged);
+    connect(stream->linkSignals().get(), &zelt::net::StableLinkSignals::linkStateChanged, this,
+            [this](const zelt::net::StableLinkState& state) {
+                emit linkStateChanged(static_cast<zelt::net::StableLinkStateQt::Value>(state));
+            });
+    connect(sourceSignals, &Holder::frameSizeChanged, this, [this] {
+        emit previewWidthChanged(previewWidth());
+        emit previewHeightChanged(previewHeight());
+    });
+}
+
+orvexcore::CameraStream* CameraStreamQml::stream(const char* method) const
+{
+    if (m_streamObject)
+        return m_cameraStream;
+    if (method)
+        logDeletedCameraCall(method);
+    return nullptr;
+}
+
+QString CameraStreamQml::name() const
+{
+    const auto* current = stream();
+    return current ? current->name() : QString();
+}
+
+void CameraStreamQml::setName(const QString& name)
+{
+    if (auto* current = stream("setName"))
+        current->setName(name);
+}
+
+QString CameraStreamQml::fullSizeUrl() const
+{
+    const auto* current = stream();
+    return current ? current->fullSizeUrl() : QString();
+}
+
+void CameraStreamQml::setFullSizeUrl(const QString& fullSizeUrl)
+{
+    if (auto* current = stream("setFullSizeUrl"))
+        current->setFullSizeUrl(fullSizeUrl);
+}
+
+QString CameraStreamQml::previewUrl() const
+{
+    const auto* current = stream();
+    return current ? current->previewUrl() : QString();
+}
+
+void CameraStreamQml::setPreviewUrl(const QString& previewUrl)
+{
+    if (auto* current = stream("setPreviewUrl"))
+        current->setPreviewUrl(previewUrl);
+}
+
+QString CameraStreamQml::fullSizeUrlHided() const
+{
+    return hideUrlPassword(fullSizeUrl());
+}
+
+QString CameraStreamQml::previewUrlHided() const
+{
+    return hideUrlPassword(previewUrl());
+}
+
+QString CameraStreamQml::fullSizeUrlShort() const
+{
+    return shortUrl(fullSizeUrl());
+}
+
+zelt::net::StableLinkStateQt::Value CameraStreamQml::linkState() const
+{
+    const auto* current = stream();
+    return current ? static_cast<zelt::net::StableLinkStateQt::Value>(current->linkState())
+                   : zelt::net::StableLinkStateQt::Value::OFFLINE;
+}
+
+bool CameraStreamQml::useFullSize() const
+{
+    const auto* current = stream();
+    return current && current->useFullSize();
+}
+
+void CameraStreamQml::setUseFullSize(bool useFullSize)
+{
+    auto* current = stream("setUseFullSize");
+    if (!current)
+        return;
+    current->setUseFullSize(useFullSize);
+    emit useFullSizeChanged(useFullSize);
+}
+
+int CameraStreamQml::previewWidth() const
+{
+    const auto* current = stream();
+    return current ? current->previewFrameSize().width() : 0;
+}
+
+int CameraStreamQml::previewHeight() const
+{
+    const auto* current = stream();
+    return current ? current->previewFrameSize().height() : 0;
+}
+
+QObject* CameraStreamQml::source()
+{
+    auto* current = stream("source");
+    return current ? current->source() : nullptr;
+}
+
+int CameraStreamQml::fps() const
+{
+    const auto* current = stream();
+    return current ? current->fps() : 0;
+}
+
+void CameraStreamQml::switchToOnline()
+{
+    if (auto* current = stream("switchToOnline"))
+        current->switchToOnline();
+}
+
+void CameraStreamQml::switchToOffline()
+{
+    if (auto* current = stream("switchToOffline"))
+        current->switchToOffline();
+}
+
+void CameraStreamQml::applyEdits(const QString& name, const QString& fullSizeUrl, const QString& previewUrl)
+{
+    auto* current = stream("applyEdits");
+    if (!current)
+        return;
+    if (name != current->name())
+        current->setName(name);
+    const QString storedFullSize = current->fullSizeUrl();
+    const QString newFullSize = unmaskedEdit(storedFullSize, fullSizeUrl);
+    if (newFullSize != storedFullSize)
+        current->setFullSizeUrl(newFullSize);
+    const QString storedPreview = current->previewUrl();
+    const QString newPreview = unmaskedEdit(storedPreview, previewUrl);
+    if (newPreview != storedPreview)
+        current->setPreviewUrl(newPreview);
+}
+
+QString CameraStreamQml::hideUrlPassword(const QString& url)
+{
+    QString hidden = url;
+    const auto [from, to] = passwordSpan(url);
+    if (from >= 0)
+        hidden.replace(from, to - from, QString(to - from, QLatin1Char('*')));
+    return hidden;
+}
+
+QString CameraStreamQml::shortUrl(const QString& url)
+{
+    QUrl parsed(url, QUrl::TolerantMode);
+    parsed.setUserName(QString());
+    QString text = parsed.toDisplayString(QUrl::RemoveScheme | QUrl::RemovePassword | QUrl::StripTrailingSlash);
+    int start = 0;
+    while (start < text.size() && text.at(start) == QLatin1Char('/'))
+        ++start;
+    while (start < text.size() && text.at(start) == QLatin1Char('@'))
+        ++start;
+    return text.mid(start);
+}
+
+QString CameraStreamQml::unmaskedEdit(const QString& stored, const QString& edited)
+{
+    if (edited == hideUrlPassword(stored))
+        return stored;
+    const auto [storedFrom, storedTo] = passwordSpan(stored);
+    if (storedFrom < 0)
+        return edited;
+    // The edited text's password span, found as in a stored address: '*' are no URL trouble.
+    const int schemeEnd = edited.indexOf(QLatin1String("://"));
+    const int colon = edited.indexOf(QLatin1Char(':'), schemeEnd < 0 ? 0 : schemeEnd + 3);
+    const int at = edited.lastIndexOf(QLatin1Char('@'));
+    if (colon < 0 || at <= colon + 1)
+        return edited;
+    const int length = storedTo - storedFrom;
+    if (edited.mid(colon + 1, at - colon - 1) != QString(length, QLatin1Char('*')))
+        return edited;
+    QString result = edited;
+    result.replace(colon + 1, at - colon - 1, stored.mid(storedFrom, length));
+    return result;
+}
+
+} // namespace oculon

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/camera/CameraStream.h"
+
+#include <zeltnet/StableLink>
+
+#include <QObject>
+#include <QPointer>
+
+namespace oculon {
+
+/// Logs a call that found its camera gone: "Failed to invoke '<method>' for deleted camera".
+void logDeletedCameraCall(const char* method);
+
+/// QML adapter of one camera stream: its name and addresses (also with the password masked and
+/// in a short form), its link state, the full-size switch, the preview size, its video source.
+/// It keeps a guarded reference to the stream: once the stream is gone reads give neutral values
+/// and writes are logged and dropped.
+class CameraStreamQml : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    Q_PROPERTY(QString fullSizeUrl READ fullSizeUrl WRITE setFullSizeUrl NOTIFY fullSizeUrlChanged)
+    Q_PROPERTY(QString previewUrl READ previewUrl WRITE setPreviewUrl NOTIFY previewUrlChanged)
+    Q_PROPERTY(QString fullSizeUrlHided READ fullSizeUrlHided NOTIFY fullSizeUrlChanged)
+    Q_PROPERTY(QString previewUrlHided READ previewUrlHided NOTIFY previewUrlChanged)
+    Q_PROPERTY(QString fullSizeUrlShort READ fullSizeUrlShort NOTIFY fullSizeUrlChanged)
+    Q_PROPERTY(zelt::net::StableLinkStateQt::Value linkState READ linkState NOTIFY linkStateChanged)
+    Q_PROPERTY(bool useFullSize READ useFullSize WRITE setUseFullSize NOTIFY useFullSizeChanged)
+    Q_PROPERTY(int previewWidth READ previewWidth NOTIFY previewWidthChanged)
+    Q_PROPERTY(int previewHeight READ previewHeight NOTIFY previewHeightChanged)
+
+public:
+    /// \a stream must be a QObject (every stream the cameras make is).
+    explicit CameraStreamQml(orvexcore::CameraStream* stream, QObject* parent);
+
+    QString name() const;
+    void setName(const QString& name);
+    QString fullSizeUrl() const;
+    void setFullSizeUrl(const QString& fullSizeUrl);
+    QString previewUrl() const;
+    void setPreviewUrl(const QString& previewUrl);
+    QString fullSizeUrlHided() const;
+    QString previewUrlHided() const;
+    QString fullSizeUrlShort() const;
+    zelt::net::StableLinkStateQt::Value linkState() const;
+    bool useFullSize() const;
+    void setUseFullSize(bool useFullSize);
+    int previewWidth() const;
+    int previewHeight() const;
+
+    Q_INVOKABLE QObject* source();
+    Q_INVOKABLE int fps() const;
+    Q_INVOKABLE void switchToOnline();
+    Q_INVOKABLE void switchToOffline();
+
+    /// Stores what the stream page's fields hold without ever storing mask characters: a field
+    /// equal to the masked form of the stored address changes nothing, and an address whose
+    /// password is still the unchanged run of '*' keeps the stored password.
+    Q_INVOKABLE void applyEdits(const QString& name, const QString& fullSizeUrl, const QString& previewUrl);
+
+    /// \a url with every password character replaced by '*'.
+    static QString hideUrlPassword(const QString& url);
+    /// Host, port and path of \a url without scheme, user information or trailing slash.
+    static QString shortUrl(const QString& url);
+    /// What to store for the edited text \a edited of the stored address \a stored (see applyEdits).
+    static QString unmaskedEdit(const QString& stored, const QString& edited);
+
+signals:
+    void nameChanged(const QString& name);
+    void fullSizeUrlChanged(const QString& fullSizeUrl);
+    void previewUrlChanged(const QString& previewUrl);
+    void linkStateChanged(zelt::net::StableLinkStateQt::Value linkState);
+    void useFullSizeChanged(bool useFullSize);
+    void previewWidthChanged(int previewWidth);
+    void previewHeightChanged(int previewHeight);
+
+private:
+    /// The stream, or null (logged as a failed \a method when \a method is given) once it is gone.
+    orvexcore::CameraStream* stream(const char* method = nullptr) const;
+
+    QPointer<QObject> m_streamObject;
+    orvexcore::CameraStream* m_cameraStream;
+};
+
+} // namespace oculon

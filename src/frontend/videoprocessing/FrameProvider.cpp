@@ -1,0 +1,13 @@
+#include "frontend/videoprocessing/FrameProvider.h"
+
+namespace videoprocessing {
+
+FrameEmitterSignals::FrameEmitterSignals(QObject* parent)
+    : QObject(parent)
+{ }
+
+FrameEmitter::~FrameEmitter() = default;
+
+FrameProvider::~FrameProvider() = default;
+
+} // namespace videoprocessing

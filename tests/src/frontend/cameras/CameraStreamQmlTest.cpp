@@ -1,0 +1,118 @@
+#include "FakeFrameProvider.h"
+
+#include "frontend/cameras/CameraStreamQml.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using oculon::CameraStreamImpl;
+using oculon::CameraStreamQml;
+using zelttest::FakeFrameProvider;
+
+TEST(CameraStreamQmlTest, MasksEveryPasswordCharacter)
+{
+    const std::vector<std::pair<QString, QString>> cases {
+        {"rtsp://admin:secret@10.0.0.5:554/live/", "rtsp://admin:******@10.0.0.5:554/live/"},
+        {"rtsp://admin:p/ss@10.0.0.5/live", "rtsp://admin:****@10.0.0.5/live"},
+        // A raw '@' inside the password: the mask runs to the last '@'.
+        {"rtsp://admin:p@ss@10.0.0.5/live", "rtsp://admin:****@10.0.0.5/live"},
+        {"RTSP://admin:secret@host/live", "RTSP://admin:******@host/live"},
+        {"rtsp://first.last:pw@host/live", "rtsp://first.last:**@host/live"},
+        {"rtsp://user-1:pw@host/live", "rtsp://user-1:**@host/live"},
+        {"http://user:pw@host/", "http://user:**@host/"},
+        {"rtsp://admin:@host/live", "rtsp://admin:@host/live"},
+        {"rtsp://admin@host/live", "rtsp://admin@host/live"},
+        {"rtsp://host:554/live", "rtsp://host:554/live"},
+        {"", ""},
+    };
+    for (const auto& [url, masked] : cases) {
+        SCOPED_TRACE(url.toStdString());
+        EXPECT_EQ(CameraStreamQml::hideUrlPassword(url), masked);
+    }
+}
+
+TEST(CameraStreamQmlTest, ShortFormShowsHostPortAndPath)
+{
+    const std::vector<std::pair<QString, QString>> cases {
+        {"rtsp://admin:secret@10.0.0.5:554/live/main/", "10.0.0.5:554/live/main"},
+        {"rtsp://10.0.0.5/live", "10.0.0.5/live"},
+        // QUrl keeps a path that is only the root.
+        {"rtsp://admin@cam.local:8554/", "cam.local:8554/"},
+        {"", ""},
+    };
+    for (const auto& [url, expected] : cases) {
+        SCOPED_TRACE(url.toStdString());
+        EXPECT_EQ(CameraStreamQml::shortUrl(url), expected);
+    }
+}
+
+TEST(CameraStreamQmlTest, EditsNeverStoreTheMask)
+{
+    const QString stored = "rtsp://admin:p@ss@10.0.0.5/live";
+    struct Case
+    {
+        const char* name;
+        QString edited;
+        QString expected;
+    };
+    const std::vector<Case> cases {
+        {"unchanged masked text", "rtsp://admin:****@10.0.0.5/live", stored},
+        {"host changed, mask kept", "rtsp://admin:****@10.0.0.6/live", "rtsp://admin:p@ss@10.0.0.6/live"},
+        {"user changed, mask kept", "rtsp://root:****@10.0.0.5/live", "rtsp://root:p@ss@10.0.0.5/live"},
+        {"new password", "rtsp://admin:new@10.0.0.5/live", "rtsp://admin:new@10.0.0.5/live"},
+        {"mask of another length is a password", "rtsp://admin:***@10.0.0.5/live", "rtsp://admin:***@10.0.0.5/live"},
+        {"no password any more", "rtsp://10.0.0.5/live", "rtsp://10.0.0.5/live"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CameraStreamQml::unmaskedEdit(stored, c.edited), c.expected);
+    }
+    EXPECT_EQ(CameraStreamQml::unmaskedEdit("rtsp://host/a", "rtsp://host/b"), "rtsp://host/b");
+}
+
+TEST(CameraStreamQmlTest, RelaysTheStreamAndAppliesPageEdits)
+{
+    std::vector<FakeFrameProvider*> made;
+    CameraStreamImpl stream(videoprocessing::VizorsSettings(), oculon::OculonConfig(),
+                            zelt::net::StableLinkPolicySettings(), nullptr, FakeFrameProvider::factory(&made));
+    stream.setFullSizeUrl("rtsp://admin:pw@cam/full/");
+    stream.setPreviewUrl("rtsp://admin:pw@cam/preview");
+    CameraStreamQml adapter(&stream, nullptr);
+    EXPECT_EQ(adapter.fullSizeUrlHided(), "rtsp://admin:**@cam/full/");
+    EXPECT_EQ(adapter.fullSizeUrlShort(), "cam/full");
+
+    QSignalSpy names(&adapter, &CameraStreamQml::nameChanged);
+    QSignalSpy fulls(&adapter, &CameraStreamQml::fullSizeUrlChanged);
+    QSignalSpy previews(&adapter, &CameraStreamQml::previewUrlChanged);
+    QSignalSpy widths(&adapter, &CameraStreamQml::previewWidthChanged);
+    QSignalSpy heights(&adapter, &CameraStreamQml::previewHeightChanged);
+    QSignalSpy useFull(&adapter, &CameraStreamQml::useFullSizeChanged);
+    QSignalSpy links(&adapter, &CameraStreamQml::linkStateChanged);
+
+    // The page hands back what it shows: the masked addresses write nothing.
+    adapter.applyEdits("Main", adapter.fullSizeUrlHided(), adapter.previewUrlHided());
+    EXPECT_EQ(names.count(), 1);
+    EXPECT_EQ(fulls.count(), 0);
+    EXPECT_EQ(previews.count(), 0);
+    EXPECT_EQ(stream.fullSizeUrl(), "rtsp://admin:pw@cam/full/");
+    adapter.applyEdits("Main", "rtsp://admin:**@cam2/full/", adapter.previewUrlHided());
+    EXPECT_EQ(stream.fullSizeUrl(), "rtsp://admin:pw@cam2/full/");
+    ASSERT_EQ(fulls.count(), 1);
+    EXPECT_EQ(fulls[0][0].toString(), "rtsp://admin:pw@cam2/full/") << "signals carry the stored address";
+
+    adapter.setUseFullSize(false);
+    EXPECT_EQ(useFull.count(), 1) << "emitted also without a change";
+
+    made[1]->emitFrame({640, 360});
+    EXPECT_EQ(widths.count(), 1);
+    EXPECT_EQ(heights.count(), 1);
+    EXPECT_EQ(adapter.previewWidth(), 640);
+    EXPECT_EQ(adapter.previewHeight(), 360);
+
+    made[1]->report(zelt::net::StableLinkState::CONNECTED);
+    ASSERT_GE(links.count(), 1);
+    EXPECT_EQ(adapter.linkState(), zelt::net::StableLinkStateQt::Value::CONNECTED);
+    adapter.setName("Other");
+    EXPECT_EQ(stream.name(), "Other");
+}

@@ -1,0 +1,176 @@
+#include "FakeFrameProvider.h"
+#include "RecordingSurface.h"
+
+#include "frontend/cameras/CameraStreamImpl.h"
+#include "frontend/videoprocessing/CameraSource.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using oculon::CameraStreamImpl;
+using zelt::net::StableLinkState;
+using zelttest::FakeFrameProvider;
+using zelttest::RecordingSurface;
+
+namespace {
+
+class CameraStreamTest : public ::testing::Test
+{
+protected:
+    CameraStreamTest()
+    {
+        config.stream.rtsp.protocols = zelt::gst::RtspProtocols::TCP;
+        config.previewStream.rtsp.protocols = zelt::gst::RtspProtocols::UDP;
+        stream = std::make_unique<CameraStreamImpl>(videoprocessing::VizorsSettings(), config,
+                                                    zelt::net::StableLinkPolicySettings(), nullptr,
+                                                    FakeFrameProvider::factory(&made));
+        full = made.at(0);
+        preview = made.at(1);
+    }
+
+    /// A source shown on a surface of its own; the surface records the frames.
+    RecordingSurface* show()
+    {
+        auto* source = qobject_cast<videoprocessing::CameraSource*>(stream->source());
+        surfaces.push_back(std::make_unique<RecordingSurface>());
+        source->setVideoSurface(surfaces.back().get());
+        sources.push_back(source);
+        return surfaces.back().get();
+    }
+
+    oculon::OculonConfig config;
+    std::vector<FakeFrameProvider*> made;
+    std::unique_ptr<CameraStreamImpl> stream;
+    FakeFrameProvider* full = nullptr;
+    FakeFrameProvider* preview = nullptr;
+    std::vector<std::unique_ptr<RecordingSurface>> surfaces;
+    std::vector<videoprocessing::CameraSource*> sources;
+};
+
+} // namespace
+
+TEST_F(CameraStreamTest, ProvidersTakeTheirNamesProtocolsAndStayOffline)
+{
+    EXPECT_EQ(full->objectName(), "FullSizeProvider");
+    EXPECT_EQ(preview->objectName(), "PreviewProvider");
+    EXPECT_EQ(full->protocols, zelt::gst::RtspProtocols::TCP);
+    EXPECT_EQ(preview->protocols, zelt::gst::RtspProtocols::UDP);
+    EXPECT_EQ(full->linkState(), StableLinkState::OFFLINE);
+    EXPECT_EQ(stream->linkState(), StableLinkState::OFFLINE);
+    EXPECT_EQ(qobject_cast<orvexcore::CameraStream*>(static_cast<QObject*>(stream.get())), stream.get());
+}
+
+TEST_F(CameraStreamTest, NamesAndAddresses)
+{
+    const auto* holder = stream->streamSourceSignals().get();
+    QSignalSpy names(holder, &orvexcore::CameraStreamSourceSignals::nameChanged);
+    QSignalSpy fulls(holder, &orvexcore::CameraStreamSourceSignals::fullSizeUrlChanged);
+    QSignalSpy previews(holder, &orvexcore::CameraStreamSourceSignals::previewUrlChanged);
+    stream->setName("Main");
+    stream->setName("Main");
+    EXPECT_EQ(names.count(), 2) << "every call announces the name";
+
+    // An offline full-size link only takes the address.
+    stream->setFullSizeUrl("rtsp://cam/full");
+    stream->setFullSizeUrl("rtsp://cam/full");
+    EXPECT_EQ(full->urls, std::vector<QString> {"rtsp://cam/full"});
+    EXPECT_EQ(full->linkState(), StableLinkState::OFFLINE);
+    EXPECT_EQ(fulls.count(), 1);
+    EXPECT_EQ(stream->fullSizeUrl(), "rtsp://cam/full");
+
+    // The preview goes online with each new address, also after the stream went offline.
+    stream->setPreviewUrl("rtsp://cam/preview");
+    EXPECT_EQ(preview->linkState(), StableLinkState::CONNECTING);
+    stream->setPreviewUrl("rtsp://cam/preview");
+    EXPECT_EQ(previews.count(), 1);
+    stream->switchToOffline();
+    EXPECT_EQ(stream->linkState(), StableLinkState::OFFLINE);
+    stream->setPreviewUrl("rtsp://cam/preview2");
+    EXPECT_EQ(stream->linkState(), StableLinkState::CONNECTING);
+    // A connected preview keeps its connection and uses the address from its next attempt on.
+    preview->report(StableLinkState::CONNECTED);
+    stream->setPreviewUrl("rtsp://cam/preview3");
+    EXPECT_EQ(preview->linkState(), StableLinkState::CONNECTED);
+    EXPECT_EQ(preview->url(), "rtsp://cam/preview3");
+    EXPECT_TRUE(full->urls.size() == 1) << "the full-size link is driven only by its own setters";
+}
+
+TEST_F(CameraStreamTest, SourcesFollowTheFullSizeLinkAndLeaveWhenCleared)
+{
+    RecordingSurface* first = show();
+    RecordingSurface* second = show();
+    preview->emitFrame({64, 36});
+    full->emitFrame({1920, 1080});
+    EXPECT_EQ(first->presented, QList<QSize> {QSize(64, 36)});
+    EXPECT_EQ(second->presented, QList<QSize> {QSize(64, 36)});
+
+    stream->setUseFullSize(true);
+    stream->setUseFullSize(true);
+    EXPECT_EQ(full->onlineCalls, 1);
+    preview->emitFrame({64, 36});
+    EXPECT_EQ(first->presented.size(), 2) << "the preview stays until the full-size link is connected";
+    full->report(StableLinkState::CONNECTED);
+    full->emitFrame({1920, 1080});
+    preview->emitFrame({64, 36});
+    EXPECT_EQ(first->presented.last(), QSize(1920, 1080));
+    EXPECT_EQ(second->presented.last(), QSize(1920, 1080));
+    EXPECT_EQ(first->presented.size(), 3);
+
+    // Any other report brings the preview back.
+    full->report(StableLinkState::CONNECTING);
+    preview->emitFrame({64, 36});
+    EXPECT_EQ(first->presented.last(), QSize(64, 36));
+
+    // A cleared surface takes its source out of the list; later switches leave it alone.
+    sources[0]->setVideoSurface(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    full->report(StableLinkState::CONNECTED);
+    full->emitFrame({1920, 1080});
+    EXPECT_EQ(second->presented.last(), QSize(1920, 1080));
+    EXPECT_EQ(first->presented.size(), 4);
+
+    // Switching off returns the picture with the full-size link's next report.
+    stream->setUseFullSize(false);
+    EXPECT_EQ(full->linkState(), StableLinkState::OFFLINE);
+    preview->emitFrame({64, 36});
+    EXPECT_EQ(second->presented.last(), QSize(64, 36));
+}
+
+TEST_F(CameraStreamTest, AFullSizeRestartWaitsForTheOfflineReportOfADisconnectingLink)
+{
+    show();
+    full->slowStop = true;
+    stream->setFullSizeUrl("rtsp://cam/a");
+    stream->setUseFullSize(true);
+    full->report(StableLinkState::CONNECTED);
+
+    stream->setFullSizeUrl("rtsp://cam/b");
+    EXPECT_TRUE(full->disconnecting);
+    EXPECT_EQ(full->url(), "rtsp://cam/b");
+    full->finishStop();
+    EXPECT_EQ(full->linkState(), StableLinkState::CONNECTING) << "switched online on its OFFLINE report";
+    full->report(StableLinkState::CONNECTED);
+    full->emitFrame({1280, 720});
+    EXPECT_EQ(surfaces[0]->presented.last(), QSize(1280, 720));
+
+    // A link that is merely connecting restarts at once.
+    full->slowStop = false;
+    full->report(StableLinkState::CONNECTING);
+    stream->setFullSizeUrl("rtsp://cam/c");
+    EXPECT_EQ(full->linkState(), StableLinkState::CONNECTING);
+    EXPECT_EQ(full->url(), "rtsp://cam/c");
+}
+
+TEST_F(CameraStreamTest, SizeFromThePreviewRateFromTheFullSize)
+{
+    QSignalSpy sizes(stream->streamSourceSignals().get(), &orvexcore::CameraStreamSourceSignals::frameSizeChanged);
+    full->emitFrame({1920, 1080});
+    preview->emitFrame({640, 360});
+    EXPECT_EQ(sizes.count(), 1);
+    EXPECT_EQ(stream->previewFrameSize(), QSize(640, 360));
+    full->m_fps = 25;
+    preview->m_fps = 5;
+    EXPECT_EQ(stream->fps(), 25);
+}

@@ -1,0 +1,304 @@
+#include "frontend/videoprocessing/GstFrameProvider.h"
+
+#include "EventLoop.h"
+#include "FakeCameraProcess.h"
+#include "LogCapture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QProcessEnvironment>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using videoprocessing::FrameEmitterSignals;
+using videoprocessing::GstFrameProvider;
+using zelt::net::StableLinkState;
+using zelttest::FakeCameraProcess;
+using namespace std::chrono_literals;
+
+namespace {
+
+/// Retries quickly so that the reconnect cases stay short.
+zelt::net::StableLinkPolicySettings shortPolicy()
+{
+    return {std::nullopt, 200ms, 10000ms, 1500ms, zelt::net::StableLinkPolicy::Action::Reconnect};
+}
+
+/// A provider with the frames it handed out and the link states it reported.
+struct Player
+{
+    explicit Player(const QString& url = QString(), const videoprocessing::VizorsSettings& settings = {})
+        : provider(QStringLiteral("TestProvider"), settings, zelt::gst::RtspProtocols::TCP, shortPolicy(), nullptr)
+    {
+        QObject::connect(provider.emitterSignals().get(), &FrameEmitterSignals::frameReady,
+                         [this](const QImage& image) {
+                             events.push_back("frame");
+                             last = image;
+                             ++frames;
+                         });
+        QObject::connect(provider.emitterSignals().get(), &FrameEmitterSignals::frameSizeChanged,
+                         [this](const QSize& size) { events.push_back("size " + std::to_string(size.width())); });
+        QObject::connect(provider.linkSignals().get(), &zelt::net::StableLinkSignals::linkStateChanged,
+                         [this](const StableLinkState& state) { states.push_back(state); });
+        if (!url.isEmpty())
+            provider.setUrl(url);
+    }
+
+    bool waitFrames(int count, int timeoutMs = 30000)
+    {
+        const int target = frames + count;
+        return zelttest::spinUntil([&] { return frames >= target; }, timeoutMs);
+    }
+
+    bool waitState(StableLinkState state, int timeoutMs = 30000)
+    {
+        return zelttest::spinUntil([&] { return provider.linkState() == state; }, timeoutMs);
+    }
+
+    std::vector<std::string> events;
+    std::vector<StableLinkState> states;
+    QImage last;
+    int frames = 0;
+    // Last: its destruction still reports link states into the members above.
+    GstFrameProvider provider;
+};
+
+bool near(QRgb pixel, QColor expected, int tolerance = 64)
+{
+    return std::abs(qRed(pixel) - expected.red()) <= tolerance
+        && std::abs(qGreen(pixel) - expected.green()) <= tolerance
+        && std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
+}
+
+} // namespace
+
+class GstFrameProviderTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!gst_is_initialized())
+            gst_init(nullptr, nullptr);
+    }
+};
+
+TEST_F(GstFrameProviderTest, PlaysReportsSizeFirstCountsFpsAndStops)
+{
+    FakeCameraProcess camera({"--size", "320x180"});
+    ASSERT_GT(camera.port(), 0);
+    Player player(camera.url());
+    EXPECT_EQ(player.provider.frameSize(), QSize(-1, -1));
+    EXPECT_EQ(player.provider.fps(), 0);
+    EXPECT_EQ(player.provider.url(), camera.url());
+
+    player.provider.switchToOnline();
+    ASSERT_TRUE(player.waitFrames(40));
+    EXPECT_EQ(player.provider.linkState(), StableLinkState::CONNECTED);
+    ASSERT_GE(player.events.size(), 2u);
+    EXPECT_EQ(player.events[0], "size 320");
+    EXPECT_EQ(std::count(player.events.begin(), player.events.end(), "size 320"), 1);
+    EXPECT_EQ(player.provider.frameSize(), QSize(320, 180));
+    EXPECT_EQ(player.last.format(), QImage::Format_RGB32);
+    EXPECT_GT(player.provider.fps(), 5);
+
+    // A new address while playing restarts nothing: frames go on and the link state stays.
+    const auto statesBefore = player.states.size();
+    player.provider.setUrl(QStringLiteral("rtsp://127.0.0.1:1/elsewhere"));
+    EXPECT_EQ(player.provider.url(), "rtsp://127.0.0.1:1/elsewhere");
+    ASSERT_TRUE(player.waitFrames(10));
+    EXPECT_EQ(player.states.size(), statesBefore);
+
+    player.provider.switchToOffline();
+    ASSERT_TRUE(player.waitState(StableLinkState::OFFLINE));
+    EXPECT_EQ(player.provider.fps(), 0);
+    EXPECT_EQ(player.provider.frameSize(), QSize(320, 180));
+}
+
+TEST_F(GstFrameProviderTest, ReconnectsAfterRefuseDropAndStall)
+{
+    FakeCameraProcess camera;
+    ASSERT_GT(camera.port(), 0);
+    ASSERT_TRUE(camera.command("refuse"));
+    Player player(camera.url());
+    player.provider.switchToOnline();
+    zelttest::spinEventLoop(1500);
+    EXPECT_NE(player.provider.linkState(), StableLinkState::CONNECTED);
+    EXPECT_EQ(player.frames, 0);
+
+    ASSERT_TRUE(camera.command("accept"));
+    ASSERT_TRUE(player.waitFrames(5));
+
+    ASSERT_TRUE(camera.command("drop"));
+    ASSERT_TRUE(zelttest::spinUntil(
+        [&] { return std::count(player.states.begin(), player.states.end(), StableLinkState::CONNECTED) >= 2; },
+        30000));
+    ASSERT_TRUE(player.waitFrames(5));
+
+    // Frames stop but the session stays: the silence is noticed and the link reconnected.
+    ASSERT_TRUE(camera.command("stall"));
+    ASSERT_TRUE(zelttest::spinUntil([&] { return player.provider.linkState() != StableLinkState::CONNECTED; }, 30000));
+    ASSERT_TRUE(camera.command("resume"));
+    ASSERT_TRUE(player.waitFrames(5));
+    EXPECT_EQ(player.provider.linkState(), StableLinkState::CONNECTED);
+}
+
+TEST_F(GstFrameProviderTest, BusErrorsAreLoggedOnceAMinuteForAllProviders)
+{
+    zelttest::LogCapture log;
+    Player first(QStringLiteral("rtsp://127.0.0.1:1/none"));
+    Player second(QStringLiteral("rtsp://127.0.0.1:2/none"));
+    first.provider.switchToOnline();
+    second.provider.switchToOnline();
+    // Several failed attempts of each, every one interrupting its link.
+    ASSERT_TRUE(zelttest::spinUntil(
+        [&] {
+            return std::count(first.states.begin(), first.states.end(), StableLinkState::CONNECTING) >= 3
+                && std::count(second.states.begin(), second.states.end(), StableLinkState::CONNECTING) >= 3;
+        },
+        30000));
+    int errors = 0;
+    int debugging = 0;
+    for (const std::string& message : log.messages()) {
+        errors += message.rfind("Error received from element", 0) == 0;
+        debugging += message.rfind("Debugging information: ", 0) == 0;
+    }
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(debugging, 1);
+    EXPECT_EQ(first.frames + second.frames, 0);
+}
+
+TEST_F(GstFrameProviderTest, ABlockedGuiThreadGetsOneFrameNotABacklog)
+{
+    FakeCameraProcess camera({"--size", "320x180", "--rate", "30"});
+    ASSERT_GT(camera.port(), 0);
+    Player player(camera.url());
+    player.provider.switchToOnline();
+    ASSERT_TRUE(player.waitFrames(5));
+    const int before = player.frames;
+    std::this_thread::sleep_for(2s);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_LE(player.frames - before, 2) << "frames queued while the thread was blocked";
+    EXPECT_GE(player.frames - before, 1);
+}
+
+// Run by NoPluginsNeitherAbortsNorGoesOnline in a child without any GStreamer plug-in.
+TEST_F(GstFrameProviderTest, ChildWithoutPlugins)
+{
+    if (qEnvironmentVariableIsEmpty("ZELT_NO_PLUGINS_CHILD"))
+        GTEST_SKIP() << "runs only as the child of NoPluginsNeitherAbortsNorGoesOnline";
+    zelttest::LogCapture log;
+    Player player(QStringLiteral("rtsp://127.0.0.1:1/none"));
+    EXPECT_TRUE(log.contains("Failed to create element 'Source' of factory 'rtspsrc'"));
+    player.provider.switchToOnline();
+    zelttest::spinEventLoop(500);
+    EXPECT_EQ(player.provider.linkState(), StableLinkState::OFFLINE);
+    EXPECT_TRUE(player.states.empty());
+}
+
+TEST_F(GstFrameProviderTest, NoPluginsNeitherAbortsNorGoesOnline)
+{
+    QTemporaryDir dir;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ZELT_NO_PLUGINS_CHILD", "1");
+    environment.insert("GST_PLUGIN_SYSTEM_PATH_1_0", dir.path());
+    environment.insert("GST_PLUGIN_SYSTEM_PATH", dir.path());
+    environment.insert("GST_PLUGIN_PATH", dir.path());
+    environment.insert("GST_PLUGIN_PATH_1_0", dir.path());
+    environment.insert("GST_REGISTRY_1_0", dir.filePath("registry.bin"));
+    environment.insert("GST_REGISTRY", dir.filePath("registry.bin"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=GstFrameProviderTest.ChildWithoutPlugins")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+TEST_F(GstFrameProviderTest, DrawsTheRecordedBoxAndItsInsetAt1080p)
+{
+    const QColor green(0, 255, 0);
+    struct Case
+    {
+        const char* name;
+        QStringList extra;
+        bool drawn;
+    };
+    const std::vector<Case> cases {
+        {"matching record", {}, true},
+        {"record one later", {"--record-offset", "1"}, false},
+        {"short element", {"--short-element"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeCameraProcess camera(QStringList {"--size", "1920x1080", "--rate", "10", "--block", "100,50,40,30",
+                                              "--color", "#00ff00", "--record"}
+                                 + c.extra);
+        ASSERT_GT(camera.port(), 0);
+        Player player(camera.url());
+        player.provider.switchToOnline();
+        // Later frames are past the encoder's first, blurrier pictures.
+        ASSERT_TRUE(player.waitFrames(4, 60000));
+        const QImage frame = player.last;
+        ASSERT_EQ(frame.size(), QSize(1920, 1080));
+        const QColor white(255, 255, 255);
+        const QColor black(0, 0, 0);
+        // The inset: 384 x 288 at (1439, 737), the block's colour when drawn, black otherwise.
+        EXPECT_TRUE(near(frame.pixel(1439 + 192, 737 + 144), c.drawn ? green : black))
+            << std::hex << frame.pixel(1439 + 192, 737 + 144);
+        // The outline on columns 100 to 139 and rows 50 to 79.
+        for (const QPoint corner : {QPoint(100, 50), QPoint(139, 50), QPoint(100, 79), QPoint(139, 79)}) {
+            EXPECT_EQ(frame.pixel(corner) == qRgb(255, 255, 255), c.drawn)
+                << corner.x() << "," << corner.y() << " " << std::hex << frame.pixel(corner);
+        }
+        EXPECT_TRUE(near(frame.pixel(120, 65), green));
+        EXPECT_FALSE(near(frame.pixel(98, 48), white, 60));
+    }
+}
+
+namespace {
+
+int entries(const char* directory)
+{
+    return QDir(QString::fromLatin1(directory)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+}
+
+} // namespace
+
+TEST_F(GstFrameProviderTest, ThreadsAndDescriptorsReturnAfterManyCycles)
+{
+    FakeCameraProcess camera({"--size", "160x90"});
+    ASSERT_GT(camera.port(), 0);
+    const auto cycle = [&](Player& player) {
+        player.provider.switchToOnline();
+        ASSERT_TRUE(player.waitFrames(3));
+        player.provider.switchToOffline();
+        ASSERT_TRUE(player.waitState(StableLinkState::OFFLINE));
+    };
+    {
+        // GStreamer's own thread pools and plug-ins settle with the first provider.
+        Player warmUp(camera.url());
+        cycle(warmUp);
+    }
+    zelttest::spinEventLoop(500);
+    const int threads = entries("/proc/self/task");
+    const int descriptors = entries("/proc/self/fd");
+    {
+        Player player(camera.url());
+        for (int i = 0; i < 8; ++i)
+            cycle(player);
+    }
+    // Pool threads may linger briefly after their task.
+    ASSERT_TRUE(zelttest::spinUntil([&] { return entries("/proc/self/task") <= threads + 2; }, 15000))
+        << entries("/proc/self/task") << " threads, " << threads << " before";
+    EXPECT_LE(entries("/proc/self/fd"), descriptors + 2);
+}
