@@ -9,6 +9,7 @@
 #include "DeviceWiring.h"
 #include "QmlRegistrations.h"
 #include "QtMemoryAppSentinel.h"
+#include "ZoneAlarmWiring.h"
 
 #include "core/archive/SettingsStorage.h"
 #include "core/devices/DeviceManager.h"
@@ -28,6 +29,7 @@
 #include "frontend/controller/ControllersModel.h"
 #include "frontend/map/MapDisplaySettingsModel.h"
 #include "frontend/radar/RadarLayersQml.h"
+#include "frontend/tracks/DeviceTrackObjectProviderImpl.h"
 #include "frontend/videoprocessing/VizorsSettings.h"
 #include "orvex-oculon/ConfigLoader.h"
 #include "orvex-oculon/MapControlsManager.h"
@@ -222,6 +224,9 @@ int main(int argc, char* argv[])
     // destroyed, so the files are written after the engine is gone, with every last change.
     std::shared_ptr<MainPreferencesHolder> mainPreferencesHolder;
     std::shared_ptr<ArchivePreferencesHolder> archivePreferencesHolder;
+    // The zone storages and the live track store outlive the engine for the same reason.
+    std::unique_ptr<oculon::ZoneStorages> zoneStorages;
+    std::shared_ptr<oculon::DeviceTrackObjectsProviderImpl> liveTrackStore;
     QQmlApplicationEngine engine;
     QQmlContext* context = engine.rootContext();
     context->setContextProperty(QStringLiteral("version"), QString::fromLatin1(oculon::build::versionNumber));
@@ -287,6 +292,7 @@ int main(int argc, char* argv[])
     // the records player, the device, controller, classifier, camera and filter helpers, the
     // camera and archive window helpers, the display settings, the physical zone helper and the
     // jammer data provider take their places in this order as their subsystems arrive.
+    oculon::AlarmDisplayParams* alarmDisplayParams = oculon::createAlarmDisplayParams(engine, mainPreferencesHolder);
     context->setContextProperty(QStringLiteral("serviceMode"), mainPreferences.serviceMode);
     context->setContextProperty(QStringLiteral("cacheFolder"),
                                 QUrl::fromLocalFile(QString::fromLatin1(appkit::cacheDirectory)));
@@ -317,10 +323,18 @@ int main(int argc, char* argv[])
     // Zones, settings synchronisation and track objects. The zone storages, the settings
     // difference detector and its two updaters come before the device wiring, which hands them
     // on, together with the cameras helper, once they exist.
+    zoneStorages = std::make_unique<oculon::ZoneStorages>(QString::fromLatin1(appkit::cacheDirectory));
+    oculon::publishZones(engine, *zoneStorages, backendClient.get());
+    liveTrackStore = std::make_shared<oculon::DeviceTrackObjectsProviderImpl>(unitInfoManager.get(), deviceManager.get());
+    oculon::createAlarmSettingsHelper(engine, backendClient.get(), mainPreferencesHolder);
     oculon::connectDevices(*deviceManager, backendClient, *unitInfoManager);
 
     // Alarms, track models and traces.
     auto* manualModeWatcher = new oculon::ManualModeWatcher(&engine);
+    // Destroyed before the engine: the trimmer first, then the journal, which writes its file.
+    oculon::AlarmJournal alarmJournal(engine, liveTrackStore.get(), cachePath("orvex-oculon_alarms.json"),
+                                      mainPreferences.trackAlarmTrimmer.alarmMaxCount);
+    oculon::publishAlarms(engine, alarmJournal.journal.get(), alarmDisplayParams);
     oculon::CommonSettings* commonSettings = &mainPreferences.common;
     qmlRegisterSingletonType<oculon::CommonSettingsQml>(
         "Oculon.Types", 1, 0, "CommonSettings",

@@ -42,7 +42,8 @@ inline constexpr Block cameraApi {"loopback_127_0_0_110_to_119",   "127.0.0.110"
 inline constexpr Block radarUnit {"loopback_127_0_0_120_to_129",   "127.0.0.120", 10}; // tests/radar/tessel
 inline constexpr Block controllers {"loopback_127_0_1_1_to_30",    "127.0.1.1",   30}; // tests/src/frontend/controller
 inline constexpr Block trackFeed {"loopback_127_0_0_130_to_131",   "127.0.0.130", 2};  // tests/src/frontend/tracks
-// Free for later suites: 127.0.0.132 onwards, 127.0.2.0 onwards.
+inline constexpr Block zoneAlarmDevices {"loopback_127_0_0_132_to_133", "127.0.0.132", 2}; // tests/src/frontend/zones
+// Free for later suites: 127.0.0.134 onwards, 127.0.2.0 onwards.
 // clang-format on
 
 } // namespace zelttest::loopback
