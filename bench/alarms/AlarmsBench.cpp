@@ -172,8 +172,9 @@ void WholeChain(benchmark::State& state)
         store.restore();
         auto journal = std::make_unique<oculon::AlarmObjectsProvider>(&store, dir.filePath("alarms.json"));
         oculon::TrackAlarmTrimmer trimmer(&store, journal.get(), bound);
-        QObject::connect(journal.get(), &oculon::AlarmObjectsProvider::inserted, [&trimmer] { trimmer.trim(); });
         auto facade = std::make_unique<oculon::AlarmQml>(journal.get(), &params);
+        // After the list model's own reaction, so that each trim follows a completed insertion.
+        QObject::connect(journal.get(), &oculon::AlarmObjectsProvider::inserted, [&trimmer] { trimmer.trim(); });
         state.ResumeTiming();
         store.burst();
         // The limit proxy's deferred cut runs on the next turn of the event loop.
