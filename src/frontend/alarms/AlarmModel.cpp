@@ -3,6 +3,7 @@
 #include "frontend/alarms/AlarmObjectsProvider.h"
 
 #include <QGeoCoordinate>
+#include <QQmlEngine>
 #include <QVariantMap>
 
 namespace oculon {
@@ -153,6 +154,8 @@ void AlarmQml::unselectAll()
 
 QObject* AlarmQml::displayParams() const
 {
+    // Owned by its creator, never by the engine that receives it.
+    QQmlEngine::setObjectOwnership(m_displayParams, QQmlEngine::CppOwnership);
     return m_displayParams;
 }
 
