@@ -39,19 +39,25 @@ AlarmModel::AlarmModel(gsl::not_null<AlarmObjectsProvider*> provider, QObject* p
         emit dataChanged(changed, changed);
         m_provider->updateTrackSelected(row);
     });
+    // Start-up destroys the journal before the QML engine that still shows this model.
+    connect(provider, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        m_providerAlive = false;
+        endResetModel();
+    });
 }
 
 int AlarmModel::rowCount(const QModelIndex& parent) const
 {
     // A list: an item has no children.
-    if (parent.isValid())
+    if (parent.isValid() || !m_providerAlive)
         return 0;
     return m_provider->count();
 }
 
 QVariant AlarmModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_provider->count())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
     const AlarmObject& alarm = m_provider->alarm(index.row());
     switch (role) {
@@ -66,7 +72,7 @@ QVariant AlarmModel::data(const QModelIndex& index, int role) const
 
 bool AlarmModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || index.row() >= m_provider->count())
+    if (!index.isValid() || index.row() >= rowCount())
         return false;
     if (role != SelectedRole && role != SetUnreadRole)
         return false;
@@ -116,6 +122,8 @@ AlarmQml::AlarmQml(gsl::not_null<AlarmObjectsProvider*> provider, gsl::not_null<
 
 int AlarmQml::countUnread(int first, int last) const
 {
+    if (m_model->rowCount() == 0)
+        return 0;
     int unread = 0;
     for (int i = first; i <= last; ++i)
         unread += m_provider->alarm(i).unread ? 1 : 0;

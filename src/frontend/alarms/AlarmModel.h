@@ -33,6 +33,7 @@ public:
 
 private:
     gsl::not_null<AlarmObjectsProvider*> m_provider;
+    bool m_providerAlive = true;
 };
 
 /// The alarm list for QML (the singleton `Alarm`): the journal through the filter and the limit,

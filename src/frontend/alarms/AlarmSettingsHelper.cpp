@@ -26,20 +26,22 @@ AlarmSettingsHelper::Settings AlarmSettingsHelper::settings() const
 
 void AlarmSettingsHelper::setMediumThreshold(double threshold)
 {
-    if (threshold == m_settings.mediumThreshold)
-        return;
-    m_settings.mediumThreshold = threshold;
-    m_client->setAlarmSettings(m_settings);
-    emit mediumThresholdChanged(threshold);
+    changeThreshold(&Settings::mediumThreshold, threshold, &AlarmSettingsHelper::mediumThresholdChanged);
 }
 
 void AlarmSettingsHelper::setHighThreshold(double threshold)
 {
-    if (threshold == m_settings.highThreshold)
+    changeThreshold(&Settings::highThreshold, threshold, &AlarmSettingsHelper::highThresholdChanged);
+}
+
+void AlarmSettingsHelper::changeThreshold(double Settings::*field, double threshold,
+                                          void (AlarmSettingsHelper::*changed)(double))
+{
+    if (threshold == m_settings.*field)
         return;
-    m_settings.highThreshold = threshold;
+    m_settings.*field = threshold;
     m_client->setAlarmSettings(m_settings);
-    emit highThresholdChanged(threshold);
+    emit(this->*changed)(threshold);
 }
 
 void AlarmSettingsHelper::setSettings(const Settings& settings)

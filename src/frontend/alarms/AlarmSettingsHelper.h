@@ -39,6 +39,8 @@ signals:
     void highThresholdChanged(double threshold);
 
 private:
+    void changeThreshold(double Settings::*field, double threshold, void (AlarmSettingsHelper::*changed)(double));
+
     gsl::not_null<oculon::BackendTargetsClient*> m_client;
     Settings m_settings;
 };
