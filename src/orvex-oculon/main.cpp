@@ -224,9 +224,8 @@ int main(int argc, char* argv[])
     // destroyed, so the files are written after the engine is gone, with every last change.
     std::shared_ptr<MainPreferencesHolder> mainPreferencesHolder;
     std::shared_ptr<ArchivePreferencesHolder> archivePreferencesHolder;
-    // The zone storages and the live track store outlive the engine for the same reason.
+    // The zone storages outlive the engine for the same reason.
     std::unique_ptr<oculon::ZoneStorages> zoneStorages;
-    std::shared_ptr<oculon::DeviceTrackObjectsProviderImpl> liveTrackStore;
     QQmlApplicationEngine engine;
     QQmlContext* context = engine.rootContext();
     context->setContextProperty(QStringLiteral("version"), QString::fromLatin1(oculon::build::versionNumber));
@@ -325,7 +324,9 @@ int main(int argc, char* argv[])
     // on, together with the cameras helper, once they exist.
     zoneStorages = std::make_unique<oculon::ZoneStorages>(QString::fromLatin1(appkit::cacheDirectory));
     oculon::publishZones(engine, *zoneStorages, backendClient.get());
-    liveTrackStore = std::make_shared<oculon::DeviceTrackObjectsProviderImpl>(unitInfoManager.get(), deviceManager.get());
+    // Goes before the registry and the unit info manager it follows, and after the alarm journal.
+    auto liveTrackStore
+        = std::make_shared<oculon::DeviceTrackObjectsProviderImpl>(unitInfoManager.get(), deviceManager.get());
     oculon::createAlarmSettingsHelper(engine, backendClient.get(), mainPreferencesHolder);
     oculon::connectDevices(*deviceManager, backendClient, *unitInfoManager);
 

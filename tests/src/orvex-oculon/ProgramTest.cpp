@@ -407,6 +407,7 @@ for i in $(seq 1 100); do [ -s /var/lib/orvex/cache/orvex-oculon_alarms.json ] &
 sleep 2
 kill -$3 $client
 wait $client
+echo $? > "$ROOT/client-$1.status"
 kill $fake_a
 wait $fake_a 2>/dev/null
 exit 0
@@ -426,6 +427,7 @@ exit 0
     ASSERT_EQ(runInNamespace("run_once() {" + run + "}\nrun_once 2 'Device track 7 appeared' TERM\n"), 0) << report();
     const QJsonArray kept = rows();
     ASSERT_EQ(kept.size(), 2) << report();
+    EXPECT_EQ(QString::fromUtf8(zelttest::readFile(path("client-2.status"))).trimmed(), "0") << "an orderly exit";
     EXPECT_EQ(kept.at(1).toObject().value("event").toObject().value("current_level").toString(), "HIGH");
     EXPECT_FALSE(log().contains("|ERROR|")) << report();
 }
