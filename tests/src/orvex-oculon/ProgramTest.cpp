@@ -353,8 +353,7 @@ done
 
 namespace {
 
-/// A "tracks" push of one track of device-a with two alarm events, followed by quiet pushes, so
-/// that each run of the service sends the track once within a minute.
+/// Pushes of a service: one track of device-a with two alarm events among quiet pushes.
 QJsonArray alarmPushes()
 {
     orvexcore::Track track;
@@ -375,9 +374,12 @@ QJsonArray alarmPushes()
     }
     track.objectClass = orvexcore::ObjectClass::DRONE;
     track.alarmLevel = orvexcore::AlarmLevel::HIGH;
-    QJsonArray pushes {QJsonObject {{"type", "tracks"}, {"tracks", QJsonArray {json::toValue(track)}}}};
-    for (int i = 0; i < 120; ++i)
-        pushes.append(QJsonObject {{"type", "quiet"}});
+    // At 500 ms a push: the track 5 s after the service starts, when the client has connected,
+    // and again 30 s later should it have missed the first.
+    QJsonArray pushes;
+    for (int i = 0; i < 60; ++i)
+        pushes.append(i == 10 ? QJsonObject {{"type", "tracks"}, {"tracks", QJsonArray {json::toValue(track)}}}
+                              : QJsonObject {{"type", "quiet"}});
     return pushes;
 }
 
