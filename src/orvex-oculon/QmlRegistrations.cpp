@@ -29,6 +29,8 @@
 #include "frontend/radar/RadarColorTheme.h"
 #include "frontend/radar/RadarQml.h"
 #include "frontend/targets/TargetHighlight.h"
+#include "frontend/zones/GeoZoneDisplayModel.h"
+#include "frontend/zones/GeoZoneEditorModel.h"
 
 #include <http/Types>
 #include <vizor/Vizor>
@@ -79,6 +81,14 @@ void qmlRegisterUncreatableTypes()
                                                         "You can't create an instance of the MapDisplaySettingsModel");
     qmlRegisterUncreatableType<ControllersModel>("Oculon.Models", 1, 0, "ControllersModel",
                                                  "You can't create an instance of the ControllersModel");
+    qmlRegisterUncreatableType<GeoZoneEditorModel>("Oculon.Models", 1, 0, "GeoZoneEditorModel",
+                                                   "You can't create an instance of the GeoZoneEditorModel");
+    qmlRegisterUncreatableType<BlankZoneEditorModel>("Oculon.Models", 1, 0, "BlankZoneEditorModel",
+                                                     "You can't create an instance of the BlankZoneEditorModel");
+    qmlRegisterUncreatableType<LogicalZoneEditorModel>("Oculon.Models", 1, 0, "LogicalZoneEditorModel",
+                                                       "You can't create an instance of the LogicalZoneEditorModel");
+    qmlRegisterUncreatableType<GeoZoneDisplayModel>("Oculon.Models", 1, 0, "GeoZoneDisplayModel",
+                                                    "You can't create an instance of the GeoZoneDisplayModel");
     // The camera views: a camera, its streams (live and archive) and the cameras facade.
     qmlRegisterUncreatableType<oculon::CameraQml>("Oculon.Camera", 1, 0, "Camera",
                                                   "You can't create an instance of the Camera");
@@ -132,4 +142,9 @@ void registerTypes()
 void qmlRegisterSingletonTypes()
 {
     // The style and defaults singletons are QML files that arrive with the main window's screens.
+    qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:///defaults/DefaultsFont.qml")), "Defaults.Fonts", 1, 0,
+                             "DefaultsFont");
+    qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:///defaults/DefaultsIcon.qml")), "Defaults.Icon", 1, 0,
+                             "DefaultsIcon");
+    qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:///alarms/AlarmStyle.qml")), "Style.Alarm", 1, 0, "StyleAlarm");
 }

@@ -10,6 +10,7 @@
 #include "QmlRegistrations.h"
 #include "QtMemoryAppSentinel.h"
 #include "TrackWiring.h"
+#include "ZoneAlarmWiring.h"
 
 #include "core/archive/SettingsStorage.h"
 #include "core/archive/client/PlayerApiAdapter.h"
@@ -243,6 +244,8 @@ int main(int argc, char* argv[])
     std::shared_ptr<oculon::BackendClient> backendClient;
     std::shared_ptr<oculon::DeviceTrackObjectsProviderImpl> liveTrackStore;
     std::shared_ptr<oculon::TracksTracesProvider> tracksTraces;
+    // The zone storages outlive the engine for the same reason.
+    std::unique_ptr<oculon::ZoneStorages> zoneStorages;
     QQmlApplicationEngine engine;
     auto* sectorImageProvider = new ImageSectorProvider();
     sectorImageProvider->setSource(QStringLiteral(":/icons/radar_big.png"));
@@ -309,6 +312,7 @@ int main(int argc, char* argv[])
     // the records player, the device, controller, classifier, camera and filter helpers, the
     // camera and archive window helpers, the display settings, the physical zone helper and the
     // jammer data provider take their places in this order as their subsystems arrive.
+    oculon::AlarmDisplayParams* alarmDisplayParams = oculon::createAlarmDisplayParams(engine, mainPreferencesHolder);
     context->setContextProperty(QStringLiteral("serviceMode"), mainPreferences.serviceMode);
     context->setContextProperty(QStringLiteral("cacheFolder"),
                                 QUrl::fromLocalFile(QString::fromLatin1(appkit::cacheDirectory)));
@@ -354,11 +358,20 @@ int main(int argc, char* argv[])
     // Zones, settings synchronisation and track objects. The zone storages, the settings
     // difference detector and its two updaters come before the device wiring, which hands them
     // on, together with the cameras helper, once they exist.
+    zoneStorages = std::make_unique<oculon::ZoneStorages>(QString::fromLatin1(appkit::cacheDirectory));
+    oculon::publishZones(engine, *zoneStorages, backendClient.get());
+    // Goes before the registry and the unit info manager it follows (declared before them), and
+    // after the alarm journal.
     liveTrackStore = std::make_shared<oculon::DeviceTrackObjectsProviderImpl>(unitInfoManager.get(), deviceManager.get());
+    oculon::createAlarmSettingsHelper(engine, backendClient.get(), mainPreferencesHolder);
     oculon::connectDevices(*deviceManager, backendClient, *unitInfoManager, camerasHelper);
 
     // Alarms, track models and traces.
     auto* manualModeWatcher = new oculon::ManualModeWatcher(&engine);
+    // Destroyed before the engine: the trimmer first, then the journal, which writes its file.
+    oculon::AlarmJournal alarmJournal(engine, liveTrackStore.get(), cachePath("orvex-oculon_alarms.json"),
+                                      mainPreferences.trackAlarmTrimmer.alarmMaxCount);
+    oculon::publishAlarms(engine, alarmJournal.journal.get(), alarmDisplayParams);
     oculon::CommonSettings* commonSettings = &mainPreferences.common;
     qmlRegisterSingletonType<oculon::CommonSettingsQml>(
         "Oculon.Types", 1, 0, "CommonSettings",

@@ -12,6 +12,7 @@
 
 #include <core/devices/Device.h>
 #include <core/radar/RadarSettings.h>
+#include <core/tracks/Track.h>
 
 #include <json/JsonComposer>
 
@@ -395,4 +396,87 @@ echo quit >&"${CAMERA[1]}"
                                 .toArray();
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(QJsonDocument(kept.at(0).toObject()).toJson().contains("/test")) << "the stream was kept";
+}
+
+namespace {
+
+/// Pushes of a service: one track of device-a with two alarm events among quiet pushes.
+QJsonArray alarmPushes()
+{
+    orvexcore::Track track;
+    track.id = {7, QStringLiteral("u7"), QStringLiteral("unit-a"), QStringLiteral("device-a")};
+    for (int i = 0; i < 2; ++i) {
+        orvexcore::TrackPoint point;
+        point.coord = QGeoCoordinate(55.0 + i * 1e-4, 37.0, 100);
+        point.timestamp = QDateTime(QDate(2026, 3, 1), QTime(12, 0, i), Qt::UTC);
+        track.points.append(point);
+        orvexcore::AlarmEvent event;
+        event.pointIndex = i;
+        event.previousLevel = i == 0 ? orvexcore::AlarmLevel::NONE : orvexcore::AlarmLevel::MEDIUM;
+        event.currentLevel = i == 0 ? orvexcore::AlarmLevel::MEDIUM : orvexcore::AlarmLevel::HIGH;
+        event.timestamp = point.timestamp;
+        event.priorityScore = 0.5;
+        event.objectClass = orvexcore::ObjectClass::DRONE;
+        track.alarmEvents.append(event);
+    }
+    track.objectClass = orvexcore::ObjectClass::DRONE;
+    track.alarmLevel = orvexcore::AlarmLevel::HIGH;
+    // At 500 ms a push: the track 5 s after the service starts, when the client has connected,
+    // and again 30 s later should it have missed the first.
+    QJsonArray pushes;
+    for (int i = 0; i < 60; ++i)
+        pushes.append(i == 10 ? QJsonObject {{"type", "tracks"}, {"tracks", QJsonArray {json::toValue(track)}}}
+                              : QJsonObject {{"type", "quiet"}});
+    return pushes;
+}
+
+} // namespace
+
+TEST_F(ProgramInNamespaceTest, AlarmJournalSurvivesAKillAndARestartWithoutDuplicates)
+{
+    ASSERT_TRUE(QDir(path("var")).mkpath("cache"));
+    zelttest::writeFile(path("var/cache/orvex-oculon_devices.json"),
+                        QJsonDocument(QJsonObject {{"devices", QJsonArray {deviceEntry("device-a", "Alpha", "127.0.0.2")}}})
+                            .toJson());
+    zelttest::writeFile(path("routes-a.json"), QJsonDocument(deviceRoutes("device-a", "unit-a")).toJson());
+    zelttest::writeFile(path("pushes.json"), QJsonDocument(alarmPushes()).toJson());
+
+    // Each run starts a log of its own, so that a line of the first run never answers the second.
+    const QString run = QString::fromUtf8(R"(
+rm -f "$ROOT/tmp/oculon.log"
+"$FAKE_DEVICE" --address 127.0.0.2 --http-port 18080 --routes "$ROOT/routes-a.json" --push "$ROOT/pushes.json" \
+    --push-interval-ms 500 > "$ROOT/fake-a-$1.out" 2>&1 &
+fake_a=$!
+trap 'kill $fake_a 2>/dev/null' EXIT
+for i in $(seq 1 100); do grep -q 'fake-device ready' "$ROOT/fake-a-$1.out" && break; sleep 0.1; done
+"$PROGRAM" > "$ROOT/client-$1.out" 2>&1 &
+client=$!
+wait_for_log "$2" || { echo "never seen: $2"; kill -9 $client; exit 13; }
+for i in $(seq 1 100); do [ -s /var/lib/orvex/cache/orvex-oculon_alarms.json ] && break; sleep 0.1; done
+sleep 2
+kill -$3 $client
+wait $client
+echo $? > "$ROOT/client-$1.status"
+kill $fake_a
+wait $fake_a 2>/dev/null
+exit 0
+)");
+    // The first run journals both events and is killed: the immediate first write holds them.
+    ASSERT_EQ(runInNamespace("run_once() {" + run + "}\nrun_once 1 'Alarms(2) for track 7 inserted' KILL\n"), 0)
+        << report();
+    const auto rows = [this] {
+        return QJsonDocument::fromJson(zelttest::readFile(path("var/cache/orvex-oculon_alarms.json")))
+            .object()
+            .value("alarm_events")
+            .toArray();
+    };
+    ASSERT_EQ(rows().size(), 2) << report();
+
+    // The restart reads them back; the same push brings nothing new, and the exit write keeps two rows.
+    ASSERT_EQ(runInNamespace("run_once() {" + run + "}\nrun_once 2 'Device track 7 appeared' TERM\n"), 0) << report();
+    const QJsonArray kept = rows();
+    ASSERT_EQ(kept.size(), 2) << report();
+    EXPECT_EQ(QString::fromUtf8(zelttest::readFile(path("client-2.status"))).trimmed(), "0") << "an orderly exit";
+    EXPECT_EQ(kept.at(1).toObject().value("event").toObject().value("current_level").toString(), "HIGH");
+    EXPECT_FALSE(log().contains("|ERROR|")) << report();
 }

@@ -1,0 +1,54 @@
+import QtQuick 2.15
+
+// A number between minValue and maxValue; a comma is taken as the decimal point. An unacceptable
+// text is shown in red and, when the input loses the focus, replaced by the last accepted one.
+TextInput {
+    id: input
+    property real minValue: 0
+    property real maxValue: 100
+    property int decimals: 10
+    property string lastAcceptedValue: ""
+
+    horizontalAlignment: TextInput.AlignHCenter
+    inputMethodHints: Qt.ImhFormattedNumbersOnly
+    selectByMouse: true
+    selectionColor: "pink"
+    maximumLength: 2 * Math.max(String(minValue).length, String(maxValue).length)
+    color: acceptable ? "black" : "red"
+    validator: RegularExpressionValidator { regularExpression: /-?[0-9]*([.,][0-9]*)?/ }
+
+    function number(text) {
+        return Number(String(text).replace(",", "."))
+    }
+    function decimalsOf(text) {
+        var parts = String(text).replace(",", ".").split(".")
+        return parts.length > 1 ? parts[1].length : 0
+    }
+    function isAcceptable(text) {
+        if (text === "" || text === "-")
+            return false
+        var value = number(text)
+        return !isNaN(value) && value >= minValue && value <= maxValue && decimalsOf(text) <= decimals
+    }
+    readonly property bool acceptable: isAcceptable(text)
+
+    onTextChanged: {
+        if (lastAcceptedValue !== "" || text === "" || isAcceptable(text))
+            return
+        var value = number(text)
+        if (isNaN(value))
+            return
+        var clamped = Math.min(Math.max(value, minValue), maxValue)
+        var corrected = String(clamped).replace(".", ",")
+        lastAcceptedValue = corrected
+        text = corrected
+    }
+    onActiveFocusChanged: {
+        if (activeFocus)
+            return
+        if (isAcceptable(text))
+            lastAcceptedValue = text
+        else
+            text = lastAcceptedValue
+    }
+}

@@ -1,0 +1,40 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+// A number between min and max, by slider or by text, with OK and Cancel.
+Dialog {
+    id: dialog
+    property real min: 0
+    property real value: 0
+    property real max: 100
+    property real stepSize: 0.1
+    property string text: ""
+
+    modal: true
+    title: text
+    standardButtons: Dialog.Ok | Dialog.Cancel
+    anchors.centerIn: parent
+
+    ColumnLayout {
+        anchors.fill: parent
+        Slider {
+            id: slider
+            objectName: "slider"
+            Layout.fillWidth: true
+            from: dialog.min
+            to: dialog.max
+            stepSize: dialog.stepSize
+            value: dialog.value
+            onMoved: dialog.value = value
+        }
+        TextField {
+            id: field
+            objectName: "valueField"
+            Layout.fillWidth: true
+            text: Number(dialog.value).toLocaleString(Qt.locale(), "f", 2)
+            validator: DoubleValidator { bottom: dialog.min; top: dialog.max; decimals: 2; notation: DoubleValidator.StandardNotation }
+            onEditingFinished: dialog.value = Number.fromLocaleString(Qt.locale(), text)
+        }
+    }
+}

@@ -1,0 +1,95 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "../../../../src/orvex-oculon/qml/calibration"
+
+Item {
+    id: root
+    width: 600
+    height: 400
+
+    WizardButtonBox {
+        id: box
+        steps: 3
+        focus: true
+    }
+    SignalSpy { id: nextSpy; target: box; signalName: "next" }
+    SignalSpy { id: previousSpy; target: box; signalName: "previous" }
+    SignalSpy { id: acceptedSpy; target: box; signalName: "accepted" }
+    SignalSpy { id: rejectedSpy; target: box; signalName: "rejected" }
+
+    WorkzoneParameterInput {
+        id: input
+        y: 100
+        width: 100
+        minValue: -30
+        maxValue: 30
+        decimals: 1
+    }
+    TextInput { id: elsewhere; y: 200; width: 100 }
+
+    TestCase {
+        name: "WizardControls"
+        when: windowShown
+
+        function button(name) {
+            for (var i = 0; i < box.contentChildren.length; ++i) {
+                if (box.contentChildren[i].objectName === name)
+                    return box.contentChildren[i]
+            }
+            return null
+        }
+
+        function init() {
+            box.pageIndex = 0
+            box.steps = 3
+            box.blocked = false
+            box.stepForwardEnabled = true
+            nextSpy.clear(); previousSpy.clear(); acceptedSpy.clear(); rejectedSpy.clear()
+        }
+
+        function test_stepsAndEnabling() {
+            verify(!button("previousButton").enabled)
+            verify(button("nextButton").enabled)
+            verify(!button("saveButton").enabled)
+            button("nextButton").clicked()
+            button("nextButton").clicked()
+            compare(box.pageIndex, 2)
+            compare(nextSpy.count, 2)
+            verify(!button("nextButton").enabled)
+            verify(button("saveButton").enabled)
+            box.blocked = true
+            verify(!button("saveButton").enabled, "blocked disables Save")
+            button("previousButton").clicked()
+            compare(box.pageIndex, 1)
+            compare(previousSpy.count, 1)
+            verify(!button("nextButton").enabled, "blocked disables Next")
+        }
+
+        function test_singleStep() {
+            box.steps = 1
+            verify(!button("previousButton").visible)
+            verify(!button("nextButton").visible)
+            verify(button("saveButton").enabled)
+        }
+
+        function test_parameterInput() {
+            compare(input.maximumLength, 6)
+            input.text = "12,5"
+            verify(input.acceptable)
+            input.text = "45"
+            compare(input.text, "30", "the first bad text is clamped once")
+            compare(input.lastAcceptedValue, "30")
+            input.text = "-99"
+            verify(!input.acceptable)
+            compare(input.color, "#ff0000")
+            input.forceActiveFocus()
+            elsewhere.forceActiveFocus()
+            compare(input.text, "30", "leaving the input puts the last accepted text back")
+            input.forceActiveFocus()
+            input.text = "-2,5"
+            elsewhere.forceActiveFocus()
+            compare(input.lastAcceptedValue, "-2,5")
+        }
+    }
+}
