@@ -79,12 +79,28 @@ void operator+=(Track& lhs, const Track& rhs)
     }
 }
 
+VelocitySum::VelocitySum(const QList<TrackPoint>& points)
+{
+    append(points);
+}
+
+void VelocitySum::append(const QList<TrackPoint>& points)
+{
+    for (const TrackPoint& point : points)
+        m_sum += point.velocity.full;
+    m_count += points.size();
+}
+
 QVariantMap toQVariantMap(const Track& track, const TrackPoint& currentPoint)
 {
-    double velocitySum = 0.0;
-    for (const TrackPoint& point : track.points)
-        velocitySum += point.velocity.full;
+    return toQVariantMap(track, currentPoint, VelocitySum(track.points));
+}
+
+QVariantMap toQVariantMap(const Track& track, const TrackPoint& currentPoint, const VelocitySum& velocities)
+{
     const int count = track.points.size();
+    // A sum that does not count exactly these points was not kept up with them: counted afresh.
+    const double averageVelocity = velocities.count() == count ? velocities.average() : VelocitySum(track.points).average();
 
     QVariantMap map;
     map.insert(QStringLiteral("id"), QVariant::fromValue(track.id));
@@ -92,7 +108,7 @@ QVariantMap toQVariantMap(const Track& track, const TrackPoint& currentPoint)
     map.insert(QStringLiteral("priorityScore"), track.priorityScore);
     map.insert(QStringLiteral("alarmLevel"), static_cast<int>(track.alarmLevel));
     map.insert(QStringLiteral("pointsCount"), count);
-    map.insert(QStringLiteral("averageVelocity"), count > 0 ? velocitySum / count : 0.0);
+    map.insert(QStringLiteral("averageVelocity"), averageVelocity);
     map.insert(QStringLiteral("currentVelocity"), currentPoint.velocity.full);
     map.insert(QStringLiteral("radialVelocity"), currentPoint.velocity.radial);
     map.insert(QStringLiteral("amplitude"), currentPoint.meter.amplitude);
