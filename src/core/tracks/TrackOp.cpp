@@ -28,7 +28,30 @@ QString informationTimestamp(const QDateTime& timestamp)
         cachedOffset = QDateTime::fromMSecsSinceEpoch(quarter * quarterHourMsecs, Qt::UTC).toLocalTime().offsetFromUtc();
         cachedQuarter = quarter;
     }
-    return QDateTime::fromMSecsSinceEpoch(msecs + cachedOffset * qint64(1000), Qt::UTC).toString(format);
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(msecs + cachedOffset * qint64(1000), Qt::UTC);
+    const QDate date = local.date();
+    const int year = date.year();
+    if (year < 0 || year > 9999)
+        return local.toString(format);
+    // Written digit by digit: parsing the format for every map costs more than the map itself.
+    const QTime time = local.time();
+    QChar text[19];
+    auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = QLatin1Char(char('0' + value % 10));
+    };
+    put(0, time.hour(), 2);
+    text[2] = QLatin1Char(':');
+    put(3, time.minute(), 2);
+    text[5] = QLatin1Char(':');
+    put(6, time.second(), 2);
+    text[8] = QLatin1Char(' ');
+    put(9, date.day(), 2);
+    text[11] = QLatin1Char('.');
+    put(12, date.month(), 2);
+    text[14] = QLatin1Char('.');
+    put(15, year, 4);
+    return QString(text, 19);
 }
 
 } // namespace
@@ -79,12 +102,28 @@ void operator+=(Track& lhs, const Track& rhs)
     }
 }
 
+VelocitySum::VelocitySum(const QList<TrackPoint>& points)
+{
+    append(points);
+}
+
+void VelocitySum::append(const QList<TrackPoint>& points)
+{
+    for (const TrackPoint& point : points)
+        m_sum += point.velocity.full;
+    m_count += points.size();
+}
+
 QVariantMap toQVariantMap(const Track& track, const TrackPoint& currentPoint)
 {
-    double velocitySum = 0.0;
-    for (const TrackPoint& point : track.points)
-        velocitySum += point.velocity.full;
+    return toQVariantMap(track, currentPoint, VelocitySum(track.points));
+}
+
+QVariantMap toQVariantMap(const Track& track, const TrackPoint& currentPoint, const VelocitySum& velocities)
+{
     const int count = track.points.size();
+    // A sum that does not count exactly these points was not kept up with them: counted afresh.
+    const double averageVelocity = velocities.count() == count ? velocities.average() : VelocitySum(track.points).average();
 
     QVariantMap map;
     map.insert(QStringLiteral("id"), QVariant::fromValue(track.id));
@@ -92,7 +131,7 @@ QVariantMap toQVariantMap(const Track& track, const TrackPoint& currentPoint)
     map.insert(QStringLiteral("priorityScore"), track.priorityScore);
     map.insert(QStringLiteral("alarmLevel"), static_cast<int>(track.alarmLevel));
     map.insert(QStringLiteral("pointsCount"), count);
-    map.insert(QStringLiteral("averageVelocity"), count > 0 ? velocitySum / count : 0.0);
+    map.insert(QStringLiteral("averageVelocity"), averageVelocity);
     map.insert(QStringLiteral("currentVelocity"), currentPoint.velocity.full);
     map.insert(QStringLiteral("radialVelocity"), currentPoint.velocity.radial);
     map.insert(QStringLiteral("amplitude"), currentPoint.meter.amplitude);

@@ -21,9 +21,34 @@ Track operator/(const Track& origin, int depth);
 /// when the update belongs to another track.
 void operator+=(Track& lhs, const Track& rhs);
 
+/// The running sum of the full velocities of a track's points, kept beside a track whose points
+/// only grow so that its average costs nothing per update. Points are added in their order, as a
+/// recount adds them, so the sum has the same bits (a NaN or an infinity included) as a recount.
+class VelocitySum
+{
+public:
+    VelocitySum() = default;
+    /// The sum of \a points, counted afresh: after points were replaced or removed.
+    explicit VelocitySum(const QList<TrackPoint>& points);
+
+    /// Adds the points appended behind those already counted.
+    void append(const QList<TrackPoint>& points);
+    /// The number of points counted.
+    int count() const { return m_count; }
+    /// The average over the counted points; 0 without points.
+    double average() const { return m_count > 0 ? m_sum / m_count : 0.0; }
+
+private:
+    double m_sum = 0.0;
+    int m_count = 0;
+};
+
 /// The track's information for QML, seen at \a currentPoint. A track without points gives its
 /// identity, class, score and level, no velocity average and empty timestamps.
 QVariantMap toQVariantMap(const Track& track, const TrackPoint& currentPoint);
+/// The same with the velocities of the track's points already summed in \a velocities, which
+/// must count exactly the track's points.
+QVariantMap toQVariantMap(const Track& track, const TrackPoint& currentPoint, const VelocitySum& velocities);
 
 /// {"coord", "level"} of each alarm event; an event whose point index lies outside the track's
 /// points is skipped.

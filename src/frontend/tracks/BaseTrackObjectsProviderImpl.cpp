@@ -22,6 +22,7 @@ TrackObject makeTrackObject(const orvexcore::Track& track)
 {
     TrackObject object;
     object.origin = track;
+    object.velocities = orvexcore::VelocitySum(track.points);
     return object;
 }
 
@@ -162,6 +163,7 @@ void BaseTrackObjectsProviderImpl::processTracks(const orvexcore::DeviceID& devi
                 roles.insert(AlarmRole);
             }
             stored.origin += update;
+            stored.velocities.append(update.points);
             emit updated(position, roles);
         }
         points.insert(points.end(), update.points.begin(), update.points.end());

@@ -2,6 +2,7 @@
 
 #include <core/devices/DeviceUnitType.h>
 #include <core/tracks/Track.h>
+#include <core/tracks/TrackOp.h>
 
 #include <optional>
 
@@ -9,6 +10,9 @@
 struct TrackObject
 {
     orvexcore::Track origin;
+    /// The velocities of origin's points, summed as points are merged in: every change of the
+    /// points goes through the store, which keeps this in step.
+    orvexcore::VelocitySum velocities;
     bool selected = false;
     bool priorityFlag = false;
     /// The camera of the track's device reports this track in its current track list.

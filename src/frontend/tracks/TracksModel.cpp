@@ -43,7 +43,7 @@ QVariant TracksModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(track.origin.id);
     case Roles::DataRole:
         if (m_itemRow != index.row()) {
-            m_item = point ? QVariant(orvexcore::toQVariantMap(track.origin, *point)) : QVariant();
+            m_item = point ? QVariant(orvexcore::toQVariantMap(track.origin, *point, track.velocities)) : QVariant();
             m_itemRow = index.row();
         }
         return m_item;

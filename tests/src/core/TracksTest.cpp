@@ -473,6 +473,10 @@ TEST(TrackOperations, TimestampsFollowTheLocalZoneAcrossOffsetChanges)
         }
     }
     EXPECT_EQ(timestampOf(QDateTime()), QString());
+    // Digits padded at every width, at midnight and on the last second of a year.
+    EXPECT_EQ(timestampOf(QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).addSecs(-1)), QStringLiteral("00:59:59 01.01.2024"));
+    EXPECT_EQ(timestampOf(QDateTime(QDate(2024, 12, 31), QTime(22, 59, 59), Qt::UTC)), QStringLiteral("23:59:59 31.12.2024"));
+    EXPECT_EQ(timestampOf(QDateTime(QDate(9999, 12, 31), QTime(22, 59, 59), Qt::UTC)), QStringLiteral("23:59:59 31.12.9999"));
     if (previous.isNull())
         qunsetenv("TZ");
     else

@@ -2,6 +2,7 @@
 #include "TrackTestData.h"
 
 #include <core/devices/FixedUnitInfoManager.h>
+#include <core/tracks/TrackOp.h>
 #include <frontend/tracks/BaseTrackObjectsProviderImpl.h>
 #include <frontend/tracks/TracksModel.h>
 
@@ -10,6 +11,10 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace zelttest {
 
@@ -151,6 +156,97 @@ TEST_F(TracksModelTest, TrackWithoutPointsAndStaleIndex)
     // An index set through the record that lies outside the points presents the last point.
     static_cast<TrackObjectsProvider&>(store)[1].currentPointIndex = 9;
     EXPECT_EQ(model.data(row(1), Roles::PositionRole).value<QGeoCoordinate>(), store.track(1).origin.points[2].coord);
+}
+
+namespace {
+
+/// The average over all of the track's points, counted afresh in their order.
+double recountedAverage(const orvexcore::Track& track)
+{
+    double sum = 0.0;
+    for (const orvexcore::TrackPoint& point : track.points)
+        sum += point.velocity.full;
+    return track.points.isEmpty() ? 0.0 : sum / track.points.size();
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+orvexcore::Track withVelocities(orvexcore::Track track, std::initializer_list<double> velocities)
+{
+    auto velocity = velocities.begin();
+    for (auto& point : track.points)
+        point.velocity.full = velocity == velocities.end() ? 0.0 : *velocity++;
+    return track;
+}
+
+} // namespace
+
+TEST_F(TracksModelTest, KeptVelocityAverageEqualsRecount)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    TrackObjectsProvider& provider = store;
+    auto check = [this](const char* step) {
+        for (int i = 0; i < model.rowCount(); ++i) {
+            const orvexcore::Track& origin = store.track(i).origin;
+            const QVariant item = model.data(row(i), Roles::DataRole);
+            if (origin.points.isEmpty()) {
+                EXPECT_FALSE(item.isValid()) << step;
+                continue;
+            }
+            const double shown = item.toMap().value(QStringLiteral("averageVelocity")).toDouble();
+            EXPECT_TRUE(sameBits(shown, recountedAverage(origin)))
+                << step << " row " << i << ": " << shown << " vs " << recountedAverage(origin);
+            EXPECT_EQ(store.track(i).velocities.count(), origin.points.size()) << step;
+        }
+    };
+
+    // Sums that depend on the order of addition: a running sum must add in the points' order.
+    const auto a = withVelocities(makeTrack(1, "a", "r1", "d1", 0, 3), {0.1, 0.2, 0.3});
+    const auto b = withVelocities(makeTrack(2, "b", "r1", "d1", 0, 2), {1e16, 1.0});
+    const auto c = withVelocities(makeTrack(3, "c", "r1", "d1", 0, 0), {});
+    store.processTracks("d1", {a, b, c});
+    check("appeared");
+
+    store.processTracks("d1", {withVelocities(makeTrack(1, "a", "r1", "d1", 0, 2), {0.7, 1e-17}),
+                               withVelocities(makeTrack(2, "b", "r1", "d1", 0, 1), {-1e16}),
+                               withVelocities(makeTrack(3, "c", "r1", "d1", 0, 1), {2.5})});
+    check("merged");
+
+    // A NaN or an infinity stays in the average while its point does.
+    store.processTracks("d1", {withVelocities(makeTrack(1, "a", "r1", "d1", 0, 1), {nan}),
+                               withVelocities(makeTrack(2, "b", "r1", "d1", 0, 1), {inf})});
+    check("NaN and infinity merged");
+    store.processTracks("d1", {withVelocities(makeTrack(2, "b", "r1", "d1", 0, 1), {-inf})});
+    check("opposite infinity merged");
+
+    // Cached with its alarms, then restored by a merge.
+    auto alarmed = withVelocities(makeTrack(4, "d", "r1", "d1", 0, 2, 1), {3.0, 4.0});
+    store.processTracks("d1", {alarmed});
+    store.processRemove(removeMessage({alarmed.id}), true);
+    ASSERT_TRUE(store.track(3).cached);
+    store.processTracks("d1", {withVelocities(makeTrack(4, "d", "r1", "d1", 0, 1), {5.5})});
+    check("restored from cache");
+
+    // Trimmed to their last points and set anew: the second track's opposite infinities are trimmed away.
+    const orvexcore::Track stored = store.track(0).origin;
+    const orvexcore::Track trimmed = stored / 2;
+    const orvexcore::Track second = store.track(1).origin / 1;
+    provider.setTracks({trimmed, second});
+    check("trimmed");
+    EXPECT_FALSE(std::isnan(model.data(row(1), Roles::DataRole).toMap().value(QStringLiteral("averageVelocity")).toDouble()));
+    store.processTracks("d1", {withVelocities(makeTrack(1, "a", "r1", "d1", 0, 2), {0.3, 0.6})});
+    check("merged after trim");
+
+    // Removed and added again: counted from the new points only.
+    provider.removeTrack(0);
+    provider.addTracks({withVelocities(makeTrack(1, "a", "r1", "d1", 0, 1), {9.0})});
+    check("added again");
+    store.processTracks("d1", {withVelocities(makeTrack(1, "a", "r1", "d1", 0, 3), {1.0, 2.0, 3.0})});
+    check("merged after adding again");
 }
 
 } // namespace zelttest
