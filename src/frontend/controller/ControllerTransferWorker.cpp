@@ -37,11 +37,17 @@ void ControllerTransferWorker::release()
 std::uint64_t ControllerTransferWorker::nextRequest()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_answered = false;
-    return ++m_awaited;
+    m_answeredUpTo = m_issued;
+    return ++m_issued;
 }
 
-ControllerTransferWorker::WaitResult ControllerTransferWorker::waitForAnswer()
+std::uint64_t ControllerTransferWorker::followingRequest()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return ++m_issued;
+}
+
+ControllerTransferWorker::WaitResult ControllerTransferWorker::waitForAnswer(std::uint64_t request)
 {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(m_answerTimeoutMs.load());
@@ -49,7 +55,7 @@ ControllerTransferWorker::WaitResult ControllerTransferWorker::waitForAnswer()
     for (;;) {
         if (m_breakFlag)
             return WaitResult::Stopped;
-        if (m_answered)
+        if (m_answeredUpTo >= request)
             return WaitResult::Answered;
         const auto now = Clock::now();
         if (now >= deadline)
