@@ -615,7 +615,8 @@ void ControllerClient::loadImage(const DeviceId& id, const QUrl& url)
 {
     Upload& upload = *m_upload;
     ControllerFileUploader* worker = upload.worker.get();
-    if (!worker->tryReserve()) {
+    // After the outcome the task has nothing left to do but return: a new upload may start at once.
+    if (!(upload.over ? worker->reserveWithin(std::chrono::seconds(2)) : worker->tryReserve())) {
         emit imageUploadError(id, errorObject(QStringLiteral("An image upload is already running")));
         return;
     }
@@ -764,7 +765,7 @@ void ControllerClient::startDownload(Download& download, const DeviceId& id, con
                                      std::uint64_t fileSize)
 {
     ControllerFileDownloader* worker = download.worker.get();
-    if (!worker->tryReserve()) {
+    if (!(download.over ? worker->reserveWithin(std::chrono::seconds(2)) : worker->tryReserve())) {
         emit(this->*download.error)(id, errorObject(download.busyText));
         return;
     }

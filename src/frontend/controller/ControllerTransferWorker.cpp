@@ -29,9 +29,21 @@ bool ControllerTransferWorker::tryReserve()
     return m_busy.compare_exchange_strong(expected, true);
 }
 
+bool ControllerTransferWorker::reserveWithin(std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_condition.wait_for(lock, limit, [this] { return !m_busy.load(); });
+    lock.unlock();
+    return tryReserve();
+}
+
 void ControllerTransferWorker::release()
 {
-    m_busy = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_busy = false;
+    }
+    m_condition.notify_all();
 }
 
 std::uint64_t ControllerTransferWorker::nextRequest()

@@ -34,6 +34,9 @@ public:
 
     /// Marks the worker busy; false when a transfer already runs on it. GUI thread.
     bool tryReserve();
+    /// tryReserve, waiting up to \a limit for a transfer task that is only ending: one whose
+    /// outcome has been given, but whose thread has not returned yet.
+    bool reserveWithin(std::chrono::milliseconds limit);
     /// True from tryReserve until the transfer task has ended.
     bool isBusy() const { return m_busy.load(); }
     /// Ends the reservation; called by the transfer task when it is over.
