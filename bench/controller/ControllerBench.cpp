@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -106,7 +107,11 @@ bool transfer(oculon::ControllerClient& client, bool upload, const QString& path
     QMetaObject::Connection a, b;
     if (upload) {
         a = QObject::connect(&client, &oculon::ControllerClient::imageUploaded, [&] { done = ended = true; loop.quit(); });
-        b = QObject::connect(&client, &oculon::ControllerClient::imageUploadError, [&] { ended = true; loop.quit(); });
+        b = QObject::connect(&client, &oculon::ControllerClient::imageUploadError, [&](const QString&, const QJsonObject& why) {
+            std::fprintf(stderr, "upload failed: %s\n", QJsonDocument(why).toJson(QJsonDocument::Compact).constData());
+            ended = true;
+            loop.quit();
+        });
         client.loadImage("bench", QUrl::fromLocalFile(path));
     } else {
         a = QObject::connect(&client, &oculon::ControllerClient::serviceLogDownloaded, [&] { done = ended = true; loop.quit(); });

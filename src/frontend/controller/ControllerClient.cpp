@@ -20,6 +20,7 @@
 #include <QtConcurrent>
 
 #include <cctype>
+#include <optional>
 #include <cstring>
 #include <limits>
 
@@ -135,6 +136,15 @@ bool succeeded(const QJsonObject& answer)
 
 } // namespace
 
+struct ControllerClient::UploadPart
+{
+    DeviceId id;
+    QByteArray body;
+    int index = 0;
+    int count = 0;
+    std::uint64_t request = 0;
+};
+
 struct ControllerClient::Upload
 {
     std::shared_ptr<ControllerFileUploader> worker;
@@ -142,6 +152,10 @@ struct ControllerClient::Upload
     DeviceId id;
     /// The transfer has given its outcome, or was cancelled: nothing more is reported.
     bool over = true;
+    /// A part of this transfer is on its way; the worker's next part waits in following until
+    /// its answer has come, so that one part at a time travels.
+    bool sending = false;
+    std::optional<UploadPart> following;
 };
 
 struct ControllerClient::Download
@@ -601,7 +615,8 @@ void ControllerClient::loadImage(const DeviceId& id, const QUrl& url)
 {
     Upload& upload = *m_upload;
     ControllerFileUploader* worker = upload.worker.get();
-    if (!worker->tryReserve()) {
+    // After the outcome the task has nothing left to do but return: a new upload may start at once.
+    if (!(upload.over ? worker->reserveWithin(std::chrono::seconds(2)) : worker->tryReserve())) {
         emit imageUploadError(id, errorObject(QStringLiteral("An image upload is already running")));
         return;
     }
@@ -610,6 +625,8 @@ void ControllerClient::loadImage(const DeviceId& id, const QUrl& url)
     ++upload.transfer;
     upload.id = id;
     upload.over = false;
+    upload.sending = false;
+    upload.following.reset();
     worker->setBreakFlag(false);
     QtConcurrent::run(m_pool.get(), [worker, id, url] {
         worker->uploadFile(id, url);
@@ -623,13 +640,14 @@ void ControllerClient::connectUploader()
     using namespace orvexcontroller;
     connect(worker, &ControllerFileUploader::filePartUploadRequest, this,
             [this](const QString& id, const QByteArray& part, int index, int count, quint64 request) {
-                const std::uint64_t transfer = m_upload->transfer;
-                postJsonText(id, loadImageTag, part,
-                             [this, transfer, request, index, count, id](const QJsonObject& answer) {
-                                 uploadPartAnswer(transfer, request, index, count, id, answer);
-                             });
+                UploadPart next {id, part, index, count, request};
+                if (m_upload->sending)
+                    m_upload->following = std::move(next);
+                else
+                    sendUploadPart(next);
             });
     connect(worker, &ControllerFileUploader::fileUploadCancelRequest, this, [this](const QString& id, bool unanswered) {
+        m_upload->following.reset();
         const std::uint64_t transfer = m_upload->transfer;
         post(id, cancelImageLoadingTag, QJsonObject(), [this, transfer](const QJsonObject& answer) {
             if (transfer == m_upload->transfer)
@@ -652,12 +670,24 @@ void ControllerClient::connectUploader()
     });
 }
 
+void ControllerClient::sendUploadPart(const UploadPart& part)
+{
+    const std::uint64_t transfer = m_upload->transfer;
+    m_upload->sending = true;
+    postJsonText(part.id, orvexcontroller::loadImageTag, part.body,
+                 [this, transfer, request = part.request, index = part.index, count = part.count,
+                  id = part.id](const QJsonObject& answer) {
+                     uploadPartAnswer(transfer, request, index, count, id, answer);
+                 });
+}
+
 void ControllerClient::uploadPartAnswer(std::uint64_t transfer, std::uint64_t request, int part, int partsCount,
                                         const DeviceId& id, const QJsonObject& answer)
 {
     Upload& upload = *m_upload;
     if (transfer != upload.transfer || upload.over)
         return; // an answer after the upload's end
+    upload.sending = false;
     ControllerFileUploader& worker = *upload.worker;
     qint64 written = 0;
     try {
@@ -674,6 +704,12 @@ void ControllerClient::uploadPartAnswer(std::uint64_t transfer, std::uint64_t re
     }
     if (!worker.setResponseReceived(request))
         return;
+    // The next part goes out at once: the worker made it while this one travelled.
+    if (upload.following) {
+        const UploadPart next = std::move(*upload.following);
+        upload.following.reset();
+        sendUploadPart(next);
+    }
     m_imageFileBytesUploaded += static_cast<std::uint64_t>(written);
     const std::uint64_t size = worker.fileSize();
     emit imageUploadPercentUpdated(id, double(m_imageFileBytesUploaded) / double(size));
@@ -691,6 +727,7 @@ void ControllerClient::finishUpload(const DeviceId& id, bool done, const QJsonOb
     if (m_upload->over)
         return;
     m_upload->over = true;
+    m_upload->following.reset();
     m_loadingImageFile = false;
     if (done)
         emit imageUploaded(id, obj);
@@ -708,6 +745,7 @@ void ControllerClient::cancelUploading(const QString& command, const DeviceId& i
     if (m_upload->id != id || !m_fileUploaders.count(command))
         return; // another device's upload goes on
     m_upload->over = true;
+    m_upload->following.reset();
     m_fileUploaders[command]->setBreakFlag(true);
 }
 
@@ -727,7 +765,7 @@ void ControllerClient::startDownload(Download& download, const DeviceId& id, con
                                      std::uint64_t fileSize)
 {
     ControllerFileDownloader* worker = download.worker.get();
-    if (!worker->tryReserve()) {
+    if (!(download.over ? worker->reserveWithin(std::chrono::seconds(2)) : worker->tryReserve())) {
         emit(this->*download.error)(id, errorObject(download.busyText));
         return;
     }

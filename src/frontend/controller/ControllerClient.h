@@ -132,6 +132,7 @@ signals:
 private:
     struct Download;
     struct Upload;
+    struct UploadPart;
 
     http::HttpClient& client(const DeviceId& id);
     http::HttpClient& breakClient(const DeviceId& id);
@@ -155,6 +156,7 @@ private:
     void downloadPartAnswer(Download& download, std::uint64_t transfer, std::uint64_t request, qint64 length,
                             const DeviceId& id, const QByteArray& answer);
     void finishDownload(Download& download, const DeviceId& id, bool done, const QJsonObject& obj);
+    void sendUploadPart(const UploadPart& part);
     void uploadPartAnswer(std::uint64_t transfer, std::uint64_t request, int part, int partsCount,
                           const DeviceId& id, const QJsonObject& answer);
     void finishUpload(const DeviceId& id, bool done, const QJsonObject& obj);

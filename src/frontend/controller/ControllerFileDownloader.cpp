@@ -150,7 +150,7 @@ void ControllerFileDownloader::downloadFile(const orvexcore::Device::ID& id, con
             const std::uint64_t request = nextRequest();
             emit filePartDownloadRequest(id, body, request);
             digest.readUpTo(offset);
-            const WaitResult result = waitForAnswer();
+            const WaitResult result = waitForAnswer(request);
             if (result == WaitResult::Stopped) {
                 m_filePartsProcessor.clear(true);
                 emit fileDownloadCancelRequest(id);

@@ -87,14 +87,19 @@ void ControllerFileUploader::uploadFile(const orvexcore::Device::ID& id, const Q
         int part = 0;
         qint64 offset = 0;
         qint64 read = 0;
-        for (QByteArray body = makeBody(part, offset, read); !body.isEmpty();) {
-            const std::uint64_t request = nextRequest();
-            emit filePartUploadRequest(id, body, part, partsCount, request);
+        QByteArray body = makeBody(part, offset, read);
+        std::uint64_t request = nextRequest();
+        emit filePartUploadRequest(id, body, part, partsCount, request);
+        for (;;) {
             ++part;
             offset += read;
-            // The next part is made while the agent takes this one.
+            // The next part is made and handed over while the agent takes this one: the client
+            // sends it as soon as this one's answer has come, without waiting for this thread.
             body = makeBody(part, offset, read);
-            switch (waitForAnswer()) {
+            const std::uint64_t following = body.isEmpty() ? 0 : followingRequest();
+            if (following != 0)
+                emit filePartUploadRequest(id, body, part, partsCount, following);
+            switch (waitForAnswer(request)) {
             case WaitResult::Answered:
                 break;
             case WaitResult::Stopped:
@@ -104,6 +109,9 @@ void ControllerFileUploader::uploadFile(const orvexcore::Device::ID& id, const Q
                 emit fileUploadCancelRequest(id, true);
                 return;
             }
+            if (following == 0)
+                break;
+            request = following;
         }
     } catch (const std::exception& exception) {
         const QString text = QStringLiteral("Unable to load file %1: %2").arg(path, QString::fromUtf8(exception.what()));

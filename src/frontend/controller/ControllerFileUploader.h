@@ -12,8 +12,9 @@
 namespace oculon {
 
 /// Sends one local file to a management agent in parts, one part in flight: it emits each part's
-/// body and waits for the client to report the agent's answer before it sends the next. Runs its
-/// whole transfer inside uploadFile on a worker thread.
+/// body, and the next one while the agent takes it; the client sends that next part once the
+/// agent has answered the one before. It waits for each answer before it makes the part after
+/// the next. Runs its whole transfer inside uploadFile on a worker thread.
 class ControllerFileUploader : public ControllerTransferWorker
 {
     Q_OBJECT
@@ -34,7 +35,7 @@ public:
     bool setResponseReceived(std::uint64_t request);
 
 signals:
-    /// One part to send, as request number \a request: its body \a json as JSON text (a part's
+    /// One part to send, as request number \a request, after the answer to the part before: its body \a json as JSON text (a part's
     /// Base64 content is megabytes long, too long to build a JSON object around it each time).
     void filePartUploadRequest(const QString& id, const QByteArray& json, int part, int partsCount, quint64 request);
     /// The transfer stopped early: by the stop request, or because \a unanswered a part got no

@@ -29,19 +29,37 @@ bool ControllerTransferWorker::tryReserve()
     return m_busy.compare_exchange_strong(expected, true);
 }
 
+bool ControllerTransferWorker::reserveWithin(std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_condition.wait_for(lock, limit, [this] { return !m_busy.load(); });
+    lock.unlock();
+    return tryReserve();
+}
+
 void ControllerTransferWorker::release()
 {
-    m_busy = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_busy = false;
+    }
+    m_condition.notify_all();
 }
 
 std::uint64_t ControllerTransferWorker::nextRequest()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_answered = false;
-    return ++m_awaited;
+    m_answeredUpTo = m_issued;
+    return ++m_issued;
 }
 
-ControllerTransferWorker::WaitResult ControllerTransferWorker::waitForAnswer()
+std::uint64_t ControllerTransferWorker::followingRequest()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return ++m_issued;
+}
+
+ControllerTransferWorker::WaitResult ControllerTransferWorker::waitForAnswer(std::uint64_t request)
 {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(m_answerTimeoutMs.load());
@@ -49,7 +67,7 @@ ControllerTransferWorker::WaitResult ControllerTransferWorker::waitForAnswer()
     for (;;) {
         if (m_breakFlag)
             return WaitResult::Stopped;
-        if (m_answered)
+        if (m_answeredUpTo >= request)
             return WaitResult::Answered;
         const auto now = Clock::now();
         if (now >= deadline)

@@ -10,10 +10,10 @@
 
 namespace oculon {
 
-/// What the upload and download workers share: the stop request and the wait for the answer to
-/// the part last requested. Every part request carries a number; only the answer to the request
-/// awaited now counts. The answer setters wake the worker at once; a pass of the wait lasts at
-/// most the poll interval, so a stop is seen soon as well.
+/// What the upload and download workers share: the stop request and the wait for the answers to
+/// the parts requested. Every part request carries a number; answers count only in the order of
+/// the requests, and only for requests of the running series. The answer setters wake the worker
+/// at once; a pass of the wait lasts at most the poll interval, so a stop is seen soon as well.
 class ControllerTransferWorker : public QObject
 {
     Q_OBJECT
@@ -34,6 +34,9 @@ public:
 
     /// Marks the worker busy; false when a transfer already runs on it. GUI thread.
     bool tryReserve();
+    /// tryReserve, waiting up to \a limit for a transfer task that is only ending: one whose
+    /// outcome has been given, but whose thread has not returned yet.
+    bool reserveWithin(std::chrono::milliseconds limit);
     /// True from tryReserve until the transfer task has ended.
     bool isBusy() const { return m_busy.load(); }
     /// Ends the reservation; called by the transfer task when it is over.
@@ -42,35 +45,38 @@ public:
 protected:
     enum class WaitResult { Answered, Stopped, TimedOut };
 
-    /// Starts a new request and returns its number.
+    /// Starts a new series of one request and returns its number: answers to every earlier
+    /// request no longer count.
     std::uint64_t nextRequest();
-    /// The number of the request whose answer is awaited now.
-    std::uint64_t awaitedRequest() const { return m_awaited.load(); }
-    /// Wakes the wait when \a request is the awaited one; false (and nothing changes) otherwise.
-    /// \a store runs under the lock before the wake-up.
+    /// Adds a request behind those still unanswered and returns its number: it is made ready
+    /// while the one before it travels, and its answer counts once that one's has come.
+    std::uint64_t followingRequest();
+    /// Wakes the wait when \a request is the next one to be answered; false (and nothing
+    /// changes) otherwise. \a store runs under the lock before the wake-up.
     template<typename Store>
     bool answer(std::uint64_t request, Store&& store)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (request != m_awaited.load() || m_answered)
+            if (request != m_answeredUpTo + 1 || request > m_issued)
                 return false;
             store();
-            m_answered = true;
+            m_answeredUpTo = request;
         }
         m_condition.notify_all();
         return true;
     }
-    /// Waits for the awaited answer, the stop request or the time-out, whichever comes first.
-    WaitResult waitForAnswer();
+    /// Waits for the answer to \a request, the stop request or the time-out, whichever comes first.
+    WaitResult waitForAnswer(std::uint64_t request);
 
     std::mutex m_mutex;
 
 private:
     std::atomic<bool> m_breakFlag {false};
     std::atomic<bool> m_busy {false};
-    std::atomic<std::uint64_t> m_awaited {0};
-    bool m_answered = false;
+    /// Under the mutex: the last request made, and the last one answered or given up.
+    std::uint64_t m_issued = 0;
+    std::uint64_t m_answeredUpTo = 0;
     std::condition_variable m_condition;
     std::atomic<std::int64_t> m_answerTimeoutMs {defaultAnswerTimeout.count()};
     std::atomic<std::int64_t> m_pollIntervalMs {defaultPollInterval.count()};

@@ -125,6 +125,24 @@ TEST_F(ControllerTransfersTest, UploadSendsChecksummedPartsAndTheAgentKeepsAnExa
     EXPECT_EQ(upload.events, (QStringList {"progress 0.5", "progress 1", "done"}));
 }
 
+TEST_F(ControllerTransfersTest, ANewUploadMayStartAsSoonAsTheLastOneHasEnded)
+{
+    const QByteArray source = randomBytes(1000);
+    const QString path = writeSource(source);
+    int started = 1;
+    QObject::connect(client.get(), &oculon::ControllerClient::imageUploaded, [&] {
+        if (started < 5) {
+            ++started;
+            client->loadImage(deviceId, QUrl::fromLocalFile(path));
+        }
+    });
+    client->loadImage(deviceId, QUrl::fromLocalFile(path));
+    ASSERT_TRUE(waitEnds(upload, 5));
+    EXPECT_EQ(upload.events.filter(QRegularExpression("^(done|error)")), (QStringList {"done", "done", "done", "done", "done"}));
+    EXPECT_EQ(agent->uploadedImage(), source);
+    EXPECT_EQ(agent->requests("load_image").size(), 15);
+}
+
 TEST_F(ControllerTransfersTest, EveryUploadEndsWithOneOutcome)
 {
     const QString path = writeSource(randomBytes(1000));
