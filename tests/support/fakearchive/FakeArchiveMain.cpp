@@ -46,14 +46,8 @@ int main(int argc, char** argv)
     options.playTick = std::chrono::milliseconds(parser.value("play-tick-ms").toInt());
     zelttest::FakeArchive archive(options);
 
-    for (const QString& fault : parser.values("fault")) {
-        const QString route = fault.section('=', 0, 0);
-        const QString answer = fault.section('=', 1);
-        const int status = answer.section('@', 0, 0).toInt();
-        const std::chrono::milliseconds delay(answer.section('@', 1).toInt());
-        archive.device().setFault(route, status == 0 ? zelttest::FakeFault::EmptyBody : zelttest::FakeFault::Status,
-                                  delay, status);
-    }
+    for (const QString& fault : parser.values("fault"))
+        archive.device().setFaultOption(fault);
     for (const QString& route : parser.values("malformed"))
         archive.setMalformed(route);
 

@@ -245,6 +245,15 @@ void FakeDevice::setReply(const QString& path, const QJsonObject& reply)
     d->replies[path] = reply;
 }
 
+void FakeDevice::setFaultOption(const QString& option)
+{
+    const QString route = option.section('=', 0, 0);
+    const QString answer = option.section('=', 1);
+    const int status = answer.section('@', 0, 0).toInt();
+    const std::chrono::milliseconds delay(answer.section('@', 1).toInt());
+    setFault(route, status == 0 ? FakeFault::EmptyBody : FakeFault::Status, delay, status);
+}
+
 void FakeDevice::setFault(const QString& path, FakeFault fault, std::chrono::milliseconds delay, int status)
 {
     std::lock_guard<std::mutex> lock(d->mutex);

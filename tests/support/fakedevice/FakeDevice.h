@@ -71,6 +71,9 @@ public:
     /// first; Status answers \a status.
     void setFault(const QString& path, FakeFault fault, std::chrono::milliseconds delay = std::chrono::milliseconds(0),
                   int status = 0);
+    /// Sets a fault from a program option "route=status[@delay-ms]": the status, or an empty 200
+    /// for status 0, after the optional delay.
+    void setFaultOption(const QString& option);
     /// The same for the next arrival on \a path only (queued: each call covers one more arrival);
     /// the faults set with setFault apply again afterwards. Scripts answers out of order, e.g. a
     /// 403 that comes 300 ms late while a later request is answered at once.

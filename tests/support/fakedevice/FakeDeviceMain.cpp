@@ -96,14 +96,8 @@ int main(int argc, char** argv)
     std::unique_ptr<zelttest::FakeCamera> camera;
     if (parser.isSet("camera"))
         camera = std::make_unique<zelttest::FakeCamera>(device);
-    for (const QString& fault : parser.values("fault")) {
-        const QString route = fault.section('=', 0, 0);
-        const QString answer = fault.section('=', 1);
-        const int status = answer.section('@', 0, 0).toInt();
-        const std::chrono::milliseconds delay(answer.section('@', 1).toInt());
-        device.setFault(route, status == 0 ? zelttest::FakeFault::EmptyBody : zelttest::FakeFault::Status, delay,
-                        status);
-    }
+    for (const QString& fault : parser.values("fault"))
+        device.setFaultOption(fault);
 
     const int loginDelay = parser.value("login-delay-ms").toInt();
     if (loginDelay > 0)
