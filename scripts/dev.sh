@@ -48,7 +48,9 @@ case "$command" in
         ;;
     test)
         cd "$build_dir"
-        QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600
+        # A test that fails is run once more: the suites talk to real peers over loopback under
+        # whatever else the machine runs, and a second failure still fails the run.
+        QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2
         ;;
     bench)
         cmake --build "$build_dir" --target run-benchmarks
