@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1173,4 +1174,40 @@ TEST_F(ControllersHelperTest, CancellationGoesToTheBreakPortSilently)
     QTest::qWait(300);
     EXPECT_TRUE(outcomes.empty());
     EXPECT_FALSE(capture.contains("Failed to execute"));
+}
+
+TEST_F(ControllersHelperTest, AFileSizeAbove32BitsTravelsThroughScriptAndBack)
+{
+    QTemporaryDir source, target;
+    const QByteArray log = QByteArray("0123456789").repeated(120);
+    QFile file(source.filePath("big.log"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(log);
+    file.close();
+    agent->prepareFile("get_service_logs_part", file.fileName());
+    // The agent announces more than 2^32 bytes: the download's progress shows the size it got.
+    QJsonObject prepared {{"exit_status", "NormalExit"},
+                          {"exit_code", 0},
+                          {"file_size", 5000000000.0},
+                          {"error_output", base64(file.fileName().toUtf8())}};
+    agent->setResult("get_service_logs", prepared);
+
+    QQmlEngine engine;
+    QQmlEngine::setObjectOwnership(helper.get(), QQmlEngine::CppOwnership);
+    engine.globalObject().setProperty("controllersHelper", engine.newQObject(helper.get()));
+    engine.globalObject().setProperty("targetFolder", engine.toScriptValue(QUrl::fromLocalFile(target.path())));
+    const QJSValue connected = engine.evaluate(R"(
+        var seen = [];
+        controllersHelper.readyForServiceLogDownload.connect(function(id, name, size) {
+            seen.push(size);
+            controllersHelper.downloadServiceLog(id, targetFolder, name, size);
+        });
+        controllersHelper.requestServiceLog("dev-1", "radar");
+    )");
+    ASSERT_FALSE(connected.isError()) << connected.toString().toStdString();
+    QSignalSpy progress(helper.get(), &ControllersHelper::serviceLogDownloadPercentUpdated);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress.size() >= 2; }, 15000));
+    EXPECT_EQ(engine.evaluate("seen[0]").toNumber(), 5000000000.0);
+    EXPECT_DOUBLE_EQ(progress[1][1].toDouble(), 400.0 / 5000000000.0);
+    helper->cancelCurrentOperation(id);
 }
