@@ -141,10 +141,30 @@ void registerTypes()
 
 void qmlRegisterSingletonTypes()
 {
-    // The style and defaults singletons are QML files that arrive with the main window's screens.
-    qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:///defaults/DefaultsFont.qml")), "Defaults.Fonts", 1, 0,
-                             "DefaultsFont");
-    qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:///defaults/DefaultsIcon.qml")), "Defaults.Icon", 1, 0,
-                             "DefaultsIcon");
-    qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:///alarms/AlarmStyle.qml")), "Style.Alarm", 1, 0, "StyleAlarm");
+    // Every window reads its measures, colours and fonts from these, so they exist before any window.
+    struct Row
+    {
+        const char* module;
+        const char* name;
+        const char* file;
+    };
+    static const Row rows[] = {
+        {"Settings.Layout", "SettingsLayout", "qrc:///settings/SettingsLayout.qml"},
+        {"Settings.Font", "SettingsFont", "qrc:///settings/SettingsFont.qml"},
+        {"Defaults.Color", "DefaultsColor", "qrc:///defaults/Colors.qml"},
+        {"Defaults.String", "DefaultsString", "qrc:///defaults/Strings.qml"},
+        {"Defaults.Parameters", "GeoZoneWizardParameters", "qrc:///defaults/GeoZoneWizardParameters.qml"},
+        {"Defaults.Parameters", "PhyzoneWizardParameters", "qrc:///defaults/PhyzoneWizardParameters.qml"},
+        {"Defaults.Icon", "DefaultsIcon", "qrc:///defaults/Icons.qml"},
+        {"Defaults.Fonts", "DefaultsFont", "qrc:///defaults/Fonts.qml"},
+        {"Style.Color", "StyleColor", "qrc:///style/Colors.qml"},
+        {"Style.Font", "StyleFont", "qrc:///style/Fonts.qml"},
+        {"Style.Icon", "StyleIcon", "qrc:///style/Icons.qml"},
+        {"Style.ToolTip", "StyleToolTip", "qrc:///style/ToolTip.qml"},
+        {"Style.Window", "StyleWindow", "qrc:///style/Window.qml"},
+        {"Style.Alarm", "StyleAlarm", "qrc:///alarms/AlarmStyle.qml"},
+        {"Cameras.Cameras", "Cameras", "qrc:///cameras/Cameras.qml"},
+    };
+    for (const Row& row : rows)
+        qmlRegisterSingletonType(QUrl(QString::fromLatin1(row.file)), row.module, 1, 0, row.name);
 }
