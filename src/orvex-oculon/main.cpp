@@ -319,6 +319,8 @@ int main(int argc, char* argv[])
     unitInfoManager = std::make_unique<orvexcore::FixedUnitInfoManager>();
     auto* deviceUnitInfoModel = new DeviceUnitInfoModel(unitInfoManager.get(), &engine);
     context->setContextProperty(QStringLiteral("deviceUnitInfoModel"), deviceUnitInfoModel);
+    [[maybe_unused]] const oculon::DevicePanels devicePanels = oculon::publishDevicePanels(
+        engine, *unitInfoManager, *deviceManager, *backendClient, oculon::toVariantMap(configuration));
     auto controllerObjectsProvider = std::make_shared<oculon::ControllerObjectsProvider>(nullptr);
     context->setContextProperty(QStringLiteral("controllersModel"),
                                 new ControllersModel(controllerObjectsProvider, &engine));
@@ -364,6 +366,7 @@ int main(int argc, char* argv[])
     // after the alarm journal.
     liveTrackStore = std::make_shared<oculon::DeviceTrackObjectsProviderImpl>(unitInfoManager.get(), deviceManager.get());
     oculon::createAlarmSettingsHelper(engine, backendClient.get(), mainPreferencesHolder);
+    oculon::publishFastActions(engine, mainPreferences.fastActionsVisibility, archivePreferences.fastActionsVisibility);
     oculon::connectDevices(*deviceManager, backendClient, *unitInfoManager, camerasHelper);
 
     // Alarms, track models and traces.
