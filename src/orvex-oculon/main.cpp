@@ -33,6 +33,7 @@
 #include "frontend/controller/ControllerClient.h"
 #include "frontend/controller/ControllerObjectsProvider.h"
 #include "frontend/controller/ControllersBinder.h"
+#include "frontend/controller/ControllersHelper.h"
 #include "frontend/controller/ControllersModel.h"
 #include "frontend/devices/DeviceUnitInfoModel.h"
 #include "frontend/devices/JammerDataProvider.h"
@@ -324,6 +325,9 @@ int main(int argc, char* argv[])
     auto controllerObjectsProvider = std::make_shared<oculon::ControllerObjectsProvider>(nullptr);
     context->setContextProperty(QStringLiteral("controllersModel"),
                                 new ControllersModel(controllerObjectsProvider, &engine));
+    context->setContextProperty(
+        QStringLiteral("controllersHelper"),
+        new ControllersHelper(controllerClient.get(), controllerObjectsProvider.get(), &engine));
     // Track selection and the device wiring reach the cameras through it.
     auto* camerasHelper = new oculon::CamerasHelper(cachePath("vizors.conf"), configuration, backendClient.get(),
                                                     deviceManager.get(), &engine);
