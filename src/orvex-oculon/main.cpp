@@ -336,7 +336,7 @@ int main(int argc, char* argv[])
     oculon::PreferencesHolder<videoprocessing::VizorsSettings> videoSettingsHolder(cachePath("vizors.conf"));
     // The archive video's link: retried every second without limit, an attempt may take 10 s and
     // the stream may stay silent for 2 s before it is reconnected.
-    const zelt::net::StableLinkPolicySettings archiveCameraPolicySettings {
+    const zelt::net::StableLinkPolicySettings archiveCameraPolicySettings{
         std::nullopt, std::chrono::milliseconds(1000), std::chrono::milliseconds(10000),
         std::chrono::milliseconds(2000), zelt::net::StableLinkPolicy::Action::Reconnect};
     context->setContextProperty(QStringLiteral("objectClass"),
@@ -370,8 +370,7 @@ int main(int argc, char* argv[])
     oculon::publishZones(engine, *zoneStorages, backendClient.get());
     // Goes before the registry and the unit info manager it follows (declared before them), and
     // after the alarm journal.
-    liveTrackStore
-        = std::make_shared<oculon::DeviceTrackObjectsProviderImpl>(unitInfoManager.get(), deviceManager.get());
+    liveTrackStore = std::make_shared<oculon::DeviceTrackObjectsProviderImpl>(unitInfoManager.get(), deviceManager.get());
     oculon::createAlarmSettingsHelper(engine, backendClient.get(), mainPreferencesHolder);
     oculon::connectDevices(*deviceManager, backendClient, *unitInfoManager, camerasHelper);
 
@@ -393,8 +392,8 @@ int main(int argc, char* argv[])
     oculon::publishTrackModels(engine, liveTrackStore.get(), tracksModel, deviceUnitInfoModel,
                                *trackDisplaySettings.main);
     oculon::registerTargetSelection(liveTrackStore.get(), manualModeWatcher, camerasHelper);
-    tracksTraces
-        = std::make_shared<oculon::TracksTracesProvider>(liveTrackStore, cachePath("orvex-oculon_tracks_traces.json"));
+    tracksTraces = std::make_shared<oculon::TracksTracesProvider>(liveTrackStore,
+                                                                  cachePath("orvex-oculon_tracks_traces.json"));
     oculon::publishTrackTraces(engine, mainPreferences, tracksTraces, *deviceManager);
     // A gadget value: QML holds its own copy.
     context->setContextProperty(QStringLiteral("propertiesHelper"), QVariant::fromValue(Properties::Helper()));
