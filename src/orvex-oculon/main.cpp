@@ -25,6 +25,7 @@
 #include "frontend/ArchiveWindowsHelper.h"
 #include "frontend/CameraWindowsHelper.h"
 #include "frontend/CommonSettingsQml.h"
+#include "frontend/DisplaySettingsQml.h"
 #include "frontend/FilterHelper.h"
 #include "frontend/MainWindowHelper.h"
 #include "frontend/ManualModeWatcher.h"
@@ -249,6 +250,10 @@ int main(int argc, char* argv[])
     std::shared_ptr<oculon::TracksTracesProvider> tracksTraces;
     // The zone storages outlive the engine for the same reason.
     std::unique_ptr<oculon::ZoneStorages> zoneStorages;
+    // The display settings objects have no parent and outlive the engine, like the records
+    // their adapters (engine children) point into.
+    std::unique_ptr<DisplaySettingsQml> mainDisplaySettings;
+    std::unique_ptr<DisplaySettingsQml> archiveDisplaySettings;
     QQmlApplicationEngine engine;
     auto* sectorImageProvider = new ImageSectorProvider();
     sectorImageProvider->setSource(QStringLiteral(":/icons/radar_big.png"));
@@ -319,6 +324,11 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("serviceMode"), mainPreferences.serviceMode);
     context->setContextProperty(QStringLiteral("cacheFolder"),
                                 QUrl::fromLocalFile(QString::fromLatin1(appkit::cacheDirectory)));
+    // The objects of subsystems not built yet are null until they arrive, so that the windows load
+    // with what there is; each subsystem publishes its own object later under the same name.
+    for (const char* placeholder : {"recordsPlayerModel", "recordsPlayerController", "deviceModel", "deviceHelper",
+                                    "mainFastActionsHelper", "trackArchiveProvider"})
+        context->setContextProperty(QString::fromLatin1(placeholder), QVariant::fromValue<QObject*>(nullptr));
     unitInfoManager = std::make_unique<orvexcore::FixedUnitInfoManager>();
     auto* deviceUnitInfoModel = new DeviceUnitInfoModel(unitInfoManager.get(), &engine);
     context->setContextProperty(QStringLiteral("deviceUnitInfoModel"), deviceUnitInfoModel);
@@ -360,6 +370,12 @@ int main(int argc, char* argv[])
         new ArchiveWindowsHelper(&archivePreferences.ui.mainWindow, &archivePreferences.ui.cameraWindow, &engine));
     context->setContextProperty(QStringLiteral("clipboardHelper"),
                                 new ClipboardHelper(QGuiApplication::clipboard(), &engine));
+    mainDisplaySettings = std::make_unique<DisplaySettingsQml>(
+        new oculon::RadarLayersQml(&mainPreferences.radarLayers, &engine), nullptr);
+    context->setContextProperty(QStringLiteral("mainDisplaySettings"), mainDisplaySettings.get());
+    archiveDisplaySettings = std::make_unique<DisplaySettingsQml>(
+        new oculon::RadarLayersQml(&archivePreferences.radarLayers, &engine), nullptr);
+    context->setContextProperty(QStringLiteral("archiveDisplaySettings"), archiveDisplaySettings.get());
     context->setContextProperty(QStringLiteral("radarLayersObj"),
                                 new oculon::RadarLayersQml(&mainPreferences.radarLayers, &engine));
     context->setContextProperty(QStringLiteral("phyzoneHelper"), new PhyzoneHelper(deviceManager.get(), &engine));
