@@ -324,11 +324,6 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("serviceMode"), mainPreferences.serviceMode);
     context->setContextProperty(QStringLiteral("cacheFolder"),
                                 QUrl::fromLocalFile(QString::fromLatin1(appkit::cacheDirectory)));
-    // The objects of subsystems not built yet are null until they arrive, so that the windows load
-    // with what there is; each subsystem publishes its own object later under the same name.
-    for (const char* placeholder : {"recordsPlayerModel", "recordsPlayerController", "deviceModel", "deviceHelper",
-                                    "mainFastActionsHelper", "trackArchiveProvider"})
-        context->setContextProperty(QString::fromLatin1(placeholder), QVariant::fromValue<QObject*>(nullptr));
     unitInfoManager = std::make_unique<orvexcore::FixedUnitInfoManager>();
     auto* deviceUnitInfoModel = new DeviceUnitInfoModel(unitInfoManager.get(), &engine);
     context->setContextProperty(QStringLiteral("deviceUnitInfoModel"), deviceUnitInfoModel);
