@@ -42,6 +42,7 @@
 #include "frontend/tracks/DeviceTrackObjectProviderImpl.h"
 #include "frontend/videoprocessing/VizorsSettings.h"
 #include "gui/controls/ImageSectorProvider.h"
+#include "gui/controls/Validators.h"
 #include "orvex-oculon/ConfigLoader.h"
 #include "orvex-oculon/MapControlsManager.h"
 #include "orvex-oculon/PreferencesHolder.h"
@@ -226,6 +227,7 @@ int main(int argc, char* argv[])
     registerQmlValueSingletons();
     registerTypes();
     qmlRegisterSingletonTypes();
+    registerValidators();
     qRegisterMetaType<orvexcore::TrackId>("TrackId");
 
     // Engine, build information and splash window.
