@@ -289,6 +289,11 @@ void ControllerClient::updateDeviceId(const DeviceId& prevId, const DeviceId& id
     }
 }
 
+bool ControllerClient::hasClients(const DeviceId& id) const
+{
+    return m_clients.count(id) != 0;
+}
+
 void ControllerClient::setTimeouts(int defaultTimeout, const QMap<QString, int>& specificTimeouts)
 {
     m_defaultProcessTimeout = defaultTimeout;

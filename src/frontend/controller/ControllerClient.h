@@ -56,6 +56,8 @@ public:
     /// Cancels the agent's current operation, then forgets both clients of the device.
     void removeClients(const DeviceId& id);
     void updateDeviceId(const DeviceId& prevId, const DeviceId& id);
+    /// Whether commands to \a id have a client to go through (else they are logged and dropped).
+    bool hasClients(const DeviceId& id) const;
     /// The agent's process time-outs in milliseconds, by command name; 0 means no limit.
     void setTimeouts(int defaultTimeout, const QMap<QString, int>& specificTimeouts);
     /// Stops this device's transfers and asks its agent, on the break port, to cancel its current
