@@ -1,12 +1,41 @@
 #pragma once
 
+#include "PreferencesHolder.h"
+#include "core/archive/Player.h"
+#include "core/archive/Provider.h"
 #include "core/archive/SettingsStorage.h"
+#include "core/archive/Video.h"
 #include "core/archive/sources/SourceManager.h"
 #include "core/devices/DeviceAuthentication.h"
+#include "core/zones/GeoZoneProvider.h"
+#include "frontend/archive/AuthConnectionQml.h"
+#include "frontend/archive/TimelineQml.h"
+#include "frontend/archive/TrackPlayerQml.h"
+#include "frontend/archive/VideoImpl.h"
+#include "frontend/archive/sources/SourceManagerQml.h"
+#include "frontend/archive/sources/SourceModel.h"
+#include "frontend/archive/tracks/ArchiveTrackModelsQml.h"
+#include "frontend/archive/tracks/BaseArchiveTrackObjectsProviderImpl.h"
+#include "frontend/archive/tracks/BroadcastArchiveTrackProviderImpl.h"
+#include "frontend/archive/tracks/TrackArchiveQml.h"
+#include "frontend/devices/DeviceUnitInfoModel.h"
+#include "frontend/tracks/TracksDisplaySettingsQml.h"
+#include "orvex-oculon/preferences/ArchivePreferences.h"
 
+#include <rest/HttpWsClient>
 #include <rest/HttpWsConnection>
 
+#include <QQmlEngine>
+
+#include <memory>
+
 namespace oculon {
+
+using ArchivePreferencesHolder = PreferencesHolder<ArchivePreferences>;
+
+/// The archive's QML types and meta types: "SourceQml" of "Archive.Core", the "StyleSegment"
+/// singleton of "Style.Archive", the four playback adapters and QSet<int>.
+void registerArchiveTypes();
 
 /// Hands the access token of every successful archive login to the archive connection, before
 /// anything else hears of the login.
@@ -15,14 +44,83 @@ void applyArchiveAccessTokens(orvexcore::DeviceAuthentication* archiveRestAuth,
 
 /// Keeps the archive settings storage in step with the connection's addresses and with every
 /// successful login, then starts the connection and the login when the stored settings ask to
-/// connect on start-up. The three objects outlive the connections made here.
+/// connect on start-up. A new REST address drops the stored refresh token, which belongs to the
+/// old server. The three objects outlive the connections made here.
 void connectArchiveSettings(orvex::archive::core::SettingsStorage* archiveSettingsStorage,
                             zelt::rest::HttpWsConnection* archiveRestConnection,
                             orvexcore::DeviceAuthentication* archiveRestAuth);
 
-/// Asks the source manager for its sources each time the archive connection becomes connected:
-/// a manager that holds none then asks the server. Both outlive the connection made here.
-void requestArchiveSourcesWhenConnected(zelt::rest::HttpWsConnection* archiveRestConnection,
-                                        const orvex::archive::core::SourceManager* archiveSourceManager);
+/// Keeps the source model in step with the source manager: every source the manager holds each
+/// time the connection becomes connected (which also asks the server), every source added, and a
+/// row leaves before its source is removed. All three outlive the connections made here.
+void connectArchiveSource(zelt::rest::HttpWsConnection* archiveConnection,
+                          orvex::archive::core::SourceManager* sourceManager,
+                          orvex::archive::frontend::SourceModel* sourceModel);
+
+/// Writes the operator's connect-on-start-up choice into the storage at once.
+void setupArchiveConnection(orvex::archive::core::SettingsStorage* archiveSettingsStorage,
+                            orvex::archive::frontend::AuthConnectionQml* archiveConnection);
+
+/// After a new broadcast address the storage has moved the RTSP host along; the video takes the
+/// stored stream address for its next connection, so video and tracks come from one server.
+/// Connected after connectArchiveSettings, which updates the storage first.
+void followArchiveStreamAddress(zelt::rest::HttpWsConnection* archiveRestConnection,
+                                orvex::archive::core::SettingsStorage* archiveSettingsStorage,
+                                orvex::archive::frontend::VideoImpl* archiveVideo);
+
+/// The source manager's facade and list model, published as "archiveSourceManager" and
+/// "archiveSourceModel" and wired by connectArchiveSource.
+struct ArchiveSourceObjects
+{
+    orvex::archive::frontend::SourceManagerQml* manager;
+    orvex::archive::frontend::SourceModel* model;
+};
+ArchiveSourceObjects publishArchiveSources(QQmlEngine& engine, zelt::rest::HttpWsConnection* archiveConnection,
+                                           orvex::archive::core::SourceManager* sourceManager);
+
+/// The track player ("archivePlayer") and then the timeline ("archiveTimeline").
+struct ArchivePlaybackObjects
+{
+    orvex::archive::frontend::TrackPlayerQml* player;
+    orvex::archive::frontend::TimelineQml* timeline;
+};
+ArchivePlaybackObjects publishArchivePlayback(QQmlEngine& engine,
+                                              const std::shared_ptr<orvex::archive::core::Player>& player,
+                                              const std::shared_ptr<orvex::archive::core::Video>& video,
+                                              orvex::archive::core::Provider* provider,
+                                              zelt::rest::HttpWsConnection* connection,
+                                              orvexcore::DeviceAuthentication* authentication, bool connectOnStartup);
+
+/// The archive track search and broadcast objects. The two stores are main's alone (no QObject
+/// parent); everything else is a child of the engine.
+struct ArchiveTrackObjects
+{
+    std::shared_ptr<orvex::archive::frontend::BaseArchiveTrackObjectsProviderImpl> searchStore;
+    orvex::archive::frontend::ArchiveTracksModel* searchModel = nullptr;
+    orvex::archive::frontend::ArchiveFilteredTracksModelsQml* filteredModels = nullptr;
+    orvex::archive::frontend::TrackArchiveQml* search = nullptr;
+    std::shared_ptr<orvex::archive::frontend::BroadcastArchiveTrackProviderImpl> broadcastStore;
+    orvex::archive::frontend::ArchiveTracksModel* broadcastModel = nullptr;
+    orvex::archive::frontend::ArchiveBroadcastTracksModelsQml* broadcastModels = nullptr;
+};
+/// Creates and publishes them in start-up's order: the search store, "filteredArchiveTracksModel",
+/// "archiveFilteredTracksModels", the search with the stored filter and its write-back into the
+/// archive preferences, "trackArchiveProvider", "invalidDateTime", then the broadcast store over
+/// \a messageSubscriber and "archiveBroadcastTracksModels".
+ArchiveTrackObjects
+publishArchiveTracks(QQmlEngine& engine, const std::shared_ptr<ArchivePreferencesHolder>& preferencesHolder,
+                     oculon::GeoZoneProvider* archiveZones, orvex::archive::core::Provider* provider,
+                     zelt::rest::MessageSubscriber* messageSubscriber, const DeviceUnitInfoModel* unitInfoModel,
+                     const TracksDisplaySettingsQml& displaySettings);
+
+/// Sets the search filter from the stored one, then copies every later change back into it.
+/// Each handler holds a share of the holder.
+void restoreArchiveTrackFilter(orvex::archive::frontend::TrackArchiveQml* search,
+                               const std::shared_ptr<ArchivePreferencesHolder>& preferencesHolder);
+
+/// "BroadcastArchiveSelection" and "FilteredArchiveSelection" of "Archive.Types" 1.0, two
+/// objects over the two stores; registered once the main window is loaded.
+void registerArchiveSelections(orvex::archive::frontend::ArchiveTrackObjectsProvider* broadcastStore,
+                               orvex::archive::frontend::ArchiveTrackObjectsProvider* searchStore);
 
 } // namespace oculon

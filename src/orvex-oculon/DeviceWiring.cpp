@@ -7,6 +7,7 @@
 #include <qt/Strings>
 
 #include <QJsonObject>
+#include <QQmlContext>
 
 #include <exception>
 
@@ -121,6 +122,35 @@ void connectDevice(orvexcore::Device& device, orvexcore::DeviceManager& deviceMa
         radarSignals, &orvexcore::RadarGeneralSignals::idChanged, radarSignals,
         [wired, backendClient, onUnitInfo] { backendClient->deviceUnitInfoList(wired->id, onUnitInfo); },
         Qt::DirectConnection);
+}
+
+DevicePanels publishDevicePanels(QQmlEngine& engine, const orvexcore::DeviceUnitInfoProvider& units,
+                                 orvexcore::DeviceManager& deviceManager, BackendClient& backendClient,
+                                 const QVariantMap& defaults)
+{
+    QQmlContext* context = engine.rootContext();
+    DevicePanels panels {};
+    panels.archiveUnitInfoModel = new DeviceUnitInfoModel(&units, &engine);
+    context->setContextProperty(QStringLiteral("archiveUnitInfoModel"), panels.archiveUnitInfoModel);
+    panels.recordsPlayerModel = new RecordsPlayerModel(&deviceManager, &engine);
+    context->setContextProperty(QStringLiteral("recordsPlayerModel"), panels.recordsPlayerModel);
+    panels.recordsPlayerController = new RecordsPlayerController(&backendClient, panels.recordsPlayerModel, &engine);
+    context->setContextProperty(QStringLiteral("recordsPlayerController"), panels.recordsPlayerController);
+    panels.deviceModel = new DeviceModel(&deviceManager, &engine);
+    context->setContextProperty(QStringLiteral("deviceModel"), panels.deviceModel);
+    panels.deviceHelper = new DeviceHelper(&backendClient, &deviceManager, defaults, &engine);
+    context->setContextProperty(QStringLiteral("deviceHelper"), panels.deviceHelper);
+    return panels;
+}
+
+void publishFastActions(QQmlEngine& engine, std::map<QString, bool>& mainVisibility,
+                        std::map<QString, bool>& archiveVisibility)
+{
+    QQmlContext* context = engine.rootContext();
+    context->setContextProperty(QStringLiteral("mainFastActionsHelper"),
+                                new FastActionsHelper(&mainVisibility, &engine));
+    context->setContextProperty(QStringLiteral("archiveFastActionsHelper"),
+                                new FastActionsHelper(&archiveVisibility, &engine));
 }
 
 } // namespace oculon

@@ -3,6 +3,15 @@
 #include "core/devices/DeviceManager.h"
 #include "core/devices/DeviceUnitInfo.h"
 #include "frontend/backend/BackendClient.h"
+#include "frontend/devices/DeviceHelper.h"
+#include "frontend/devices/DeviceModel.h"
+#include "frontend/devices/DeviceUnitInfoModel.h"
+#include "frontend/devices/FastActionsHelper.h"
+#include "frontend/player/RecordsPlayerController.h"
+#include "frontend/player/RecordsPlayerModel.h"
+
+#include <QQmlEngine>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -25,5 +34,28 @@ void connectDevices(orvexcore::DeviceManager& deviceManager, std::shared_ptr<Bac
 void connectDevice(orvexcore::Device& device, orvexcore::DeviceManager& deviceManager,
                    const std::shared_ptr<BackendClient>& backendClient,
                    orvexcore::DeviceUnitInfoManager& unitInfoManager, CamerasHelper* cameras = nullptr);
+
+/// The device panels' objects for QML, each a child of the engine, published under its name.
+struct DevicePanels
+{
+    DeviceUnitInfoModel* archiveUnitInfoModel;
+    RecordsPlayerModel* recordsPlayerModel;
+    RecordsPlayerController* recordsPlayerController;
+    DeviceModel* deviceModel;
+    DeviceHelper* deviceHelper;
+};
+
+/// Creates and publishes, in this order, "archiveUnitInfoModel" (over \a units, like
+/// "deviceUnitInfoModel"), "recordsPlayerModel", "recordsPlayerController", "deviceModel" and
+/// "deviceHelper" (offering \a defaults for new devices). The registry, the provider and the
+/// client must outlive the engine's children.
+DevicePanels publishDevicePanels(QQmlEngine& engine, const orvexcore::DeviceUnitInfoProvider& units,
+                                 orvexcore::DeviceManager& deviceManager, BackendClient& backendClient,
+                                 const QVariantMap& defaults);
+
+/// "mainFastActionsHelper" and "archiveFastActionsHelper" over the fast action maps of the main
+/// and of the archive preferences, which must outlive the engine's children.
+void publishFastActions(QQmlEngine& engine, std::map<QString, bool>& mainVisibility,
+                        std::map<QString, bool>& archiveVisibility);
 
 } // namespace oculon

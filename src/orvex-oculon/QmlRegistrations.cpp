@@ -24,7 +24,13 @@
 #include "frontend/cameras/CamerasHelper.h"
 #include "frontend/cameras/VizorQml.h"
 #include "frontend/controller/ControllersModel.h"
+#include "frontend/devices/DeviceHelper.h"
+#include "frontend/devices/DeviceModel.h"
+#include "frontend/devices/DeviceUnitInfoModel.h"
 #include "frontend/devices/JammerDataProvider.h"
+#include "frontend/events/EventsModel.h"
+#include "frontend/player/RecordsPlayerController.h"
+#include "frontend/player/RecordsPlayerModel.h"
 #include "frontend/map/MapDisplaySettingsModel.h"
 #include "frontend/radar/RadarColorTheme.h"
 #include "frontend/radar/RadarQml.h"
@@ -77,10 +83,20 @@ void qmlRegisterUncreatableTypes()
                                                  "You can't create an instance of the RadarQml");
     qmlRegisterUncreatableType<oculon::JammerDataProvider>("Freqscanner.Backend", 1, 0, "JammerDataProvider",
                                                            "You can't create an instance of the JammerDataProvider");
+    qmlRegisterUncreatableType<DeviceModel>("Oculon.Models", 1, 0, "DeviceModel",
+                                            "You can't create an instance of the DeviceModel");
+    qmlRegisterUncreatableType<EventsModel>("Oculon.Models", 1, 0, "EventsModel",
+                                            "You can't create an instance of the EventsModel");
     qmlRegisterUncreatableType<MapDisplaySettingsModel>("Oculon.Models", 1, 0, "MapDisplaySettingsModel",
                                                         "You can't create an instance of the MapDisplaySettingsModel");
+    qmlRegisterUncreatableType<RecordsPlayerModel>("RadarPlayer.Model", 1, 0, "RecordsPlayerModel",
+                                                   "You can't create an instance of the RecordsPlayerModel");
     qmlRegisterUncreatableType<ControllersModel>("Oculon.Models", 1, 0, "ControllersModel",
                                                  "You can't create an instance of the ControllersModel");
+    qmlRegisterUncreatableType<DeviceUnitInfoModel>("Oculon.Models", 1, 0, "DeviceUnitInfoModel",
+                                                    "You can't create an instance of the DeviceUnitInfoModel");
+    qmlRegisterUncreatableType<RecordsPlayerController>("RadarPlayer.Controller", 1, 0, "RecordsPlayerController",
+                                                        "You can't create an instance of the RecordsPlayerController");
     qmlRegisterUncreatableType<GeoZoneEditorModel>("Oculon.Models", 1, 0, "GeoZoneEditorModel",
                                                    "You can't create an instance of the GeoZoneEditorModel");
     qmlRegisterUncreatableType<BlankZoneEditorModel>("Oculon.Models", 1, 0, "BlankZoneEditorModel",
@@ -110,6 +126,16 @@ void qmlRegisterUncreatableTypes()
 
     // Further names of declared types; the archive player state joins here.
     qRegisterMetaType<http::AuthTokens>("Http.AuthTokens");
+    // The device panels' invokables and signals name these types as written, so QML passes
+    // their values as numbers and the radar adapter as an object.
+    qRegisterMetaType<orvexcore::DeviceConnectionState::Value>();
+    qRegisterMetaType<orvexcore::DeviceAuthenticationState::Value>();
+    qRegisterMetaType<orvexcore::DeviceState::Value>();
+    qRegisterMetaType<orvexcore::DeviceUnitType::Value>();
+    qRegisterMetaType<orvexcore::OperationResult::Value>();
+    qRegisterMetaType<Model::Value>();
+    qRegisterMetaType<RecordsPlayer::Commands>();
+    qRegisterMetaType<oculon::RadarQml*>("oculon::RadarQml*");
     qRegisterMetaType<orvex::archive::core::PlayerStateQt::Value>("PlayerStateQt::Value");
 }
 
@@ -141,10 +167,30 @@ void registerTypes()
 
 void qmlRegisterSingletonTypes()
 {
-    // The style and defaults singletons are QML files that arrive with the main window's screens.
-    qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:///defaults/DefaultsFont.qml")), "Defaults.Fonts", 1, 0,
-                             "DefaultsFont");
-    qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:///defaults/DefaultsIcon.qml")), "Defaults.Icon", 1, 0,
-                             "DefaultsIcon");
-    qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:///alarms/AlarmStyle.qml")), "Style.Alarm", 1, 0, "StyleAlarm");
+    // Every window reads its measures, colours and fonts from these, so they exist before any window.
+    struct Row
+    {
+        const char* module;
+        const char* name;
+        const char* file;
+    };
+    static const Row rows[] = {
+        {"Settings.Layout", "SettingsLayout", "qrc:///settings/SettingsLayout.qml"},
+        {"Settings.Font", "SettingsFont", "qrc:///settings/SettingsFont.qml"},
+        {"Defaults.Color", "DefaultsColor", "qrc:///defaults/Colors.qml"},
+        {"Defaults.String", "DefaultsString", "qrc:///defaults/Strings.qml"},
+        {"Defaults.Parameters", "GeoZoneWizardParameters", "qrc:///defaults/GeoZoneWizardParameters.qml"},
+        {"Defaults.Parameters", "PhyzoneWizardParameters", "qrc:///defaults/PhyzoneWizardParameters.qml"},
+        {"Defaults.Icon", "DefaultsIcon", "qrc:///defaults/Icons.qml"},
+        {"Defaults.Fonts", "DefaultsFont", "qrc:///defaults/Fonts.qml"},
+        {"Style.Color", "StyleColor", "qrc:///style/Colors.qml"},
+        {"Style.Font", "StyleFont", "qrc:///style/Fonts.qml"},
+        {"Style.Icon", "StyleIcon", "qrc:///style/Icons.qml"},
+        {"Style.ToolTip", "StyleToolTip", "qrc:///style/ToolTip.qml"},
+        {"Style.Window", "StyleWindow", "qrc:///style/Window.qml"},
+        {"Style.Alarm", "StyleAlarm", "qrc:///alarms/AlarmStyle.qml"},
+        {"Cameras.Cameras", "Cameras", "qrc:///cameras/Cameras.qml"},
+    };
+    for (const Row& row : rows)
+        qmlRegisterSingletonType(QUrl(QString::fromLatin1(row.file)), row.module, 1, 0, row.name);
 }

@@ -22,8 +22,10 @@
 #include "core/properties/QmlSafeHolder.h"
 #include "core/tracks/ObjectClass.h"
 #include "core/tracks/TrackId.h"
+#include "frontend/ArchiveWindowsHelper.h"
 #include "frontend/CameraWindowsHelper.h"
 #include "frontend/CommonSettingsQml.h"
+#include "frontend/DisplaySettingsQml.h"
 #include "frontend/FilterHelper.h"
 #include "frontend/MainWindowHelper.h"
 #include "frontend/ManualModeWatcher.h"
@@ -43,6 +45,7 @@
 #include "frontend/tracks/DeviceTrackObjectProviderImpl.h"
 #include "frontend/videoprocessing/VizorsSettings.h"
 #include "gui/controls/ImageSectorProvider.h"
+#include "gui/controls/Validators.h"
 #include "orvex-oculon/ConfigLoader.h"
 #include "orvex-oculon/MapControlsManager.h"
 #include "orvex-oculon/PreferencesHolder.h"
@@ -227,7 +230,9 @@ int main(int argc, char* argv[])
     registerQmlValueSingletons();
     registerTypes();
     qmlRegisterSingletonTypes();
+    registerValidators();
     qRegisterMetaType<orvexcore::TrackId>("TrackId");
+    oculon::registerArchiveTypes();
 
     // Engine, build information and splash window.
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -247,6 +252,10 @@ int main(int argc, char* argv[])
     std::shared_ptr<oculon::TracksTracesProvider> tracksTraces;
     // The zone storages outlive the engine for the same reason.
     std::unique_ptr<oculon::ZoneStorages> zoneStorages;
+    // The display settings objects have no parent and outlive the engine, like the records
+    // their adapters (engine children) point into.
+    std::unique_ptr<DisplaySettingsQml> mainDisplaySettings;
+    std::unique_ptr<DisplaySettingsQml> archiveDisplaySettings;
     QQmlApplicationEngine engine;
     auto* sectorImageProvider = new ImageSectorProvider();
     sectorImageProvider->setSource(QStringLiteral(":/icons/radar_big.png"));
@@ -320,6 +329,8 @@ int main(int argc, char* argv[])
     unitInfoManager = std::make_unique<orvexcore::FixedUnitInfoManager>();
     auto* deviceUnitInfoModel = new DeviceUnitInfoModel(unitInfoManager.get(), &engine);
     context->setContextProperty(QStringLiteral("deviceUnitInfoModel"), deviceUnitInfoModel);
+    const oculon::DevicePanels devicePanels = oculon::publishDevicePanels(
+        engine, *unitInfoManager, *deviceManager, *backendClient, oculon::toVariantMap(configuration));
     auto controllerObjectsProvider = std::make_shared<oculon::ControllerObjectsProvider>(nullptr);
     context->setContextProperty(QStringLiteral("controllersModel"),
                                 new ControllersModel(controllerObjectsProvider, &engine));
@@ -335,7 +346,7 @@ int main(int argc, char* argv[])
     oculon::PreferencesHolder<videoprocessing::VizorsSettings> videoSettingsHolder(cachePath("vizors.conf"));
     // The archive video's link: retried every second without limit, an attempt may take 10 s and
     // the stream may stay silent for 2 s before it is reconnected.
-    [[maybe_unused]] const zelt::net::StableLinkPolicySettings archiveCameraPolicySettings{
+    const zelt::net::StableLinkPolicySettings archiveCameraPolicySettings{
         std::nullopt, std::chrono::milliseconds(1000), std::chrono::milliseconds(10000),
         std::chrono::milliseconds(2000), zelt::net::StableLinkPolicy::Action::Reconnect};
     context->setContextProperty(QStringLiteral("objectClass"),
@@ -351,8 +362,17 @@ int main(int argc, char* argv[])
     context->setContextProperty(
         QStringLiteral("cameraWindowsHelper"),
         new CameraWindowsHelper(&mainPreferences.ui.camerasWindow, &mainPreferences.ui.cameraWindows, &engine));
+    context->setContextProperty(
+        QStringLiteral("archiveWindowsHelper"),
+        new ArchiveWindowsHelper(&archivePreferences.ui.mainWindow, &archivePreferences.ui.cameraWindow, &engine));
     context->setContextProperty(QStringLiteral("clipboardHelper"),
                                 new ClipboardHelper(QGuiApplication::clipboard(), &engine));
+    mainDisplaySettings = std::make_unique<DisplaySettingsQml>(
+        new oculon::RadarLayersQml(&mainPreferences.radarLayers, &engine), nullptr);
+    context->setContextProperty(QStringLiteral("mainDisplaySettings"), mainDisplaySettings.get());
+    archiveDisplaySettings = std::make_unique<DisplaySettingsQml>(
+        new oculon::RadarLayersQml(&archivePreferences.radarLayers, &engine), nullptr);
+    context->setContextProperty(QStringLiteral("archiveDisplaySettings"), archiveDisplaySettings.get());
     context->setContextProperty(QStringLiteral("radarLayersObj"),
                                 new oculon::RadarLayersQml(&mainPreferences.radarLayers, &engine));
     context->setContextProperty(QStringLiteral("phyzoneHelper"), new PhyzoneHelper(deviceManager.get(), &engine));
@@ -368,6 +388,7 @@ int main(int argc, char* argv[])
     // after the alarm journal.
     liveTrackStore = std::make_shared<oculon::DeviceTrackObjectsProviderImpl>(unitInfoManager.get(), deviceManager.get());
     oculon::createAlarmSettingsHelper(engine, backendClient.get(), mainPreferencesHolder);
+    oculon::publishFastActions(engine, mainPreferences.fastActionsVisibility, archivePreferences.fastActionsVisibility);
     oculon::connectDevices(*deviceManager, backendClient, *unitInfoManager, camerasHelper);
 
     // Alarms, track models and traces.
@@ -408,23 +429,31 @@ int main(int argc, char* argv[])
     auto archiveRestAuth = std::make_unique<orvexcore::DeviceAuthentication>(
         archiveHttpSettings, http::Credentials {archiveRestEntry.login, QString()}, archiveSettings.refreshToken,
         QStringLiteral("Archive"));
-    // The archive client adapters live on the REST client and go before it. The source manager's
-    // QML objects and wiring and the video come with the archive views.
+    // The archive client adapters live on the REST client and go before it.
     auto archiveSourceManager = std::make_unique<orvex::archive::client::SourceManagerApiAdapter>(
         archiveRestClient.get(), cachePath("orvex-oculon_archive_sources.json"));
-    oculon::applyArchiveAccessTokens(archiveRestAuth.get(), archiveRestConnection.get());
+    oculon::publishArchiveSources(engine, archiveRestConnection.get(), archiveSourceManager.get());
     std::shared_ptr<orvex::archive::core::Player> archivePlayer
         = std::make_shared<orvex::archive::client::PlayerApiAdapter>(archiveRestClient.get());
+    auto archiveVideo = std::make_shared<orvex::archive::frontend::VideoImpl>(
+        videoSettingsHolder.get(), configuration.stream.rtsp.protocols, archiveSettings, archiveCameraPolicySettings);
+    oculon::applyArchiveAccessTokens(archiveRestAuth.get(), archiveRestConnection.get());
     auto archiveProvider = std::make_unique<orvex::archive::client::ProviderApiAdapter>(archiveRestClient.get());
-    // The track player and timeline come here with the archive views; the track player's
-    // connection object then stores the operator's connect-on-start-up choice.
-    oculon::requestArchiveSourcesWhenConnected(archiveRestConnection.get(), archiveSourceManager.get());
+    const oculon::ArchivePlaybackObjects archivePlayback = oculon::publishArchivePlayback(
+        engine, archivePlayer, archiveVideo, archiveProvider.get(), archiveRestConnection.get(), archiveRestAuth.get(),
+        archiveSettings.connectOnStartup);
     oculon::ControllersBinder::bind(controllerObjectsProvider.get(), controllerClient.get(), deviceManager.get(),
                                     archiveRestConnection.get());
     oculon::connectArchiveSettings(archiveSettingsStorage.get(), archiveRestConnection.get(), archiveRestAuth.get());
+    oculon::setupArchiveConnection(archiveSettingsStorage.get(), archivePlayback.player->connection());
+    oculon::followArchiveStreamAddress(archiveRestConnection.get(), archiveSettingsStorage.get(), archiveVideo.get());
 
-    // Archive track filters and broadcast models.
+    // Archive track filters and broadcast models. The two stores are main's and go before the
+    // REST client they are subscribed to.
     emit windowsController->sendMessageToSplash(QStringLiteral("Context properties registration"));
+    const oculon::ArchiveTrackObjects archiveTracks = oculon::publishArchiveTracks(
+        engine, archivePreferencesHolder, zoneStorages->archive.get(), archiveProvider.get(), archiveRestClient.get(),
+        devicePanels.archiveUnitInfoModel, *trackDisplaySettings.archive);
 
     // Main window, event loop.
     windowsController->load(QUrl(QString::fromLatin1(mainWindowUrl)));
@@ -443,6 +472,8 @@ int main(int argc, char* argv[])
         if (window && root->objectName() != QLatin1String(splashScreenName))
             reportFirstFrame(window);
     }
+
+    oculon::registerArchiveSelections(archiveTracks.broadcastStore.get(), archiveTracks.searchStore.get());
 
     appkit::installSignalHandler(&application);
     APPKIT_LOG(SeverityLevel::Debug) << "Running the event loop";

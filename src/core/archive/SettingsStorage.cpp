@@ -32,6 +32,14 @@ void SettingsStorage::setHttpSettings(const http::ConnectionSettings& address)
         save();
 }
 
+void SettingsStorage::changeHttpServer(const http::ConnectionSettings& address)
+{
+    if (!storeIfChanged(m_settings.restEntry.httpAddress, address))
+        return;
+    m_settings.refreshToken = http::Token();
+    save();
+}
+
 void SettingsStorage::setWebsocketSettings(const http::ConnectionSettings& address)
 {
     if (!storeIfChanged(m_settings.restEntry.broadcastAddress, address))

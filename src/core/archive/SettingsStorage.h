@@ -24,6 +24,9 @@ public:
     Settings settings() const;
 
     void setHttpSettings(const http::ConnectionSettings& address);
+    /// The REST address of another server: stores it and drops the refresh token the old server
+    /// issued, in one write. An equal address changes nothing.
+    void changeHttpServer(const http::ConnectionSettings& address);
     /// Also takes the address's host as the host of the archive's RTSP stream.
     void setWebsocketSettings(const http::ConnectionSettings& address);
     /// Keeps the login of \a creds, never its password.

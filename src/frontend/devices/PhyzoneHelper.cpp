@@ -1,5 +1,6 @@
 #include "frontend/devices/PhyzoneHelper.h"
 
+#include "frontend/FileActionResult.h"
 #include "frontend/devices/SectorModel.h"
 #include "frontend/devices/ZoneModel.h"
 
@@ -9,7 +10,6 @@
 #include <json/JsonUtilities>
 #include <log/Log2>
 
-#include <QDir>
 #include <QJsonObject>
 #include <QQmlEngine>
 #include <QVariantMap>
@@ -218,23 +218,5 @@ QVariant PhyzoneHelper::load(const QUrl& filenameUrl, const FileAction& handler)
 
 QVariant PhyzoneHelper::safeCall(const FileAction& handler, const QUrl& filenameUrl, const QString& err)
 {
-    const QString path = filenameUrl.toLocalFile();
-    QString error = err.arg(path);
-    try {
-        // Only absolute paths on this host: "file://host/x" would otherwise open the local "//host/x"
-        // and a relative URL would land wherever the program was started.
-        if (!filenameUrl.isLocalFile() || !filenameUrl.host().isEmpty() || QDir::isRelativePath(path))
-            throw std::invalid_argument("not an absolute local file");
-        handler(path);
-        return QVariantMap {{QStringLiteral("ok"), true}};
-    } catch (const exception::General& failure) {
-        const QString* text = boost::get_error_info<exception::json::Error>(failure);
-        error += text ? *text : QObject::tr("General failure");
-    } catch (const std::exception& failure) {
-        error += QString::fromUtf8(failure.what());
-    } catch (...) {
-        error += QObject::tr("General failure");
-    }
-    APPKIT_LOG(SeverityLevel::Warning) << error;
-    return QVariantMap {{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
+    return oculon::runFileAction(filenameUrl, err, handler);
 }

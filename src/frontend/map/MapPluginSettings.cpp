@@ -9,10 +9,15 @@
 namespace oculon {
 
 MapPluginSettings::MapPluginSettings()
-    : name(QStringLiteral("mapboxgl"))
-    , cacheDirectory(strings::fromUtf8(appkit::mapsDirectory()))
+    : cacheDirectory(strings::fromUtf8(appkit::mapsDirectory()))
     , accessToken(QString::fromLatin1(defaultMapAccessToken))
 {
+    name = defaultName(accessToken);
+}
+
+QString MapPluginSettings::defaultName(const QString& accessToken)
+{
+    return accessToken.isEmpty() ? QStringLiteral("osm") : QStringLiteral("mapboxgl");
 }
 
 } // namespace oculon

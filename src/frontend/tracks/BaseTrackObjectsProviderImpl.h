@@ -61,6 +61,9 @@ protected:
     /// Erases the object at \a index and nothing else: no signal, no log line.
     void eraseTrack(int index);
     void updatePriorityFlags();
+    /// Keeps the identity index in step with a derived store that appends to m_tracks itself.
+    void indexAppended(int index);
+    void clearIndex();
 
     orvexcore::PriorityMode::Value m_priorityMode = orvexcore::PriorityMode::NONE;
     int m_priorityCount = 0;
@@ -77,8 +80,6 @@ private:
     using Positions = std::unordered_map<orvexcore::TrackId, std::vector<int>, IdentityHash>;
 
     static orvexcore::TrackId sourceKey(const orvexcore::TrackId& id);
-    void indexAppended(int index);
-    void clearIndex();
     void setTrackObjectSelected(int index, bool value);
     bool compareTracksByPriority(int a, int b) const;
     void setPriorityFlags(int index, bool flag);

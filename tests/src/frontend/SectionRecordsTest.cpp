@@ -257,10 +257,17 @@ TEST(MapDisplaySettingsJson, DefaultsThemesAndErrors)
     });
 }
 
+TEST(MapPluginSettingsJson, DefaultPluginNeedsAToken)
+{
+    // Without a tile service token "mapboxgl" draws nothing, so only a build with one names it.
+    EXPECT_EQ(oculon::MapPluginSettings::defaultName(""), "osm");
+    EXPECT_EQ(oculon::MapPluginSettings::defaultName("pk.abc.def"), "mapboxgl");
+}
+
 TEST(MapPluginSettingsJson, DefaultsAndMembers)
 {
     const oculon::MapPluginSettings defaults;
-    EXPECT_EQ(defaults.name, "mapboxgl");
+    EXPECT_EQ(defaults.name, oculon::MapPluginSettings::defaultName(defaults.accessToken));
     EXPECT_EQ(defaults.cacheDirectory, "/var/lib/orvex/cache/maps");
 
     const auto osm = readSection<oculon::MapPluginSettings>(R"({"name": "osm"})");
@@ -269,7 +276,10 @@ TEST(MapPluginSettingsJson, DefaultsAndMembers)
     EXPECT_EQ(osm.accessToken, defaults.accessToken);
     const auto back = json::fromValue<oculon::MapPluginSettings>(
         json::toValue(readSection<oculon::MapPluginSettings>(R"({"access_token": "t", "cache_directory": "/c"})")));
-    EXPECT_EQ(written(back), jsonObject(R"({"name": "mapboxgl", "cache_directory": "/c", "access_token": "t"})"));
+    EXPECT_EQ(written(back), QJsonObject({{"name", defaults.name}, {"cache_directory", "/c"}, {"access_token", "t"}}));
+
+    const auto mapbox = readSection<oculon::MapPluginSettings>(R"({"name": "mapboxgl"})");
+    EXPECT_EQ(mapbox.name, "mapboxgl") << "a stored name wins over the default";
 
     expectReadFailures<oculon::MapPluginSettings>({
         {R"({"name": 5})", JsonFailure::UnexpectedType, "name"},

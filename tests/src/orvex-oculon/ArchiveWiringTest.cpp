@@ -1,6 +1,6 @@
 #include "ArchiveWiring.h"
-#include "core/archive/client/SourceApiAdapter.h"
 #include "TestSupport.h"
+#include "core/archive/client/SourceApiAdapter.h"
 
 #include <FakeDevice.h>
 
@@ -112,8 +112,11 @@ TEST_F(ArchiveWiringTest, SourcesAreAskedForOnceConnected)
     defaults.connectOnStartup = true;
     build();
     orvex::archive::client::SourceManagerApiAdapter sources(client.get(), dir.filePath("sources.json"));
-    oculon::requestArchiveSourcesWhenConnected(connection.get(), &sources);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sources.find("north") != nullptr; }, 10000));
+    orvex::archive::frontend::SourceModel model({});
+    oculon::connectArchiveSource(connection.get(), &sources, &model);
+    // The server's list arrives after CONNECTED and reaches the model through sourceAdded.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 1; }, 10000));
+    EXPECT_EQ(model.data(model.index(0, 0), orvex::archive::frontend::SourceModel::IdRole).toString(), "north");
     EXPECT_EQ(archiveService->requests("source/find_all").size(), 1);
 }
 

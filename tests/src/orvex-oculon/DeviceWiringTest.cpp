@@ -180,8 +180,15 @@ TEST_F(DeviceWiringTest, ConnectedAndLoggedInDevicesAdoptTheServiceIdAndLoadThei
     // A service that forgot its tokens refuses the requests of the next connection; they go out
     // again with the token of the next login.
     services[0]->revokeTokens();
+    // The refused requests drop the login; the state may move on before a poll would see it, so
+    // the drop is recorded as it is announced.
+    bool loginDropped = false;
+    QObject::connect(&first.authentication(), &orvexcore::DeviceAuthentication::stateChanged, [&](auto state) {
+        if (state == DeviceAuthenticationState::IDLE)
+            loginDropped = true;
+    });
     reconnect(first, *services[0]);
-    ASSERT_TRUE(waitFor([&] { return first.authentication().state() == DeviceAuthenticationState::IDLE; }));
+    ASSERT_TRUE(waitFor([&] { return loginDropped; }));
     ASSERT_TRUE(waitFor([&] { return services[0]->arrivals(unitsRoute) == 4; }));
     log.clear();
     first.authentication().start();

@@ -68,6 +68,7 @@ TEST(MapControlsManager, StateFromRecordsAndChangesWrittenBack)
     mainView.radarTheme = RadarColorTheme::LIGHT;
     MapDisplaySettings archiveView;
     oculon::MapPluginSettings mainPlugin;
+    mainPlugin.name = "mapboxgl";
     oculon::MapPluginSettings archivePlugin;
     archivePlugin.name = "osm";
 

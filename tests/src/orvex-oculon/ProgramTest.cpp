@@ -126,10 +126,12 @@ protected:
                              "mount --bind '%1/tmp' /tmp/orvex\n"
                              "export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software\n"
                              "PROGRAM='%2'\nCRASH_PROGRAM='%3'\nROOT='%1'\nFAKE_DEVICE='%4'\nFAKE_CAMERA='%5'\n"
+                             "FAKE_ARCHIVE='%6'\n"
                              "wait_for_log() { for i in $(seq 1 600); do grep -q \"$1\" \"$ROOT/tmp/oculon.log\" "
                              "2>/dev/null && return 0; sleep 0.1; done; return 1; }\n")
                   .arg(m_root.path(), QStringLiteral(OCULON_PROGRAM), QStringLiteral(OCULON_CRASHTEST_PROGRAM),
-                       QStringLiteral(FAKE_DEVICE_PROGRAM), QStringLiteral(FAKE_RTSP_CAMERA_PROGRAM))
+                       QStringLiteral(FAKE_DEVICE_PROGRAM), QStringLiteral(FAKE_RTSP_CAMERA_PROGRAM),
+                       QStringLiteral(FAKE_ARCHIVE_PROGRAM))
             + body;
         zelttest::writeFile(path("script.sh"), script.toUtf8());
         const ProgramRun run
@@ -251,10 +253,11 @@ fake_a=$!
 "$FAKE_DEVICE" --address 127.0.0.3 --http-port 18080 --routes "$ROOT/routes-b.json" --login-delay-ms 1500 \
     --radar "$ROOT/radar.json" --camera > "$ROOT/fake-b.out" 2>&1 &
 fake_b=$!
-"$FAKE_DEVICE" --address 127.0.0.4 --http-port 18080 --ws-port 18081 --login archivist > "$ROOT/fake-archive.out" 2>&1 &
+"$FAKE_ARCHIVE" --address 127.0.0.4 --http-port 18080 --ws-port 18081 --login archivist > "$ROOT/fake-archive.out" 2>&1 &
 fake_archive=$!
 trap 'kill $fake_a $fake_b $fake_archive 2>/dev/null' EXIT
-all_ready() { for f in fake-a fake-b fake-archive; do grep -q 'fake-device ready' "$ROOT/$f.out" || return 1; done; }
+all_ready() { for f in fake-a fake-b; do grep -q 'fake-device ready' "$ROOT/$f.out" || return 1; done;
+             grep -q 'fake-archive ready' "$ROOT/fake-archive.out"; }
 for i in $(seq 1 100); do all_ready && break; sleep 0.1; done
 all_ready || { echo 'fake services not ready'; cat "$ROOT"/fake-*.out; exit 12; }
 "$PROGRAM" > "$ROOT/client.out" 2>&1 &
@@ -262,7 +265,8 @@ client=$!
 for line in 'Device device-a RADAR unit model: TQ-210, id: unit-a' \
             'Device device-b RADAR unit model: TQ-210, id: unit-b' \
             'Main window shown' \
-            'Device Archive authentication state set to SUCCESS'; do
+            'Device Archive authentication state set to SUCCESS' \
+            'source/find_all'; do
     wait_for_log "$line" || { echo "never seen: $line"; kill -9 $client; exit 13; }
 done
 # Connected they stay: a few seconds more of pings and pongs.

@@ -8,6 +8,8 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QFont>
+#include <QColor>
 
 #include <gtest/gtest.h>
 
@@ -155,4 +157,63 @@ QtObject {
         EXPECT_FALSE(object);
         EXPECT_TRUE(errors.contains(QString("You can't create an instance of the ") + name)) << errors.toStdString();
     }
+}
+
+TEST_F(QmlRegistrationsTest, StyleSingletonsOfTheShell)
+{
+    QQmlEngine engine;
+    QString errors;
+    auto object = create(engine, R"(
+import QtQuick 2.15
+import Settings.Layout 1.0
+import Settings.Font 1.0
+import Defaults.Color 1.0
+import Defaults.String 1.0
+import Defaults.Parameters 1.0
+import Defaults.Icon 1.0
+import Defaults.Fonts 1.0
+import Style.Color 1.0
+import Style.Font 1.0
+import Style.Icon 1.0
+import Style.ToolTip 1.0
+import Style.Window 1.0
+import Cameras.Cameras 1.0
+QtObject {
+    property real widgetWidth: SettingsLayout.settingsWidgetWidth
+    property int sectionFont: SettingsFont.sectionName.pixelSize
+    property bool pressedWins: DefaultsColor.clickableBackground(true, true) === DefaultsColor.pressedColor
+    property bool hovered: DefaultsColor.clickableBackground(false, true) === DefaultsColor.hoveredColor
+    property string darkLine: DefaultsColor.radarColors[0].line
+    property string notSet: DefaultsString.notSet
+    property real geoMinimum: GeoZoneWizardParameters.minimumZoomLevel
+    property real phyMinimum: PhyzoneWizardParameters.minimumZoomLevel
+    property real element: PhyzoneWizardParameters.elementZoomLevel
+    property size iconSize: DefaultsIcon.mediumSize
+    property int styleIcon: StyleIcon.huge
+    property int eventsFont: DefaultsFont.eventsWidget.pixelSize
+    property color gray: StyleColor.gray2
+    property int buttonCaps: StyleFont.defaultButton.capitalization
+    property int tipDelay: StyleToolTip.delay
+    property int onTopOnly: StyleWindow.staysOnTopFlags & ~StyleWindow.topLevelFlags
+    property int stream: Cameras.defaultStream
+})",
+                         &errors);
+    ASSERT_TRUE(object) << errors.toStdString();
+    EXPECT_EQ(object->property("widgetWidth").toReal(), 360);
+    EXPECT_EQ(object->property("sectionFont").toInt(), 16);
+    EXPECT_TRUE(object->property("pressedWins").toBool());
+    EXPECT_TRUE(object->property("hovered").toBool());
+    EXPECT_EQ(object->property("darkLine").toString(), "#FCBF00");
+    EXPECT_EQ(object->property("notSet").toString(), "Not set");
+    EXPECT_DOUBLE_EQ(object->property("geoMinimum").toReal(), 12.0);
+    EXPECT_DOUBLE_EQ(object->property("phyMinimum").toReal(), 15.2);
+    EXPECT_DOUBLE_EQ(object->property("element").toReal(), 16.2);
+    EXPECT_EQ(object->property("iconSize").toSizeF(), QSizeF(24, 24));
+    EXPECT_EQ(object->property("styleIcon").toInt(), 48);
+    EXPECT_EQ(object->property("eventsFont").toInt(), 14);
+    EXPECT_EQ(object->property("gray").value<QColor>(), QColor("#363434"));
+    EXPECT_EQ(object->property("buttonCaps").toInt(), static_cast<int>(QFont::AllUppercase));
+    EXPECT_EQ(object->property("tipDelay").toInt(), 1000);
+    EXPECT_EQ(object->property("onTopOnly").toInt(), static_cast<int>(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(object->property("stream").toInt(), 0);
 }

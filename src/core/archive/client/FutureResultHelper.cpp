@@ -54,6 +54,16 @@ void FutureResultHelper<ResultType>::setFuture(const FutureType& future, Handler
 }
 
 template<typename ResultType>
+void FutureResultHelper<ResultType>::cancel()
+{
+    QObject::disconnect(&m_currentWatcherFuture, nullptr, this, nullptr);
+    if (!m_currentFuture.isCanceled() && !m_currentFuture.isFinished())
+        logCanceled();
+    m_currentFuture.cancel();
+    m_currentHandler = nullptr;
+}
+
+template<typename ResultType>
 bool FutureResultHelper<ResultType>::hasError() const
 {
     return m_currentErrorOpt.has_value();

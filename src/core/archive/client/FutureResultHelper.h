@@ -44,6 +44,8 @@ public:
 
     /// Returns at once; \a handler is called through the event loop, never from in here.
     void setFuture(const FutureType& future, Handler handler);
+    /// Cancels the outstanding future, if any: its result reaches no handler.
+    void cancel();
     /// Whether the last delivered result carried an error.
     bool hasError() const;
     /// The message of that error; empty while there is none.

@@ -115,8 +115,8 @@ ListView {
                     id: levelIcon
                     anchors.centerIn: parent
                     source: StyleAlarm.levelIcon(row.level)
-                    sourceSize.width: DefaultsIcon.mediumSize
-                    sourceSize.height: DefaultsIcon.mediumSize
+                    sourceSize.width: DefaultsIcon.medium
+                    sourceSize.height: DefaultsIcon.medium
                     opacity: StyleAlarm.levelOpacity(row.level)
                     visible: false
                 }

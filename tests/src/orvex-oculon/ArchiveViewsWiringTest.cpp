@@ -1,0 +1,324 @@
+#include "ArchiveWiring.h"
+#include "EventLoop.h"
+#include "LogCapture.h"
+
+#include <FakeArchive.h>
+
+#include <core/archive/client/ProviderApiAdapter.h>
+#include <core/devices/FixedUnitInfoManager.h>
+#include <core/zones/GeoZoneStorage.h>
+
+#include <json/JsonComposer>
+#include <json/JsonUtilities>
+
+#include <gst/gst.h>
+
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+namespace zelttest {
+
+using orvexcore::DeviceAuthenticationState;
+using zelt::rest::ConnectionState;
+namespace archivefrontend = orvex::archive::frontend;
+
+/// Two fake archive servers on 127.0.0.1 (ports chosen by the system) and the archive's
+/// connection, login, settings storage and connection control as start-up wires them, first
+/// pointed at server A.
+class ArchiveAddressTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (auto* archive : {&archiveA, &archiveB}) {
+            FakeArchiveOptions options;
+            options.device.webSocketPort = 0;
+            *archive = std::make_unique<FakeArchive>(options);
+            (*archive)->start();
+        }
+        orvex::archive::core::Settings defaults;
+        defaults.restEntry.httpAddress = archiveA->httpSettings();
+        defaults.restEntry.broadcastAddress = archiveA->webSocketSettings();
+        defaults.restEntry.login = "archivist";
+        defaults.mediaStream.rtsp.host = "127.0.0.1";
+        defaults.mediaStream.rtsp.port = 8554;
+        defaults.mediaStream.rtsp.path = "archive";
+        defaults.connectOnStartup = true;
+        path = dir.filePath("archive.json");
+        storage = std::make_unique<orvex::archive::core::SettingsStorage>(defaults, path);
+        const auto settings = storage->settings();
+        connection = std::make_unique<zelt::rest::HttpWsConnection>(settings.restEntry.httpAddress,
+                                                                    settings.restEntry.broadcastAddress, "Archive");
+        client = std::make_unique<zelt::rest::HttpWsClient>(connection.get());
+        login = std::make_unique<orvexcore::DeviceAuthentication>(
+            settings.restEntry.httpAddress, http::Credentials {settings.restEntry.login, QString()},
+            settings.refreshToken, "Archive");
+        control = std::make_unique<archivefrontend::AuthConnectionQml>(connection.get(), login.get(),
+                                                                       settings.connectOnStartup);
+        oculon::applyArchiveAccessTokens(login.get(), connection.get());
+        oculon::connectArchiveSettings(storage.get(), connection.get(), login.get());
+        oculon::setupArchiveConnection(storage.get(), control.get());
+    }
+
+    void TearDown() override
+    {
+        control.reset();
+        login.reset();
+        client.reset();
+        connection.reset();
+        archiveA.reset();
+        archiveB.reset();
+        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    }
+
+    QString storedRefreshToken() const
+    {
+        return json::fromFile(path).value("refresh_token").toObject().value("value").toString();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<FakeArchive> archiveA;
+    std::unique_ptr<FakeArchive> archiveB;
+    std::unique_ptr<orvex::archive::core::SettingsStorage> storage;
+    std::unique_ptr<zelt::rest::HttpWsConnection> connection;
+    std::unique_ptr<zelt::rest::HttpWsClient> client;
+    std::unique_ptr<orvexcore::DeviceAuthentication> login;
+    std::unique_ptr<archivefrontend::AuthConnectionQml> control;
+};
+
+TEST_F(ArchiveAddressTest, ANewServerNeverSeesTheOldServersTokens)
+{
+    ASSERT_TRUE(spinUntil([&] { return login->state() == DeviceAuthenticationState::SUCCESS; }, 20000));
+    const QString tokenOfA = login->tokens().refreshToken.value;
+    ASSERT_FALSE(tokenOfA.isEmpty());
+    EXPECT_EQ(storedRefreshToken(), tokenOfA);
+    EXPECT_EQ(archiveA->device().loginCount(), 1);
+
+    QSignalSpy states(control.get(), &archivefrontend::AuthConnectionQml::authenticationStateChanged);
+    const http::ConnectionSettings b = archiveB->httpSettings();
+    control->setAddress({{"host", b.host}, {"port", b.port}});
+    EXPECT_EQ(control->address(), (QVariantMap {{"host", b.host}, {"port", b.port}}));
+    EXPECT_EQ(login->connectionSettings(), b);
+    // The old server's tokens are gone from the login and, in the same write, from the file.
+    EXPECT_TRUE(login->tokens().refreshToken.value.isEmpty());
+    EXPECT_EQ(login->state(), DeviceAuthenticationState::IDLE);
+    EXPECT_TRUE(storedRefreshToken().isEmpty());
+    EXPECT_EQ(json::fromFile(path).value("rest_entry").toObject().value("address").toObject().value("http_port"),
+              b.port);
+    ASSERT_GE(states.count(), 1);
+
+    // A start (as the next program start would make it) logs in to B with login and password.
+    login->start();
+    ASSERT_TRUE(spinUntil([&] { return login->state() != DeviceAuthenticationState::PROGRESS; }, 20000));
+    EXPECT_EQ(login->state(), DeviceAuthenticationState::SUCCESS);
+    EXPECT_EQ(archiveB->device().loginCount(), 1);
+    EXPECT_EQ(archiveA->device().loginCount(), 1);
+    const QString stored = storedRefreshToken();
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_NE(stored, tokenOfA);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QString::fromUtf8(file.readAll()).contains(tokenOfA));
+}
+
+TEST_F(ArchiveAddressTest, AddressesThatChangeNothingOrAreRefused)
+{
+    ASSERT_TRUE(spinUntil([&] { return login->state() == DeviceAuthenticationState::SUCCESS; }, 20000));
+    const http::ConnectionSettings a = archiveA->httpSettings();
+    QSignalSpy httpChanged(connection.get(), &zelt::rest::HttpWsConnection::httpSettingsChanged);
+    LogCapture log(appkit::logger::SeverityLevel::Warning);
+
+    control->setAddress({{"host", a.host}, {"port", a.port}});
+    control->setAddress({{"host", a.host}});
+    control->setAddress({{"host", a.host}, {"port", -5}});
+    control->setAddress({{"host", ""}, {"port", 80}});
+    control->setAddress({{"port", 80}});
+    EXPECT_EQ(httpChanged.count(), 0);
+    EXPECT_EQ(login->state(), DeviceAuthenticationState::SUCCESS);
+    EXPECT_FALSE(storedRefreshToken().isEmpty());
+    EXPECT_EQ(log.messages(appkit::logger::SeverityLevel::Warning).size(), 2u);
+
+    // A new host without a port keeps the port; the WebSocket follows the host with its own port.
+    const http::ConnectionSettings webSocket = connection->webSocketSettings();
+    control->setAddress({{"host", "localhost"}});
+    EXPECT_EQ(connection->httpSettings(), (http::ConnectionSettings {"localhost", a.port}));
+    EXPECT_EQ(connection->webSocketSettings(), (http::ConnectionSettings {"localhost", webSocket.port}));
+
+    // The connect-on-start-up choice is written at once, and only on a change.
+    control->setConnectOnStartup(true);
+    control->setConnectOnStartup(false);
+    EXPECT_FALSE(json::fromFile(path).value("connect_on_startup").toBool());
+}
+
+TEST_F(ArchiveAddressTest, TheVideoFollowsANewBroadcastAddress)
+{
+    if (!gst_is_initialized())
+        gst_init(nullptr, nullptr);
+    archivefrontend::VideoImpl video(videoprocessing::VizorsSettings(), zelt::gst::RtspProtocols::TCP,
+                                     storage->settings(), zelt::net::StableLinkPolicySettings());
+    oculon::followArchiveStreamAddress(connection.get(), storage.get(), &video);
+    EXPECT_EQ(video.url(), "rtsp://127.0.0.1:8554/archive");
+    control->setAddress({{"host", "localhost"}});
+    EXPECT_EQ(storage->settings().mediaStream.rtsp.host, "localhost");
+    EXPECT_EQ(video.url(), "rtsp://localhost:8554/archive");
+}
+
+/// The search and broadcast objects published as start-up publishes them, over the fake archive.
+class ArchiveTracksWiringTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FakeArchiveOptions options;
+        options.device.webSocketPort = 0;
+        archive = std::make_unique<FakeArchive>(options);
+        archive->start();
+        connection = std::make_unique<zelt::rest::HttpWsConnection>(archive->httpSettings(),
+                                                                    archive->webSocketSettings(), "Archive");
+        client = std::make_unique<zelt::rest::HttpWsClient>(connection.get());
+        provider = std::make_unique<orvex::archive::client::ProviderApiAdapter>(client.get());
+        holder = std::make_shared<oculon::ArchivePreferencesHolder>(dir.filePath("prefs.json"));
+    }
+
+    void TearDown() override
+    {
+        tracks = {};
+        engine.reset();
+        provider.reset();
+        client.reset();
+        connection.reset();
+        archive.reset();
+        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    }
+
+    void publish()
+    {
+        engine = std::make_unique<QQmlEngine>();
+        unitModel = new DeviceUnitInfoModel(&units, engine.get());
+        settings = new oculon::TracksDisplaySettingsQml(&holder->get().targetDisplaySettings,
+                                                        &holder->get().tracksVisibilityByDeviceUnitType,
+                                                        &holder->get().tracksVisibilityByObjectClass, engine.get());
+        tracks
+            = oculon::publishArchiveTracks(*engine, holder, &zones, provider.get(), client.get(), unitModel, *settings);
+    }
+
+    QTemporaryDir dir;
+    oculon::BlankZoneStorage zones {dir.filePath("zones.json")};
+    orvexcore::FixedUnitInfoManager units;
+    std::unique_ptr<FakeArchive> archive;
+    std::unique_ptr<zelt::rest::HttpWsConnection> connection;
+    std::unique_ptr<zelt::rest::HttpWsClient> client;
+    std::unique_ptr<orvex::archive::client::ProviderApiAdapter> provider;
+    std::shared_ptr<oculon::ArchivePreferencesHolder> holder;
+    std::unique_ptr<QQmlEngine> engine;
+    DeviceUnitInfoModel* unitModel = nullptr;
+    oculon::TracksDisplaySettingsQml* settings = nullptr;
+    oculon::ArchiveTrackObjects tracks;
+};
+
+TEST_F(ArchiveTracksWiringTest, StoredFilterIsRestoredAndChangesWrittenBack)
+{
+    auto& stored = holder->get().trackDisplay;
+    const QDateTime from(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
+    stored.devices = {"dev-1"};
+    stored.timeInterval = {from, QDateTime()};
+    stored.objectClasses = {orvexcore::ObjectClass::CAR};
+    stored.priorityScore = {1.5, 20.0};
+    stored.alarmLevels = {orvexcore::AlarmLevel::CRITICAL};
+    stored.minAlarmEventsCount = 2;
+    const QJsonValue before = json::toValue(stored);
+    publish();
+    auto* search = tracks.search;
+    // Restoring writes nothing back.
+    EXPECT_EQ(json::toValue(holder->get().trackDisplay), before);
+    EXPECT_EQ(search->devices(), QList<QString> {"dev-1"});
+    EXPECT_EQ(search->minDateTime(), from);
+    EXPECT_EQ(search->objectClasses(), QList<QString> {"car"});
+    EXPECT_EQ(search->alarmLevels(), QList<QString> {"critical"});
+    EXPECT_EQ(search->maxPriorityScore(), 20.0);
+    EXPECT_EQ(search->minAlarmEventsCount(), 2);
+    EXPECT_EQ(search->maxTracksCount(), 1000);
+
+    // One bound of a pair alone keeps the other.
+    search->setMaxDateTime(from.addDays(1));
+    EXPECT_EQ(stored.timeInterval, std::make_pair(from, from.addDays(1)));
+    search->setMinDateTime(QDateTime());
+    EXPECT_EQ(stored.timeInterval, std::make_pair(QDateTime(), from.addDays(1)));
+    search->setMinPriorityScore(3.0);
+    EXPECT_EQ(stored.priorityScore, std::make_pair(3.0, 20.0));
+    search->setMaxPriorityScore(4.0);
+    EXPECT_EQ(stored.priorityScore, std::make_pair(3.0, 4.0));
+    search->setDevices({});
+    EXPECT_TRUE(stored.devices.isEmpty());
+    search->setObjectClasses({"drone", "truck"});
+    EXPECT_EQ(
+        stored.objectClasses,
+        (oculon::TrackArchiveDisplay::ObjectClasses {orvexcore::ObjectClass::DRONE, orvexcore::ObjectClass::TRUCK}));
+    search->setAlarmLevels({});
+    EXPECT_TRUE(stored.alarmLevels.isEmpty());
+    search->setMinAlarmEventsCount(0);
+    EXPECT_EQ(stored.minAlarmEventsCount, 0);
+}
+
+TEST_F(ArchiveTracksWiringTest, PublishesAndSearchesTheFakeArchive)
+{
+    publish();
+    QQmlContext* context = engine->rootContext();
+    for (const char* name : {"filteredArchiveTracksModel", "archiveFilteredTracksModels", "trackArchiveProvider",
+                             "archiveBroadcastTracksModels"})
+        EXPECT_NE(context->contextProperty(name).value<QObject*>(), nullptr) << name;
+    EXPECT_FALSE(context->contextProperty("invalidDateTime").toDateTime().isValid());
+    // The stores are main's alone.
+    EXPECT_EQ(tracks.searchStore->parent(), nullptr);
+    EXPECT_EQ(tracks.broadcastStore->parent(), nullptr);
+
+    archive->device().acceptCredentials("archivist", "");
+    orvexcore::DeviceAuthentication login(archive->httpSettings(), {"archivist", ""}, http::Token(), "Archive");
+    oculon::applyArchiveAccessTokens(&login, connection.get());
+    login.start();
+    connection->restart();
+    ASSERT_TRUE(spinUntil([&] { return connection->state() == ConnectionState::CONNECTED; }, 20000));
+    tracks.search->setTracksChunkSize(20);
+    tracks.search->setObjectClasses({});
+    tracks.search->setAlarmLevels({});
+    tracks.search->getTracks();
+    ASSERT_TRUE(spinUntil([&] { return tracks.searchModel->rowCount() == 20; }, 20000));
+    EXPECT_EQ(tracks.search->allTracksCount(), 100);
+    EXPECT_TRUE(tracks.searchModel->canFetchMore(QModelIndex()));
+}
+
+TEST_F(ArchiveTracksWiringTest, TheTwoSelectionsAreDistinct)
+{
+    publish();
+    oculon::registerArchiveSelections(tracks.broadcastStore.get(), tracks.searchStore.get());
+    QQmlComponent component(engine.get());
+    component.setData("import QtQml 2.15\nimport Archive.Types 1.0\n"
+                      "QtObject { property var broadcast: BroadcastArchiveSelection;"
+                      " property var filtered: FilteredArchiveSelection }",
+                      QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    auto* broadcast = object->property("broadcast").value<QObject*>();
+    auto* filtered = object->property("filtered").value<QObject*>();
+    ASSERT_TRUE(broadcast && filtered);
+    EXPECT_NE(broadcast, filtered);
+
+    orvexcore::Track track;
+    track.id.source = 1;
+    track.id.unique = "1";
+    tracks.searchStore->setTracks({track});
+    QMetaObject::invokeMethod(filtered, "showInfoTrack", Q_ARG(orvexcore::TrackId, track.id));
+    EXPECT_TRUE(tracks.searchStore->track(0).showInfo);
+    QMetaObject::invokeMethod(broadcast, "showInfoTrack", Q_ARG(orvexcore::TrackId, track.id));
+    EXPECT_TRUE(tracks.searchStore->track(0).showInfo);
+}
+
+} // namespace zelttest
