@@ -1,6 +1,7 @@
 #include "frontend/alarms/AlarmDisplayParams.h"
 
 #include "frontend/alarms/AlarmModel.h"
+#include "frontend/alarms/AlarmObject.h"
 
 #include <QMetaType>
 

@@ -1,11 +1,10 @@
 #include "MapScreenFixture.h"
 
+#include "OfflineMapTiles.h"
+
 #include <QmlRegistrations.h>
 
-#include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QSet>
@@ -18,26 +17,6 @@ namespace {
 bool registered = false;
 
 } // namespace
-
-QString offlineTileProviders(const QString& directory)
-{
-    QDir(directory).mkpath(QStringLiteral("providers"));
-    const QString tiles = QUrl::fromLocalFile(QDir(directory).filePath(QStringLiteral("tiles"))).toString();
-    for (const char* type : {"street", "satellite", "cycle", "transit", "night-transit", "terrain", "hiking"}) {
-        QFile file(QDir(directory).filePath(QStringLiteral("providers/") + QString::fromLatin1(type)));
-        if (!file.open(QIODevice::WriteOnly))
-            continue;
-        const QJsonObject provider {{"UrlTemplate", tiles + QStringLiteral("/%z/%x/%y.png")},
-                                    {"ImageFormat", "png"},
-                                    {"QImageFormat", "Indexed8"},
-                                    {"ID", QStringLiteral("offline-") + QString::fromLatin1(type)},
-                                    {"MaximumZoomLevel", 19},
-                                    {"MapCopyRight", "offline"},
-                                    {"DataCopyRight", "offline"}};
-        file.write(QJsonDocument(provider).toJson());
-    }
-    return QUrl::fromLocalFile(QDir(directory).filePath(QStringLiteral("providers"))).toString() + QLatin1Char('/');
-}
 
 MapScreenFixture::MapScreenFixture()
 {

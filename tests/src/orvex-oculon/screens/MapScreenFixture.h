@@ -20,10 +20,6 @@
 
 namespace zelttest {
 
-/// Writes tile provider files for every map type of the "osm" plug-in into \a directory and
-/// returns the repository address to give the plug-in: its tiles come from an empty folder.
-QString offlineTileProviders(const QString& directory);
-
 /// A map window over the client's real map objects: "mainMapControls" made by the map controls
 /// manager from an "osm" record whose tile cache is a temporary directory, and the saved views'
 /// model "mapDisplaySettingsModel". The plug-in reads its tile providers from local files.

@@ -161,9 +161,8 @@ TEST_F(MapWidgetScreensTest, MenuSavesReplacesRenamesAndDeletesViews)
     click(near, Qt::RightButton);
     EXPECT_EQ(visibleEntries(), 3);
     click(find("saveNewViewEntry"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return findByType("MapDisplaySettingsNameDialog") != nullptr; }, 5000));
     nameDialog = findByType("MapDisplaySettingsNameDialog");
-    ASSERT_TRUE(nameDialog) << find("saverMenu")->isVisible() << " " << centreOf(find("saveNewViewEntry")).x() << ","
-                            << centreOf(find("saveNewViewEntry")).y() << problems().join('\n').toStdString();
     nameDialog->setProperty("viewName", "North");
     QMetaObject::invokeMethod(nameDialog, "accept");
     ASSERT_EQ(views->rowCount(), 1);
