@@ -45,6 +45,7 @@
 #include "frontend/tracks/DeviceTrackObjectProviderImpl.h"
 #include "frontend/videoprocessing/VizorsSettings.h"
 #include "gui/controls/ImageSectorProvider.h"
+#include "gui/controls/Validators.h"
 #include "orvex-oculon/ConfigLoader.h"
 #include "orvex-oculon/MapControlsManager.h"
 #include "orvex-oculon/PreferencesHolder.h"
@@ -229,6 +230,7 @@ int main(int argc, char* argv[])
     registerQmlValueSingletons();
     registerTypes();
     qmlRegisterSingletonTypes();
+    registerValidators();
     qRegisterMetaType<orvexcore::TrackId>("TrackId");
     oculon::registerArchiveTypes();
 

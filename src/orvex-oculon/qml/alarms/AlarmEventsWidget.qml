@@ -70,7 +70,7 @@ Pane {
                         values.sort(function(a, b) { return a - b })
                     }
                     for (var i = 0; i < values.length; ++i)
-                        sizes.append({ "text": String(values[i]), "value": values[i] })
+                        sizes.append({ "name": String(values[i]), "value": values[i] })
                     setValue(stored)
                     ready = true
                 }

@@ -1,32 +1,40 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import QtQuick.Controls.Material 2.15
+import Defaults.Icon 1.0
+import Style.ToolTip 1.0
 
 // A flat button that shows its icon; checked, hovered and pressed states show in its background.
-Button {
+AbstractButton {
     id: control
     property string toolTipText: ""
+    property int fillMode: Image.PreserveAspectFit
 
     implicitWidth: 40
     implicitHeight: 40
     padding: 6
-    flat: true
     hoverEnabled: true
-    display: AbstractButton.IconOnly
-    icon.color: "transparent"
-    icon.width: width - 2 * padding
-    icon.height: height - 2 * padding
 
-    background: Rectangle {
-        radius: 2
-        color: control.checked ? Material.color(Material.Grey, Material.Shade400)
-                               : control.pressed ? Material.color(Material.Grey, Material.Shade300)
-                                                 : control.hovered ? Material.color(Material.Grey, Material.Shade200)
-                                                                   : "transparent"
+    background: ButtonBackground {
+        checked: control.checked
+        hovered: control.hovered
+        pressed: control.pressed
     }
 
-    ToolTip.delay: 1000
-    ToolTip.timeout: 5000
+    contentItem: Item {
+        Image {
+            anchors.centerIn: parent
+            // Drawn at the large icon size, smaller only where the button leaves less room.
+            width: Math.min(DefaultsIcon.large, parent.width)
+            height: Math.min(DefaultsIcon.large, parent.height)
+            sourceSize: Qt.size(DefaultsIcon.large, DefaultsIcon.large)
+            source: control.icon.source
+            fillMode: control.fillMode
+            opacity: control.enabled ? 1.0 : 0.3
+        }
+    }
+
+    ToolTip.delay: StyleToolTip.delay
+    ToolTip.timeout: StyleToolTip.timeout
     ToolTip.visible: hovered && !pressed && toolTipText !== ""
     ToolTip.text: toolTipText
 }

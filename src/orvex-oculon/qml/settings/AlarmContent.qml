@@ -1,7 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
-import "../controls/Dialogs.js" as Dialogs
+import "qrc:/Dialogs.js" as Dialogs
 
 // The settings page of the alarm thresholds: each threshold opens a dialog bounded by the other.
 Pane {

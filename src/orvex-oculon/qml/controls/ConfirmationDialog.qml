@@ -1,0 +1,26 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+
+// A yes-or-no question; Return and Enter answer yes.
+Dialog {
+    id: dialog
+    property alias question: label.text
+    property alias questionFont: label.font
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    standardButtons: Dialog.Yes | Dialog.No
+
+    Label {
+        id: label
+        objectName: "question"
+        anchors.fill: parent
+        padding: 0
+        font.pixelSize: 16
+        font.bold: true
+        wrapMode: Text.Wrap
+    }
+
+    Shortcut { sequences: ["Return", "Enter"]; enabled: dialog.visible; onActivated: dialog.accept() }
+}

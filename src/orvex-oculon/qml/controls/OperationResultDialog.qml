@@ -1,0 +1,95 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Controls.impl 2.15
+import QtQuick.Layouts 1.15
+import Oculon.Types 1.0
+import Defaults.Color 1.0
+import Defaults.Fonts 1.0
+import Defaults.Icon 1.0
+import Settings.Layout 1.0
+
+// Tells the operator that a device refused an operation for want of a login or a right.
+Dialog {
+    id: dialog
+    property var deviceUid: undefined
+    property int resultCode: OperationResult.UNKNOWN
+    readonly property bool hasDevice: deviceUid !== undefined && deviceUid !== null && deviceUid !== ""
+
+    // One row per reported result: icon, colour, message.
+    readonly property var presentation: {
+        switch (resultCode) {
+        case OperationResult.UNAUTHORIZED:
+            return { "icon": "qrc:///icons/account.svg", "color": DefaultsColor.criticalColor,
+                     "message": qsTr("Authentication failed during operation.") }
+        case OperationResult.NOT_PERMITTED:
+            return { "icon": "qrc:///icons/permissions.svg", "color": DefaultsColor.criticalColor,
+                     "message": qsTr("No permission to perform the operation.") }
+        case OperationResult.SUCCESS:
+            return { "icon": "", "color": DefaultsColor.normalColor, "message": "" }
+        }
+        return { "icon": "", "color": DefaultsColor.inactiveColor, "message": "" }
+    }
+
+    // Opens for a refusal that a login or a right would cure; a second result while open is dropped.
+    function reportResult(uid, code) {
+        if (visible)
+            return
+        if (code !== OperationResult.UNAUTHORIZED && code !== OperationResult.NOT_PERMITTED)
+            return
+        deviceUid = uid
+        resultCode = code
+        open()
+    }
+
+    parent: Overlay.overlay
+    width: parent ? Math.min(parent.width - 2 * SettingsLayout.sideMargin, 400) : 400
+    modal: true
+    closePolicy: Popup.CloseOnEscape
+    standardButtons: Dialog.Ok
+    title: hasDevice && typeof deviceHelper !== "undefined" && deviceHelper ? deviceHelper.name(deviceUid)
+                                                                             : (hasDevice ? String(deviceUid) : "")
+
+    onAboutToShow: {
+        if (parent) {
+            x = (parent.width - width) / 2
+            y = (parent.height - height) / 2
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 10
+        IconImage {
+            objectName: "resultIcon"
+            Layout.preferredWidth: DefaultsIcon.large
+            Layout.preferredHeight: DefaultsIcon.large
+            sourceSize: Qt.size(DefaultsIcon.large, DefaultsIcon.large)
+            source: dialog.presentation.icon
+            color: dialog.presentation.color
+        }
+        Label {
+            objectName: "resultMessage"
+            Layout.fillWidth: true
+            text: dialog.presentation.message
+            font: DefaultsFont.dialogText
+            wrapMode: Text.Wrap
+        }
+    }
+
+    footer: DialogButtonBox {
+        id: buttons
+        Button {
+            objectName: "logInButton"
+            text: qsTr("Log In...")
+            flat: true
+            visible: dialog.hasDevice
+            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            onClicked: {
+                var uid = dialog.deviceUid
+                dialog.close()
+                if (typeof mainWindow !== "undefined" && mainWindow)
+                    mainWindow.openDeviceConnection(uid)
+            }
+        }
+    }
+}

@@ -1,0 +1,48 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+// Host and port of a server; the caller checks the host.
+Pane {
+    id: editor
+    property string title: ""
+    property alias host: hostField.text
+    property alias port: portField.text
+
+    ColumnLayout {
+        anchors.fill: parent
+        Label {
+            Layout.fillWidth: true
+            text: editor.title
+            font.pixelSize: 16
+            font.bold: true
+            padding: 0
+        }
+        RowLayout {
+            spacing: 12
+            ColumnLayout {
+                spacing: 0
+                Label { text: qsTr("Hostname"); font.pixelSize: 11; font.bold: true }
+                TextField {
+                    id: hostField
+                    objectName: "hostField"
+                    Layout.preferredWidth: 150
+                    padding: 0
+                    selectByMouse: true
+                }
+            }
+            ColumnLayout {
+                spacing: 0
+                Label { text: qsTr("Port"); font.pixelSize: 11; font.bold: true }
+                TextField {
+                    id: portField
+                    objectName: "portField"
+                    Layout.preferredWidth: 50
+                    padding: 0
+                    selectByMouse: true
+                    validator: IntValidator { bottom: 0; top: 65535 }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,7 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+
+Label {
+    font.pointSize: 12
+    font.bold: true
+}

@@ -1,0 +1,66 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+// Login and password. OK, and with it Return and Enter, works only while both hold more than blanks.
+Dialog {
+    id: dialog
+    property alias login: loginField.text
+    property alias password: passwordField.text
+    property bool ready: false
+
+    function okButton() {
+        return standardButton(Dialog.Ok)
+    }
+
+    function updateOk() {
+        if (!ready)
+            return
+        var ok = okButton()
+        if (ok)
+            ok.enabled = login.trim() !== "" && password.trim() !== ""
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    standardButtons: Dialog.Ok | Dialog.Cancel
+
+    GridLayout {
+        anchors.fill: parent
+        columns: 2
+        Label { text: "Login"; font.pixelSize: 12; font.bold: true }
+        TextField {
+            id: loginField
+            objectName: "loginField"
+            Layout.fillWidth: true
+            selectByMouse: true
+            onTextChanged: dialog.updateOk()
+        }
+        Label { text: "Password"; font.pixelSize: 12; font.bold: true }
+        TextField {
+            id: passwordField
+            objectName: "passwordField"
+            Layout.fillWidth: true
+            echoMode: TextInput.Password
+            selectByMouse: true
+            onTextChanged: dialog.updateOk()
+        }
+    }
+
+    Component.onCompleted: {
+        ready = true
+        updateOk()
+    }
+    onAboutToShow: updateOk()
+
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: dialog.visible
+        onActivated: {
+            var ok = dialog.okButton()
+            if (ok && ok.enabled)
+                dialog.accept()
+        }
+    }
+}

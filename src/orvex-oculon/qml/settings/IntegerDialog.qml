@@ -1,0 +1,43 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+// A whole number between min and max, by slider or by text, with OK and Cancel.
+Dialog {
+    id: dialog
+    property int min: 0
+    property int value: 0
+    property int max: 65535
+    property string text: ""
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    standardButtons: Dialog.Ok | Dialog.Cancel
+
+    ColumnLayout {
+        anchors.fill: parent
+        Label { objectName: "caption"; text: dialog.text }
+        RowLayout {
+            Slider {
+                id: slider
+                objectName: "slider"
+                Layout.fillWidth: true
+                from: dialog.min
+                to: dialog.max
+                stepSize: 1
+                value: dialog.value
+                onMoved: dialog.value = value
+            }
+            TextField {
+                id: field
+                objectName: "valueField"
+                Layout.preferredWidth: 80
+                selectByMouse: true
+                text: String(dialog.value)
+                validator: IntValidator { bottom: dialog.min; top: dialog.max }
+                onEditingFinished: dialog.value = parseInt(text, 10)
+            }
+        }
+    }
+}

@@ -1,0 +1,25 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import "../controls"
+
+// Host and port of a server; Return or Enter acts as OK.
+Dialog {
+    id: dialog
+    property alias host: editor.host
+    property alias port: editor.port
+    readonly property string address: host + ":" + port
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    standardButtons: Dialog.Ok | Dialog.Cancel
+
+    SocketAddressEditor {
+        id: editor
+        anchors.fill: parent
+        padding: 0
+        title: qsTr("Network address")
+    }
+
+    Shortcut { sequences: ["Return", "Enter"]; enabled: dialog.visible; onActivated: dialog.accept() }
+}

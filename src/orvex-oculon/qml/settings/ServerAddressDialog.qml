@@ -1,0 +1,31 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+
+// The host of a server; Return or Enter acts as OK.
+Dialog {
+    id: dialog
+    property alias host: field.text
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    standardButtons: Dialog.Ok | Dialog.Cancel
+
+    ColumnLayout {
+        anchors.fill: parent
+        Label {
+            text: qsTr("Server address")
+            font.pixelSize: 16
+            font.bold: true
+        }
+        TextField {
+            id: field
+            objectName: "hostField"
+            Layout.fillWidth: true
+            selectByMouse: true
+        }
+    }
+
+    Shortcut { sequences: ["Return", "Enter"]; enabled: dialog.visible; onActivated: dialog.accept() }
+}

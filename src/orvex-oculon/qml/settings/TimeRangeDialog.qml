@@ -1,0 +1,60 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import Defaults.String 1.0
+
+// A range of dates and times typed as "dd/MM/yyyy hh:mm:ss"; an empty or unfinished field gives
+// the invalid date and time.
+Dialog {
+    id: dialog
+    property var from
+    property var to
+    readonly property string format: "dd/MM/yyyy hh:mm:ss"
+    readonly property string mask: "99/99/9999 99:99:99;_"
+
+    function invalid() {
+        return typeof invalidDateTime !== "undefined" ? invalidDateTime : new Date(NaN)
+    }
+
+    function shown(value) {
+        return value && !isNaN(value.getTime()) ? value.toLocaleString(Qt.locale(), format) : ""
+    }
+
+    function parsed(field) {
+        return field.acceptableInput && field.text !== "" ? Date.fromLocaleString(Qt.locale(), field.text, format)
+                                                          : invalid()
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    standardButtons: Dialog.Ok | Dialog.Cancel
+
+    component DateField: TextField {
+        Layout.minimumWidth: 160
+        placeholderText: DefaultsString.notSet
+        selectByMouse: true
+        // Only a field with text has a mask, so that it can be cleared.
+        inputMask: text.length > 0 && text !== "//  ::" ? dialog.mask : ""
+    }
+
+    GridLayout {
+        anchors.fill: parent
+        columns: 2
+        Label { Layout.columnSpan: 2; text: qsTr("Select date/time range") }
+        Label { text: qsTr("From") + ": " }
+        DateField {
+            id: fromField
+            objectName: "fromField"
+            Component.onCompleted: text = dialog.shown(dialog.from)
+            onTextChanged: dialog.from = dialog.parsed(fromField)
+        }
+        Label { text: qsTr("To") + ": " }
+        DateField {
+            id: toField
+            objectName: "toField"
+            Component.onCompleted: text = dialog.shown(dialog.to)
+            onTextChanged: dialog.to = dialog.parsed(toField)
+        }
+    }
+}

@@ -1,0 +1,164 @@
+// The text validators of the number and address fields.
+#include <gui/controls/IpAddressValidator.h>
+#include <gui/controls/ValueValidator.h>
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace zelttest {
+
+namespace {
+
+struct ValueCase
+{
+    double bottom;
+    double top;
+    int decimals;
+    const char* text;
+    QValidator::State state;
+};
+
+QValidator::State validate(const QValidator& validator, const QString& text, int* finalPos = nullptr)
+{
+    QString input = text;
+    int pos = input.size();
+    const QValidator::State state = validator.validate(input, pos);
+    EXPECT_EQ(input, text) << "the text is never changed";
+    if (finalPos)
+        *finalPos = pos;
+    return state;
+}
+
+} // namespace
+
+TEST(ValueValidatorTest, Table)
+{
+    const QValidator::State A = QValidator::Acceptable;
+    const QValidator::State I = QValidator::Intermediate;
+    const QValidator::State N = QValidator::Invalid;
+    const ValueCase cases[] = {
+        {-1, 1, 2, "0.55", A},
+        {-1, 1, 2, "0,55", A},
+        {-1, 1, 2, "-0.5", A},
+        {-1, 1, 2, "1", A},
+        {-1, 1, 2, "-1", A},
+        {-1, 1, 2, "0.555", N},
+        {-1, 1, 2, "1.2.3", N},
+        {-1, 1, 2, "1,2.3", N},
+        {-1, 1, 2, "1a", N},
+        {-1, 1, 2, "1-", N},
+        {-1, 1, 2, "1.5", I},
+        {-1, 1, 2, "-", I},
+        {-1, 1, 2, "", I},
+        {-1, 1, 2, "+0.5", A},
+        {-1, 1, 2, "0.", A},
+        {0, 100, 2, "-1", N},
+        {0, 100, 2, "+5", A},
+        {0, 100, 2, "+500", I},
+        {-100, -1, 2, "+5", N},
+        {-100, -1, 2, "-5", A},
+        {0, 100, 0, "12", A},
+        {0, 100, 0, "1.", N},
+        {0, 100, 0, "1,", N},
+        {0, 100, 2, "\u0661\u0662", A}, // Arabic-Indic digits read as 12
+        {0, 100, 2, " 1", N},
+    };
+    for (const ValueCase& c : cases) {
+        ValueValidator validator;
+        validator.setBottom(c.bottom);
+        validator.setTop(c.top);
+        validator.setDecimals(c.decimals);
+        EXPECT_EQ(validate(validator, QString::fromUtf8(c.text)), c.state)
+            << c.text << " in [" << c.bottom << ", " << c.top << "] with " << c.decimals << " decimals";
+    }
+}
+
+TEST(ValueValidatorTest, DefaultsAdmitAnyNumberWithTenDecimals)
+{
+    ValueValidator validator;
+    EXPECT_EQ(validator.bottom(), std::numeric_limits<double>::lowest());
+    EXPECT_EQ(validator.top(), std::numeric_limits<double>::max());
+    EXPECT_EQ(validator.decimals(), 10);
+    EXPECT_EQ(validate(validator, "0"), QValidator::Acceptable);
+    EXPECT_EQ(validate(validator, "-123.4567890123"), QValidator::Acceptable);
+    EXPECT_EQ(validate(validator, "1.12345678901"), QValidator::Invalid);
+}
+
+TEST(ValueValidatorTest, SettersAnnounceOnlyChanges)
+{
+    ValueValidator validator;
+    QSignalSpy changed(&validator, &QValidator::changed);
+    QSignalSpy bottom(&validator, &ValueValidator::bottomChanged);
+    QSignalSpy top(&validator, &ValueValidator::topChanged);
+    QSignalSpy decimals(&validator, &ValueValidator::decimalsChanged);
+    validator.setBottom(-1);
+    validator.setBottom(-1);
+    validator.setTop(1);
+    validator.setTop(1);
+    validator.setDecimals(2);
+    validator.setDecimals(2);
+    ASSERT_EQ(bottom.count(), 1);
+    EXPECT_EQ(bottom.at(0).at(0).toDouble(), -1.0);
+    ASSERT_EQ(top.count(), 1);
+    EXPECT_EQ(top.at(0).at(0).toDouble(), 1.0);
+    ASSERT_EQ(decimals.count(), 1);
+    EXPECT_EQ(decimals.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(changed.count(), 3);
+}
+
+TEST(IpAddressValidatorTest, Table)
+{
+    struct Case
+    {
+        IpAddressValidator::Type type;
+        const char* text;
+        QValidator::State state;
+    };
+    const auto address = IpAddressValidator::IPv4Address;
+    const auto mask = IpAddressValidator::IPv4Mask;
+    const Case cases[] = {
+        {address, "192.168.0.1", QValidator::Acceptable},
+        {address, "010.0.0.1", QValidator::Acceptable},
+        {address, "255.255.255.255", QValidator::Acceptable},
+        {address, "192.168.", QValidator::Intermediate},
+        {address, "256.1.1.1", QValidator::Intermediate},
+        {address, "abc", QValidator::Intermediate},
+        {address, "", QValidator::Intermediate},
+        {mask, "255.255.255.0", QValidator::Acceptable},
+        {mask, "255.255.0.0", QValidator::Acceptable},
+        {mask, "255.0.00.0", QValidator::Acceptable},
+        {mask, "0.0.0.0", QValidator::Acceptable},
+        {mask, "255.255.255.1", QValidator::Intermediate},
+        {mask, "255.0.255.0", QValidator::Intermediate},
+        {mask, "192.168.0.1", QValidator::Intermediate},
+    };
+    for (const Case& c : cases) {
+        IpAddressValidator validator;
+        validator.setType(c.type);
+        int pos = -1;
+        EXPECT_EQ(validate(validator, c.text, &pos), c.state) << c.text << " as type " << c.type;
+        EXPECT_EQ(pos, static_cast<int>(strlen(c.text))) << "the cursor stays where it was";
+    }
+}
+
+TEST(IpAddressValidatorTest, TypeSetterAnnouncesOnlyChangesAndStrayTypesAreIntermediate)
+{
+    qRegisterMetaType<IpAddressValidator::Type>("IpAddressValidator::Type");
+    IpAddressValidator validator;
+    EXPECT_EQ(validator.type(), IpAddressValidator::IPv4Address);
+    QSignalSpy changed(&validator, &QValidator::changed);
+    QSignalSpy type(&validator, &IpAddressValidator::typeChanged);
+    validator.setType(IpAddressValidator::IPv4Mask);
+    validator.setType(IpAddressValidator::IPv4Mask);
+    ASSERT_EQ(type.count(), 1);
+    EXPECT_EQ(type.at(0).at(0).value<IpAddressValidator::Type>(), IpAddressValidator::IPv4Mask);
+    EXPECT_EQ(changed.count(), 1);
+
+    validator.setType(static_cast<IpAddressValidator::Type>(7));
+    EXPECT_EQ(validate(validator, "255.255.255.0"), QValidator::Intermediate);
+}
+
+} // namespace zelttest

@@ -1,0 +1,117 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtTest 1.15
+import "qrc:/Dialogs.js" as Dialogs
+
+Item {
+    id: root
+    width: 800
+    height: 600
+
+    property QtObject dialog: null
+    property real openerValue: 7
+
+    TestCase {
+        name: "SettingsDialogs"
+        when: windowShown
+
+        function make(source, properties) {
+            root.dialog = Dialogs.createDialog(root, source, properties)
+            root.dialog.open()
+            tryCompare(root.dialog, "opened", true, 5000)
+            return root.dialog
+        }
+
+        function cleanup() {
+            if (root.dialog)
+                root.dialog.close()
+            tryVerify(function() { return root.dialog === null }, 5000)
+        }
+
+        function field(name) {
+            return findChild(root.dialog.contentItem, name)
+        }
+
+        function test_floatDialogInLocales_data() {
+            return [
+                { tag: "English", locale: "en_US", shown: "2.50", typed: "3.75" },
+                { tag: "decimal comma", locale: "de_DE", shown: "2,50", typed: "3,75" },
+            ]
+        }
+
+        function test_floatDialogInLocales(data) {
+            var dialog = make("qrc:///settings/FloatDialog.qml", { "locale": Qt.locale(data.locale), "value": 2.5, "max": 10 })
+            var input = field("valueField")
+            compare(input.text, data.shown)
+            verify(input.acceptableInput)
+            input.forceActiveFocus()
+            input.selectAll()
+            keyClick(Qt.Key_Delete)
+            input.insert(0, data.typed)
+            verify(input.acceptableInput)
+            keyClick(Qt.Key_Return)
+            compare(dialog.value, 3.75, "read back in the dialog's locale")
+        }
+
+        function test_integerDialog() {
+            var dialog = make("qrc:///settings/IntegerDialog.qml", { "value": 120, "max": 5000, "text": "Extrapolation" })
+            compare(field("valueField").text, "120")
+            compare(field("slider").value, 120)
+            compare(field("caption").text, "Extrapolation")
+            var slider = field("slider")
+            mouseClick(slider, slider.width - 2, slider.height / 2)
+            compare(dialog.value, 5000)
+            compare(field("valueField").text, "5000")
+        }
+
+        function test_cancelLeavesTheOpenerAlone() {
+            root.openerValue = 7
+            var dialog = make("qrc:///settings/IntegerDialog.qml", { "value": root.openerValue, "max": 100 })
+            dialog.accepted.connect(function() { root.openerValue = dialog.value })
+            var slider = field("slider")
+            mouseClick(slider, slider.width - 2, slider.height / 2)
+            compare(dialog.value, 100)
+            dialog.reject()
+            compare(root.openerValue, 7)
+        }
+
+        function test_authDialogAcceptsOnlyWithBothFields() {
+            var dialog = make("qrc:///settings/AuthDialog.qml", {})
+            var accepted = 0
+            dialog.accepted.connect(function() { ++accepted })
+            var ok = dialog.standardButton(Dialog.Ok)
+            verify(!ok.enabled)
+            dialog.login = "operator"
+            dialog.password = "   "
+            verify(!ok.enabled, "blanks count as nothing")
+            keyClick(Qt.Key_Return)
+            compare(accepted, 0, "Return does nothing while OK is disabled")
+            verify(dialog.visible)
+            dialog.password = "secret"
+            verify(ok.enabled)
+            keyClick(Qt.Key_Enter)
+            compare(accepted, 1)
+        }
+
+        function test_valueEditDialogAcceptsOnReturn() {
+            var dialog = make("qrc:///settings/ValueEditDialog.qml",
+                              { "name": "Editor", "text": "12.5", "minValue": 0, "maxValue": 1000, "decimals": 1 })
+            var accepted = 0
+            dialog.accepted.connect(function() { ++accepted })
+            compare(dialog.text, "12.5")
+            keyClick(Qt.Key_Return)
+            compare(accepted, 1)
+        }
+
+        function test_rangeAndTextDialogs() {
+            var dialog = make("qrc:///settings/FloatRangeDialog.qml",
+                              { "locale": Qt.locale("de_DE"), "first": 1.5, "second": 99.9, "max": 999.9 })
+            compare(field("firstField").text, "1,50")
+            compare(field("secondField").text, "99,90")
+            dialog.close()
+            tryVerify(function() { return root.dialog === null }, 5000)
+            dialog = make("qrc:///settings/NetworkAddressDialog.qml", { "host": "10.0.0.5", "port": "8080" })
+            compare(dialog.address, "10.0.0.5:8080")
+        }
+    }
+}
