@@ -4,7 +4,6 @@
 
 #include <QmlRegistrations.h>
 
-#include <QFile>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QSet>
@@ -46,16 +45,6 @@ MapScreenFixture::MapScreenFixture()
     controls->setPlugin(data);
     views = new MapDisplaySettingsModel(savedViews, &engine);
     engine.rootContext()->setContextProperty(QStringLiteral("mapDisplaySettingsModel"), views);
-}
-
-void MapScreenFixture::SetUp()
-{
-    for (const char* file : {":/Dialogs.js", ":/Converters.js", ":/CameraConverters.js", ":/controls/ConfirmationDialog.qml",
-                             ":/controls/RadarInfoButton.qml", ":/icons/layers.svg", ":/icons/location.svg",
-                             ":/icons/target_undefined.png"}) {
-        if (!QFile::exists(QString::fromLatin1(file)))
-            GTEST_SKIP() << file << " is not in the bundle yet";
-    }
 }
 
 MapScreenFixture::~MapScreenFixture()

@@ -29,9 +29,6 @@ protected:
     MapScreenFixture();
     ~MapScreenFixture() override;
 
-    /// Skips while the shared scripts, controls and icons the map files name are not bundled yet.
-    void SetUp() override;
-
     /// A window named "mainWindow" of 1000 x 700 holding \a body, made as a document of the
     /// maps folder so that it names the map files directly. Fails the test when it cannot be made.
     QQuickWindow* load(const QString& body, const QString& imports = QString());

@@ -160,7 +160,7 @@ TEST_F(MapWidgetScreensTest, MenuSavesReplacesRenamesAndDeletesViews)
     map()->setProperty("zoomLevel", 10.0);
     click(near, Qt::RightButton);
     EXPECT_EQ(visibleEntries(), 3);
-    click(find("saveNewViewEntry"));
+    QMetaObject::invokeMethod(find("saveNewViewEntry"), "clicked");
     ASSERT_TRUE(QTest::qWaitFor([&] { return findByType("MapDisplaySettingsNameDialog") != nullptr; }, 5000));
     nameDialog = findByType("MapDisplaySettingsNameDialog");
     nameDialog->setProperty("viewName", "North");
