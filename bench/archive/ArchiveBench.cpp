@@ -44,6 +44,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -346,7 +347,7 @@ void benchBroadcast()
 {
     constexpr int rows = 1000;
     constexpr int updated = 200;
-    constexpr int rounds = 30;
+    constexpr int rounds = 31;
     zelttest::FakeRestClient client;
     orvexcore::FixedUnitInfoManager units;
     DeviceUnitInfoModel unitModel(&units);
@@ -364,35 +365,43 @@ void benchBroadcast()
     std::vector<QByteArray> messages;
     for (int round = 0; round < rounds; ++round)
         messages.push_back(broadcastMessage(updated, round + 1));
-    double parseMs = 0;
+    // Medians of the per-message times: a loaded machine stretches single messages, not the typical one.
+    const auto median = [](std::vector<double> times) {
+        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+        return times[times.size() / 2];
+    };
+    std::vector<double> parseTimes;
     for (const QByteArray& message : messages) {
         const auto start = Clock::now();
         const QJsonDocument document = QJsonDocument::fromJson(message);
-        parseMs += msSince(start);
+        parseTimes.push_back(msSince(start));
         if (!document.isObject())
             std::printf("broadcast: unreadable message\n");
     }
-    double readMs = 0;
+    std::vector<double> readTimes;
     for (const QByteArray& message : messages) {
         const auto start = Clock::now();
         const auto read = json::fromObject<QList<orvexcore::Track>>(QJsonDocument::fromJson(message).object(),
                                                                     QStringLiteral("tracks"));
-        readMs += msSince(start);
+        readTimes.push_back(msSince(start));
         if (read.size() != updated)
             std::printf("broadcast: short message\n");
     }
-    double handleMs = 0;
+    std::vector<double> handleTimes;
     for (const QByteArray& message : messages) {
         const auto start = Clock::now();
         client.push("tracks", QJsonDocument::fromJson(message).object());
-        handleMs += msSince(start);
+        handleTimes.push_back(msSince(start));
     }
+    const double parseMs = median(parseTimes);
+    const double readMs = median(readTimes);
+    const double handleMs = median(handleTimes);
     const auto* targets = qobject_cast<QAbstractItemModel*>(views.targetModel());
     std::printf("broadcast: %d messages of %d tracks into %d rows (%d shown), %d bytes each\n", rounds, updated,
                 store.count(), targets->rowCount(), int(messages.front().size()));
-    std::printf("  message to last signal          %8.2f ms per message\n", handleMs / rounds);
-    std::printf("  fromJson and the track reader   %8.2f ms per message\n", readMs / rounds);
-    std::printf("  QJsonDocument::fromJson         %8.2f ms per message\n", parseMs / rounds);
+    std::printf("  message to last signal          %8.2f ms per message (median)\n", handleMs);
+    std::printf("  fromJson and the track reader   %8.2f ms per message (median)\n", readMs);
+    std::printf("  QJsonDocument::fromJson         %8.2f ms per message (median)\n", parseMs);
     std::printf("RATIO broadcast / fromJson = %.2f (goal <= 3)\n", handleMs / parseMs);
 }
 

@@ -172,4 +172,14 @@ QVariantList getTrackPoints(const Track& track)
     return path;
 }
 
+const TrackPoint* currentPoint(const Track& track, const std::optional<int>& index)
+{
+    const auto& points = track.points;
+    if (points.isEmpty())
+        return nullptr;
+    if (index && *index >= 0 && *index < points.size())
+        return &points[*index];
+    return &points.last();
+}
+
 } // namespace orvexcore

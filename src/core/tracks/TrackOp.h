@@ -6,6 +6,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace orvexcore {
 
 /// Latitude and longitude equal within qFuzzyCompare's relative tolerance; the altitude is not
@@ -53,6 +55,10 @@ QVariantMap toQVariantMap(const Track& track, const TrackPoint& currentPoint, co
 /// {"coord", "level"} of each alarm event; an event whose point index lies outside the track's
 /// points is skipped.
 QVariantList alarmsList(const Track& track);
+
+/// The point at \a index, or the last point when there is no index or it lies outside the points;
+/// null for a track without points.
+const TrackPoint* currentPoint(const Track& track, const std::optional<int>& index);
 
 /// The track's path as coordinates, consecutive repeats left out.
 QVariantList getTrackPoints(const Track& track);

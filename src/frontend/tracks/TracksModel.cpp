@@ -23,13 +23,7 @@ int TracksModel::rowCount(const QModelIndex& parent) const
 
 const orvexcore::TrackPoint* TracksModel::currentTrackPoint(const TrackObject& track)
 {
-    const auto& points = track.origin.points;
-    if (points.isEmpty())
-        return nullptr;
-    const auto& index = track.currentPointIndex;
-    if (index && *index >= 0 && *index < points.size())
-        return &points[*index];
-    return &points.last();
+    return orvexcore::currentPoint(track.origin, track.currentPointIndex);
 }
 
 QVariant TracksModel::data(const QModelIndex& index, int role) const

@@ -285,7 +285,13 @@ TEST_F(ArchiveTracksWiringTest, PublishesAndSearchesTheFakeArchive)
     oculon::applyArchiveAccessTokens(&login, connection.get());
     login.start();
     connection->restart();
-    ASSERT_TRUE(spinUntil([&] { return connection->state() == ConnectionState::CONNECTED; }, 20000));
+    // Queries go out with the access token: both the link and the login must be up.
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return connection->state() == ConnectionState::CONNECTED
+                && login.state() == DeviceAuthenticationState::SUCCESS;
+        },
+        20000));
     tracks.search->setTracksChunkSize(20);
     tracks.search->setObjectClasses({});
     tracks.search->setAlarmLevels({});

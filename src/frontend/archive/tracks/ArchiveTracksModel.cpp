@@ -26,13 +26,7 @@ int ArchiveTracksModel::rowCount(const QModelIndex& parent) const
 
 const orvexcore::TrackPoint* ArchiveTracksModel::currentTrackPoint(const ArchiveTrackObject& track)
 {
-    const auto& points = track.origin.points;
-    if (points.isEmpty())
-        return nullptr;
-    const int index = track.currentPointIndex.value_or(-1);
-    if (index < 0 || index >= points.size())
-        return &points.last();
-    return &points[index];
+    return orvexcore::currentPoint(track.origin, track.currentPointIndex);
 }
 
 QVariant ArchiveTracksModel::data(const QModelIndex& index, int role) const

@@ -50,6 +50,22 @@ QPair<QList<QString>, QList<Value>> convertKeys(const QList<QString>& keys, Conv
     return converted;
 }
 
+/// The keys of \a values; a value without one is logged and left out.
+template<typename Value, typename Convert>
+QList<QString> convertValues(const QList<Value>& values, Convert toString, const char* what)
+{
+    QList<QString> keys;
+    for (const Value value : values) {
+        try {
+            keys.append(toString(value));
+        } catch (const std::exception&) {
+            APPKIT_LOG(SeverityLevel::Warning)
+                << "Unknown " << what << " " << static_cast<int>(value) << " left out of the track filter";
+        }
+    }
+    return keys;
+}
+
 } // namespace
 
 TrackArchiveQml::TrackArchiveQml(gsl::not_null<ArchiveTrackObjectsProvider*> trackObjectsProvider,
@@ -118,16 +134,9 @@ void TrackArchiveQml::setObjectClasses(const QList<QString>& objectClasses)
 
 void TrackArchiveQml::setObjectClassesValues(const QList<orvexcore::ObjectClass::Value>& objectClasses)
 {
-    QList<QString> keys;
-    for (const auto value : objectClasses) {
-        try {
-            keys.append(orvexcore::ObjectClass::toString(value));
-        } catch (const std::exception&) {
-            APPKIT_LOG(SeverityLevel::Warning)
-                << "Unknown object class " << static_cast<int>(value) << " left out of the track filter";
-        }
-    }
-    setObjectClasses(keys);
+    setObjectClasses(convertValues(
+        objectClasses, [](orvexcore::ObjectClass::Value value) { return orvexcore::ObjectClass::toString(value); },
+        "object class"));
 }
 
 double TrackArchiveQml::minPriorityScore() const
@@ -170,16 +179,9 @@ void TrackArchiveQml::setAlarmLevels(const QList<QString>& alarmLevels)
 
 void TrackArchiveQml::setAlarmLevelsValues(const QList<orvexcore::AlarmLevel::Value>& alarmLevels)
 {
-    QList<QString> keys;
-    for (const auto value : alarmLevels) {
-        try {
-            keys.append(orvexcore::AlarmLevel::toString(value));
-        } catch (const std::exception&) {
-            APPKIT_LOG(SeverityLevel::Warning)
-                << "Unknown alarm level " << static_cast<int>(value) << " left out of the track filter";
-        }
-    }
-    setAlarmLevels(keys);
+    setAlarmLevels(convertValues(
+        alarmLevels, [](orvexcore::AlarmLevel::Value value) { return orvexcore::AlarmLevel::toString(value); },
+        "alarm level"));
 }
 
 int TrackArchiveQml::minAlarmEventsCount() const

@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "RecordingSurface.h"
 
+#include <frontend/ArchiveWindowsHelper.h>
 #include <frontend/archive/PlayerQml.h>
 #include <frontend/archive/SegmentsProviderQml.h>
 #include <frontend/archive/TimelineQml.h>
@@ -333,6 +334,26 @@ TEST(ArchiveVideoTest, PlaysToEverySourceAndReportsTheLink)
     ASSERT_TRUE(spinUntil([&] { return !adapter.playing(); }, 10000));
     EXPECT_FALSE(playing.last()[0].toBool());
     second->setVideoSurface(nullptr);
+}
+
+} // namespace zelttest
+
+namespace zelttest {
+
+TEST(ArchiveWindowsHelperTest, FixedMinimumSizesAndGeometryInTheRecords)
+{
+    WindowSettings mainWindow;
+    WindowSettings cameraWindow;
+    mainWindow.rect = QRect(0, 0, 100, 100);
+    ArchiveWindowsHelper helper(&mainWindow, &cameraWindow);
+    EXPECT_EQ(helper.mainWindowHelper()->property("minimumSize").toSize(), QSize(1024, 768));
+    EXPECT_EQ(helper.cameraWindowHelper()->property("minimumSize").toSize(), QSize(480, 360));
+    EXPECT_EQ(helper.property("mainWindowHelper").value<QObject*>(), helper.mainWindowHelper());
+    helper.cameraWindowHelper()->setProperty("rect", QRect(10, 20, 640, 480));
+    helper.cameraWindowHelper()->setProperty("staysOnTop", true);
+    EXPECT_EQ(cameraWindow.rect, QRect(10, 20, 640, 480));
+    EXPECT_TRUE(cameraWindow.staysOnTop);
+    EXPECT_EQ(mainWindow.rect, QRect(0, 0, 100, 100));
 }
 
 } // namespace zelttest
