@@ -60,9 +60,13 @@ T* findNamed(QQuickWindow& window, const char* name)
     return nullptr;
 }
 
+/// The warnings and errors of a run; the tile plug-in's report that its offline providers were
+/// read is no problem.
 inline QString warnings(const QtMessageCapture& messages)
 {
-    return (messages.texts(QtWarningMsg) + messages.texts(QtCriticalMsg)).join('\n');
+    QStringList lines = messages.texts(QtWarningMsg) + messages.texts(QtCriticalMsg);
+    lines.removeAll(QStringLiteral("QGeoTileFetcherOsm: all providers resolved"));
+    return lines.join('\n');
 }
 
 /// The shell's windows and pieces with the real objects, on a real screen.
