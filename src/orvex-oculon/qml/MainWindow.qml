@@ -513,8 +513,9 @@ ApplicationWindow {
         objectName = priv.generateName()
         if (mainWindowHelper.visibility !== Window.Minimized)
             visibility = mainWindowHelper.visibility
-        if (visibility === Window.Windowed) {
-            var rect = mainWindowHelper.rect
+        // A record never written holds a null rectangle: the window keeps its default size then.
+        var rect = mainWindowHelper.rect
+        if (visibility === Window.Windowed && rect.width > 0 && rect.height > 0) {
             x = rect.x
             y = rect.y
             width = rect.width

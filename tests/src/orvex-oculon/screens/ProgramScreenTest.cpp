@@ -1,3 +1,4 @@
+#include "../ProgramDevices.h"
 #include "LoopbackBlocks.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"
@@ -31,24 +32,6 @@ namespace {
 
 const QGeoCoordinate centre(55.75, 37.6);
 const QColor zoneColor("#2060e0");
-
-QJsonObject deviceEntry(const QString& id, const QString& name, const QString& host)
-{
-    orvexcore::Device device(name, Model::TQ_210, http::ConnectionSettings {host, 18080});
-    QJsonObject entry = device.toJson().toObject();
-    entry.insert("id", id);
-    entry.insert("enabled", true);
-    return entry;
-}
-
-QJsonObject deviceRoutes(const QString& id, const QString& unitId)
-{
-    return QJsonObject {
-        {"device/get_device_id", QJsonObject {{"id", id}}},
-        {"device/get_unit_info_list",
-         QJsonObject {{"info", QJsonArray {QJsonObject {{"type", "RADAR"}, {"model", "TQ-210"}, {"id", unitId}}}}}},
-    };
-}
 
 /// The pushes of one service: every half second its target, a little further on, with a high alarm.
 QJsonArray trackPushes(const QString& device, const QString& unit, int source, double eastOffset)
