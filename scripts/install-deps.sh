@@ -37,6 +37,8 @@ PACKAGES=(
     lldb postgresql
     # translation compilers of the test fixtures (lrelease comes with qttools5-dev-tools)
     gettext
+    # a linker that links the many test programs in a fraction of the default one's time
+    lld
 )
 
 SUDO=""

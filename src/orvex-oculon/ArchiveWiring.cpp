@@ -17,8 +17,6 @@ void registerArchiveTypes()
 {
     qmlRegisterUncreatableType<archivefrontend::SourceQml>(
         "Archive.Core", 1, 0, "SourceQml", QStringLiteral("You can't create an instance of the SourceQml"));
-    qmlRegisterSingletonType(QUrl(QStringLiteral("qrc:///archive/SegmentStyle.qml")), "Style.Archive", 1, 0,
-                             "StyleSegment");
     qRegisterMetaType<archivefrontend::AuthConnectionQml*>();
     qRegisterMetaType<archivefrontend::PlayerQml*>();
     qRegisterMetaType<archivefrontend::VideoQml*>();

@@ -189,6 +189,7 @@ void qmlRegisterSingletonTypes()
         {"Style.ToolTip", "StyleToolTip", "qrc:///style/ToolTip.qml"},
         {"Style.Window", "StyleWindow", "qrc:///style/Window.qml"},
         {"Style.Alarm", "StyleAlarm", "qrc:///alarms/AlarmStyle.qml"},
+        {"Style.Archive", "StyleSegment", "qrc:///archive/SegmentStyle.qml"},
         {"Cameras.Cameras", "Cameras", "qrc:///cameras/Cameras.qml"},
     };
     for (const Row& row : rows)

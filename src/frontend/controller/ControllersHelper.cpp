@@ -195,6 +195,13 @@ void ControllersHelper::logError(QString id, const QString& operation, const QSt
                                        << errorStr;
 }
 
+void ControllersHelper::reportFailure(const QString& id, const QString& command, const QString& category,
+                                      const QString& text)
+{
+    logError(id, command, text);
+    emit error(id, category, getCommandName(command), text);
+}
+
 void ControllersHelper::logSuccess(QString id, const QString& operation) const
 {
     APPKIT_LOG(SeverityLevel::Debug) << "'" << getCommandName(operation) << "' on device '" << id
@@ -220,8 +227,7 @@ ControllersHelper::Handler ControllersHelper::actionHandler(const QString& id, c
             errorText = exceptionMessage(error);
         }
         if (failed) {
-            self->logError(id, command, errorText);
-            emit self->error(id, category, getCommandName(command), errorText);
+            self->reportFailure(id, command, category, errorText);
             return;
         }
         self->logSuccess(id, command);
@@ -552,8 +558,7 @@ void ControllersHelper::removeImage(const QString& id, const QString& image)
         QString repository, imageId, tag;
         if (!resolveImage(id, image, repository, imageId, tag)) {
             const QString text = QStringLiteral("Incorrect image description: ") + image;
-            logError(id, removeImageTag, text);
-            emit error(id, servicesTag, getCommandName(removeImageTag), text);
+            reportFailure(id, removeImageTag, servicesTag, text);
             return;
         }
         m_client->removeImage(id, repository, imageId, tag, actionHandler(id, removeImageTag, servicesTag));
@@ -561,8 +566,7 @@ void ControllersHelper::removeImage(const QString& id, const QString& image)
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Unable to remove docker image ") + image + QStringLiteral(": ")
             + QString::fromUtf8(e.what());
-        logError(id, removeImageTag, text);
-        emit error(id, servicesTag, getCommandName(removeImageTag), text);
+        reportFailure(id, removeImageTag, servicesTag, text);
     }
 }
 
@@ -572,8 +576,7 @@ void ControllersHelper::changeServiceVersion(const QString& id, const QString& s
         QString repository, imageId, tag;
         if (!resolveImage(id, image, repository, imageId, tag)) {
             const QString text = QStringLiteral("Incorrect image description: ") + image;
-            logError(id, changeServiceVersionTag, text);
-            emit error(id, servicesTag, getCommandName(changeServiceVersionTag), text);
+            reportFailure(id, changeServiceVersionTag, servicesTag, text);
             return;
         }
         // The versions asked for afterwards are those of the controller that changed.
@@ -583,8 +586,7 @@ void ControllersHelper::changeServiceVersion(const QString& id, const QString& s
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Unable to change service version ") + image + QStringLiteral(": ")
             + QString::fromUtf8(e.what());
-        logError(id, changeServiceVersionTag, text);
-        emit error(id, servicesTag, getCommandName(changeServiceVersionTag), text);
+        reportFailure(id, changeServiceVersionTag, servicesTag, text);
     }
 }
 
@@ -597,18 +599,14 @@ ControllersHelper::preparedFileHandler(const QString& id, const QString& command
     return [self = QPointer<ControllersHelper>(this), id, command, category, ready](const QJsonObject& reply) {
         if (!self)
             return;
-        auto fail = [&](const QString& text) {
-            self->logError(id, command, text);
-            emit self->error(id, category, getCommandName(command), text);
-        };
         QString errorText;
         try {
             if (self->checkForErrors(reply, errorText)) {
-                fail(errorText);
+                self->reportFailure(id, command, category, errorText);
                 return;
             }
         } catch (const std::exception& error) {
-            fail(exceptionMessage(error));
+            self->reportFailure(id, command, category, exceptionMessage(error));
             return;
         }
         QString fileName;
@@ -622,7 +620,8 @@ ControllersHelper::preparedFileHandler(const QString& id, const QString& command
             return;
         }
         if (!validFileName(fileName)) {
-            fail(QStringLiteral("Invalid file name from controller: ") + fileName);
+            self->reportFailure(id, command, category,
+                                QStringLiteral("Invalid file name from controller: ") + fileName);
             return;
         }
         emit(self->*ready)(id, fileName, fileSize);
@@ -641,8 +640,7 @@ void ControllersHelper::handleTransferOutcome(const QString& id, const QJsonObje
         errorText = exceptionMessage(error);
     }
     if (flagged) {
-        logError(id, failedCommand, errorText);
-        emit error(id, category, getCommandName(failedCommand), errorText);
+        reportFailure(id, failedCommand, category, errorText);
         return;
     }
     logSuccess(id, doneCommand);
@@ -656,8 +654,7 @@ void ControllersHelper::startDownload(const QString& id, const QUrl& folder, con
     // The name comes back from QML: it is checked again before it names a local file.
     if (!validFileName(fileName)) {
         const QString text = QStringLiteral("Invalid file name from controller: ") + fileName;
-        logError(id, command, text);
-        emit error(id, category, getCommandName(command), text);
+        reportFailure(id, command, category, text);
         return;
     }
     const QUrl target = QUrl::fromLocalFile(folder.toLocalFile() + QLatin1Char('/') + fileName);

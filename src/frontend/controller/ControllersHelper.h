@@ -127,6 +127,8 @@ private:
     bool checkForErrors(const QJsonObject& response, QString& errorStr) const;
     void logError(QString id, const QString& operation, const QString& errorStr) const;
     void logSuccess(QString id, const QString& operation) const;
+    /// A failed operator's action: the warning line, then error.
+    void reportFailure(const QString& id, const QString& command, const QString& category, const QString& text);
 
     /// The reply handler of an operator's action: check, then \a store (which may throw), log and
     /// signal under \a category, then \a then on success.

@@ -89,7 +89,7 @@ MapItemGroup {
         if (!map || !coordinate.isValid || mixedRange <= 0)
             return 0
         // Read so that the radius follows the map.
-        var unused = [map.zoomLevel, map.center, map.width, map.height, map.tilt]
+        var unused = [map.zoomLevel, map.center, map.width, map.height, map.tilt, map.visibleRegion]
         var centre = map.fromCoordinate(coordinate, false)
         var edge = map.fromCoordinate(coordinate.atDistanceAndAzimuth(mixedRange, 90), false)
         return Math.sqrt(Math.pow(edge.x - centre.x, 2) + Math.pow(edge.y - centre.y, 2))

@@ -40,7 +40,10 @@ MapItemView {
 
     incubateDelegates: false
     delegate: TargetInfoHint {
-        coordinate: model.position
-        content: model.item ? view.content(model.position, model.item) : ({})
+        // Read once per change: every read of the role makes a new script object.
+        readonly property var item: model.item
+        readonly property var position: model.position
+        coordinate: position
+        content: item ? view.content(position, item) : ({})
     }
 }

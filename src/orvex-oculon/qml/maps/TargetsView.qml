@@ -10,11 +10,13 @@ MapItemView {
 
     incubateDelegates: false
     delegate: TargetMarker {
+        // Read once per change: every read of the role makes a new script object.
+        readonly property var item: model.item
         coordinate: model.position
         camera: model.camera
-        objectClass: model.item ? model.item.objectClass : 255
-        alarmLevel: model.item ? model.item.alarmLevel : 0
-        onClicked: view.targetClicked(model.item.id)
-        onDoubleClicked: view.targetDoubleClicked(model.item.id)
+        objectClass: item ? item.objectClass : 255
+        alarmLevel: item ? item.alarmLevel : 0
+        onClicked: view.targetClicked(item.id)
+        onDoubleClicked: view.targetDoubleClicked(item.id)
     }
 }

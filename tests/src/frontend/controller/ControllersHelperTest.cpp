@@ -64,6 +64,9 @@ QJsonObject failed(const QByteArray& errorOutput)
     return QJsonObject {{"exit_status", "NormalExit"}, {"exit_code", 1}, {"error_output", base64(errorOutput)}};
 }
 
+} // namespace
+
+/// One success or error of the helper.
 struct Outcome
 {
     QString id;
@@ -72,8 +75,6 @@ struct Outcome
     QString message; ///< empty for a success
     bool ok = false;
 };
-
-} // namespace
 
 class ControllersHelperTest : public ::testing::Test
 {
@@ -1001,6 +1002,18 @@ TEST_F(ControllersHelperTest, APollSkipsACommandStillAwaitingItsAnswer)
     ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("get_system_state") >= 4; }, 15000));
     helper->stopDataRequest();
     EXPECT_TRUE(outcomes.empty());
+}
+
+TEST_F(ControllersHelperTest, PollingADeviceWithoutAClientStartsOnceItHasOne)
+{
+    // Commands to a device without a client are dropped unanswered: they must not count as under way.
+    helper->setPollingInterval(100);
+    helper->startNetworkDataRequest("dev-late");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture.contains("Failed to post controller message: "); }, 15000));
+    QTest::qWait(300);
+    client->updateClients("dev-late", agent->settings());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("get_network_settings") >= 2; }, 15000));
+    helper->stopDataRequest();
 }
 
 // ---- transfers -----------------------------------------------------------------------------------

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -166,11 +168,16 @@ TEST_F(SettingsToDevicesTest, ThresholdsAreSentWholeAndAnnouncedAfter)
     ASSERT_TRUE(waitArrivals("device/set_alarm_settings", 4));
     QTest::qWait(300);
     EXPECT_EQ(events, (std::vector<std::string> {"high 40", "medium 10", "medium 12", "high 50"}));
-    const auto body = [](double medium, double high) {
-        return QJsonObject {{"alarm", QJsonObject {{"medium", medium}, {"high", high}}}};
-    };
-    EXPECT_EQ(service->requests("device/set_alarm_settings"),
-              (QList<QJsonObject> {body(5, 40), body(10, 40), body(12, 50), body(12, 50)}))
+    // The client's worker threads may deliver the posts in any order; what matters is that every
+    // body holds a whole pair.
+    std::vector<std::pair<double, double>> pairs;
+    for (const QJsonObject& request : service->requests("device/set_alarm_settings")) {
+        const QJsonObject alarm = request.value("alarm").toObject();
+        EXPECT_EQ(alarm.size(), 2);
+        pairs.emplace_back(alarm.value("medium").toDouble(), alarm.value("high").toDouble());
+    }
+    std::sort(pairs.begin(), pairs.end());
+    EXPECT_EQ(pairs, (std::vector<std::pair<double, double>> {{5, 40}, {10, 40}, {12, 50}, {12, 50}}))
         << "never the new medium threshold with the old high one";
     expectNothingSaidOf(log);
 

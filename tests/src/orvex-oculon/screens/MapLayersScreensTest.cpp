@@ -132,7 +132,7 @@ orvexcore::Track layerTrack(int source, const char* unit, AlarmLevel::Value leve
     track.alarmLevel = level;
     for (int i = 0; i < 3; ++i) {
         orvexcore::TrackPoint point;
-        point.coord = QGeoCoordinate(55.75 + source * 0.001, 37.59 + i * 0.001, 120);
+        point.coord = QGeoCoordinate(55.7485 + source * 0.0006, 37.5985 + i * 0.0004, 120);
         point.timestamp = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).addSecs(source * 10 + i);
         point.meter.amplitude = 42.125;
         track.points.append(point);
@@ -252,6 +252,12 @@ TEST_F(MapLayersScreensTest, RingsFollowTheMixedRangeAndBearingLinesTheSectorLay
     }
     EXPECT_EQ(shown, (QStringList {"0", "90", "180", "270"})) << "the sector layer is off";
     EXPECT_FALSE(find("coverageCircle")->isVisible()) << "the grid marks the range";
+    // The traces span the mixed range: half the coverage circle's width on the screen.
+    QObject* traces = find<QObject>("radarTraces");
+    ASSERT_TRUE(traces);
+    EXPECT_EQ(traces->property("rangeInMeters").toInt(), 250);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return traces->property("rangeInPixels").toDouble() > 10.0; }, 5000))
+        << traces->property("rangeInPixels").toDouble();
     grabWindowScreen(*window, "map-screens", "layers_rings_250m");
 
     // Every layer off: the coverage circle and the four main bearing lines.

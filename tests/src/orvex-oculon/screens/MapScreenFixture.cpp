@@ -1,11 +1,9 @@
 #include "MapScreenFixture.h"
 
+#include "OfflineMapTiles.h"
+
 #include <QmlRegistrations.h>
 
-#include <QDir>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QSet>
@@ -18,26 +16,6 @@ namespace {
 bool registered = false;
 
 } // namespace
-
-QString offlineTileProviders(const QString& directory)
-{
-    QDir(directory).mkpath(QStringLiteral("providers"));
-    const QString tiles = QUrl::fromLocalFile(QDir(directory).filePath(QStringLiteral("tiles"))).toString();
-    for (const char* type : {"street", "satellite", "cycle", "transit", "night-transit", "terrain", "hiking"}) {
-        QFile file(QDir(directory).filePath(QStringLiteral("providers/") + QString::fromLatin1(type)));
-        if (!file.open(QIODevice::WriteOnly))
-            continue;
-        const QJsonObject provider {{"UrlTemplate", tiles + QStringLiteral("/%z/%x/%y.png")},
-                                    {"ImageFormat", "png"},
-                                    {"QImageFormat", "Indexed8"},
-                                    {"ID", QStringLiteral("offline-") + QString::fromLatin1(type)},
-                                    {"MaximumZoomLevel", 19},
-                                    {"MapCopyRight", "offline"},
-                                    {"DataCopyRight", "offline"}};
-        file.write(QJsonDocument(provider).toJson());
-    }
-    return QUrl::fromLocalFile(QDir(directory).filePath(QStringLiteral("providers"))).toString() + QLatin1Char('/');
-}
 
 MapScreenFixture::MapScreenFixture()
 {
@@ -67,16 +45,6 @@ MapScreenFixture::MapScreenFixture()
     controls->setPlugin(data);
     views = new MapDisplaySettingsModel(savedViews, &engine);
     engine.rootContext()->setContextProperty(QStringLiteral("mapDisplaySettingsModel"), views);
-}
-
-void MapScreenFixture::SetUp()
-{
-    for (const char* file : {":/Dialogs.js", ":/Converters.js", ":/CameraConverters.js", ":/controls/ConfirmationDialog.qml",
-                             ":/controls/RadarInfoButton.qml", ":/icons/layers.svg", ":/icons/location.svg",
-                             ":/icons/target_undefined.png"}) {
-        if (!QFile::exists(QString::fromLatin1(file)))
-            GTEST_SKIP() << file << " is not in the bundle yet";
-    }
 }
 
 MapScreenFixture::~MapScreenFixture()

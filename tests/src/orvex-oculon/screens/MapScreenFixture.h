@@ -20,10 +20,6 @@
 
 namespace zelttest {
 
-/// Writes tile provider files for every map type of the "osm" plug-in into \a directory and
-/// returns the repository address to give the plug-in: its tiles come from an empty folder.
-QString offlineTileProviders(const QString& directory);
-
 /// A map window over the client's real map objects: "mainMapControls" made by the map controls
 /// manager from an "osm" record whose tile cache is a temporary directory, and the saved views'
 /// model "mapDisplaySettingsModel". The plug-in reads its tile providers from local files.
@@ -32,9 +28,6 @@ class MapScreenFixture : public ::testing::Test
 protected:
     MapScreenFixture();
     ~MapScreenFixture() override;
-
-    /// Skips while the shared scripts, controls and icons the map files name are not bundled yet.
-    void SetUp() override;
 
     /// A window named "mainWindow" of 1000 x 700 holding \a body, made as a document of the
     /// maps folder so that it names the map files directly. Fails the test when it cannot be made.

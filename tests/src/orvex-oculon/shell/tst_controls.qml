@@ -13,11 +13,6 @@ Item {
     width: 800
     height: 600
 
-    // The device facade as the dialogs read it; the program's own arrives with the device panels.
-    property QtObject deviceHelper: QtObject {
-        function name(uid) { return "Device " + uid }
-    }
-
     ExplicitMouseArea {
         id: clickArea
         width: 100
@@ -87,20 +82,20 @@ Item {
         }
 
         function test_operationResultDialog(data) {
-            resultDialog.reportResult("r1", data.code)
+            resultDialog.reportResult("uid-1", data.code)
             compare(resultDialog.visible, data.opens)
             if (!data.opens)
                 return
             tryCompare(resultDialog, "opened", true, 5000)
-            compare(resultDialog.title, "Device r1")
+            compare(resultDialog.title, "Radar-North-1", "the device's name")
             compare(findChild(resultDialog.contentItem, "resultMessage").text, data.message)
             compare(String(findChild(resultDialog.contentItem, "resultIcon").source), data.icon)
             compare(findChild(resultDialog.contentItem, "resultIcon").color, DefaultsColor.criticalColor)
             verify(findChild(resultDialog.footer, "logInButton").visible)
             // A second result while it is open changes nothing.
-            resultDialog.reportResult("r2", data.code === OperationResult.UNAUTHORIZED ? OperationResult.NOT_PERMITTED
+            resultDialog.reportResult("uid-2", data.code === OperationResult.UNAUTHORIZED ? OperationResult.NOT_PERMITTED
                                                                                         : OperationResult.UNAUTHORIZED)
-            compare(resultDialog.deviceUid, "r1")
+            compare(resultDialog.deviceUid, "uid-1")
             compare(resultDialog.resultCode, data.code)
             resultDialog.close()
             tryCompare(resultDialog, "visible", false, 5000)

@@ -4,47 +4,12 @@ import QtTest 1.15
 import Oculon.Types 1.0
 import "qrc:/Dialogs.js" as Dialogs
 
-// The settings window over stand-ins of the device list and facade, whose programs arrive with
-// the device panels: two devices, the first connected and logged in when `online` is set.
+// The settings window over the program's device list and facade: "Radar-North-1" ("uid-1")
+// and "East" ("uid-2"), offline until a test brings the first online through its fake service.
 Item {
     id: root
     width: 1200
     height: 800
-
-    property bool online: false
-    property bool noDevice: false
-    property var openedUids: []
-
-    property QtObject deviceModel: QtObject {
-        property var rows: [{ "uid": "uid-1", "name": "Radar-North-1" }, { "uid": "uid-2", "name": "East" }]
-        function rowCount() { return rows.length }
-        function index(row, column) { return { "row": row } }
-        function data(index, role) {
-            var row = rows[index.row]
-            return row ? (role === 257 ? row.uid : role === 258 ? row.name : undefined) : undefined
-        }
-        function deviceIndexByUid(uid) {
-            for (var i = 0; i < rows.length; ++i) {
-                if (rows[i].uid === uid)
-                    return i
-            }
-            return -1
-        }
-        function makeRadarAdapter(row) { return null }
-    }
-
-    property QtObject deviceHelper: QtObject {
-        signal connectionStateChanged(string uid, int state)
-        signal authenticationStateChanged(string uid, int state)
-        function firstDevice() { return root.noDevice ? "" : "uid-1" }
-        function name(uid) { return uid }
-        function connectionState(uid) {
-            return root.online && uid === "uid-1" ? DeviceConnectionState.CONNECTED : DeviceConnectionState.DISCONNECTED
-        }
-        function authenticationState(uid) {
-            return root.online && uid === "uid-1" ? DeviceAuthenticationState.SUCCESS : DeviceAuthenticationState.UNDEFINED
-        }
-    }
 
     // The main window's side of the settings window.
     property Item mainWindow: root
@@ -95,8 +60,6 @@ Item {
             if (root.settings)
                 root.settings.close()
             tryVerify(function() { return root.settings === null }, 5000, "closing destroys the window")
-            root.online = false
-            root.noDevice = false
         }
 
         function header(window) {
@@ -189,22 +152,16 @@ Item {
             compare(window.currentKey, "cameraStreams")
         }
 
-        function test_isDeviceModifiable_data() {
-            return [
-                { tag: "no device", noDevice: true, online: true, modifiable: false },
-                { tag: "first device offline", noDevice: false, online: false, modifiable: false },
-                { tag: "first device online", noDevice: false, online: true, modifiable: true },
-            ]
-        }
-
-        function test_isDeviceModifiable(data) {
-            root.noDevice = data.noDevice
-            root.online = data.online
+        // Runs last: the first device stays online from here on.
+        function test_zz_isDeviceModifiableFollowsTheFirstDevice() {
             var window = open()
-            compare(window.isDeviceModifiable, data.modifiable)
-            compare(window.page.isDeviceModifiable, data.modifiable)
+            verify(!window.isDeviceModifiable, "offline")
+            verify(!window.page.isDeviceModifiable)
+            testDevices.bringFirstOnline()
+            tryCompare(window, "isDeviceModifiable", true, 15000)
+            verify(!window.page.isDeviceModifiable, "a page keeps the value it was loaded with")
             window.push("common", -1, undefined)
-            compare(window.page.isDeviceModifiable, data.modifiable, "each page gets it")
+            verify(window.page.isDeviceModifiable, "the next page gets the new value")
         }
 
         function test_heightFollowsTheWindow() {

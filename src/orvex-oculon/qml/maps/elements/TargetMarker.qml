@@ -35,13 +35,16 @@ MapQuickItem {
             fillMode: Image.PreserveAspectFit
             smooth: true
         }
-        ColorOverlay {
-            objectName: "targetOverlay"
+        // Made only while shown: most targets carry no overlay.
+        Loader {
             anchors.fill: icon
-            source: icon
-            color: marker.overlayColor
-            opacity: 0.5
-            visible: marker.overlayShown
+            active: marker.overlayShown
+            sourceComponent: ColorOverlay {
+                objectName: "targetOverlay"
+                source: icon
+                color: marker.overlayColor
+                opacity: 0.5
+            }
         }
         ExplicitMouseArea {
             anchors.fill: parent
