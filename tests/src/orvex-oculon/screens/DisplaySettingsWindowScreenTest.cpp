@@ -195,7 +195,7 @@ TEST_F(DisplaySettingsWindowTest, GeometryGoesIntoTheHelperAndTabsShowTheirObjec
     window->setY(60);
     window->resize(520, 610);
     // The window system confirms the geometry on its own time.
-    QTest::qWaitFor([&] { return windowHelper.rect() == QRect(40, 60, 520, 610); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowHelper.rect() == QRect(40, 60, 520, 610); }, 5000));
     const QRect rect = windowHelper.rect();
     EXPECT_EQ(rect.x(), 40);
     EXPECT_EQ(rect.y(), 60);

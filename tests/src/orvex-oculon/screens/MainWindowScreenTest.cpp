@@ -1,4 +1,4 @@
-#include "MapScreenFixture.h"
+#include "OfflineMapTiles.h"
 #include "ScreenGrab.h"
 #include "ShellScreens.h"
 
