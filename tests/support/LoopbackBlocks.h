@@ -47,8 +47,9 @@ inline constexpr Block presentation {"loopback_127_0_0_150_to_151", "127.0.0.150
 inline constexpr Block zoneAlarmDevices {"loopback_127_0_0_132_to_133", "127.0.0.132", 2}; // tests/src/frontend/zones
 inline constexpr Block devicePanels {"loopback_127_0_0_134_to_139", "127.0.0.134", 6}; // tests/src/frontend/devices (.134, .135), tests/src/frontend/player (.136)
 inline constexpr Block controllersHelper {"loopback_127_0_0_146_to_149", "127.0.0.146", 4}; // tests/src/frontend/controller (helper)
+inline constexpr Block programScreen {"loopback_127_0_0_152_to_155", "127.0.0.152", 4}; // tests/src/orvex-oculon/screens (the program on screen)
 inline constexpr Block shellSettings {"loopback_127_0_0_160", "127.0.0.160", 1}; // tests/src/orvex-oculon/shell
-// Free for later suites: 127.0.0.140 to 145, 127.0.0.152 to 159, 127.0.0.161 to 189, 127.0.0.194 onwards, 127.0.2.0 onwards.
+// Free for later suites: 127.0.0.140 to 145, 127.0.0.156 to 159, 127.0.0.161 to 189, 127.0.0.194 onwards, 127.0.2.0 onwards.
 // clang-format on
 
 } // namespace zelttest::loopback

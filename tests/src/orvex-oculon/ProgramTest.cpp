@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "ProgramDevices.h"
 #include "TestSupport.h"
 
 #include <core/devices/Device.h>
@@ -17,6 +18,9 @@
 #include <json/JsonComposer>
 
 #include <csignal>
+
+using zelttest::deviceEntry;
+using zelttest::deviceRoutes;
 
 namespace {
 
@@ -198,30 +202,6 @@ TEST_F(ProgramInNamespaceTest, ForcedCrashLeavesAMinidump)
     ASSERT_GE(dump.size(), 32);
     EXPECT_EQ(dump.left(4), QByteArray("MDMP"));
 }
-
-namespace {
-
-/// A device list entry for a device service at \a host on the HTTP port 18080, enabled, with the
-/// built-in login.
-QJsonObject deviceEntry(const QString& id, const QString& name, const QString& host)
-{
-    orvexcore::Device device(name, Model::TQ_210, http::ConnectionSettings {host, 18080});
-    QJsonObject entry = device.toJson().toObject();
-    entry.insert("id", id);
-    entry.insert("enabled", true);
-    return entry;
-}
-
-QJsonObject deviceRoutes(const QString& id, const QString& unitId)
-{
-    return QJsonObject {
-        {"device/get_device_id", QJsonObject {{"id", id}}},
-        {"device/get_unit_info_list",
-         QJsonObject {{"info", QJsonArray {QJsonObject {{"type", "RADAR"}, {"model", "TQ-210"}, {"id", unitId}}}}}},
-    };
-}
-
-} // namespace
 
 TEST_F(ProgramInNamespaceTest, ConnectsItsDevicesAndWritesThePreferencesOnSigterm)
 {

@@ -4,6 +4,7 @@ import QtQuick.Controls.Material 2.15
 import QtQuick.Layouts 1.15
 import QtGraphicalEffects 1.15
 import Oculon.Types 1.0
+import Oculon.Models 1.0
 import Style.Alarm 1.0
 import "../controls"
 import Defaults.Fonts 1.0

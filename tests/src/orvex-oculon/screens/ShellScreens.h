@@ -3,10 +3,15 @@
 #include "QtMessageCapture.h"
 
 #include <QmlRegistrations.h>
+#include <gui/controls/Validators.h>
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQuickItem>
 #include <QQuickWindow>
+
+#include <deque>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -24,12 +29,44 @@ inline void registerOnce()
     registerQmlValueSingletons();
     registerTypes();
     qmlRegisterSingletonTypes();
+    registerValidators();
     registered = true;
 }
 
+/// The first object named \a name under \a window, through object children and visual children
+/// both: pages made without a parent hang in the visual tree only.
+template<typename T = QQuickItem>
+T* findNamed(QQuickWindow& window, const char* name)
+{
+    const QString wanted = QString::fromLatin1(name);
+    std::deque<QObject*> queue {&window, window.contentItem()};
+    std::set<QObject*> seen;
+    while (!queue.empty()) {
+        QObject* object = queue.front();
+        queue.pop_front();
+        if (!object || !seen.insert(object).second)
+            continue;
+        if (object->objectName() == wanted) {
+            if (auto* found = qobject_cast<T*>(object))
+                return found;
+        }
+        for (QObject* child : object->children())
+            queue.push_back(child);
+        if (auto* item = qobject_cast<QQuickItem*>(object)) {
+            for (QQuickItem* child : item->childItems())
+                queue.push_back(child);
+        }
+    }
+    return nullptr;
+}
+
+/// The warnings and errors of a run; the tile plug-in's report that its offline providers were
+/// read is no problem.
 inline QString warnings(const QtMessageCapture& messages)
 {
-    return (messages.texts(QtWarningMsg) + messages.texts(QtCriticalMsg)).join('\n');
+    QStringList lines = messages.texts(QtWarningMsg) + messages.texts(QtCriticalMsg);
+    lines.removeAll(QStringLiteral("QGeoTileFetcherOsm: all providers resolved"));
+    return lines.join('\n');
 }
 
 /// The shell's windows and pieces with the real objects, on a real screen.

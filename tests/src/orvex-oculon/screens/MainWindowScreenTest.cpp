@@ -1,0 +1,324 @@
+#include "OfflineMapTiles.h"
+#include "ScreenGrab.h"
+#include "ShellScreens.h"
+
+#include <AppWindowsController.h>
+#include <DeviceWiring.h>
+#include <MapControlsManager.h>
+#include <OculonConfig.h>
+#include <QmlRegistrations.h>
+#include <TargetParamsVisibilitiesManager.h>
+#include <TrackWiring.h>
+#include <ZoneAlarmWiring.h>
+#include <preferences/ArchivePreferences.h>
+#include <preferences/OculonPreferences.h>
+
+#include <core/devices/DeviceManager.h>
+#include <core/devices/FixedUnitInfoManager.h>
+#include <core/properties/QmlSafeHolder.h>
+#include <core/tracks/ObjectClass.h>
+#include <frontend/DisplaySettingsQml.h>
+#include <frontend/MainWindowHelper.h>
+#include <frontend/ManualModeWatcher.h>
+#include <frontend/WindowHelper.h>
+#include <frontend/alarms/AlarmDisplayParams.h>
+#include <frontend/alarms/AlarmObjectsProvider.h>
+#include <frontend/backend/BackendClient.h>
+#include <frontend/cameras/CamerasHelper.h>
+#include <frontend/devices/DeviceUnitInfoModel.h>
+#include <frontend/map/MapControls.h>
+#include <frontend/map/MapDisplaySettingsModel.h>
+#include <frontend/radar/RadarLayersQml.h>
+#include <frontend/tracks/DeviceTrackObjectProviderImpl.h>
+#include <frontend/tracks/TracksModel.h>
+#include <frontend/tracks/TracksTracesProvider.h>
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zelttest {
+
+using orvexcore::AlarmLevel;
+using orvexcore::ObjectClass;
+
+namespace {
+
+class LiveTrackStore : public oculon::DeviceTrackObjectsProviderImpl
+{
+public:
+    using BaseTrackObjectsProviderImpl::processTracks;
+    using DeviceTrackObjectsProviderImpl::DeviceTrackObjectsProviderImpl;
+};
+
+orvexcore::Track alarmTrack(int source)
+{
+    orvexcore::Track track;
+    track.id = {source, QStringLiteral("u%1").arg(source), QStringLiteral("r1"), QStringLiteral("d1")};
+    orvexcore::TrackPoint point;
+    point.coord = QGeoCoordinate(55.75, 37.6 + source * 0.001, 120);
+    point.timestamp = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).addSecs(source);
+    track.points.append(point);
+    orvexcore::AlarmEvent event;
+    event.pointIndex = 0;
+    event.previousLevel = AlarmLevel::NONE;
+    event.currentLevel = AlarmLevel::HIGH;
+    event.timestamp = point.timestamp;
+    event.priorityScore = 0.5;
+    event.objectClass = ObjectClass::DRONE;
+    track.alarmEvents.append(event);
+    track.objectClass = ObjectClass::DRONE;
+    track.alarmLevel = AlarmLevel::HIGH;
+    return track;
+}
+
+/// What outlives every engine of the suite: the records, the registry, the stores and the objects
+/// that the process-wide singletons point into.
+struct World
+{
+    World()
+    {
+        registerOnce();
+        oculon::AlarmDisplayParams::registerTypes();
+        oculon::registerTargetSelection(trackStore.get(), &manualMode, &cameras);
+    }
+
+    QTemporaryDir dir;
+    oculon::OculonPreferences mainPreferences;
+    oculon::ArchivePreferences archivePreferences;
+    orvexcore::FixedUnitInfoManager units;
+    orvexcore::DeviceManagerImpl registry {dir.filePath("devices.json")};
+    oculon::BackendClient backend {&registry};
+    oculon::OculonConfig configuration;
+    std::shared_ptr<LiveTrackStore> trackStore = std::make_shared<LiveTrackStore>(&units, &registry);
+    oculon::ManualModeWatcher manualMode {nullptr};
+    oculon::CamerasHelper cameras {dir.filePath("vizors.conf"), configuration, &backend, &registry, nullptr};
+    oculon::AlarmObjectsProvider journal {trackStore.get(), dir.filePath("alarms.json")};
+    oculon::AlarmDisplayParams alarmParams;
+    std::shared_ptr<oculon::TracksTracesProvider> traces
+        = std::make_shared<oculon::TracksTracesProvider>(trackStore, dir.filePath("traces.json"));
+    oculon::ZoneStorages zones {dir.path()};
+};
+
+World& world()
+{
+    static World* theWorld = new World;
+    return *theWorld;
+}
+
+} // namespace
+
+/// The main window as start-up loads it, over the objects of the landed subsystems and null for
+/// those still to come.
+class MainWindowScreenTest : public ::testing::Test
+{
+protected:
+    MainWindowScreenTest()
+    {
+        World& w = world();
+        QQmlContext* context = engine.rootContext();
+        context->setContextProperty("revision", "test");
+        context->setContextProperty("appWindowsController", windowsController);
+        // The archive views are not loaded here: their provider stays null, as it was before they landed.
+        context->setContextProperty("trackArchiveProvider", QVariant::fromValue<QObject*>(nullptr));
+        context->setContextProperty("cacheFolder", QUrl::fromLocalFile(w.dir.path()));
+        mapControls.addMapControls("mainMapControls", w.mainPreferences.map, w.mainPreferences.mapPlugin);
+        // No network at all: the tile plug-in reads its providers from files naming empty folders.
+        auto* main = qobject_cast<MapControls*>(context->contextProperty("mainMapControls").value<QObject*>());
+        QVariantMap plugin = main->getPlugin();
+        QVariantMap parameters = plugin.value("parameters").toMap();
+        parameters.insert("osm.mapping.providersrepository.address", offlineTileProviders(w.dir.filePath("tiles")));
+        plugin.insert("parameters", parameters);
+        main->setPlugin(plugin);
+        mapControls.addMapControls("archiveMapControls", w.archivePreferences.mapSettings,
+                                   w.archivePreferences.mapPlugin);
+        visibilities.addTargetParamsVisibility("mainTargetParamsVisibility",
+                                               w.mainPreferences.targetParametersVisibility);
+        visibilities.addTargetParamsVisibility("archiveTargetParamsVisibility",
+                                               w.archivePreferences.targetParametersVisibility);
+        context->setContextProperty("mapDisplaySettingsModel",
+                                    new MapDisplaySettingsModel(w.mainPreferences.mapDisplaySettings, &engine));
+        context->setContextProperty("objectClass", new orvexcore::QmlSafeHolder<ObjectClass>(&engine));
+        auto* unitInfo = new DeviceUnitInfoModel(&w.units, &engine);
+        context->setContextProperty("deviceUnitInfoModel", unitInfo);
+        oculon::publishDevicePanels(engine, w.units, w.registry, w.backend, QVariantMap());
+        oculon::publishFastActions(engine, w.mainPreferences.fastActionsVisibility,
+                                   w.archivePreferences.fastActionsVisibility);
+        context->setContextProperty("camerasHelper", &w.cameras);
+        context->setContextProperty("mainWindowHelper", new MainWindowHelper(&w.mainPreferences.ui.window, &engine));
+        context->setContextProperty(
+            "radarDisplaySettingsWindowHelper",
+            new WindowHelper(&w.mainPreferences.ui.radarDisplaySettingsWindow, QSize(425, 400), &engine));
+        context->setContextProperty("mainDisplaySettings", &mainDisplaySettings);
+        context->setContextProperty("archiveDisplaySettings", &archiveDisplaySettings);
+        oculon::publishZones(engine, w.zones, &w.backend);
+        oculon::publishAlarms(engine, &w.journal, &w.alarmParams);
+        const oculon::TrackDisplaySettings display
+            = oculon::publishTrackDisplaySettings(engine, w.mainPreferences, w.archivePreferences);
+        oculon::publishTrackModels(engine, w.trackStore.get(), new oculon::TracksModel(w.trackStore.get(), &engine),
+                                   unitInfo, *display.main);
+        oculon::publishTrackTraces(engine, w.mainPreferences, w.traces, w.registry);
+    }
+
+    ~MainWindowScreenTest() override
+    {
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            window->close();
+    }
+
+    /// Loads the main window as start-up does and waits until it is on screen.
+    QQuickWindow* load()
+    {
+        windowsController->load(QUrl("qrc:///MainWindow.qml"));
+        for (QObject* root : engine.rootObjects()) {
+            if (root->objectName().startsWith("mainWindow:"))
+                mainWindow = qobject_cast<QQuickWindow*>(root);
+        }
+        EXPECT_TRUE(mainWindow) << warnings(messages).toStdString();
+        if (mainWindow)
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(mainWindow, 10000));
+        return mainWindow;
+    }
+
+    template<typename T = QQuickItem>
+    T* find(const char* name)
+    {
+        return findNamed<T>(*mainWindow, name);
+    }
+
+    void click(const char* name)
+    {
+        auto* item = find(name);
+        ASSERT_TRUE(item) << name;
+        QTest::mouseClick(mainWindow, Qt::LeftButton, Qt::NoModifier,
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    QList<QWindow*> windowsTitled(const QString& title) const
+    {
+        QList<QWindow*> found;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->title() == title)
+                found.append(window);
+        }
+        return found;
+    }
+
+    QtMessageCapture messages;
+    QQmlApplicationEngine engine;
+    AppWindowsController* windowsController = new AppWindowsController(&engine);
+    oculon::MapControlsManager mapControls {&engine};
+    oculon::TargetParamsVisibilitiesManager visibilities {&engine};
+    oculon::RadarLayersQml mainLayers {&world().mainPreferences.radarLayers, nullptr};
+    oculon::RadarLayersQml archiveLayers {&world().archivePreferences.radarLayers, nullptr};
+    DisplaySettingsQml mainDisplaySettings {&mainLayers, nullptr};
+    DisplaySettingsQml archiveDisplaySettings {&archiveLayers, nullptr};
+    QQuickWindow* mainWindow = nullptr;
+};
+
+TEST_F(MainWindowScreenTest, LoadsWithTheLandedObjectsAndTheNulls)
+{
+    world().mainPreferences.ui.window.visibility = QWindow::Windowed;
+    world().mainPreferences.ui.window.rect = QRect(0, 0, 1280, 900);
+    world().mainPreferences.map.latitude = 55.75;
+    world().mainPreferences.map.longitude = 37.6;
+    world().mainPreferences.map.zoom = 14;
+    ASSERT_TRUE(load());
+    EXPECT_TRUE(mainWindow->title().startsWith("Oculon "));
+    for (const char* name :
+         {"mainMap", "radarView", "tracksView", "deferredView", "settingsButton", "displaySettingsButton",
+          "archiveButton", "camerasButton", "manualModeButton", "alarmButton", "alarmEvents", "leftPanel"})
+        EXPECT_TRUE(find<QObject>(name)) << name;
+    EXPECT_FALSE(find("alarmEvents")->isVisible());
+    EXPECT_FALSE(find("leftPanel")->isVisible());
+    grabWindowScreen(*mainWindow, "shell-screens", "main_window");
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+TEST_F(MainWindowScreenTest, GeometryRestore)
+{
+    WindowSettings& record = world().mainPreferences.ui.window;
+    // Minimised when the program last ended: the window starts in its default visibility, windowed,
+    // and takes the stored rectangle.
+    record.visibility = QWindow::Minimized;
+    record.rect = QRect(30, 40, 1300, 820);
+    ASSERT_TRUE(load());
+    EXPECT_NE(mainWindow->visibility(), QWindow::Minimized);
+    EXPECT_EQ(mainWindow->visibility(), QWindow::Windowed);
+    EXPECT_EQ(mainWindow->width(), 1300);
+    EXPECT_EQ(mainWindow->height(), 820);
+    mainWindow->resize(1250, 800);
+    // The window system confirms the size on its own time.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return record.rect.size() == QSize(1250, 800); }, 5000))
+        << "every change goes into the record";
+}
+
+TEST_F(MainWindowScreenTest, MaximisedLeavesTheStoredRectangle)
+{
+    WindowSettings& record = world().mainPreferences.ui.window;
+    record.visibility = QWindow::Maximized;
+    record.rect = QRect(10, 20, 1201, 769);
+    ASSERT_TRUE(load());
+    EXPECT_EQ(mainWindow->visibility(), QWindow::Maximized);
+    EXPECT_NE(mainWindow->width(), 1201) << "the stored rectangle is not applied";
+    EXPECT_EQ(record.visibility, QWindow::Maximized);
+}
+
+TEST_F(MainWindowScreenTest, OneDisplaySettingsWindow)
+{
+    world().mainPreferences.ui.window.visibility = QWindow::Windowed;
+    world().mainPreferences.ui.window.rect = QRect(0, 0, 1280, 900);
+    ASSERT_TRUE(load());
+    click("displaySettingsButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowsTitled("Display settings").size() == 1; }, 5000));
+    QWindow* first = windowsTitled("Display settings").first();
+    click("displaySettingsButton");
+    QTest::qWait(200);
+    ASSERT_EQ(windowsTitled("Display settings").size(), 1) << "a second press raises the open window";
+    EXPECT_EQ(windowsTitled("Display settings").first(), first);
+    grabScreen("shell-screens", "main_window_display_settings");
+
+    first->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowsTitled("Display settings").isEmpty(); }, 5000));
+    click("displaySettingsButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windowsTitled("Display settings").size() == 1; }, 5000))
+        << "a closed window is made again";
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+TEST_F(MainWindowScreenTest, AlarmButtonShowsTheUnreadCount)
+{
+    world().mainPreferences.ui.window.visibility = QWindow::Windowed;
+    world().mainPreferences.ui.window.rect = QRect(0, 0, 1280, 900);
+    ASSERT_TRUE(load());
+    auto* button = find("alarmButton");
+    ASSERT_TRUE(button);
+    world().journal.markAllRead();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button->property("text").toString().isEmpty(); }, 3000))
+        << "no unread alarm, no text";
+
+    // Alarms arriving open the list; closing it shows the button with the count in red.
+    static int round = 0;
+    ++round;
+    QList<orvexcore::Track> tracks;
+    for (int source = 1; source <= 5; ++source)
+        tracks.append(alarmTrack(100 * round + source));
+    world().trackStore->processTracks("d1", tracks);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find("alarmEvents")->isVisible(); }, 3000));
+    find("alarmEvents")->setVisible(false);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->property("text").toString(), "5");
+    EXPECT_EQ(button->property("textColor").value<QColor>(), QColor("red"));
+    grabWindowScreen(*mainWindow, "shell-screens", "main_window_alarms");
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+} // namespace zelttest
