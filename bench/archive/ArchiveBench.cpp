@@ -5,12 +5,23 @@
 //  2. The RTP collector storing a loopback RTSP stream over UDP of 100,000 packets of 1,200 bytes
 //     at 20,000 per second, beside a bare UDP socket loop receiving as many datagrams at that
 //     rate: packets lost and CPU time per packet of this process. The senders run in a child.
+//  3. A "tracks" broadcast of 200 tracks with one new point each into a broadcast store of 1,000
+//     rows with its model, the map's three filtered models and priority FIRST_N 10, from the
+//     message text to the last signal, beside QJsonDocument::fromJson of the same text.
 #include <FakeArchive.h>
 
 #include "core/archive/TracksInfo.h"
 #include "core/archive/client/FutureResultHelper.h"
 #include "core/archive/client/ProviderApiAdapter.h"
 #include "core/devices/DeviceAuthentication.h"
+
+#include "frontend/archive/tracks/ArchiveTrackModelsQml.h"
+#include "frontend/archive/tracks/ArchiveTracksModel.h"
+#include "frontend/archive/tracks/BroadcastArchiveTrackProviderImpl.h"
+#include "frontend/devices/DeviceUnitInfoModel.h"
+#include <FakeRestClient.h>
+#include <core/devices/FixedUnitInfoManager.h>
+#include <json/JsonComposer>
 
 #include <relvo/Collector>
 
@@ -309,6 +320,82 @@ void benchCollector(const QString& self)
     }
 }
 
+// ---- 3. the broadcast store ------------------------------------------------------------------
+
+QByteArray broadcastMessage(int tracks, int firstPoint)
+{
+    QJsonArray array;
+    for (int i = 0; i < tracks; ++i) {
+        orvexcore::Track track;
+        track.id.source = i;
+        track.id.unique = QStringLiteral("track-%1").arg(i);
+        track.id.unit = QStringLiteral("unit-%1").arg(i % 4);
+        track.id.device = QStringLiteral("device-%1").arg(i % 2);
+        track.objectClass = orvexcore::ObjectClass::DRONE;
+        track.priorityScore = (i * 7919 % 1000) / 10.0;
+        orvexcore::TrackPoint point;
+        point.coord = QGeoCoordinate(55.0 + i * 1e-4, 37.0 + firstPoint * 1e-5, 100.0);
+        point.timestamp = QDateTime::fromMSecsSinceEpoch(1700000000000 + firstPoint * 1000, Qt::UTC);
+        track.points.append(point);
+        array.append(json::toValue(track));
+    }
+    return QJsonDocument(QJsonObject {{"type", "tracks"}, {"tracks", array}}).toJson(QJsonDocument::Compact);
+}
+
+void benchBroadcast()
+{
+    constexpr int rows = 1000;
+    constexpr int updated = 200;
+    constexpr int rounds = 30;
+    zelttest::FakeRestClient client;
+    orvexcore::FixedUnitInfoManager units;
+    DeviceUnitInfoModel unitModel(&units);
+    oculon::TargetDisplaySettings display;
+    std::map<orvexcore::DeviceUnitType::Value, bool> unitChecks {{orvexcore::DeviceUnitType::UNDEFINED, true}};
+    std::map<orvexcore::ObjectClass::Value, bool> classChecks {{orvexcore::ObjectClass::DRONE, true}};
+    oculon::TracksDisplaySettingsQml settings(&display, &unitChecks, &classChecks);
+    settings.setPriorityMode(orvexcore::PriorityMode::FIRST_N);
+    settings.setPriorityCount(10);
+    orvex::archive::frontend::BroadcastArchiveTrackProviderImpl store(&client);
+    orvex::archive::frontend::ArchiveTracksModel model(&store);
+    orvex::archive::frontend::ArchiveBroadcastTracksModelsQml views(&model, &store, &unitModel, settings);
+    client.push("tracks", QJsonDocument::fromJson(broadcastMessage(rows, 0)).object());
+
+    std::vector<QByteArray> messages;
+    for (int round = 0; round < rounds; ++round)
+        messages.push_back(broadcastMessage(updated, round + 1));
+    double parseMs = 0;
+    for (const QByteArray& message : messages) {
+        const auto start = Clock::now();
+        const QJsonDocument document = QJsonDocument::fromJson(message);
+        parseMs += msSince(start);
+        if (!document.isObject())
+            std::printf("broadcast: unreadable message\n");
+    }
+    double readMs = 0;
+    for (const QByteArray& message : messages) {
+        const auto start = Clock::now();
+        const auto read = json::fromObject<QList<orvexcore::Track>>(QJsonDocument::fromJson(message).object(),
+                                                                    QStringLiteral("tracks"));
+        readMs += msSince(start);
+        if (read.size() != updated)
+            std::printf("broadcast: short message\n");
+    }
+    double handleMs = 0;
+    for (const QByteArray& message : messages) {
+        const auto start = Clock::now();
+        client.push("tracks", QJsonDocument::fromJson(message).object());
+        handleMs += msSince(start);
+    }
+    const auto* targets = qobject_cast<QAbstractItemModel*>(views.targetModel());
+    std::printf("broadcast: %d messages of %d tracks into %d rows (%d shown), %d bytes each\n", rounds, updated,
+                store.count(), targets->rowCount(), int(messages.front().size()));
+    std::printf("  message to last signal          %8.2f ms per message\n", handleMs / rounds);
+    std::printf("  fromJson and the track reader   %8.2f ms per message\n", readMs / rounds);
+    std::printf("  QJsonDocument::fromJson         %8.2f ms per message\n", parseMs / rounds);
+    std::printf("RATIO broadcast / fromJson = %.2f (goal <= 3)\n", handleMs / parseMs);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -320,8 +407,14 @@ int main(int argc, char** argv)
     if (argc >= 3 && std::strcmp(argv[1], "--send-udp") == 0)
         return sendUdp(std::atoi(argv[2]));
     QCoreApplication application(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--broadcast") == 0) {
+        benchBroadcast();
+        return 0;
+    }
     benchQuery();
     std::fflush(stdout);
     benchCollector(QCoreApplication::applicationFilePath());
+    std::fflush(stdout);
+    benchBroadcast();
     return 0;
 }

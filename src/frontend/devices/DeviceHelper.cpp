@@ -13,10 +13,10 @@ using orvexcore::OperationResult;
 
 // Looks the device of \a id up into \a device; an unknown uid is logged at Error in the calling
 // operation's name ("<what>device <id> not found").
-#define DEVICE_HELPER_FIND(device, id, what)                                                                 \
-    const auto device = m_deviceManager->find(id);                                                           \
-    const bool device##Missing = device == m_deviceManager->end();                                           \
-    if (device##Missing)                                                                                     \
+#define DEVICE_HELPER_FIND(device, id, what) \
+    const auto device = m_deviceManager->find(id); \
+    const bool device##Missing = device == m_deviceManager->end(); \
+    if (device##Missing) \
     APPKIT_LOG(SeverityLevel::Error) << what "device " << id << " not found"
 
 namespace {

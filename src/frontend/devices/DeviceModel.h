@@ -15,8 +15,7 @@ class DeviceModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    enum Roles
-    {
+    enum Roles {
         UidRole = Qt::UserRole + 1,
         NameRole,
     };

@@ -30,8 +30,8 @@ void EventController::notify(const Event& event)
 {
     if (!m_broadcastServer)
         return;
-    m_broadcastServer->broadcast(
-        QJsonObject {{QStringLiteral("type"), QStringLiteral("event")}, {QStringLiteral("event"), json::toValue(event)}});
+    m_broadcastServer->broadcast(QJsonObject {{QStringLiteral("type"), QStringLiteral("event")},
+                                              {QStringLiteral("event"), json::toValue(event)}});
 }
 
 QJsonObject EventController::handleFetch(const QJsonObject& request)

@@ -13,8 +13,7 @@ class EventsModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    enum Roles
-    {
+    enum Roles {
         DataRole = Qt::UserRole + 1,
         SortRole,
     };

@@ -44,10 +44,13 @@ QVariant ArchiveTracksModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Roles::UidRole:
         return QVariant::fromValue(track.id);
-    case Roles::DataRole: {
-        const orvexcore::TrackPoint* point = currentTrackPoint(object);
-        return orvexcore::toQVariantMap(track, point ? *point : orvexcore::TrackPoint());
-    }
+    case Roles::DataRole:
+        if (m_itemRow != index.row()) {
+            const orvexcore::TrackPoint* point = currentTrackPoint(object);
+            m_item = orvexcore::toQVariantMap(track, point ? *point : orvexcore::TrackPoint());
+            m_itemRow = index.row();
+        }
+        return m_item;
     case Roles::SortRole:
         return index;
     case Roles::TrackRole:
@@ -97,6 +100,7 @@ bool ArchiveTracksModel::setData(const QModelIndex& index, const QVariant& value
     default:
         return false;
     }
+    forgetItem();
     emit dataChanged(index, index, {});
     return true;
 }
@@ -133,10 +137,25 @@ QHash<int, QByteArray> ArchiveTracksModel::roleNames() const
     };
 }
 
+void ArchiveTracksModel::forgetItem() const
+{
+    m_itemRow = -1;
+    m_item = QVariant();
+}
+
 void ArchiveTracksModel::connectToProvider()
 {
     auto* provider = m_provider.get();
+    // Every change of the store may change a map or move rows: the kept map is forgotten first.
+    for (auto signal :
+         {&ArchiveTrackObjectsProvider::aboutToInsertTracks, &ArchiveTrackObjectsProvider::insertedTracks})
+        connect(provider, signal, this, [this] { forgetItem(); });
+    for (auto signal : {&ArchiveTrackObjectsProvider::aboutToRemove, &ArchiveTrackObjectsProvider::removed})
+        connect(provider, signal, this, [this] { forgetItem(); });
+    for (auto signal : {&ArchiveTrackObjectsProvider::aboutToReset, &ArchiveTrackObjectsProvider::resetCompleted})
+        connect(provider, signal, this, [this] { forgetItem(); });
     connect(provider, &ArchiveTrackObjectsProvider::updated, this, [this](int row, const QSet<int>& roles) {
+        forgetItem();
         const QModelIndex changed = index(row, 0);
         emit dataChanged(changed, changed, QVector<int>(roles.begin(), roles.end()));
     });

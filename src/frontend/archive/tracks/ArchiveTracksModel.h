@@ -36,8 +36,13 @@ public:
 
 private:
     void connectToProvider();
+    void forgetItem() const;
 
     gsl::not_null<ArchiveTrackObjectsProvider*> m_provider;
+    /// The information map built last and its row: the filtered views test a changed row one
+    /// after another, and each reads the map. Forgotten on every change of the store.
+    mutable int m_itemRow = -1;
+    mutable QVariant m_item;
 };
 
 } // namespace frontend

@@ -1,5 +1,7 @@
 #include "frontend/archive/tracks/BaseArchiveTrackObjectsProviderImpl.h"
 
+#include <QHash>
+
 namespace orvex {
 namespace archive {
 namespace frontend {
@@ -32,17 +34,17 @@ ArchiveTrackObject& BaseArchiveTrackObjectsProviderImpl::operator[](int row)
 
 std::optional<int> BaseArchiveTrackObjectsProviderImpl::index(const orvexcore::TrackId& id) const
 {
-    for (std::size_t row = 0; row < m_tracks.size(); ++row) {
-        if (m_tracks[row].origin.id == id)
-            return static_cast<int>(row);
-    }
-    return std::nullopt;
+    const auto found = m_firstRows.find(id);
+    if (found == m_firstRows.end())
+        return std::nullopt;
+    return found->second;
 }
 
 void BaseArchiveTrackObjectsProviderImpl::resetTracks()
 {
     emit aboutToReset();
     m_tracks.clear();
+    m_firstRows.clear();
     m_allTracksCount.reset();
     emit resetCompleted();
 }
@@ -51,9 +53,10 @@ void BaseArchiveTrackObjectsProviderImpl::setTracks(const Tracks& tracks)
 {
     emit aboutToReset();
     m_tracks.clear();
+    m_firstRows.clear();
     m_tracks.reserve(static_cast<std::size_t>(tracks.size()));
     for (const auto& track : tracks)
-        m_tracks.push_back(createTrackObject(track));
+        append(track);
     emit resetCompleted();
 }
 
@@ -67,7 +70,7 @@ void BaseArchiveTrackObjectsProviderImpl::addTracks(const Tracks& tracks)
     emit aboutToInsertTracks(begin, end);
     m_tracks.reserve(m_tracks.size() + static_cast<std::size_t>(tracks.size()));
     for (const auto& track : tracks)
-        m_tracks.push_back(createTrackObject(track));
+        append(track);
     emit insertedTracks(begin, end);
 }
 
@@ -75,6 +78,7 @@ void BaseArchiveTrackObjectsProviderImpl::removeTrack(int row)
 {
     emit aboutToRemove(row);
     m_tracks.erase(m_tracks.begin() + row);
+    rebuildIndex();
     emit removed(row);
 }
 
@@ -126,6 +130,25 @@ void BaseArchiveTrackObjectsProviderImpl::fetchMore()
     const TracksFetcher fetcher = m_fetcher;
     if (fetcher)
         fetcher();
+}
+
+std::size_t BaseArchiveTrackObjectsProviderImpl::IdentityHash::operator()(const orvexcore::TrackId& id) const
+{
+    return qHash(id.unique, qHash(id.unit, qHash(id.device, qHash(id.source))));
+}
+
+void BaseArchiveTrackObjectsProviderImpl::append(const orvexcore::Track& track)
+{
+    m_tracks.push_back(createTrackObject(track));
+    // A repeated identity keeps its first row.
+    m_firstRows.emplace(track.id, count() - 1);
+}
+
+void BaseArchiveTrackObjectsProviderImpl::rebuildIndex()
+{
+    m_firstRows.clear();
+    for (std::size_t row = 0; row < m_tracks.size(); ++row)
+        m_firstRows.emplace(m_tracks[row].origin.id, static_cast<int>(row));
 }
 
 ArchiveTrackObject BaseArchiveTrackObjectsProviderImpl::createTrackObject(const orvexcore::Track& track) const

@@ -2,6 +2,7 @@
 
 #include "frontend/archive/tracks/ArchiveTrackObjectsProvider.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace orvex {
@@ -45,8 +46,19 @@ protected:
     std::vector<ArchiveTrackObject> m_tracks;
 
 private:
+    struct IdentityHash
+    {
+        std::size_t operator()(const orvexcore::TrackId& id) const;
+    };
+
+    void append(const orvexcore::Track& track);
+    void rebuildIndex();
+
     TracksFetcher m_fetcher;
     std::optional<int> m_allTracksCount;
+    /// The first row of each identity beside the rows, so that a broadcast finds its tracks
+    /// without scanning them all.
+    std::unordered_map<orvexcore::TrackId, int, IdentityHash> m_firstRows;
 };
 
 } // namespace frontend

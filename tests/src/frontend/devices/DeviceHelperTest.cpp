@@ -67,7 +67,10 @@ protected:
         });
     }
 
-    QStringList signalsMatching(const QString& prefix) const { return signalLog.filter(QRegularExpression("^" + prefix)); }
+    QStringList signalsMatching(const QString& prefix) const
+    {
+        return signalLog.filter(QRegularExpression("^" + prefix));
+    }
 
     /// A device over the fake service, connected and logged in.
     QString addConnectedDevice()
@@ -240,7 +243,8 @@ TEST_F(DeviceHelperTest, SwitchWhileNotConnectedChangesNothing)
     EXPECT_EQ(helper->deviceState(uid), DeviceState::ON);
     EXPECT_TRUE(signalLog.isEmpty());
     EXPECT_EQ(log.messages(SeverityLevel::Warning),
-              std::vector<std::string>({"Failed to switch device " + uid.toStdString() + " off: the device is not connected"}));
+              std::vector<std::string>(
+                  {"Failed to switch device " + uid.toStdString() + " off: the device is not connected"}));
 }
 
 TEST_F(DeviceHelperTest, UnknownUidsAreLoggedAndAnsweredNeutrally)
@@ -254,14 +258,34 @@ TEST_F(DeviceHelperTest, UnknownUidsAreLoggedAndAnsweredNeutrally)
     const std::vector<Case> cases {
         {"Failed to get name: device ", [&] { return helper->name(uid).isNull(); }},
         {"Failed to get model: device ", [&] { return helper->model(uid) == Model::UNKNOWN; }},
-        {"Failed to set address: device ", [&] { helper->setAddress(uid, {{"host", "x"}}); return true; }},
+        {"Failed to set address: device ",
+         [&] {
+             helper->setAddress(uid, {{"host", "x"}});
+             return true;
+         }},
         {"Failed to get address: device ", [&] { return helper->address(uid).isEmpty(); }},
-        {"Failed to set credentials: device ", [&] { helper->setAuth(uid, {{"login", "x"}}); return true; }},
+        {"Failed to set credentials: device ",
+         [&] {
+             helper->setAuth(uid, {{"login", "x"}});
+             return true;
+         }},
         {"Failed to get credentials: device ", [&] { return helper->auth(uid).isEmpty(); }},
-        {"Failed to set connection enabled state: device ", [&] { helper->setConnectionEnabled(uid, true); return true; }},
+        {"Failed to set connection enabled state: device ",
+         [&] {
+             helper->setConnectionEnabled(uid, true);
+             return true;
+         }},
         {"Failed to get connection enabled state: device ", [&] { return !helper->connectionEnabled(uid); }},
-        {"Failed to reset authentication: device ", [&] { helper->reauth(uid); return true; }},
-        {"Failed to reset connection: device ", [&] { helper->reconnect(uid); return true; }},
+        {"Failed to reset authentication: device ",
+         [&] {
+             helper->reauth(uid);
+             return true;
+         }},
+        {"Failed to reset connection: device ",
+         [&] {
+             helper->reconnect(uid);
+             return true;
+         }},
         {"Failed to get connection state: device ",
          [&] { return helper->connectionState(uid) == DeviceConnectionState::UNDEFINED; }},
         {"Failed to get authentication state: device ",
@@ -272,7 +296,8 @@ TEST_F(DeviceHelperTest, UnknownUidsAreLoggedAndAnsweredNeutrally)
     for (const Case& testCase : cases) {
         LogCapture log;
         EXPECT_TRUE(testCase.call()) << testCase.text;
-        EXPECT_EQ(log.messages(SeverityLevel::Error), std::vector<std::string>({std::string(testCase.text) + "unknown not found"}));
+        EXPECT_EQ(log.messages(SeverityLevel::Error),
+                  std::vector<std::string>({std::string(testCase.text) + "unknown not found"}));
         const auto records = log.records();
         ASSERT_EQ(records.size(), 1u) << testCase.text;
         EXPECT_EQ(records[0].channel, "__default");
@@ -316,7 +341,8 @@ TEST_F(DeviceHelperTest, ForwardsTheDevicesPresentAtConstruction)
     signalLog.clear();
     record(second);
     registry->find(uid)->connection().reportOperationResult("radar/set_sensitivity", OperationResult::UNAUTHORIZED);
-    const QString line = QStringLiteral("result %1 radar/set_sensitivity %2").arg(uid).arg(OperationResult::UNAUTHORIZED);
+    const QString line
+        = QStringLiteral("result %1 radar/set_sensitivity %2").arg(uid).arg(OperationResult::UNAUTHORIZED);
     EXPECT_EQ(signalLog, QStringList({line, line}));
 
     helper->removeDevice(uid);

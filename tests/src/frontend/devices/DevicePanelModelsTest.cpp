@@ -31,9 +31,10 @@ public:
         });
         QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [this] { log << "removed"; });
         QObject::connect(&model, &QAbstractItemModel::modelReset, [this] { log << "reset"; });
-        QObject::connect(&model, &QAbstractItemModel::dataChanged, [this](const QModelIndex& from, const QModelIndex& to) {
-            log << QStringLiteral("changed %1 %2").arg(from.row()).arg(to.row());
-        });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                         [this](const QModelIndex& from, const QModelIndex& to) {
+                             log << QStringLiteral("changed %1 %2").arg(from.row()).arg(to.row());
+                         });
     }
 
     QStringList log;

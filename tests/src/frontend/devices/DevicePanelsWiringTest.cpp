@@ -64,9 +64,9 @@ TEST_F(DevicePanelsWiringTest, AnAddedDeviceTakesItsServicesIdEverywhere)
 {
     PanelService service(loopback::devicePanels.address(1));
     service.device->addRoute(http::HttpMethod::GET, "device/get_device_id", QJsonObject {{"id", "service-radar"}});
-    service.device->addRoute(http::HttpMethod::GET, "device/get_unit_info_list",
-                             QJsonObject {{"info", QJsonArray {QJsonObject {{"type", "RADAR"}, {"model", "TQ-210"},
-                                                                             {"id", "unit-1"}}}}});
+    service.device->addRoute(
+        http::HttpMethod::GET, "device/get_unit_info_list",
+        QJsonObject {{"info", QJsonArray {QJsonObject {{"type", "RADAR"}, {"model", "TQ-210"}, {"id", "unit-1"}}}}});
     service.device->start();
     oculon::connectDevices(*registry, client, units);
 
@@ -91,11 +91,13 @@ TEST_F(DevicePanelsWiringTest, AnAddedDeviceTakesItsServicesIdEverywhere)
     ASSERT_TRUE(waitFor([&] { return helper.devices() == QStringList({"service-radar"}); }))
         << states.join("\n").toStdString();
     EXPECT_EQ(rowChanges, QStringList({"0"}));
-    EXPECT_EQ(panels.deviceModel->data(panels.deviceModel->index(0, 0), DeviceModel::UidRole), QVariant("service-radar"));
+    EXPECT_EQ(panels.deviceModel->data(panels.deviceModel->index(0, 0), DeviceModel::UidRole),
+              QVariant("service-radar"));
     EXPECT_EQ(helper.connectionState("service-radar"), DeviceConnectionState::CONNECTED);
     EXPECT_TRUE(panels.recordsPlayerModel->isPlayerEnabled("service-radar"));
     EXPECT_EQ(panels.recordsPlayerController->currentSource("service-radar"), "file:///a.rec");
-    ASSERT_TRUE(waitFor([&] { return deviceUnitInfoModel->rowCount() == 1 && panels.archiveUnitInfoModel->rowCount() == 1; }));
+    ASSERT_TRUE(
+        waitFor([&] { return deviceUnitInfoModel->rowCount() == 1 && panels.archiveUnitInfoModel->rowCount() == 1; }));
 
     // What the device says from now on carries its new uid.
     states.clear();

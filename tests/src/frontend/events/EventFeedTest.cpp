@@ -121,8 +121,9 @@ protected:
         auto feed = std::make_unique<oculon::EventsProvider>(url(), client, nullptr);
         QObject::connect(feed.get(), &oculon::EventsProvider::aboutToInsert,
                          [this](int from, int to) { insertions << QStringLiteral("about %1 %2").arg(from).arg(to); });
-        QObject::connect(feed.get(), &oculon::EventsProvider::inserted,
-                         [this](int from, int to) { insertions << QStringLiteral("inserted %1 %2").arg(from).arg(to); });
+        QObject::connect(feed.get(), &oculon::EventsProvider::inserted, [this](int from, int to) {
+            insertions << QStringLiteral("inserted %1 %2").arg(from).arg(to);
+        });
         return feed;
     }
 
@@ -171,8 +172,8 @@ TEST_F(EventFeedTest, ANewSocketFetchesAgainAndTheListGrows)
     setFetchReply(eventsReply(10, 2));
     feed->updateSocket(url());
     ASSERT_TRUE(waitFor([&] { return feed->count() == 6; }));
-    EXPECT_EQ(insertions, QStringList({"about 0 2", "inserted 0 2", "about 3 3", "inserted 3 3", "about 4 5",
-                                       "inserted 4 5"}));
+    EXPECT_EQ(insertions,
+              QStringList({"about 0 2", "inserted 0 2", "about 3 3", "inserted 3 3", "about 4 5", "inserted 4 5"}));
     EXPECT_EQ(feed->get(4).payload.text, "event 10");
     EXPECT_EQ(feed->get(0).flags, oculon::Event::Flags(oculon::Event::FETCHED | oculon::Event::HANDLED));
     EXPECT_THROW(feed->get(-1), std::out_of_range);
@@ -183,7 +184,8 @@ TEST_F(EventFeedTest, IgnoresRepliesThatHoldNoEvents)
 {
     for (const QJsonObject& reply :
          {QJsonObject {{"type", "events"}, {"events", QJsonArray()}}, QJsonObject {{"type", "events"}},
-          QJsonObject {{"type", "events"}, {"events", "many"}}, QJsonObject {{"type", "event"}, {"events", eventsReply(0, 1).value("events")}},
+          QJsonObject {{"type", "events"}, {"events", "many"}},
+          QJsonObject {{"type", "event"}, {"events", eventsReply(0, 1).value("events")}},
           QJsonObject {{"events", eventsReply(0, 1).value("events")}}}) {
         setFetchReply(reply);
         insertions.clear();
@@ -227,7 +229,8 @@ TEST_F(EventFeedTest, AFeedGoneBeforeItsFetchSendsNone)
     auto feed = makeFeed();
     oculon::EventsProvider* raw = feed.get();
     // Deleted from the event loop right after the socket connected, well inside the 100 ms.
-    QObject::connect(raw->socket(), &QWebSocket::connected, [&feed] { QTimer::singleShot(0, [&feed] { feed.reset(); }); });
+    QObject::connect(raw->socket(), &QWebSocket::connected,
+                     [&feed] { QTimer::singleShot(0, [&feed] { feed.reset(); }); });
     ASSERT_TRUE(waitFor([&] { return !feed; }));
     QTest::qWait(500);
     EXPECT_EQ(service->arrivals("fetch"), 0);
@@ -247,9 +250,10 @@ TEST_F(EventFeedTest, AClosedPortIsOneWarning)
     EXPECT_EQ(log.messages(SeverityLevel::Warning),
               std::vector<std::string>({"Error occurred on WebSocket of EventsProvider: 0 (Connection refused)"}));
     const auto debug = log.messages(SeverityLevel::Debug);
-    EXPECT_NE(std::find(debug.begin(), debug.end(),
-                        QStringLiteral("EventsProvider: connecting to ws://127.0.0.1:%1").arg(closedPort).toStdString()),
-              debug.end());
+    EXPECT_NE(
+        std::find(debug.begin(), debug.end(),
+                  QStringLiteral("EventsProvider: connecting to ws://127.0.0.1:%1").arg(closedPort).toStdString()),
+        debug.end());
     EXPECT_EQ(service->arrivals("fetch"), 0);
 }
 

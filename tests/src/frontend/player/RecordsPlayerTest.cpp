@@ -19,8 +19,6 @@ namespace zelttest {
 using appkit::logger::SeverityLevel;
 using RecordsPlayer::Commands;
 
-namespace {
-
 /// The player interface of the device service client as a list of what was asked of it. Sources
 /// requests keep their handlers until the test answers them.
 class RecordingPlayerClient : public oculon::BackendPlayerClient
@@ -50,8 +48,6 @@ public:
     std::vector<PlayerSourcesHandler> handlers;
     const char* failWith = nullptr;
 };
-
-} // namespace
 
 class RecordsPlayerTest : public ::testing::Test
 {
@@ -167,8 +163,8 @@ TEST_F(RecordsPlayerTest, ControllerSendsOnlyWhatChangesThePlayer)
     controller.enable("B");
     controller.disable("B");
     controller.disable("Z");
-    EXPECT_EQ(client.calls, QStringList({"cmd A 2", "cmd A 3", "cmd A 1", "cmd B 0", "sources B", "cmd B 1",
-                                         "cmd Z 3", "cmd Z 1"}));
+    EXPECT_EQ(client.calls,
+              QStringList({"cmd A 2", "cmd A 3", "cmd A 1", "cmd B 0", "sources B", "cmd B 1", "cmd Z 3", "cmd Z 1"}));
     EXPECT_EQ(model.rowCount(), 0);
 }
 
@@ -254,7 +250,8 @@ TEST(RecordsPlayerServiceTest, CommandsReachTheDeviceService)
     controller.pause();
     controller.stop();
     controller.disable(uid);
-    ASSERT_TRUE(waitFor([&] { return service.device->requests("radar/control_player").size() == 5 && updates.count() == 1; }));
+    ASSERT_TRUE(
+        waitFor([&] { return service.device->requests("radar/control_player").size() == 5 && updates.count() == 1; }));
     QList<int> sent;
     for (const QJsonObject& body : service.device->requests("radar/control_player"))
         sent << body.value("player_command").toInt(-1);

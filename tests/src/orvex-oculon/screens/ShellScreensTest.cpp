@@ -1,86 +1,12 @@
-#include "QtMessageCapture.h"
+#include "ShellScreens.h"
 #include "ScreenGrab.h"
 
-#include <MapControlsManager.h>
-#include <QmlRegistrations.h>
-#include <TargetParamsVisibilitiesManager.h>
-#include <TrackWiring.h>
-#include <preferences/ArchivePreferences.h>
-#include <preferences/OculonPreferences.h>
-
-#include <core/devices/DeviceManager.h>
-#include <core/devices/DeviceUnitType.h>
-#include <core/devices/FixedUnitInfoManager.h>
-#include <core/properties/QmlSafeHolder.h>
-#include <core/tracks/ObjectClass.h>
-#include <frontend/DisplaySettingsQml.h>
-#include <frontend/MainWindowHelper.h>
-#include <frontend/WindowHelper.h>
-#include <frontend/map/MapControls.h>
-#include <frontend/radar/RadarLayersQml.h>
-#include <frontend/tracks/DeviceTrackObjectProviderImpl.h>
-#include <frontend/tracks/TracksDisplaySettingsQml.h>
-#include <frontend/tracks/TracksTracesHelper.h>
-#include <frontend/tracks/TracksTracesProvider.h>
-
-#include <QQmlApplicationEngine>
-#include <QQmlComponent>
 #include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QSignalSpy>
 #include <QStandardItemModel>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
 namespace zelttest {
-
-namespace {
-
-bool registered = false;
-
-void registerOnce()
-{
-    if (registered)
-        return;
-    qmlRegisterUncreatableTypes();
-    registerQmlValueSingletons();
-    registerTypes();
-    qmlRegisterSingletonTypes();
-    registered = true;
-}
-
-QString warnings(const QtMessageCapture& messages)
-{
-    return (messages.texts(QtWarningMsg) + messages.texts(QtCriticalMsg)).join('\n');
-}
-
-} // namespace
-
-/// The shell's windows and pieces with the real objects, on a real screen.
-class ShellScreensTest : public ::testing::Test
-{
-protected:
-    ShellScreensTest() { registerOnce(); }
-
-    /// \a qml, a window document, loaded as if it were a file of the bundle's root.
-    std::unique_ptr<QQuickWindow> loadWindow(const QByteArray& qml)
-    {
-        QQmlComponent component(&engine);
-        component.setData(qml, QUrl("qrc:///ShellScreensTest.qml"));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-        EXPECT_TRUE(window) << component.errorString().toStdString();
-        return window;
-    }
-
-    QtMessageCapture messages;
-    QQmlApplicationEngine engine;
-};
 
 TEST_F(ShellScreensTest, EventsListShowsRowsBoldUntilClicked)
 {

@@ -1,0 +1,40 @@
+import QtQuick 2.15
+import QtLocation 5.15
+import "elements"
+
+// Cached tracks: their alarm markers, a grey track line and the target marker.
+MapItemView {
+    id: view
+    property color trackColor: "gray"
+
+    signal targetClicked(var id)
+    signal targetDoubleClicked(var id)
+
+    incubateDelegates: false
+    delegate: MapItemGroup {
+        id: cached
+        property var item: model.item
+        property var alarms: model.alarm
+
+        MapItemView {
+            model: cached.alarms ? cached.alarms : []
+            incubateDelegates: false
+            delegate: AlarmMarker {
+                coordinate: modelData.coord
+                level: modelData.level
+            }
+        }
+        MapPolyline {
+            path: model.track
+            line.width: 3
+            line.color: view.trackColor
+        }
+        TargetMarker {
+            coordinate: model.position
+            objectClass: cached.item ? cached.item.objectClass : 255
+            alarmLevel: cached.item ? cached.item.alarmLevel : 0
+            onClicked: view.targetClicked(cached.item.id)
+            onDoubleClicked: view.targetDoubleClicked(cached.item.id)
+        }
+    }
+}

@@ -1,0 +1,71 @@
+import QtQuick 2.15
+import QtLocation 5.15
+import QtPositioning 5.15
+
+// The map itself: its tile plug-in, made once from the plug-in description map when the map is
+// completed, and the choice between the plug-in's street and satellite map types.
+Map {
+    id: engine
+
+    // {"current": name, "attributes": {...}, "parameters": {...}, optional "next"}.
+    property var pluginData: ({})
+    readonly property bool hasSatellite: Number(attribute("satelliteIndex", -1)) >= 0
+    readonly property bool has3d: attribute("has3d", false) === true
+    // Recorded only: nothing is drawn differently in 3D.
+    property bool enabled3d: false
+
+    // Emitted once the plug-in offers its map types, so that extensions act on a map that has them.
+    signal pluginCreated()
+
+    function attribute(name, fallback) {
+        var attributes = pluginData ? pluginData.attributes : undefined
+        return (attributes && attributes[name] !== undefined) ? attributes[name] : fallback
+    }
+
+    function setSatellite(enabled) {
+        var index = Number(enabled ? attribute("satelliteIndex", -1) : attribute("streetIndex", 0))
+        if (index >= 0 && index < supportedMapTypes.length)
+            activeMapType = supportedMapTypes[index]
+    }
+
+    function set3d(enabled) {
+        enabled3d = enabled
+    }
+
+    // The plug-in reads its name and parameters only while it is completed, so it is made from
+    // a document of its own. Values are written as JSON string literals, which QML reads as is.
+    function pluginDocument() {
+        var name = (pluginData && pluginData.current !== undefined) ? String(pluginData.current) : ""
+        var parameters = (pluginData && pluginData.parameters) ? pluginData.parameters : {}
+        var text = "import QtLocation 5.15\nPlugin {\n    name: " + JSON.stringify(name) + "\n"
+        for (var key in parameters)
+            text += "    PluginParameter { name: " + JSON.stringify(String(key)) + "; value: "
+                    + JSON.stringify(String(parameters[key])) + " }\n"
+        return text + "}\n"
+    }
+
+    // Map items placed on the map recompute their screen positions on a zoom change.
+    onHeightChanged: {
+        zoomLevel = zoomLevel + 1
+        zoomLevel = zoomLevel - 1
+    }
+
+    property bool pluginReady: false
+
+    // Some plug-ins list their map types only once they have started.
+    function finishPlugin() {
+        if (pluginReady || supportedMapTypes.length === 0)
+            return
+        pluginReady = true
+        pluginCreated()
+    }
+
+    onSupportedMapTypesChanged: finishPlugin()
+
+    Component.onCompleted: {
+        plugin = Qt.createQmlObject(pluginDocument(), engine, "MapEnginePlugin")
+        if (!plugin.supportsMapping())
+            throw new Error("Please instal plugin qtlocation")
+        finishPlugin()
+    }
+}

@@ -1,0 +1,430 @@
+// The radar, zone and target layers and the map elements over the real models on offline "osm":
+// radars of the fake radar facets behind a device list, the live track store with its models,
+// the traces provider and helper, the target parameter switches and the radar layer switches.
+#include "MapScreenFixture.h"
+#include "ScreenGrab.h"
+
+#include <FakeRadarDevice.h>
+#include <TargetParamsVisibilitiesManager.h>
+#include <TrackWiring.h>
+
+#include <core/devices/DeviceManager.h>
+#include <core/devices/FixedUnitInfoManager.h>
+#include <core/properties/PropertiesHelper.h>
+#include <frontend/radar/RadarLayersQml.h>
+#include <frontend/radar/RadarQml.h>
+#include <frontend/tracks/BaseTrackObjectsProviderImpl.h>
+#include <orvex-oculon/preferences/ArchivePreferences.h>
+#include <orvex-oculon/preferences/OculonPreferences.h>
+
+#include <QAbstractListModel>
+#include <QGeoCoordinate>
+#include <QQmlContext>
+#include <QTest>
+
+#include <cmath>
+
+namespace zelttest {
+
+using orvexcore::AlarmLevel;
+using orvexcore::DeviceUnitType;
+using orvexcore::ObjectClass;
+
+namespace {
+
+/// The device list as the map reads it: "uid" and "name", and a radar adapter per row over a
+/// radar of the fake facets.
+class RadarListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    struct Entry
+    {
+        QString uid;
+        QString name;
+        std::shared_ptr<FakeRadarDevice> radar;
+    };
+
+    explicit RadarListModel(std::vector<Entry> entries, QObject* parent)
+        : QAbstractListModel(parent)
+        , m_entries(std::move(entries))
+    {
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const Entry& entry = m_entries.at(static_cast<size_t>(index.row()));
+        return role == Qt::UserRole + 1 ? entry.uid : entry.name;
+    }
+    QHash<int, QByteArray> roleNames() const override { return {{Qt::UserRole + 1, "uid"}, {Qt::UserRole + 2, "name"}}; }
+
+    Q_INVOKABLE oculon::RadarQml* makeRadarAdapter(int row)
+    {
+        return new oculon::RadarQml(std::weak_ptr<orvexcore::Radar>(m_entries.at(static_cast<size_t>(row)).radar), this);
+    }
+
+private:
+    std::vector<Entry> m_entries;
+};
+
+/// The device states as the map asks for them, changed by the test.
+class DeviceStates : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE int connectionState(const QString& uid) const { return connection.value(uid, 1); }
+    Q_INVOKABLE int authenticationState(const QString& uid) const { return authentication.value(uid, 0); }
+
+    void setConnection(const QString& uid, int state)
+    {
+        connection[uid] = state;
+        emit connectionStateChanged(uid, state);
+    }
+
+    QHash<QString, int> connection;
+    QHash<QString, int> authentication;
+
+signals:
+    void connectionStateChanged(const QString& uid, int state);
+    void authenticationStateChanged(const QString& uid, int state);
+};
+
+class LayerTrackStore : public oculon::BaseTrackObjectsProviderImpl
+{
+public:
+    using BaseTrackObjectsProviderImpl::BaseTrackObjectsProviderImpl;
+    using BaseTrackObjectsProviderImpl::processTracks;
+};
+
+/// A radar at the map's centre facing east, whose sector 0 holds one zone out to \a reach.
+std::shared_ptr<FakeRadarDevice> radarAt(double reach, DeviceType::Value type = DeviceType::SECTORS_360)
+{
+    auto radar = std::make_shared<FakeRadarDevice>();
+    radar->connectedValue = true;
+    radar->connectionStateValue = orvexcore::ConnectionState::CONNECTED;
+    radar->positionValue = {QGeoCoordinate(55.75, 37.6), 90};
+    oculon::RadarWorkzone workzone(type, Sector::SECTOR_0);
+    for (auto& sector : workzone.sectors) {
+        auto& zone = sector.zones[1];
+        zone.enabled = true;
+        zone.azimuthMin = -20;
+        zone.azimuthMax = 20;
+        zone.radiusMin = 50;
+        zone.radiusMax = reach;
+    }
+    radar->workzoneValue = workzone;
+    return radar;
+}
+
+orvexcore::Track layerTrack(int source, const char* unit, AlarmLevel::Value level, ObjectClass::Value cls)
+{
+    orvexcore::Track track;
+    track.id = {source, QStringLiteral("u%1").arg(source), QString::fromLatin1(unit), QStringLiteral("d1")};
+    track.objectClass = cls;
+    track.alarmLevel = level;
+    for (int i = 0; i < 3; ++i) {
+        orvexcore::TrackPoint point;
+        point.coord = QGeoCoordinate(55.75 + source * 0.001, 37.59 + i * 0.001, 120);
+        point.timestamp = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).addSecs(source * 10 + i);
+        point.meter.amplitude = 42.125;
+        track.points.append(point);
+    }
+    return track;
+}
+
+} // namespace
+
+class MapLayersScreensTest : public MapScreenFixture
+{
+protected:
+    MapLayersScreensTest()
+    {
+        units.setInfos({{DeviceUnitType::RADAR, "Radar", "r1"},
+                        {DeviceUnitType::COMBINER, "Combiner", "c1"},
+                        {DeviceUnitType::CAMERA, "Camera", "k1"}});
+        orvexcore::Device device("North", Model::TQ_210, {"127.0.0.1", 1});
+        device.setId("radar-1");
+        registry.insert(std::move(device));
+        QQmlContext* context = engine.rootContext();
+        context->setContextProperty(QStringLiteral("deviceHelper"), &states);
+        for (const char* name : {"camerasHelper", "recordsPlayerModel", "recordsPlayerController"})
+            context->setContextProperty(QString::fromLatin1(name), QVariant::fromValue<QObject*>(nullptr));
+        context->setContextProperty(QStringLiteral("testRadarLayers"), &layers);
+        // Every target with its track and hint.
+        preferences.targetDisplaySettings.trackHighlight = oculon::TargetHighlight::ALL;
+        preferences.targetDisplaySettings.infoHighlight = oculon::TargetHighlight::ALL;
+        const oculon::TrackDisplaySettings settings
+            = oculon::publishTrackDisplaySettings(engine, preferences, archivePreferences);
+        for (auto type : {DeviceUnitType::RADAR, DeviceUnitType::COMBINER, DeviceUnitType::CAMERA})
+            settings.main->setVisibleForDeviceUnitType(type, true);
+        settings.main->setVisibleForObjectClass(ObjectClass::UNDEFINED, true);
+        oculon::publishTrackModels(engine, &store, &tracksModel, &unitModel, *settings.main);
+        oculon::publishTrackTraces(engine, preferences, traces, registry);
+        paramsManager.addTargetParamsVisibility("mainTargetParamsVisibility", preferences.targetParametersVisibility);
+        context->setContextProperty(QStringLiteral("deviceUnitInfoModel"), &unitModel);
+        context->setContextProperty(QStringLiteral("propertiesHelper"), QVariant::fromValue(Properties::Helper()));
+    }
+
+    ~MapLayersScreensTest() override
+    {
+        // The window and the traces go while the store and the registry they read still exist.
+        window.reset();
+        engine.removeImageProvider(QStringLiteral("tracksTraces"));
+        traces.reset();
+    }
+
+    void publishRadars(std::vector<RadarListModel::Entry> entries)
+    {
+        radars = new RadarListModel(std::move(entries), &engine);
+        engine.rootContext()->setContextProperty(QStringLiteral("deviceModel"), radars);
+    }
+
+    QQuickWindow* loadLayers()
+    {
+        return load("MapWidget { id: map; objectName: 'map'; anchors.fill: parent\n"
+                    "  center: mainMapControls.coordinate; zoomLevel: 16.5\n"
+                    "  RadarView { objectName: 'radarView'; z: 0; model: deviceModel; radarLayers: testRadarLayers\n"
+                    "    bearing: map.bearing }\n"
+                    "  TracksMapView { objectName: 'tracksView'; targetModel: mainTracksModels.targetModel\n"
+                    "    trackModel: mainTracksModels.trackModel; infoModel: mainTracksModels.infoModel\n"
+                    "    targetParamsVisibility: mainTargetParamsVisibility }\n"
+                    "  DeferredTargetView { objectName: 'cachedView'; z: 10; model: mainTracksModels.cachedModel } }");
+    }
+
+    /// The items named \a name anywhere in the window.
+    /// The map items of the map item view named \a name.
+    QList<QQuickItem*> mapItemsOf(const char* name) const
+    {
+        QObject* view = find<QObject>(name);
+        return view ? view->property("mapItems").value<QList<QQuickItem*>>() : QList<QQuickItem*>();
+    }
+
+    QTemporaryDir storeDir;
+    orvexcore::FixedUnitInfoManager units;
+    orvexcore::DeviceManagerImpl registry {storeDir.filePath("devices.json")};
+    LayerTrackStore store {&units, "Device"};
+    oculon::TracksModel tracksModel {&store};
+    DeviceUnitInfoModel unitModel {&units};
+    std::shared_ptr<oculon::TracksTracesProvider> traces = std::make_shared<oculon::TracksTracesProvider>(
+        std::shared_ptr<oculon::TrackObjectsProvider>(&store, [](oculon::TrackObjectsProvider*) {}),
+        dir.filePath("traces.json"));
+    oculon::OculonPreferences preferences;
+    oculon::ArchivePreferences archivePreferences;
+    oculon::TargetParamsVisibilitiesManager paramsManager {&engine};
+    RadarLayers layerRecord;
+    oculon::RadarLayersQml layers {&layerRecord, nullptr};
+    DeviceStates states;
+    RadarListModel* radars = nullptr;
+};
+
+TEST_F(MapLayersScreensTest, RingsFollowTheMixedRangeAndBearingLinesTheSectorLayer)
+{
+    // A zone reaching 250 m: three rings of 100, 200 and 300 m, bearing lines of 300 m.
+    layerRecord = RadarLayers();
+    layerRecord.sectorModel = false;
+    layerRecord.zoneModel = true;
+    layerRecord.grid = true;
+    layerRecord.sectorNumbers = false;
+    layerRecord.cameraSector = false;
+    publishRadars({{"radar-1", "North", radarAt(250)}});
+    ASSERT_TRUE(loadLayers());
+    QObject* item = find<QObject>("radarView");
+    ASSERT_TRUE(item);
+    const QList<QQuickItem*> rings = mapItemsOf("rangeRings");
+    ASSERT_EQ(rings.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(rings.at(i)->property("radius").toDouble(), (i + 1) * 100.0);
+    const QList<QQuickItem*> lines = mapItemsOf("bearingLines");
+    ASSERT_EQ(lines.size(), 8);
+    QStringList shown;
+    for (QQuickItem* line : lines) {
+        EXPECT_EQ(line->property("radius").toInt(), 300);
+        if (line->property("shown").toBool())
+            shown << line->property("azimuth").toString();
+    }
+    EXPECT_EQ(shown, (QStringList {"0", "90", "180", "270"})) << "the sector layer is off";
+    EXPECT_FALSE(find("coverageCircle")->isVisible()) << "the grid marks the range";
+    grabWindowScreen(*window, "map-screens", "layers_rings_250m");
+
+    // Every layer off: the coverage circle and the four main bearing lines.
+    layers.setZoneModel(false);
+    layers.setGrid(false);
+    EXPECT_TRUE(mapItemsOf("rangeRings").isEmpty());
+    EXPECT_TRUE(find("coverageCircle")->isVisible());
+    EXPECT_EQ(find("coverageCircle")->property("path").toList().size(), 96);
+    // The sector layer brings the other four lines.
+    layers.setSectorModel(true);
+    int visible = 0;
+    for (QQuickItem* line : mapItemsOf("bearingLines"))
+        visible += line->property("shown").toBool() ? 1 : 0;
+    EXPECT_EQ(visible, 8);
+    EXPECT_FALSE(find("coverageCircle")->isVisible());
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(MapLayersScreensTest, ZonesTurnBySectorAndNumbersShowOnlyCountedSectors)
+{
+    layerRecord.sectorModel = true;
+    layerRecord.zoneModel = true;
+    layerRecord.grid = false;
+    layerRecord.sectorNumbers = true;
+    publishRadars({{"radar-1", "North", radarAt(400, DeviceType::SECTORS_180)}});
+    ASSERT_TRUE(loadLayers());
+
+    // Row 9 is zone 1 of sector 2: 120 degrees on from the radar's 90.
+    const QList<QQuickItem*> zones = mapItemsOf("zones");
+    ASSERT_EQ(zones.size(), 24);
+    QQuickItem* row9 = zones.at(9);
+    EXPECT_DOUBLE_EQ(row9->property("azimuthLeft").toDouble(), 120 - 20 + 90);
+    EXPECT_DOUBLE_EQ(row9->property("azimuthRight").toDouble(), 120 + 20 + 90);
+    EXPECT_EQ(row9->property("radiusMax").toDouble(), 400);
+
+    const QList<QQuickItem*> sectors = mapItemsOf("sectors");
+    ASSERT_EQ(sectors.size(), 6);
+    EXPECT_EQ(sectors.at(1)->property("path").toList().size(), 17);
+    EXPECT_DOUBLE_EQ(sectors.at(1)->property("azimuthLeft").toDouble(), 60 - 30 + 90);
+
+    // Three sectors counted from the start sector: the other three tags stay hidden.
+    const QList<QQuickItem*> numbers = mapItemsOf("sectorNumbers");
+    ASSERT_EQ(numbers.size(), 6);
+    int shown = 0;
+    for (QQuickItem* number : numbers)
+        shown += number->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 3);
+    grabWindowScreen(*window, "map-screens", "layers_zones_and_numbers");
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(MapLayersScreensTest, RadarBalloonFollowsTheDeviceAndRadarStates)
+{
+    auto radar = radarAt(300);
+    radar->connectionStateValue = orvexcore::ConnectionState::DISCONNECTED;
+    publishRadars({{"radar-1", "", radar}});
+    states.connection["radar-1"] = 1; // disconnected device
+    ASSERT_TRUE(loadLayers());
+    QObject* balloon = find<QObject>("radarBalloon");
+    ASSERT_TRUE(balloon);
+    EXPECT_FALSE(balloon->property("visible").toBool());
+    click(find("radarIcon"));
+    EXPECT_TRUE(balloon->property("visible").toBool());
+    QQuickItem* grid = find("radarBalloonGrid");
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->property("state").toString(), "Unavailable");
+    EXPECT_EQ(find("radarNameLabel")->property("text").toString(), "Not set");
+    EXPECT_EQ(find("frequencyValue")->property("text").toString(), "Unavailable");
+    EXPECT_EQ(find("radarStatusValue")->property("text").toString(), "Unavailable");
+
+    // A connected device whose radar link is down: the status, no telemetry.
+    states.setConnection("radar-1", 3);
+    EXPECT_EQ(grid->property("state").toString(), "RadarAvailable");
+    EXPECT_EQ(find("radarStatusValue")->property("text").toString(), "Disconnected");
+    EXPECT_EQ(find("frequencyValue")->property("text").toString(), "Unavailable");
+
+    // The radar link up, no telemetry received yet: active, every value without data.
+    radar->connectionStateValue = orvexcore::ConnectionState::CONNECTED;
+    emit radar->connectionHolder->connectionStateChanged(orvexcore::ConnectionState::CONNECTED);
+    EXPECT_EQ(grid->property("state").toString(), "TelemetryAvailable");
+    EXPECT_EQ(find("radarStatusValue")->property("text").toString(), "Active");
+    EXPECT_EQ(find("frequencyValue")->property("text").toString(), "No data");
+    grabWindowScreen(*window, "map-screens", "layers_radar_balloon");
+    click(find("radarBalloon"));
+    EXPECT_FALSE(balloon->property("visible").toBool()) << "a click on the balloon hides it";
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(MapLayersScreensTest, TracksHintsAndMarkersOverTheLiveStore)
+{
+    preferences.targetParametersVisibility.currentVelocity = false;
+    publishRadars({});
+    ASSERT_TRUE(loadLayers());
+    store.processTracks("d1", {layerTrack(1, "r1", AlarmLevel::NONE, ObjectClass::CAR),
+                               layerTrack(2, "c1", AlarmLevel::NONE, ObjectClass::HUMAN),
+                               layerTrack(3, "k1", AlarmLevel::NONE, ObjectClass::DRONE),
+                               layerTrack(4, "c1", AlarmLevel::CRITICAL, ObjectClass::UNDEFINED)});
+    QObject* trackView = find<QObject>("trackView");
+    ASSERT_TRUE(trackView);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mapItemsOf("trackView").size() == 4; }, 5000))
+        << mapItemsOf("trackView").size();
+    QStringList colours;
+    for (QQuickItem* line : mapItemsOf("trackView"))
+        colours << line->property("line").value<QObject*>()->property("color").value<QColor>().name();
+    EXPECT_EQ(colours, (QStringList {QColor("green").name(), QColor("yellow").name(), QColor("blue").name(),
+                                     QColor("red").name()}));
+
+    // Markers: an unknown class shows the undefined icon; the overlay shows alarms and the camera.
+    const QList<QQuickItem*> markers = mapItemsOf("targetsView");
+    ASSERT_EQ(markers.size(), 4);
+    EXPECT_FALSE(markers.at(0)->property("overlayShown").toBool());
+    EXPECT_TRUE(markers.at(3)->property("overlayShown").toBool());
+    EXPECT_NE(markers.at(3)->property("overlayColor").value<QColor>(), QColor("#FFBB0000")) << "the level's colour";
+    QQuickItem* icon = markers.at(3)->property("sourceItem").value<QQuickItem*>()->childItems().at(0);
+    EXPECT_EQ(icon->property("source").toUrl().toString(), "qrc:///icons/target_undefined.png");
+
+    // Hints: every entry is passed, hidden ones with visible false.
+    const QList<QQuickItem*> hints = mapItemsOf("targetInfoView");
+    ASSERT_FALSE(hints.isEmpty());
+    const QVariantMap content = hints.at(0)->property("content").toMap();
+    EXPECT_EQ(content.size(), 15);
+    EXPECT_FALSE(content.value("currentVelocity").toMap().value("visible").toBool());
+    EXPECT_TRUE(content.contains("currentVelocity"));
+    EXPECT_TRUE(content.value("amplitude").toMap().value("visible").toBool());
+    EXPECT_EQ(content.value("amplitude").toMap().value("text").toString(), "42.1");
+    EXPECT_EQ(content.value("altitude").toMap().value("text").toString(), "120 m");
+    EXPECT_EQ(content.value("source").toMap().value("text").toString(),
+              unitModel.description(QStringLiteral("r1")));
+    grabWindowScreen(*window, "map-screens", "layers_tracks");
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(MapLayersScreensTest, TracesPictureIsScaledByItsOwnWidth)
+{
+    publishRadars({});
+    ASSERT_TRUE(load("MapWidget { id: map; objectName: 'map'; anchors.fill: parent\n"
+                     "  RadarTracksTraces { objectName: 'traces'; coordinate: map.center; deviceId: 'radar-1'\n"
+                     "    rangeInMeters: 5000; rangeInPixels: 300; maxTracesCount: 10 }\n"
+                     "  RadarTracksTraces { objectName: 'noRange'; coordinate: map.center; deviceId: 'radar-1'\n"
+                     "    rangeInMeters: 0; rangeInPixels: 300 }\n"
+                     "  TargetMarker { objectName: 'cameraTarget'; coordinate: map.center; camera: true }\n"
+                     "  TargetMarker { objectName: 'plainTarget'; coordinate: map.center; objectClass: ObjectClass.TREE } }",
+                     "import \"elements\"\nimport Oculon.Types 1.0"));
+    // A camera's target without an alarm: the red overlay at half opacity; a plain one none.
+    EXPECT_TRUE(find("cameraTarget")->property("overlayShown").toBool());
+    EXPECT_EQ(find("cameraTarget")->property("overlayColor").value<QColor>(), QColor("#FFBB0000"));
+    EXPECT_FALSE(find("plainTarget")->property("overlayShown").toBool());
+    QObject* traces = find<QObject>("traces");
+    ASSERT_TRUE(traces);
+    QQuickItem* image = traces->findChild<QQuickItem*>("tracesImage");
+    ASSERT_TRUE(image);
+    // The provider caps the 10000-pixel picture at 2048 pixels a side.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return image->implicitWidth() > 0; }, 5000));
+    EXPECT_EQ(image->implicitWidth(), 2048);
+    EXPECT_DOUBLE_EQ(traces->property("pictureScale").toDouble(), 2 * 300.0 / 2048);
+    EXPECT_DOUBLE_EQ(traces->property("anchorPoint").toPointF().x(), 300.0);
+    QObject* noRange = find<QObject>("noRange");
+    EXPECT_DOUBLE_EQ(noRange->property("pictureScale").toDouble(), 1.0);
+    EXPECT_FALSE(noRange->findChild<QObject*>("tracesTimer")->property("running").toBool());
+    EXPECT_TRUE(traces->findChild<QObject*>("tracesTimer")->property("running").toBool());
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(MapLayersScreensTest, LayersLoadWithoutTheDeviceObjects)
+{
+    // Start-up publishes null for the device objects until their subsystem arrives.
+    engine.rootContext()->setContextProperty(QStringLiteral("deviceModel"), QVariant::fromValue<QObject*>(nullptr));
+    engine.rootContext()->setContextProperty(QStringLiteral("deviceHelper"), QVariant::fromValue<QObject*>(nullptr));
+    ASSERT_TRUE(loadLayers());
+    EXPECT_TRUE(mapItemsOf("radarView").isEmpty());
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+} // namespace zelttest
+
+#include "MapLayersScreensTest.moc"
