@@ -3,8 +3,7 @@
 // <build>/test-artefacts/settings-screens.
 #include "QtMessageCapture.h"
 #include "ScreenGrab.h"
-
-#include <QmlRegistrations.h>
+#include "ShellScreens.h"
 
 #include <core/devices/DeviceManager.h>
 #include <frontend/CommonSettings.h>
@@ -34,15 +33,13 @@ namespace {
 
 oculon::CommonSettings commonSettings;
 
-void registerOnce()
+/// Start-up's registrations with the validators and the common settings singleton.
+void registerSettingsOnce()
 {
     static bool registered = false;
     if (registered)
         return;
-    qmlRegisterUncreatableTypes();
-    registerQmlValueSingletons();
-    registerTypes();
-    qmlRegisterSingletonTypes();
+    registerOnce();
     registerValidators();
     static auto* watcher = new oculon::ManualModeWatcher(nullptr);
     qmlRegisterSingletonType<oculon::CommonSettingsQml>(
@@ -59,7 +56,7 @@ class SettingsScreensTest : public ::testing::Test
 protected:
     SettingsScreensTest()
     {
-        registerOnce();
+        registerSettingsOnce();
         commonSettings.manualModeTimeout = 45;
         for (const auto& [id, name] : {std::pair {"uid-1", "Radar-North-1"}, std::pair {"uid-2", "East"}}) {
             orvexcore::Device device(QString::fromLatin1(name), Model::TQ_210, {});
