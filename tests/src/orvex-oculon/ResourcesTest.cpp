@@ -1,5 +1,6 @@
 // The client's resource collection: every resource that its QML documents and scripts name is in
 // it, and every QML document in it compiles against start-up's registrations.
+#include "ArchiveWiring.h"
 #include "QmlRegistrations.h"
 
 #include <gui/controls/Validators.h>
@@ -113,6 +114,7 @@ TEST(ResourcesTest, EveryDocumentCompiles)
     registerTypes();
     qmlRegisterSingletonTypes();
     registerValidators();
+    oculon::registerArchiveTypes();
     QQmlEngine engine;
     for (const QString& document : bundleFiles({QStringLiteral("qml")})) {
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + document));
