@@ -74,15 +74,6 @@ public:
         return registry->insert(std::move(device))->id();
     }
 
-    /// Starts a device's connection and login.
-    Q_INVOKABLE void bringOnline(const QString& uid)
-    {
-        orvexcore::Device& device = *registry->find(uid);
-        device.setEnabled(true);
-        device.connection().start();
-        device.authentication().start();
-    }
-
     Q_INVOKABLE void setUnitState(const QString& state) { radar->setUnitState(state); }
     Q_INVOKABLE void pushTelemetry(const QString& tag, const QJsonValue& value) { radar->pushTelemetry(tag, value); }
 
