@@ -45,7 +45,7 @@ inline constexpr Block trackFeed {"loopback_127_0_0_130_to_131",   "127.0.0.130"
 inline constexpr Block radarPanels {"loopback_127_0_0_190_to_193", "127.0.0.190", 4};  // tests/src/frontend/radar
 inline constexpr Block presentation {"loopback_127_0_0_150_to_151", "127.0.0.150", 2}; // tests/src/frontend/targets
 inline constexpr Block zoneAlarmDevices {"loopback_127_0_0_132_to_133", "127.0.0.132", 2}; // tests/src/frontend/zones
-inline constexpr Block devicePanels {"loopback_127_0_0_134_to_139", "127.0.0.134", 6}; // tests/src/frontend/devices (.134, .135), tests/src/frontend/player (.136)
+inline constexpr Block devicePanels {"loopback_127_0_0_134_to_139", "127.0.0.134", 6}; // tests/src/frontend/devices (.134, .135), tests/src/frontend/player (.136), tests/src/orvex-oculon/devicepages (.137)
 inline constexpr Block controllersHelper {"loopback_127_0_0_146_to_149", "127.0.0.146", 4}; // tests/src/frontend/controller (helper)
 inline constexpr Block programScreen {"loopback_127_0_0_152_to_155", "127.0.0.152", 4}; // tests/src/orvex-oculon/screens (the program on screen)
 inline constexpr Block shellSettings {"loopback_127_0_0_160", "127.0.0.160", 1}; // tests/src/orvex-oculon/shell

@@ -100,10 +100,10 @@ Item {
             compare(window.currentKey, "top")
             verify(window.visible, "Esc below the top goes back")
 
-            // A page that this build does not carry yet shows as a placeholder; back still works.
+            // The device list; Esc goes back from it.
             click(findChild(window.page, "navigation_devices"))
             compare(window.currentKey, "devices")
-            verify(findChild(window.page, "unavailableText") !== null)
+            verify(findChild(window.page, "devicesList") !== null)
             compare(text(window, "secondaryText"), "Select device")
             keyClick(Qt.Key_Escape)
             compare(window.currentKey, "top")
