@@ -11,6 +11,7 @@ import Oculon.Types 1.0
 
 import "maps"
 import "alarms"
+import "actions"
 
 // The operator's screen: a full-window map with radars, zones and live targets, the map buttons
 // that open the other windows, and the alarm events. It opens each secondary window at most once
@@ -414,24 +415,15 @@ ApplicationWindow {
         }
     }
 
-    // The fast action panel is reached by its URL: until its file is in the bundle, the place
-    // stays empty.
-    Loader {
+    FastActionPanel {
         id: fastActionPanel
         objectName: "fastActionPanel"
         anchors.left: map.left
         anchors.leftMargin: mainWindow.width - width - 180
         anchors.top: parent.top
         anchors.topMargin: 20
-        onLoaded: {
-            item.tracksDisplaySettings = mainTracksDisplaySettings
-            item.fastActionsHelper = mainFastActionsHelper
-        }
-        Component.onCompleted: {
-            var component = Qt.createComponent("qrc:///actions/FastActionPanel.qml")
-            if (component.status === Component.Ready)
-                sourceComponent = component
-        }
+        tracksDisplaySettings: mainTracksDisplaySettings
+        fastActionsHelper: mainFastActionsHelper
     }
 
     MapButton {

@@ -21,14 +21,11 @@ namespace {
 // Documents that the shell opens by URL and that later parts of the client bring: settings pages,
 // camera, archive and fast action windows. The shell copes with their absence.
 const QSet<QString> laterDocuments = {
-    QStringLiteral("settings/DevicesListContent.qml"),
     QStringLiteral("settings/ZonesListContent.qml"),
     QStringLiteral("settings/PriorityContent.qml"),
     QStringLiteral("settings/TargetsProcessingContent.qml"),
     QStringLiteral("settings/TargetsFiltrationContent.qml"),
     QStringLiteral("settings/AboutContent.qml"),
-    QStringLiteral("settings/DeviceContent.qml"),
-    QStringLiteral("settings/StatusContent.qml"),
     QStringLiteral("settings/ControllerContent.qml"),
     QStringLiteral("settings/RadarContent.qml"),
     QStringLiteral("settings/CameraStreamsListContent.qml"),
@@ -38,7 +35,6 @@ const QSet<QString> laterDocuments = {
     QStringLiteral("cameras/CameraWindow.qml"),
     QStringLiteral("cameras/CameraSettingsAdv.qml"),
     QStringLiteral("archive/ArchivePlayerWindow.qml"),
-    QStringLiteral("actions/FastActionPanel.qml"),
 };
 
 QStringList bundleFiles(const QStringList& suffixes)

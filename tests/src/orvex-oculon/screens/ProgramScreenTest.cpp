@@ -33,27 +33,29 @@ namespace {
 const QGeoCoordinate centre(55.75, 37.6);
 const QColor zoneColor("#2060e0");
 
-/// The pushes of one service: every half second its target, a little further on, with a high alarm.
+/// The pushes of one service: every half second the next point of its target, a little further on.
+/// A push carries what is new since the one before, as a device service sends it, so the high
+/// alarm comes once, with the first point.
 QJsonArray trackPushes(const QString& device, const QString& unit, int source, double eastOffset)
 {
     QJsonArray pushes;
     for (int step = 0; step < 60; ++step) {
         orvexcore::Track track;
         track.id = {source, QStringLiteral("u%1").arg(source), unit, device};
-        for (int i = 0; i <= step % 10; ++i) {
-            orvexcore::TrackPoint point;
-            point.coord = QGeoCoordinate(centre.latitude() + 0.002 + i * 2e-4, centre.longitude() + eastOffset, 100);
-            point.timestamp = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).addMSecs(500 * i);
-            track.points.append(point);
+        orvexcore::TrackPoint point;
+        point.coord = QGeoCoordinate(centre.latitude() + 0.002 + step * 2e-5, centre.longitude() + eastOffset, 100);
+        point.timestamp = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).addMSecs(500 * step);
+        track.points.append(point);
+        if (step == 0) {
+            orvexcore::AlarmEvent event;
+            event.pointIndex = 0;
+            event.previousLevel = orvexcore::AlarmLevel::NONE;
+            event.currentLevel = orvexcore::AlarmLevel::HIGH;
+            event.timestamp = point.timestamp;
+            event.priorityScore = 0.5;
+            event.objectClass = orvexcore::ObjectClass::DRONE;
+            track.alarmEvents.append(event);
         }
-        orvexcore::AlarmEvent event;
-        event.pointIndex = 0;
-        event.previousLevel = orvexcore::AlarmLevel::NONE;
-        event.currentLevel = orvexcore::AlarmLevel::HIGH;
-        event.timestamp = track.points.first().timestamp;
-        event.priorityScore = 0.5;
-        event.objectClass = orvexcore::ObjectClass::DRONE;
-        track.alarmEvents.append(event);
         track.objectClass = orvexcore::ObjectClass::DRONE;
         track.alarmLevel = orvexcore::AlarmLevel::HIGH;
         pushes.append(QJsonObject {{"type", "tracks"}, {"tracks", QJsonArray {json::toValue(track)}}});
