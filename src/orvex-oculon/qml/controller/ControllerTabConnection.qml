@@ -150,7 +150,8 @@ ControllerTab {
                 color: Converter.deviceAuthStateColor(tab.authState)
                 toolTipText: DeviceAuthenticationState.toDisplayString(tab.authState)
                 property bool flash: false
-                ToolTip.visible: flash || toolTipText !== "" && hoverArea.containsMouse
+                // Only over the shown tab: a hidden tab must not leave its tool tip on another.
+                ToolTip.visible: tab.shown && (flash || toolTipText !== "" && hoverArea.containsMouse)
                 onToolTipTextChanged: {
                     if (tab.creating)
                         return
