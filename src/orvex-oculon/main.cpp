@@ -37,6 +37,7 @@
 #include "frontend/controller/ControllersBinder.h"
 #include "frontend/controller/ControllersHelper.h"
 #include "frontend/controller/ControllersModel.h"
+#include "frontend/devices/DeviceHelper.h"
 #include "frontend/devices/DeviceUnitInfoModel.h"
 #include "frontend/devices/JammerDataProvider.h"
 #include "frontend/devices/PhyzoneHelper.h"
@@ -334,9 +335,11 @@ int main(int argc, char* argv[])
     auto controllerObjectsProvider = std::make_shared<oculon::ControllerObjectsProvider>(nullptr);
     context->setContextProperty(QStringLiteral("controllersModel"),
                                 new ControllersModel(controllerObjectsProvider, &engine));
-    context->setContextProperty(
-        QStringLiteral("controllersHelper"),
-        new ControllersHelper(controllerClient.get(), controllerObjectsProvider.get(), &engine));
+    auto* controllersHelper = new ControllersHelper(controllerClient.get(), controllerObjectsProvider.get(), &engine);
+    context->setContextProperty(QStringLiteral("controllersHelper"), controllersHelper);
+    // A host whose address changed can no longer be reached at the old one.
+    QObject::connect(controllersHelper, &ControllersHelper::networkAddressChanged, devicePanels.deviceHelper,
+                     &DeviceHelper::disableDeviceConnection);
     // Track selection and the device wiring reach the cameras through it.
     auto* camerasHelper = new oculon::CamerasHelper(cachePath("vizors.conf"), configuration, backendClient.get(),
                                                     deviceManager.get(), &engine);

@@ -26,7 +26,6 @@ const QSet<QString> laterDocuments = {
     QStringLiteral("settings/TargetsProcessingContent.qml"),
     QStringLiteral("settings/TargetsFiltrationContent.qml"),
     QStringLiteral("settings/AboutContent.qml"),
-    QStringLiteral("settings/ControllerContent.qml"),
     QStringLiteral("settings/RadarContent.qml"),
     QStringLiteral("settings/CameraStreamsListContent.qml"),
     QStringLiteral("settings/CameraStreamContent.qml"),

@@ -1,10 +1,14 @@
 #include "frontend/controller/ControllersHelper.h"
 
 #include <FakeController.h>
+#include <FakeDevice.h>
 #include <LogCapture.h>
 #include <LoopbackBlocks.h>
 
 #include <core/ControllerCommandsNames.h>
+#include <core/devices/DeviceManager.h>
+#include <frontend/backend/BackendClient.h>
+#include <frontend/devices/DeviceHelper.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -1223,4 +1227,44 @@ TEST_F(ControllersHelperTest, AFileSizeAbove32BitsTravelsThroughScriptAndBack)
     EXPECT_EQ(engine.evaluate("seen[0]").toNumber(), 5000000000.0);
     EXPECT_DOUBLE_EQ(progress[1][1].toDouble(), 400.0 / 5000000000.0);
     helper->cancelCurrentOperation(id);
+}
+
+// ---- the devices' side of a changed address ------------------------------------------------------
+
+TEST_F(ControllersHelperTest, ConfigureNetworkMakesTheDeviceHelperDisableTheConnection)
+{
+    // The device of the controller, on a fake device service, joined to the helper as start-up joins them.
+    zelttest::FakeDeviceOptions deviceOptions;
+    deviceOptions.address = zelttest::loopback::controllersHelper.address(2);
+    zelttest::FakeDevice service(deviceOptions);
+    service.acceptCredentials("admin", "");
+    service.start();
+    QTemporaryDir dir;
+    orvexcore::DeviceManagerImpl registry(dir.filePath("devices.json"));
+    oculon::BackendClient backend(&registry);
+    DeviceHelper devices(&backend, &registry, QVariantMap(), nullptr);
+    QObject::connect(helper.get(), &ControllersHelper::networkAddressChanged, &devices,
+                     &DeviceHelper::disableDeviceConnection);
+    orvexcore::Device device("Radar 1", Model::TQ_210, service.httpSettings());
+    device.setId(id);
+    registry.insert(std::move(device));
+    devices.setConnectionEnabled(id, true);
+    ASSERT_TRUE(devices.connectionEnabled(id));
+    const int port = service.httpSettings().port;
+    ASSERT_EQ(devices.address(id).value("host").toString(), deviceOptions.address);
+    QSignalSpy disabled(&devices, &DeviceHelper::deviceConnectionDisabled);
+
+    // The same address again leaves the device alone.
+    provider.setNetworkSettings(id, {{"use_dhcp", "false"}, {"address", "10.0.0.2"}});
+    helper->configureNetwork(id, {{"use_dhcp", "false"}, {"address", "10.0.0.2"}, {"netmask", "255.0.0.0"}});
+    ASSERT_TRUE(waitOutcomes(1));
+    EXPECT_TRUE(disabled.isEmpty());
+    EXPECT_TRUE(devices.connectionEnabled(id));
+
+    helper->configureNetwork(id, {{"use_dhcp", "false"}, {"address", "10.0.0.3"}, {"netmask", "255.0.0.0"}});
+    ASSERT_TRUE(waitOutcomes(2));
+    ASSERT_EQ(disabled.size(), 1);
+    EXPECT_EQ(disabled[0][0].toString(), id);
+    EXPECT_FALSE(devices.connectionEnabled(id));
+    EXPECT_EQ(devices.address(id), (QVariantMap {{"host", ""}, {"port", port}}));
 }

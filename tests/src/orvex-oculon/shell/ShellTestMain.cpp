@@ -15,7 +15,13 @@
 #include <frontend/WindowHelper.h>
 #include <frontend/WindowSettings.h>
 #include <frontend/backend/BackendClient.h>
+#include <frontend/controller/ControllerClient.h>
+#include <frontend/controller/ControllerObjectsProvider.h>
+#include <frontend/controller/ControllersHelper.h>
+#include <frontend/controller/ControllersModel.h>
 #include <frontend/devices/DeviceHelper.h>
+#include <frontend/devices/DeviceUnitInfoModel.h>
+#include <core/devices/FixedUnitInfoManager.h>
 #include <frontend/devices/DeviceModel.h>
 #include <frontend/map/MapControls.h>
 #include <gui/controls/ImageSectorProvider.h>
@@ -84,6 +90,10 @@ public:
     std::unique_ptr<FakeCamera> camera;
     std::unique_ptr<orvexcore::DeviceManagerImpl> registry;
     std::unique_ptr<oculon::BackendClient> client;
+    // The controller page of a device reaches no agent here.
+    oculon::ControllerClient controllerClient {oculon::ControllerSettings(), nullptr};
+    std::shared_ptr<oculon::ControllerObjectsProvider> controllers = std::make_shared<oculon::ControllerObjectsProvider>();
+    orvexcore::FixedUnitInfoManager units;
 };
 
 std::unique_ptr<TestDevices> devices;
@@ -149,6 +159,12 @@ public slots:
         context->setContextProperty(QStringLiteral("deviceModel"), new DeviceModel(devices->registry.get(), engine));
         context->setContextProperty(QStringLiteral("deviceHelper"),
                                     new DeviceHelper(devices->client.get(), devices->registry.get(), {}, engine));
+        context->setContextProperty(QStringLiteral("serviceMode"), QStringLiteral("disabled"));
+        context->setContextProperty(QStringLiteral("deviceUnitInfoModel"), new DeviceUnitInfoModel(&devices->units, engine));
+        context->setContextProperty(QStringLiteral("controllersModel"), new ControllersModel(devices->controllers, engine));
+        context->setContextProperty(
+            QStringLiteral("controllersHelper"),
+            new ControllersHelper(&devices->controllerClient, devices->controllers.get(), engine));
     }
 
     void cleanupTestCase() { devices.reset(); }

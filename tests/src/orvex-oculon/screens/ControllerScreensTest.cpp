@@ -1,0 +1,381 @@
+#include "ShellScreens.h"
+#include "ScreenGrab.h"
+
+#include <FakeController.h>
+#include <FakeDevice.h>
+#include <LoopbackBlocks.h>
+
+#include <core/devices/DeviceManager.h>
+#include <core/devices/FixedUnitInfoManager.h>
+#include <frontend/backend/BackendClient.h>
+#include <frontend/controller/ControllerClient.h>
+#include <frontend/controller/ControllerObjectsProvider.h>
+#include <frontend/controller/ControllersHelper.h>
+#include <frontend/controller/ControllersModel.h>
+#include <frontend/devices/DeviceHelper.h>
+#include <frontend/devices/DeviceModel.h>
+#include <frontend/devices/DeviceUnitInfoModel.h>
+#include <gui/controls/Validators.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace zelttest {
+
+namespace {
+
+QJsonObject output(const QByteArray& text)
+{
+    return QJsonObject {{"exit_status", "NormalExit"},
+                        {"exit_code", 0},
+                        {"process_output", QString::fromLatin1(text.toBase64())}};
+}
+
+QJsonObject failure(const QByteArray& errorText)
+{
+    return QJsonObject {{"exit_status", "NormalExit"},
+                        {"exit_code", 1},
+                        {"error_output", QString::fromLatin1(errorText.toBase64())}};
+}
+
+const QByteArray settingsPage = "import QtQuick 2.15\nimport QtQuick.Controls 2.15\nimport \"settings\"\n"
+                                "ApplicationWindow { width: 420; height: 780; visible: true\n"
+                                "  ControllerContent { objectName: 'page'; anchors.fill: parent; deviceIndex: 0 } }";
+const QByteArray archivePage = "import QtQuick 2.15\nimport QtQuick.Controls 2.15\n"
+                               "import \"archive/settings\" as Archive\n"
+                               "ApplicationWindow { width: 420; height: 780; visible: true\n"
+                               "  Archive.ControllerContent { objectName: 'page'; anchors.fill: parent } }";
+
+} // namespace
+
+/// The controller page over a fake agent and a fake device service, with start-up's context
+/// properties made of real objects.
+class ControllerScreensTest : public ShellScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        registerValidators();
+        FakeControllerOptions agentOptions;
+        agentOptions.address = loopback::controllersHelper.address(0);
+        agent = std::make_unique<FakeController>(agentOptions);
+        ASSERT_TRUE(agent->start());
+        agent->setResult("get_preferences", QJsonObject {{"default_process_timeout", 30000},
+                                                         {"specific_process_timeouts", QJsonArray()},
+                                                         {"developer_mode", "stable"}});
+        FakeDeviceOptions deviceOptions;
+        deviceOptions.address = loopback::controllersHelper.address(2);
+        service = std::make_unique<FakeDevice>(deviceOptions);
+        service->acceptCredentials("admin", "");
+        service->start();
+
+        oculon::ControllerSettings settings;
+        settings.port = agent->port();
+        settings.breakPort = agent->breakPort();
+        client = std::make_unique<oculon::ControllerClient>(settings, nullptr);
+        client->updateClients(id, agent->settings());
+        client->updateClients(archiveId, agent->settings());
+        provider = std::make_shared<oculon::ControllerObjectsProvider>(nullptr);
+        provider->addController(id, "Radar 1");
+        provider->addController(archiveId, "Archive");
+        controllers = std::make_unique<ControllersModel>(provider, nullptr);
+        helper = std::make_unique<ControllersHelper>(client.get(), provider.get(), nullptr);
+        helper->setPollingInterval(300);
+
+        registry = std::make_unique<orvexcore::DeviceManagerImpl>(dir.filePath("devices.json"));
+        orvexcore::Device device("Radar 1", Model::TQ_210, service->httpSettings());
+        device.setId(id);
+        registry->insert(std::move(device));
+        backend = std::make_unique<oculon::BackendClient>(registry.get());
+        devices = std::make_unique<DeviceHelper>(backend.get(), registry.get(), QVariantMap(), nullptr);
+        devices->setConnectionEnabled(id, true);
+        deviceModel = std::make_unique<DeviceModel>(registry.get(), nullptr);
+        unitInfoModel = std::make_unique<DeviceUnitInfoModel>(&units, nullptr);
+
+        QQmlContext* context = engine.rootContext();
+        context->setContextProperty("controllersHelper", helper.get());
+        context->setContextProperty("controllersModel", controllers.get());
+        context->setContextProperty("deviceHelper", devices.get());
+        context->setContextProperty("deviceModel", deviceModel.get());
+        context->setContextProperty("deviceUnitInfoModel", unitInfoModel.get());
+        context->setContextProperty("serviceMode", "enabled");
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+    }
+
+    void open(const QByteArray& qml, const char* mode = "enabled")
+    {
+        engine.rootContext()->setContextProperty("serviceMode", mode);
+        window = loadWindow(qml);
+        ASSERT_TRUE(window);
+        tabs = window->findChild<QQuickItem*>("controllerTabs");
+        ASSERT_TRUE(tabs);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    int tabCount() const { return tabs->property("itemCount").toInt(); }
+
+    QQuickItem* tab(int index) const
+    {
+        QQuickItem* wrapper = nullptr;
+        QVariant result;
+        QMetaObject::invokeMethod(tabs, "itemAt", Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, index));
+        wrapper = result.value<QQuickItem*>();
+        return wrapper ? wrapper->property("page").value<QQuickItem*>() : nullptr;
+    }
+
+    QObject* bar() const { return tab(0)->property("bar").value<QObject*>(); }
+
+    QQuickItem* tabButton(int index) const
+    {
+        QQuickItem* button = nullptr;
+        QMetaObject::invokeMethod(bar(), "itemAt", Q_RETURN_ARG(QQuickItem*, button), Q_ARG(int, index));
+        return button;
+    }
+
+    QStringList titles() const
+    {
+        QStringList texts;
+        for (int i = 0; i < tabCount(); ++i)
+            texts << tabButton(i)->property("text").toString();
+        return texts;
+    }
+
+    void select(int index)
+    {
+        QMetaObject::invokeMethod(tabs, "setCurrentIndex", Q_ARG(QVariant, index));
+        QTest::qWait(100);
+    }
+
+    QObject* dialogOf(QQuickItem* page) const { return page->property("commandStatusDialog").value<QObject*>(); }
+
+    void click(const char* name, QQuickItem* page)
+    {
+        auto* item = page->findChild<QQuickItem*>(name);
+        ASSERT_TRUE(item) << name;
+        ASSERT_TRUE(item->isEnabled()) << name;
+        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier,
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 15000); }
+
+    void grabTabs(const QString& prefix)
+    {
+        for (int i = 0; i < tabCount(); ++i) {
+            select(i);
+            QTest::qWait(300);
+            grabWindowScreen(*window, "controller-screens",
+                             prefix + "_" + tab(i)->property("name").toString());
+        }
+    }
+
+    const QString id = QStringLiteral("dev-1");
+    const QString archiveId = QStringLiteral("orvex-archive");
+    QTemporaryDir dir;
+    std::unique_ptr<FakeController> agent;
+    std::unique_ptr<FakeDevice> service;
+    std::unique_ptr<oculon::ControllerClient> client;
+    std::shared_ptr<oculon::ControllerObjectsProvider> provider;
+    std::unique_ptr<ControllersModel> controllers;
+    std::unique_ptr<ControllersHelper> helper;
+    std::unique_ptr<orvexcore::DeviceManagerImpl> registry;
+    std::unique_ptr<oculon::BackendClient> backend;
+    std::unique_ptr<DeviceHelper> devices;
+    std::unique_ptr<DeviceModel> deviceModel;
+    orvexcore::FixedUnitInfoManager units;
+    std::unique_ptr<DeviceUnitInfoModel> unitInfoModel;
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem* tabs = nullptr;
+};
+
+TEST_F(ControllerScreensTest, SettingsPageTabsFollowServiceModeAndTheConnection)
+{
+    open(settingsPage, "disabled");
+    EXPECT_EQ(titles(), QStringList({"Connection", "Equipment", "Status", "Services", "Network"}));
+    window.reset();
+
+    agent->setResult("get_services", output("zydo-detector:1:running:healthy\nrecorder:2:exited:stopped"));
+    open(settingsPage);
+    EXPECT_EQ(titles(), QStringList({"Connection", "Equipment", "Status", "Services", "Development", "Network"}));
+    for (int i = 0; i < tabCount(); ++i)
+        EXPECT_TRUE(tabButton(i)->isEnabled()) << i;
+    grabTabs("settings");
+
+    // Without a connection only the Connection tab can be chosen; enabling it needs no rebuild.
+    select(3);
+    devices->setConnectionEnabled(id, false);
+    EXPECT_TRUE(tabButton(0)->isEnabled());
+    for (int i = 1; i < tabCount(); ++i)
+        EXPECT_FALSE(tabButton(i)->isEnabled()) << i;
+    EXPECT_EQ(bar()->property("currentIndex").toInt(), 3) << "switching the connection off moves nothing";
+    devices->setConnectionEnabled(id, true);
+    for (int i = 1; i < tabCount(); ++i)
+        EXPECT_TRUE(tabButton(i)->isEnabled()) << i;
+
+    // Another device's disabled connection leaves the page alone; its own goes to the Connection tab.
+    devices->disableDeviceConnection("other");
+    EXPECT_EQ(bar()->property("currentIndex").toInt(), 3);
+    devices->disableDeviceConnection(id);
+    EXPECT_EQ(bar()->property("currentIndex").toInt(), 0);
+    EXPECT_FALSE(tab(0)->findChild<QQuickItem*>("connectionSwitch")->property("checked").toBool());
+    EXPECT_TRUE(tab(0)->findChild<QQuickItem*>("addressWarning")->isVisible());
+    grabWindowScreen(*window, "controller-screens", "settings_connection_disabled");
+}
+
+TEST_F(ControllerScreensTest, ArchivePageTabs)
+{
+    open(archivePage, "disabled");
+    EXPECT_EQ(titles(), QStringList({"Status", "Services"}));
+    window.reset();
+    open(archivePage);
+    EXPECT_EQ(titles(), QStringList({"Status", "Services", "Development"}));
+    grabTabs("archive");
+    // The archive's development tab has no video section.
+    select(2);
+    EXPECT_FALSE(tab(2)->findChild<QQuickItem*>("videoRecordSwitch")->isVisible());
+    EXPECT_FALSE(tab(2)->findChild<QQuickItem*>("cameraWebSwitch")->isVisible());
+    EXPECT_TRUE(tab(2)->findChild<QQuickItem*>("portAccessSwitch")->isVisible());
+}
+
+TEST_F(ControllerScreensTest, StatusTabAsksForPreferencesOnceThenPollsAndShowsOutcomes)
+{
+    open(settingsPage);
+    QQuickItem* status = tab(2);
+    select(2);
+    ASSERT_TRUE(waitFor([&] { return agent->arrivals("get_disk_state") >= 2; }));
+    EXPECT_EQ(agent->arrivals("get_preferences"), 1);
+    EXPECT_TRUE(status->findChild<QQuickItem*>("rebootButton")->isEnabled());
+    // Nothing of the state arrived: every value reads "Unavailable".
+    EXPECT_EQ(status->findChild<QQuickItem*>("versionValue")->property("text").toString(), "Unavailable");
+    EXPECT_TRUE(status->findChild<QQuickItem*>("diskValue")->property("text").toString().startsWith(
+        "size: Unavailable\nused: Unavailable\n"));
+
+    // A failure stays in the dialog with its reason and an OK button.
+    agent->setResult("reboot", failure("permission denied"));
+    click("rebootButton", status);
+    QObject* dialog = dialogOf(status);
+    ASSERT_TRUE(waitFor([&] { return dialog->property("mode").toString() == "failed"; }));
+    EXPECT_EQ(dialog->property("statusText").toString(), "'Reboot' operation failed");
+    EXPECT_TRUE(dialog->property("errorText").toString().contains("permission denied"));
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    grabWindowScreen(*window, "controller-screens", "status_failed");
+    QMetaObject::invokeMethod(dialog, "accept");
+    EXPECT_EQ(agent->arrivals("cancel_current_operation", FakeController::Port::Break), 0);
+
+    // A success closes the dialog by itself.
+    dialog->setProperty("closeDelay", 200);
+    agent->setResult("reboot", output(""));
+    click("rebootButton", status);
+    ASSERT_TRUE(waitFor([&] { return dialog->property("mode").toString() == "success"; }));
+    EXPECT_EQ(dialog->property("statusText").toString(), "'Reboot' operation successfully finished");
+    ASSERT_TRUE(waitFor([&] { return !dialog->property("visible").toBool(); }));
+    EXPECT_EQ(agent->arrivals("cancel_current_operation", FakeController::Port::Break), 0);
+
+    // Rejecting (as Cancel and Escape do) a running command cancels it on the break port.
+    agent->setFault("controller_update", FakeControllerFault::Hold);
+    click("upgradeButton", status);
+    ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
+    EXPECT_EQ(dialog->property("mode").toString(), "running");
+    grabWindowScreen(*window, "controller-screens", "status_running");
+    QMetaObject::invokeMethod(dialog, "reject");
+    ASSERT_TRUE(waitFor([&] { return agent->arrivals("cancel_current_operation", FakeController::Port::Break) == 1; }));
+    agent->releaseHeld();
+}
+
+TEST_F(ControllerScreensTest, PercentTextOfTheStatusDialog)
+{
+    open(settingsPage);
+    QObject* dialog = dialogOf(tab(2));
+    QMetaObject::invokeMethod(dialog, "setPercent", Q_ARG(QVariant, "Uploading image file: "), Q_ARG(QVariant, 0.4567));
+    EXPECT_EQ(dialog->property("percentText").toString(), "45.67%");
+    EXPECT_DOUBLE_EQ(dialog->property("progress").toDouble(), 0.4567);
+}
+
+TEST_F(ControllerScreensTest, ServicesFollowTheRecordAndImagesTheSearch)
+{
+    agent->setResult("get_services", output("b:2:up:ok\na:1:up:ok\na:0:down:failed"));
+    agent->setResult("get_docker_images",
+                     output("reg:5000/alpha|i1|v1|2023-04-05 10:11:12 +0000 UTC\n"
+                            "reg:5000/beta|i2|v2|2023-04-06 10:11:12 +0000 UTC\n"
+                            "reg:5000/gamma|i3|v3|2023-04-07 10:11:12 +0000 UTC"));
+    open(settingsPage);
+    QQuickItem* services = tab(3);
+    select(3);
+    QObject* box = services->findChild<QObject*>("serviceBox");
+    QObject* images = services->findChild<QObject*>("imagesList");
+    ASSERT_TRUE(waitFor([&] { return box->property("count").toInt() == 4 && images->property("count").toInt() == 3; }));
+    EXPECT_EQ(box->property("currentText").toString(), "All");
+    const int hash = box->property("modelDataHash").toInt();
+    EXPECT_NE(hash, 0);
+    grabWindowScreen(*window, "controller-screens", "services_all");
+
+    // The operator's choice survives refreshes that bring the same services in another order.
+    box->setProperty("currentIndex", 2);
+    agent->setResult("get_services", output("a:0:down:failed\na:1:up:ok\nb:2:up:ok"));
+    const int before = agent->arrivals("get_services");
+    ASSERT_TRUE(waitFor([&] { return agent->arrivals("get_services") > before + 1; }));
+    EXPECT_EQ(box->property("currentIndex").toInt(), 2);
+    EXPECT_EQ(box->property("modelDataHash").toInt(), hash);
+
+    // "*" stands for any run of characters; a broken expression leaves the list empty.
+    QObject* search = services->findChild<QObject*>("searchField");
+    const std::vector<std::pair<QString, int>> searches {{"", 3}, {"a*a", 2}, {"g*m", 1}, {"beta", 1}, {"(", 0},
+                                                         {"zeta", 0}};
+    QStringList names;
+    for (const auto& image : provider->controller(id).images)
+        names << image.repository + "|" + image.timestamp;
+    ASSERT_EQ(names.size(), 3) << names.join('|').toStdString();
+    for (const auto& [text, rows] : searches) {
+        search->setProperty("text", text);
+        EXPECT_EQ(images->property("count").toInt(), rows) << text.toStdString();
+    }
+    search->setProperty("text", "");
+}
+
+TEST_F(ControllerScreensTest, DevelopmentSwitchesAndTheirConfirmations)
+{
+    open(settingsPage);
+    QQuickItem* development = tab(4);
+    select(4);
+    ASSERT_TRUE(waitFor([&] { return agent->arrivals("get_port_filtering_enabled") >= 1; }));
+    QTest::qWait(300);
+
+    // Port access on means filtering off, sent at once.
+    auto* port = development->findChild<QQuickItem*>("portAccessSwitch");
+    const bool accessWas = port->property("checked").toBool();
+    click("portAccessSwitch", development);
+    ASSERT_TRUE(waitFor([&] { return agent->arrivals("set_port_filtering_enabled") == 1; }));
+    EXPECT_EQ(agent->requests("set_port_filtering_enabled")[0],
+              (QJsonObject {{"enabled", accessWas ? "true" : "false"}}));
+
+    // The video record asks first; No puts the switch back and sends nothing.
+    auto* video = development->findChild<QQuickItem*>("videoRecordSwitch");
+    const bool recordWas = video->property("checked").toBool();
+    click("videoRecordSwitch", development);
+    QObject* question = development->property("confirmation").value<QObject*>();
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(question->property("question").toString().endsWith("video record?\n\nzydo-detector will be restarted."));
+    grabWindowScreen(*window, "controller-screens", "development_video_question");
+    QMetaObject::invokeMethod(question, "reject");
+    EXPECT_EQ(video->property("checked").toBool(), recordWas);
+    QTest::qWait(300);
+    EXPECT_EQ(agent->arrivals("set_video_record_enabled"), 0);
+
+    // Yes sends it with the dialog running.
+    click("videoRecordSwitch", development);
+    question = development->property("confirmation").value<QObject*>();
+    QMetaObject::invokeMethod(question, "accept");
+    ASSERT_TRUE(waitFor([&] { return agent->arrivals("set_video_record_enabled") == 1; }));
+    EXPECT_EQ(agent->requests("set_video_record_enabled")[0], (QJsonObject {{"enabled", recordWas ? "false" : "true"}}));
+}
+
+} // namespace zelttest
