@@ -113,6 +113,17 @@ function(zelt_add_library name)
     endif()
 endfunction()
 
+# Defaults of a test program made with add_executable (screen and Qt Quick Test programs): unity
+# batches, moc, and the one precompiled header every test program shares.
+function(zelt_test_target_defaults target)
+    if(ZELT_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    endif()
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${target} PRIVATE zelttest GTest::gtest GTest::gmock)
+    target_precompile_headers(${target} REUSE_FROM zelttest_pch)
+endfunction()
+
 # zelt_add_test(<name> SOURCES ... LIBS ... [GUI] [PROPERTIES <name> <value> ...])
 # One GoogleTest executable discovered by CTest. GUI tests create a QGuiApplication and are
 # discovered when they run, under the offscreen platform. PROPERTIES are further CTest properties
