@@ -90,14 +90,18 @@ Pane {
                 }
             }
             Item { Layout.fillWidth: true }
+            // Side by side: icons this small would hide each other if they overlapped.
             StateIcon {
                 objectName: "authenticationIcon"
+                Layout.leftMargin: 0
                 source: "qrc:///icons/account.svg"
                 color: Converter.deviceAuthStateColor(header.authenticationState)
                 toolTipText: DeviceAuthenticationState.toDisplayString(header.authenticationState)
             }
             StateIcon {
                 objectName: "connectionIcon"
+                Layout.leftMargin: 10
+                Layout.rightMargin: SettingsLayout.sideMargin
                 source: "qrc:///icons/network.svg"
                 color: Converter.connectionStateColor(header.connectionState)
                 toolTipText: ConnectionState.toDisplayString(header.connectionState)
