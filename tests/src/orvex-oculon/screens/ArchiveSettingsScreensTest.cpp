@@ -9,6 +9,7 @@
 #include <QQmlContext>
 #include <QQmlPropertyMap>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -112,6 +113,11 @@ protected:
     void click(QQuickItem* item)
     {
         ASSERT_TRUE(item);
+        // Clicks go where the item is drawn: wait for a frame with its laid-out place.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return item->width() > 0 && item->isVisible(); }, 5000));
+        QSignalSpy frames(window.get(), &QQuickWindow::frameSwapped);
+        window->update();
+        frames.wait(5000);
         QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier,
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
