@@ -229,3 +229,23 @@ TEST_F(ArchiveSettingsScreensTest, SourcesAreAddedAndRemoved)
 }
 
 } // namespace zelttest
+
+namespace zelttest {
+
+TEST_F(ShellScreensTest, DateRangeDialogShowsTheRangeOnBothCalendars)
+{
+    auto window = loadWindow("import QtQuick 2.15\nimport QtQuick.Window 2.15\nimport 'calendar'\n"
+                             "Window { width: 1000; height: 760; color: 'white'\n"
+                             "  DateRangeDialog { objectName: 'rangeDialog'\n"
+                             "    startDate: new Date(2024, 1, 26, 8, 15); stopDate: new Date(2024, 2, 5, 20, 45)\n"
+                             "    dayInfo: Component { Rectangle { property var date; height: 3; color: date && date.getDate() % 2 ? 'steelblue' : 'orange' } } } }");
+    ASSERT_TRUE(window);
+    auto* dialog = window->findChild<QObject*>("rangeDialog");
+    ASSERT_TRUE(dialog);
+    QMetaObject::invokeMethod(dialog, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+    EXPECT_FALSE(grabWindowScreen(*window, "archive-settings", "date_range_dialog").isEmpty());
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+} // namespace zelttest
