@@ -1,0 +1,251 @@
+#include "ArchiveWiring.h"
+#include "ScreenGrab.h"
+#include "ShellScreens.h"
+
+#include <FakeArchive.h>
+
+#include <core/archive/client/SourceApiAdapter.h>
+
+#include <QQmlContext>
+#include <QQmlPropertyMap>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+namespace zelttest {
+
+using orvexcore::DeviceAuthenticationState;
+using zelt::rest::ConnectionState;
+namespace archivefrontend = orvex::archive::frontend;
+
+/// The archive settings popup over the connection control, the sources and the settings storage
+/// as start-up wires them, against a fake archive that wants "operator" / "secret"; the stored
+/// settings point at it with another login and do not connect at start.
+class ArchiveSettingsScreensTest : public ShellScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        FakeArchiveOptions options;
+        options.device.webSocketPort = 0;
+        options.login = "operator";
+        options.password = "secret";
+        archive = std::make_unique<FakeArchive>(options);
+        archive->start();
+        orvex::archive::core::Settings defaults;
+        defaults.restEntry.httpAddress = archive->httpSettings();
+        defaults.restEntry.broadcastAddress = archive->webSocketSettings();
+        defaults.restEntry.login = "archivist";
+        defaults.connectOnStartup = false;
+        storage = std::make_unique<orvex::archive::core::SettingsStorage>(defaults, dir.filePath("archive.json"));
+        const auto settings = storage->settings();
+        connection = std::make_unique<zelt::rest::HttpWsConnection>(settings.restEntry.httpAddress,
+                                                                    settings.restEntry.broadcastAddress, "Archive");
+        client = std::make_unique<zelt::rest::HttpWsClient>(connection.get());
+        login = std::make_unique<orvexcore::DeviceAuthentication>(
+            settings.restEntry.httpAddress, http::Credentials {settings.restEntry.login, QString()},
+            settings.refreshToken, "Archive");
+        control = std::make_unique<archivefrontend::AuthConnectionQml>(connection.get(), login.get(),
+                                                                       settings.connectOnStartup);
+        oculon::applyArchiveAccessTokens(login.get(), connection.get());
+        oculon::connectArchiveSettings(storage.get(), connection.get(), login.get());
+        oculon::setupArchiveConnection(storage.get(), control.get());
+        sources = std::make_unique<orvex::archive::client::SourceManagerApiAdapter>(client.get(),
+                                                                                    dir.filePath("sources.json"));
+        oculon::publishArchiveSources(engine, connection.get(), sources.get());
+        // The settings reach the connection control only through the player's "connection".
+        player.insert("connection", QVariant::fromValue<QObject*>(control.get()));
+        engine.rootContext()->setContextProperty("archivePlayer", &player);
+        window = loadWindow("import QtQuick 2.15\nimport QtQuick.Window 2.15\n"
+                            "Window { width: 900; height: 760; color: 'white'\n"
+                            "  property var settings: Qt.createComponent('qrc:///archive/settings/SettingsWidget.qml')"
+                            ".createObject(contentItem, {objectName: 'archiveSettings'}) }");
+        ASSERT_TRUE(window);
+        window->show();
+        window->requestActivate();
+        // The Esc shortcut needs the active window.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 10000));
+        widget = window->findChild<QObject*>("archiveSettings");
+        ASSERT_TRUE(widget);
+        QMetaObject::invokeMethod(widget, "open");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return widget->property("opened").toBool(); }, 5000));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        sources.reset();
+        control.reset();
+        login.reset();
+        client.reset();
+        connection.reset();
+        archive.reset();
+        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    }
+
+    /// Repeaters' items have no QObject parent in the page: the visual tree is walked too.
+    static QQuickItem* findItem(QQuickItem* root, const QString& name)
+    {
+        if (!root)
+            return nullptr;
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem* child : root->childItems()) {
+            if (auto* found = findItem(child, name))
+                return found;
+        }
+        if (auto* found = root->findChild<QQuickItem*>(name))
+            return found;
+        return nullptr;
+    }
+
+    QQuickItem* page() const { return widget->property("page").value<QQuickItem*>(); }
+
+    QQuickItem* pageItem(const char* name) const
+    {
+        auto* item = findItem(page(), name);
+        EXPECT_TRUE(item) << name;
+        return item;
+    }
+
+    void click(QQuickItem* item)
+    {
+        ASSERT_TRUE(item);
+        // Clicks go where the item is drawn: wait for a frame with its laid-out place.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return item->width() > 0 && item->isVisible(); }, 5000));
+        QSignalSpy frames(window.get(), &QQuickWindow::frameSwapped);
+        window->update();
+        frames.wait(5000);
+        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier,
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    QString key() const { return widget->property("currentKey").toString(); }
+
+    QObject* header() const { return window->findChild<QObject*>("archiveSettingsHeader"); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<FakeArchive> archive;
+    std::unique_ptr<orvex::archive::core::SettingsStorage> storage;
+    std::unique_ptr<zelt::rest::HttpWsConnection> connection;
+    std::unique_ptr<zelt::rest::HttpWsClient> client;
+    std::unique_ptr<orvexcore::DeviceAuthentication> login;
+    std::unique_ptr<archivefrontend::AuthConnectionQml> control;
+    std::unique_ptr<orvex::archive::client::SourceManagerApiAdapter> sources;
+    QQmlPropertyMap player;
+    std::unique_ptr<QQuickWindow> window;
+    QObject* widget = nullptr;
+};
+
+TEST_F(ArchiveSettingsScreensTest, EscAndBackReturnToTheMenu)
+{
+    grabWindowScreen(*window, "archive-settings", "top");
+    click(pageItem("navigation_connection"));
+    EXPECT_EQ(key(), "connection");
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(key(), "top");
+    click(pageItem("navigation_sources"));
+    EXPECT_EQ(key(), "sources");
+    click(header()->findChild<QQuickItem*>("backButton"));
+    EXPECT_EQ(key(), "top");
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !widget->property("visible").toBool(); }, 5000));
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+TEST_F(ArchiveSettingsScreensTest, LogInTurnsTheHeaderIconsToSuccessAndConnected)
+{
+    click(pageItem("navigation_connection"));
+    ASSERT_EQ(key(), "connection");
+    EXPECT_EQ(pageItem("usernameField")->property("text").toString(), "archivist");
+    EXPECT_EQ(pageItem("addressField")->property("text").toString(), archive->httpSettings().host);
+    EXPECT_NE(header()->property("connectionState").toInt(), int(ConnectionState::CONNECTED));
+
+    // A blank username is sent as the empty login.
+    pageItem("usernameField")->setProperty("text", "   ");
+    click(pageItem("logInButton"));
+    EXPECT_EQ(control->auth().value("login").toString(), QString());
+
+    pageItem("usernameField")->setProperty("text", " operator ");
+    pageItem("passwordField")->setProperty("text", "secret");
+    pageItem("addressField")->setProperty("text", "  " + archive->httpSettings().host + " ");
+    click(pageItem("logInButton"));
+    EXPECT_EQ(control->auth().value("login").toString(), "operator");
+    EXPECT_EQ(control->address().value("host").toString(), archive->httpSettings().host);
+    EXPECT_EQ(control->address().value("port").toInt(), archive->httpSettings().port);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return header()->property("authenticationState").toInt() == int(DeviceAuthenticationState::SUCCESS)
+                && header()->property("connectionState").toInt() == int(ConnectionState::CONNECTED);
+        },
+        20000));
+    EXPECT_EQ(pageItem("authenticationIcon")->property("toolTipText"),
+              header()->findChild<QObject*>("authenticationIcon")->property("toolTipText"));
+    grabWindowScreen(*window, "archive-settings", "connection_logged_in");
+
+    // The start-up choice is written at once, without "Log in".
+    click(pageItem("connectOnStartupBox"));
+    EXPECT_TRUE(control->connectOnStartup());
+    EXPECT_TRUE(storage->settings().connectOnStartup);
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+TEST_F(ArchiveSettingsScreensTest, SourcesAreAddedAndRemoved)
+{
+    archive->setSources(QJsonArray {QJsonObject {{"id", "north"}, {"name", "North"}, {"host", "127.0.0.5"}}});
+    control->setAuth({{"login", "operator"}, {"password", "secret"}});
+    control->reconnect();
+    control->reauth();
+    click(pageItem("navigation_sources"));
+    ASSERT_EQ(key(), "sources");
+    auto* list = pageItem("sourcesList");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 1; }, 20000));
+
+    QVariant dialog;
+    QMetaObject::invokeMethod(page(), "addSource", Q_RETURN_ARG(QVariant, dialog));
+    auto* addDialog = dialog.value<QObject*>();
+    ASSERT_TRUE(addDialog);
+    auto* address = addDialog->findChild<QQuickItem*>("sourceAddressField");
+    ASSERT_TRUE(address);
+    address->setProperty("text", " 127.0.0.7 ");
+    addDialog->findChild<QQuickItem*>("sourceUsernameField")->setProperty("text", "");
+    QTest::qWait(300);
+    grabWindowScreen(*window, "archive-settings", "add_source");
+    QMetaObject::invokeMethod(addDialog, "accept");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 2; }, 20000));
+    const auto added = archive->requests("source/add");
+    ASSERT_FALSE(added.isEmpty());
+    EXPECT_EQ(added.last().value("host").toString(), " 127.0.0.7 ");
+    QTest::qWait(300);
+    grabWindowScreen(*window, "archive-settings", "sources");
+
+    QMetaObject::invokeMethod(page(), "removeSource", Q_RETURN_ARG(QVariant, dialog), Q_ARG(QVariant, "north"));
+    ASSERT_TRUE(dialog.value<QObject*>());
+    QMetaObject::invokeMethod(dialog.value<QObject*>(), "accept");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 1; }, 20000));
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+} // namespace zelttest
+
+namespace zelttest {
+
+TEST_F(ShellScreensTest, DateRangeDialogShowsTheRangeOnBothCalendars)
+{
+    auto window = loadWindow("import QtQuick 2.15\nimport QtQuick.Window 2.15\nimport 'calendar'\n"
+                             "Window { width: 1000; height: 760; color: 'white'\n"
+                             "  DateRangeDialog { objectName: 'rangeDialog'\n"
+                             "    startDate: new Date(2024, 1, 26, 8, 15); stopDate: new Date(2024, 2, 5, 20, 45)\n"
+                             "    dayInfo: Component { Rectangle { property var date; height: 3; color: date && date.getDate() % 2 ? 'steelblue' : 'orange' } } } }");
+    ASSERT_TRUE(window);
+    auto* dialog = window->findChild<QObject*>("rangeDialog");
+    ASSERT_TRUE(dialog);
+    QMetaObject::invokeMethod(dialog, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+    EXPECT_FALSE(grabWindowScreen(*window, "archive-settings", "date_range_dialog").isEmpty());
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+} // namespace zelttest
