@@ -43,7 +43,7 @@ Item {
             compare(widget.currentKey, "top")
             mouseClick(findChild(widget.page, "navigation_controllerContent"))
             compare(findChild(header, "primaryText").text, "Controller")
-            verify(findChild(widget.page, "controllerTitle"))
+            verify(findChild(widget.page, "controllerTabs"))
             compare(widget.history, ["top"])
             keyClick(Qt.Key_Escape)
             keyClick(Qt.Key_Escape)
