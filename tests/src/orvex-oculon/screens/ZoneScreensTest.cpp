@@ -1,0 +1,173 @@
+// The zone screens over the real zone storages and helpers on offline "osm": opening the
+// wizards from the settings page, drawing by mouse, saving, failed loads, types and altitudes.
+#include "MapScreenFixture.h"
+#include "ScreenGrab.h"
+
+#include <core/devices/DeviceManager.h>
+#include <core/zones/GeoZoneStorage.h>
+#include <frontend/MainWindowHelper.h>
+#include <frontend/WindowSettings.h>
+#include <frontend/backend/BackendClient.h>
+#include <frontend/zones/GeoZoneEditorModel.h>
+#include <frontend/zones/GeoZoneHelper.h>
+
+#include <QFile>
+#include <QQmlContext>
+#include <QTest>
+#include <QUrl>
+
+namespace zelttest {
+
+namespace {
+
+const char* const zonesPage = "ZonesListContent { id: zonesPage; objectName: 'zonesPage'; width: 300; height: 200;"
+                              " isDeviceModifiable: true }";
+const char* const imports = "import 'qrc:/settings'";
+
+} // namespace
+
+class ZoneScreensTest : public MapScreenFixture
+{
+protected:
+    ZoneScreensTest()
+    {
+        settings.rect = QRect(0, 0, 1000, 700);
+        QQmlContext* context = engine.rootContext();
+        context->setContextProperty(QStringLiteral("blankZoneHelper"), &blankHelper);
+        context->setContextProperty(QStringLiteral("logicalZonesHelper"), &logicalHelper);
+        context->setContextProperty(QStringLiteral("mainWindowHelper"), &windowHelper);
+        context->setContextProperty(QStringLiteral("cacheFolder"), QUrl::fromLocalFile(dir.path()));
+    }
+
+    /// Opens the wizard of the settings entry \a key and waits until it shows.
+    QObject* openWizard(const char* key)
+    {
+        if (!load(zonesPage, imports))
+            return nullptr;
+        click(find(QStringLiteral("navigation_%1").arg(QLatin1String(key)).toLatin1().constData()));
+        QObject* wizard = nullptr;
+        QTest::qWaitFor([&] { return (wizard = findAll("geoZoneWizard").value(0)) != nullptr; }, 5000);
+        if (wizard)
+            QTest::qWaitFor([&] { return wizard->property("opened").toBool(); }, 5000);
+        settle();
+        return wizard;
+    }
+
+    QQuickItem* zoneMap() const { return find("geoZoneMap"); }
+
+    /// Clicks the zone map at \a point of the map, then waits so that no double click is seen.
+    void clickMap(QPointF point)
+    {
+        const QPoint scene = zoneMap()->mapToScene(point).toPoint();
+        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, scene);
+        QTest::qWait(350);
+    }
+
+    /// Draws a triangle at the map's middle and closes it on its first vertex.
+    void drawTriangle(QPointF offset = QPointF(0, 0))
+    {
+        const QPointF middle(zoneMap()->width() * 0.6, zoneMap()->height() / 2);
+        const QPointF first = middle + offset;
+        clickMap(first);
+        clickMap(first + QPointF(120, 0));
+        clickMap(first + QPointF(60, 100));
+        clickMap(first);
+    }
+
+    QAbstractItemModel* editModel(GeoZoneHelper& helper) const
+    {
+        return qobject_cast<QAbstractItemModel*>(helper.zoneModel());
+    }
+
+    WindowSettings settings;
+    orvexcore::DeviceManagerImpl registry {dir.filePath("devices.json")};
+    oculon::BackendClient client {&registry};
+    oculon::BlankZoneStorage blank {dir.filePath("blank.json")};
+    oculon::LogicalZoneStorage logical {dir.filePath("logical.json")};
+    BlankZoneHelper blankHelper {&blank, &client};
+    LogicalZonesHelper logicalHelper {&logical, &client};
+    MainWindowHelper windowHelper {&settings, nullptr};
+};
+
+TEST_F(ZoneScreensTest, BlankWizardDrawsAZoneAndSaveSubmitsIt)
+{
+    QObject* wizard = openWizard("blankZones");
+    ASSERT_TRUE(wizard);
+    QObject* buttons = find<QObject>("wizardButtons");
+    ASSERT_TRUE(buttons);
+    EXPECT_TRUE(buttons->property("blocked").toBool()) << "Save waits for the first change";
+    EXPECT_EQ(find<QObject>("panelTitle")->property("text").toString(), "Blank zones:");
+
+    drawTriangle();
+    ASSERT_EQ(editModel(blankHelper)->rowCount(), 1);
+    EXPECT_EQ(editModel(blankHelper)->data(editModel(blankHelper)->index(0, 0), GeoZoneEditorModel::PathRole)
+                  .toList()
+                  .size(),
+              3);
+    EXPECT_FALSE(buttons->property("blocked").toBool());
+    EXPECT_EQ(blank.zones()->count(), 0) << "nothing is stored before Save";
+    settle();
+    EXPECT_FALSE(grabWindowScreen(*window, "zone-screens", "blank_wizard_zone").isEmpty());
+
+    QMetaObject::invokeMethod(wizard, "save");
+    EXPECT_EQ(blank.zones()->count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findAll("geoZoneWizard").isEmpty(); }, 5000)) << "the wizard closes";
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(ZoneScreensTest, ACrossingEdgeIsRefused)
+{
+    ASSERT_TRUE(openWizard("blankZones"));
+    const QPointF origin(zoneMap()->width() * 0.6, zoneMap()->height() / 2);
+    clickMap(origin);
+    clickMap(origin + QPointF(100, 100));
+    clickMap(origin + QPointF(100, 0));
+    // Back across the first edge: refused, the shape keeps three points.
+    clickMap(origin + QPointF(0, 100));
+    EXPECT_EQ(zoneMap()->property("points").toList().size(), 3);
+    EXPECT_EQ(editModel(blankHelper)->rowCount(), 0);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(ZoneScreensTest, AFailedLoadShowsTheErrorAndAGoodOneCountsAsAChange)
+{
+    QObject* wizard = openWizard("blankZones");
+    ASSERT_TRUE(wizard);
+    QFile bad(dir.filePath("bad.json"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("{ not json");
+    bad.close();
+    QVariant result;
+    QMetaObject::invokeMethod(wizard, "loadFrom", Q_RETURN_ARG(QVariant, result),
+                              Q_ARG(QVariant, QUrl::fromLocalFile(dir.filePath("bad.json"))));
+    QObject* error = find<QObject>("errorDialog");
+    QObject* errorText = find<QObject>("errorText");
+    ASSERT_TRUE(errorText);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->property("visible").toBool());
+    EXPECT_EQ(error->property("title").toString(), "Error");
+    EXPECT_TRUE(errorText->property("text").toString().startsWith("Unable to load settings from"))
+        << errorText->property("text").toString().toStdString();
+    EXPECT_TRUE(find<QObject>("wizardButtons")->property("blocked").toBool());
+    QMetaObject::invokeMethod(error, "close");
+
+    // A saved file with a zone loads back as a change that Save submits.
+    drawTriangle();
+    const QUrl saved = QUrl::fromLocalFile(dir.filePath("saved.json"));
+    QMetaObject::invokeMethod(wizard, "saveTo", Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, saved));
+    EXPECT_TRUE(result.toMap().value("ok").toBool());
+    QMetaObject::invokeMethod(wizard, "cancel");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findAll("geoZoneWizard").isEmpty(); }, 5000));
+    EXPECT_EQ(blank.zones()->count(), 0) << "Cancel drops the edit copy";
+
+    click(find("navigation_blankZones"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (wizard = findAll("geoZoneWizard").value(0)) != nullptr; }, 5000));
+    EXPECT_EQ(editModel(blankHelper)->rowCount(), 0) << "a new wizard starts from the stored zones";
+    QMetaObject::invokeMethod(wizard, "loadFrom", Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, saved));
+    EXPECT_TRUE(result.toMap().value("ok").toBool());
+    EXPECT_TRUE(wizard->property("acceptable").toBool());
+    QMetaObject::invokeMethod(wizard, "save");
+    EXPECT_EQ(blank.zones()->count(), 1);
+}
+
+} // namespace zelttest
