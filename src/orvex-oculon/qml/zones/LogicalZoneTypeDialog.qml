@@ -18,7 +18,7 @@ Dialog {
         return { "name": nameField.text, "color": dialog.color }
     }
     function chooseColor() {
-        var chooser = Dialogs.createDialog(dialog, "qrc:///zones/GeoZoneColorDialog.qml", { "color": dialog.color })
+        var chooser = Dialogs.createDialog(dialog.contentItem, "qrc:///zones/GeoZoneColorDialog.qml", { "color": dialog.color })
         chooser.accepted.connect(function() {
             dialog.color = chooser.color
         })

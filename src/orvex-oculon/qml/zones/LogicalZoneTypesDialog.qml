@@ -15,7 +15,7 @@ Dialog {
     standardButtons: Dialog.Close
 
     function editType(rowModel) {
-        var editor = Dialogs.createDialog(dialog, "qrc:///zones/LogicalZoneTypeDialog.qml",
+        var editor = Dialogs.createDialog(dialog.contentItem, "qrc:///zones/LogicalZoneTypeDialog.qml",
                                           { "name": rowModel.name, "color": rowModel.data.color })
         editor.accepted.connect(function() {
             rowModel.data = editor.data()
@@ -24,7 +24,7 @@ Dialog {
         return editor
     }
     function addType() {
-        var editor = Dialogs.createDialog(dialog, "qrc:///zones/LogicalZoneTypeDialog.qml", {})
+        var editor = Dialogs.createDialog(dialog.contentItem, "qrc:///zones/LogicalZoneTypeDialog.qml", {})
         editor.accepted.connect(function() {
             dialog.typesModel.appendType(editor.data())
         })
@@ -32,13 +32,18 @@ Dialog {
         return editor
     }
     function askRemove(row, zonesCount) {
-        removeBox.row = row
-        removeBox.text = qsTr("Remove this type? %1 zones will be removed.").arg(zonesCount)
-        removeBox.open()
+        var box = Dialogs.createDialog(dialog.contentItem, "qrc:///controls/ConfirmationDialog.qml", {
+            "objectName": "removeTypeBox", "title": qsTr("Remove"),
+            "question": qsTr("Remove this type? %1 zones will be removed.").arg(zonesCount)
+        })
+        box.accepted.connect(function() {
+            dialog.typesModel.removeType(row)
+        })
+        box.open()
+        return box
     }
 
     ColumnLayout {
-        anchors.fill: parent
         ListView {
             id: types
             objectName: "typesList"
@@ -87,22 +92,5 @@ Dialog {
         }
     }
 
-    Shortcut { sequences: ["Return", "Enter"]; enabled: dialog.visible && !removeBox.visible; onActivated: dialog.close() }
-
-    Dialog {
-        id: removeBox
-        objectName: "removeTypeBox"
-        property int row: -1
-        property alias text: removeText.text
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        title: qsTr("Remove")
-        standardButtons: Dialog.Yes | Dialog.No
-        onAccepted: dialog.typesModel.removeType(row)
-        Label {
-            id: removeText
-            objectName: "removeTypeText"
-        }
-    }
+    Shortcut { sequences: ["Return", "Enter"]; enabled: dialog.visible && dialog.activeFocus; onActivated: dialog.close() }
 }

@@ -10,6 +10,7 @@
 #include <frontend/backend/BackendClient.h>
 #include <frontend/zones/GeoZoneEditorModel.h>
 #include <frontend/zones/GeoZoneHelper.h>
+#include <frontend/zones/LogicalZoneTypesModel.h>
 
 #include <QFile>
 #include <QQmlContext>
@@ -168,6 +169,77 @@ TEST_F(ZoneScreensTest, AFailedLoadShowsTheErrorAndAGoodOneCountsAsAChange)
     EXPECT_TRUE(wizard->property("acceptable").toBool());
     QMetaObject::invokeMethod(wizard, "save");
     EXPECT_EQ(blank.zones()->count(), 1);
+}
+
+TEST_F(ZoneScreensTest, BlankAltitudeEditorShowsTheAltitudeAndReadsACommaAsThePoint)
+{
+    ASSERT_TRUE(openWizard("blankZones"));
+    drawTriangle();
+    QAbstractItemModel* model = editModel(blankHelper);
+    ASSERT_EQ(model->rowCount(), 1);
+    model->setData(model->index(0, 0), 12.34, GeoZoneEditorModel::AltitudeRole);
+    settle();
+    QQuickItem* altitudeButton = find("altitudeButton");
+    ASSERT_TRUE(altitudeButton);
+    EXPECT_EQ(altitudeButton->property("text").toString(), "12.34");
+    click(altitudeButton);
+    QObject* input = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (input = find<QObject>("valueInput")) != nullptr; }, 5000));
+    // Prefilled with four decimals; the two-decimal input keeps the value, written with a comma.
+    EXPECT_EQ(input->property("text").toString(), "12,34");
+    input->setProperty("text", "12,5");
+    QObject* dialog = findByType("ValueEditDialog");
+    ASSERT_TRUE(dialog);
+    QMetaObject::invokeMethod(dialog, "accept");
+    EXPECT_DOUBLE_EQ(model->data(model->index(0, 0), GeoZoneEditorModel::AltitudeRole).toDouble(), 12.5);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(ZoneScreensTest, LogicalWizardDrawsOnlyWithATypeAndRemovingATypeTakesItsZones)
+{
+    QObject* wizard = openWizard("logicalZones");
+    ASSERT_TRUE(wizard);
+    auto* zones = qobject_cast<LogicalZoneEditorModel*>(logicalHelper.zoneModel());
+    ASSERT_TRUE(zones);
+    EXPECT_FALSE(zoneMap()->property("drawingEnabled").toBool()) << "no type, no drawing";
+    EXPECT_EQ(zones->currentTypeId(), -1);
+
+    auto* types = qobject_cast<LogicalZoneTypesModel*>(logicalHelper.typesModel());
+    ASSERT_TRUE(types);
+    types->appendType({{"name", "Fence"}, {"color", QColor(Qt::blue)}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zoneMap()->property("drawingEnabled").toBool(); }, 5000))
+        << "the first type is chosen";
+    EXPECT_EQ(zones->currentTypeId(), types->data(types->index(0, 0), LogicalZoneTypesModel::IdRole).toInt());
+    EXPECT_TRUE(wizard->property("acceptable").toBool()) << "a new type is a change";
+
+    drawTriangle();
+    ASSERT_EQ(zones->rowCount(), 1);
+    zones->setIsMaxAltitudeInfinite(0, true);
+    settle();
+    QQuickItem* minInput = find("minAltitudeInput");
+    ASSERT_TRUE(minInput);
+    EXPECT_DOUBLE_EQ(minInput->property("maxValue").toDouble(), 9999.99)
+        << "an unbounded maximum lets the minimum go up to the limit";
+    EXPECT_EQ(find("maxAltitudeInput")->property("text").toString(), QString(QChar(0x221e)));
+    EXPECT_FALSE(find("maxAltitudeInput")->isEnabled());
+    EXPECT_FALSE(grabWindowScreen(*window, "zone-screens", "logical_wizard_zone").isEmpty());
+
+    click(find("typesEditorButton"));
+    QQuickItem* remove = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (remove = find("removeTypeButton")) != nullptr; }, 5000));
+    settle();
+    EXPECT_FALSE(grabWindowScreen(*window, "zone-screens", "logical_zone_types").isEmpty());
+    click(remove);
+    QObject* box = find<QObject>("removeTypeBox");
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->property("opened").toBool(); }, 5000));
+    EXPECT_EQ(find<QObject>("question")->property("text").toString(), "Remove this type? 1 zones will be removed.");
+    QMetaObject::invokeMethod(box, "accept");
+    EXPECT_EQ(types->rowCount(), 0);
+    EXPECT_EQ(zones->rowCount(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !zoneMap()->property("drawingEnabled").toBool(); }, 5000));
+    EXPECT_EQ(zones->currentTypeId(), -1);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
 } // namespace zelttest
