@@ -20,6 +20,7 @@ Row {
     }
 
     Rectangle {
+        id: square
         objectName: "colorSquare"
         width: content.height * 0.6
         height: width
@@ -35,6 +36,8 @@ Row {
     }
     Label {
         objectName: "zoneName"
+        width: Math.max(0, content.width - square.width - content.spacing)
+        elide: Text.ElideRight
         anchors.verticalCenter: parent.verticalCenter
         text: qsTr("Blank zone %1").arg(rowIndex + 1)
         color: contentColor

@@ -152,7 +152,8 @@ Pane {
                         Loader {
                             objectName: "rowContent"
                             Layout.fillWidth: true
-                            Layout.minimumWidth: item ? item.implicitWidth : 0
+                            Layout.minimumWidth: 60
+                            Layout.preferredWidth: 0
                             Layout.preferredHeight: row.height * (panel.isLogicalZone ? 0.4 : 0.8)
                             source: panel.delegateContent
                             property var rowModel: row.rowModel
@@ -162,12 +163,15 @@ Pane {
                         }
                         ColumnLayout {
                             visible: !panel.isLogicalZone
+                            Layout.preferredWidth: 70
+                            Layout.maximumWidth: 70
                             Label {
                                 text: qsTr("Altitude:")
                                 color: row.contentColor
                             }
                             Button {
                                 objectName: "altitudeButton"
+                                Layout.fillWidth: true
                                 flat: true
                                 text: row.rowModel.altitude !== undefined ? row.rowModel.altitude : ""
                                 ToolTip.visible: hovered

@@ -9,6 +9,7 @@ Row {
     height: parent ? parent.height : 40
 
     Rectangle {
+        id: square
         objectName: "colorSquare"
         width: content.height * 0.6
         height: width
@@ -18,6 +19,8 @@ Row {
     }
     Label {
         objectName: "zoneName"
+        width: Math.max(0, content.width - square.width - content.spacing)
+        elide: Text.ElideRight
         anchors.verticalCenter: parent.verticalCenter
         text: rowModel.data.typeName
         color: contentColor

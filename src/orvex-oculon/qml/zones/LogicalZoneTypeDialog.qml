@@ -8,6 +8,7 @@ Dialog {
     id: dialog
     property alias name: nameField.text
     property color color: "red"
+    readonly property bool acceptable: nameField.text.length > 0
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -27,7 +28,7 @@ Dialog {
     }
 
     onOpened: nameField.forceActiveFocus()
-    Component.onCompleted: standardButton(Dialog.Ok).enabled = Qt.binding(function() { return nameField.text.length > 0 })
+    Component.onCompleted: standardButton(Dialog.Ok).enabled = Qt.binding(function() { return dialog.acceptable })
 
     GridLayout {
         columns: 2
@@ -42,7 +43,7 @@ Dialog {
             Layout.preferredWidth: 200
             KeyNavigation.tab: colorButton
             onAccepted: {
-                if (text.length > 0)
+                if (dialog.acceptable)
                     dialog.accept()
             }
         }

@@ -5,6 +5,7 @@
 
 #include <core/devices/DeviceManager.h>
 #include <core/zones/GeoZoneStorage.h>
+#include <frontend/FilterHelper.h>
 #include <frontend/MainWindowHelper.h>
 #include <frontend/WindowSettings.h>
 #include <frontend/backend/BackendClient.h>
@@ -16,6 +17,8 @@
 #include <QQmlContext>
 #include <QTest>
 #include <QUrl>
+
+#include <string>
 
 namespace zelttest {
 
@@ -239,6 +242,94 @@ TEST_F(ZoneScreensTest, LogicalWizardDrawsOnlyWithATypeAndRemovingATypeTakesItsZ
     EXPECT_EQ(zones->rowCount(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !zoneMap()->property("drawingEnabled").toBool(); }, 5000));
     EXPECT_EQ(zones->currentTypeId(), -1);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(ZoneScreensTest, PanelRowsSelectOnTheMapAndRemoveAfterTheQuestion)
+{
+    ASSERT_TRUE(openWizard("blankZones"));
+    drawTriangle();
+    drawTriangle(QPointF(-250, -150));
+    QAbstractItemModel* model = editModel(blankHelper);
+    ASSERT_EQ(model->rowCount(), 2);
+    QQuickItem* list = find("zoneList");
+    EXPECT_EQ(list->property("currentIndex").toInt(), -1) << "no row is current at first";
+    QQuickItem* second = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (second = find("zoneRow1")) != nullptr; }, 5000));
+    QTest::qWait(600); // the row's fade-in
+    QQuickItem* secondName = nullptr;
+    for (QObject* label : findAll("zoneName")) {
+        auto* item = qobject_cast<QQuickItem*>(label);
+        if (item && second->isAncestorOf(item))
+            secondName = item;
+    }
+    ASSERT_TRUE(secondName);
+    click(secondName);
+    EXPECT_EQ(list->property("currentIndex").toInt(), 1);
+    EXPECT_EQ(zoneMap()->property("selectedGeoZone").toInt(), 1);
+    settle();
+    EXPECT_FALSE(grabWindowScreen(*window, "zone-screens", "blank_wizard_selected").isEmpty());
+
+    QQuickItem* remove = nullptr;
+    for (QObject* button : findAll("removeButton")) {
+        auto* item = qobject_cast<QQuickItem*>(button);
+        if (item && item->parentItem() && second->isAncestorOf(item))
+            remove = item;
+    }
+    ASSERT_TRUE(remove);
+    QMetaObject::invokeMethod(remove, "clicked");
+    QObject* question = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (question = find<QObject>("question")) != nullptr; }, 5000));
+    EXPECT_EQ(question->property("text").toString(), "Are you sure you want to delete zone 2?");
+    QObject* dialog = findByType("ConfirmationDialog");
+    ASSERT_TRUE(dialog);
+    QMetaObject::invokeMethod(dialog, "accept");
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(list->property("currentIndex").toInt(), -1) << "the removed row was current";
+    EXPECT_EQ(zoneMap()->property("selectedGeoZone").toInt(), -1);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(ZoneScreensTest, TypeDialogNeedsANameAndFiltrationSwitchesFollowTheHelper)
+{
+    FilterHelper filter(&client, dir.filePath("filtration.json"));
+    engine.rootContext()->setContextProperty(QStringLiteral("filterHelper"), &filter);
+    logicalHelper.init();
+    auto* types = qobject_cast<LogicalZoneTypesModel*>(logicalHelper.typesModel());
+    engine.rootContext()->setContextProperty(QStringLiteral("testTypes"), types);
+    ASSERT_TRUE(load("LogicalZoneTypesDialog { id: typesDialog; objectName: 'typesDialog'; visible: true }\n"
+                     "ZonesListView { objectName: 'typesList'; y: 500; width: 400; isDeviceModifiable: true;"
+                     " model: testTypes }",
+                     "import 'qrc:/zones'\nimport 'qrc:/settings'"));
+    click(find("addTypeButton"));
+    QQuickItem* name = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (name = find("typeNameField")) != nullptr; }, 5000));
+    QObject* typeDialog = findByType("LogicalZoneTypeDialog");
+    ASSERT_TRUE(typeDialog);
+    EXPECT_EQ(typeDialog->property("color").value<QColor>(), QColor("red")) << "a new type starts red";
+    EXPECT_FALSE(typeDialog->property("acceptable").toBool()) << "OK needs a name";
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(types->rowCount(), 0) << "Return does not accept without a name";
+    QTest::qWaitFor([&] { return name->hasActiveFocus(); }, 5000);
+    EXPECT_TRUE(name->hasActiveFocus()) << "the name has the focus";
+    for (const char key : std::string("Gate"))
+        QTest::keyClick(window.get(), key);
+    EXPECT_TRUE(typeDialog->property("acceptable").toBool());
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    ASSERT_EQ(types->rowCount(), 1);
+    EXPECT_EQ(types->data(types->index(0, 0), LogicalZoneTypesModel::NameRole).toString(), "Gate");
+
+    const int id = types->data(types->index(0, 0), LogicalZoneTypesModel::IdRole).toInt();
+    QQuickItem* current = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (current = find("currentBox")) != nullptr; }, 5000));
+    EXPECT_EQ(current->property("checked").toBool(), filter.checkCurrentPosition(id));
+    // The modal types dialog keeps the clicks from the list below it.
+    QMetaObject::invokeMethod(find<QObject>("typesDialog"), "close");
+    QTest::qWaitFor([&] { return !find<QObject>("typesDialog")->property("visible").toBool(); }, 5000);
+    settle();
+    const bool before = filter.checkStartPosition(id);
+    click(find("initialBox"));
+    EXPECT_EQ(filter.checkStartPosition(id), !before);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
