@@ -56,21 +56,25 @@ MapWidget {
         crossingFade.restart()
     }
 
-    // A click at the screen point p: a new vertex, or the closing of the shape.
+    function showStatusAt(text, p) {
+        zoneStatus.x = p.x
+        zoneStatus.y = p.y
+        zoneStatus.showStatus(text)
+    }
+
+    // A left release at the screen point p near its press: a new vertex, or the closing of the
+    // shape when p is on its first vertex.
     function addPoint(p) {
         var screen = screenPoints()
         var closing = screen.length >= minGeoZonePointsQuantity && Geometry.isNear(screen[0], p, hitRadius())
         if (closing) {
             if (Geometry.closingEdgeCrosses(screen, screen[0])) {
                 flashCrossing(screen[screen.length - 1], screen[0])
+                showStatusAt(qsTr("Intersections not allowed"), p)
                 return false
             }
             var path = points.slice()
             clearShape()
-            if (isArchiveGeoZone) {
-                while (geoZoneModel.rowCount() > 0)
-                    geoZoneModel.removeZone(0)
-            }
             geoZoneModel.addZone(path)
             return true
         }
@@ -78,12 +82,28 @@ MapWidget {
             return false
         if (Geometry.newEdgeCrosses(screen, p)) {
             flashCrossing(screen[screen.length - 1], p)
+            showStatusAt(qsTr("Intersections not allowed"), p)
             return false
         }
         var next = points.slice()
         next.push(toCoordinate(Qt.point(p.x, p.y), false))
         points = next
+        // The archive keeps one area: a new shape replaces it.
+        if (isArchiveGeoZone && geoZoneModel.rowCount() === 1)
+            geoZoneModel.removeZone(0)
         return true
+    }
+
+    // A right release at p: on the last vertex that vertex goes, elsewhere the whole shape.
+    function removeAt(p) {
+        var index = Geometry.pointAt(screenPoints(), p, hitRadius())
+        if (index < 0) {
+            clearShape()
+        } else if (index === points.length - 1) {
+            var next = points.slice()
+            next.pop()
+            points = next
+        }
     }
 
     onSelectedGeoZoneChanged: {
@@ -148,6 +168,12 @@ MapWidget {
         }
     }
 
+    StatusMessage {
+        id: zoneStatus
+        objectName: "zoneStatus"
+        z: 10
+    }
+
     MouseArea {
         id: drawArea
         objectName: "drawArea"
@@ -155,7 +181,31 @@ MapWidget {
         // Under the map's own buttons.
         z: -1
         enabled: map.drawingEnabled && map.geoZoneModel !== null
-        propagateComposedEvents: true
-        onClicked: map.addPoint(Qt.point(mouse.x, mouse.y))
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        hoverEnabled: true
+        cursorShape: Qt.CrossCursor
+        property point pressPosition
+        property point lastPosition
+        onPressed: {
+            pressPosition = Qt.point(mouse.x, mouse.y)
+            lastPosition = pressPosition
+        }
+        onReleased: {
+            var p = Qt.point(mouse.x, mouse.y)
+            // A release away from its press is a pan, not a vertex.
+            if (!Geometry.isNear(pressPosition, p, map.hitRadius()))
+                return
+            if (mouse.button === Qt.RightButton)
+                map.removeAt(p)
+            else
+                map.addPoint(p)
+        }
+        // A drag pans the map.
+        onPositionChanged: {
+            if (!pressed)
+                return
+            map.pan(lastPosition.x - mouse.x, lastPosition.y - mouse.y)
+            lastPosition = Qt.point(mouse.x, mouse.y)
+        }
     }
 }

@@ -333,4 +333,46 @@ TEST_F(ZoneScreensTest, TypeDialogNeedsANameAndFiltrationSwitchesFollowTheHelper
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
+TEST_F(ZoneScreensTest, RightClicksTakeTheLastPointOrTheShapeAndAPanAddsNone)
+{
+    ASSERT_TRUE(openWizard("blankZones"));
+    const QPointF origin(zoneMap()->width() * 0.6, zoneMap()->height() / 2);
+    clickMap(origin);
+    clickMap(origin + QPointF(100, 0));
+    clickMap(origin + QPointF(50, 80));
+    ASSERT_EQ(zoneMap()->property("points").toList().size(), 3);
+
+    const QPoint last = zoneMap()->mapToScene(origin + QPointF(50, 80)).toPoint();
+    QTest::mouseClick(window.get(), Qt::RightButton, Qt::NoModifier, last);
+    QTest::qWait(350);
+    EXPECT_EQ(zoneMap()->property("points").toList().size(), 2) << "a right click on the last point removes it";
+
+    // A drag far from its press pans: no point.
+    const QPoint from = zoneMap()->mapToScene(origin + QPointF(-60, 120)).toPoint();
+    QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 5; ++step)
+        QTest::mouseMove(window.get(), from + QPoint(step * 10, step * 6), 20);
+    QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, from + QPoint(50, 30));
+    QTest::qWait(350);
+    EXPECT_EQ(zoneMap()->property("points").toList().size(), 2);
+
+    clickMap(QPointF(zoneMap()->width() * 0.9, 40));
+    QTest::mouseClick(window.get(), Qt::RightButton, Qt::NoModifier,
+                      zoneMap()->mapToScene(QPointF(zoneMap()->width() * 0.5, zoneMap()->height() - 40)).toPoint());
+    QTest::qWait(350);
+    EXPECT_TRUE(zoneMap()->property("points").toList().isEmpty()) << "a right click elsewhere drops the shape";
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(ZoneScreensTest, CrossingsShowTheirStatus)
+{
+    ASSERT_TRUE(openWizard("blankZones"));
+    const QPointF origin(zoneMap()->width() * 0.6, zoneMap()->height() / 2);
+    clickMap(origin);
+    clickMap(origin + QPointF(100, 100));
+    clickMap(origin + QPointF(100, 0));
+    clickMap(origin + QPointF(0, 100));
+    EXPECT_EQ(find("zoneStatus")->property("text").toString(), "Intersections not allowed");
+}
+
 } // namespace zelttest
