@@ -129,6 +129,7 @@ TEST_F(ZoneScreensTest, ACrossingEdgeIsRefused)
     // Back across the first edge: refused, the shape keeps three points.
     clickMap(origin + QPointF(0, 100));
     EXPECT_EQ(zoneMap()->property("points").toList().size(), 3);
+    EXPECT_EQ(find("zoneStatus")->property("text").toString(), "Intersections not allowed");
     EXPECT_EQ(editModel(blankHelper)->rowCount(), 0);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
@@ -362,17 +363,6 @@ TEST_F(ZoneScreensTest, RightClicksTakeTheLastPointOrTheShapeAndAPanAddsNone)
     QTest::qWait(350);
     EXPECT_TRUE(zoneMap()->property("points").toList().isEmpty()) << "a right click elsewhere drops the shape";
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
-}
-
-TEST_F(ZoneScreensTest, CrossingsShowTheirStatus)
-{
-    ASSERT_TRUE(openWizard("blankZones"));
-    const QPointF origin(zoneMap()->width() * 0.6, zoneMap()->height() / 2);
-    clickMap(origin);
-    clickMap(origin + QPointF(100, 100));
-    clickMap(origin + QPointF(100, 0));
-    clickMap(origin + QPointF(0, 100));
-    EXPECT_EQ(find("zoneStatus")->property("text").toString(), "Intersections not allowed");
 }
 
 } // namespace zelttest
