@@ -5,6 +5,7 @@ import QtPositioning 5.15
 import QtTest 1.15
 import Defaults.Color 1.0
 import "qrc:/calibration"
+import "qrc:/zones" as Zones
 
 Item {
     id: root
@@ -91,6 +92,10 @@ Item {
             }
         }
     }
+
+    Zones.GeoZoneEditTopPanel { id: editBar; y: 400; width: 300 }
+    SignalSpy { id: cancelSpy; target: editBar; signalName: "cancel" }
+    SignalSpy { id: applySpy; target: editBar; signalName: "apply" }
 
     TestCase {
         name: "WizardMapControls"
@@ -214,6 +219,15 @@ Item {
             under = map.toCoordinate(Qt.point(100, 100), false)
             fuzzyCompare(under.latitude, next.latitude, 1e-4)
             fuzzyCompare(under.longitude, next.longitude, 1e-4)
+        }
+
+        function test_editBar() {
+            compare(editBar.height, 40)
+            mouseClick(findChild(editBar, "cancelChangesButton"))
+            compare(cancelSpy.count, 1)
+            compare(applySpy.count, 0)
+            mouseClick(findChild(editBar, "applyChangesButton"))
+            compare(applySpy.count, 1)
         }
 
         function test_dot() {
