@@ -79,7 +79,8 @@ QList<QObject*> MapScreenFixture::findAll(const char* name) const
     QList<QObject*> queue {window.get()};
     while (!queue.isEmpty()) {
         QObject* object = queue.takeFirst();
-        if (seen.contains(object))
+        // A map lists the items it lost as null until it forgets them.
+        if (!object || seen.contains(object))
             continue;
         seen.insert(object);
         if (object->objectName() == wanted)

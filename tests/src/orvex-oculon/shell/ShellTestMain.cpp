@@ -1,5 +1,6 @@
 // The shell's scripts, controls, settings window and dialogs under Qt Quick Test, with the
 // client's own registrations, resources and device panels; a warning fails the run.
+#include <ClipboardHelper.h>
 #include <QmlRegistrations.h>
 
 #include <FakeCamera.h>
@@ -29,6 +30,7 @@
 #include <json/JsonComposer>
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -147,6 +149,8 @@ public slots:
                                 {QStringLiteral("attributes"), QVariantMap()},
                                 {QStringLiteral("parameters"), QVariantMap()}});
         mapControls->registrate(context, QStringLiteral("mainMapControls"));
+        context->setContextProperty(QStringLiteral("clipboardHelper"),
+                                    new ClipboardHelper(QGuiApplication::clipboard(), engine));
         context->setContextProperty(QStringLiteral("mainWindowHelper"), new MainWindowHelper(mainSettings, engine));
         context->setContextProperty(QStringLiteral("detachedWindowHelper"),
                                     new WindowHelper(detachedSettings, QSize(425, 400), engine));

@@ -1,0 +1,81 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import "../calibration"
+
+// The altitude limits of a logical zone row: a checked box bounds its limit, an unbounded limit
+// shows "∞". The minimum goes through setMinAltitude, the maximum is the zone's altitude.
+RowLayout {
+    id: limits
+    property var rowModel: null
+    property int rowIndex: -1
+    property color contentColor: "black"
+    property var geoZoneModel: null
+    property real altitudeLimitAbs: 9999.99
+    readonly property var zoneData: rowModel ? rowModel.data : ({})
+    readonly property bool minBounded: !zoneData.isMinAltitudeInfinite
+    readonly property bool maxBounded: !zoneData.isMaxAltitudeInfinite
+
+    function number(text) {
+        return Number(String(text).replace(",", "."))
+    }
+
+    Label {
+        text: qsTr("Altitude:")
+        color: limits.contentColor
+    }
+    CheckBox {
+        objectName: "minBoundedBox"
+        checked: limits.minBounded
+        ToolTip.visible: hovered
+        ToolTip.text: qsTr("Restriction of min altitude")
+        onToggled: limits.geoZoneModel.setIsMinAltitudeInfinite(limits.rowIndex, !checked)
+    }
+    WorkzoneParameterInput {
+        id: minInput
+        objectName: "minAltitudeInput"
+        Layout.preferredWidth: 70
+        enabled: limits.minBounded
+        decimals: 2
+        minValue: -limits.altitudeLimitAbs
+        maxValue: limits.maxBounded && limits.rowModel ? limits.rowModel.altitude : limits.altitudeLimitAbs
+        text: limits.minBounded ? String(limits.zoneData.minAltitude) : "\u221e"
+        color: acceptable || !enabled ? limits.contentColor : "red"
+        onEditingFinished: {
+            if (acceptable)
+                limits.geoZoneModel.setMinAltitude(limits.rowIndex, limits.number(text))
+        }
+        HoverHandler { id: minHover }
+        ToolTip.visible: minHover.hovered
+        ToolTip.text: qsTr("Min altitude")
+    }
+    Label {
+        text: ":"
+        color: limits.contentColor
+    }
+    WorkzoneParameterInput {
+        id: maxInput
+        objectName: "maxAltitudeInput"
+        Layout.preferredWidth: 70
+        enabled: limits.maxBounded
+        decimals: 2
+        minValue: limits.minBounded ? limits.zoneData.minAltitude : -limits.altitudeLimitAbs
+        maxValue: limits.altitudeLimitAbs
+        text: limits.maxBounded && limits.rowModel ? String(limits.rowModel.altitude) : "\u221e"
+        color: acceptable || !enabled ? limits.contentColor : "red"
+        onEditingFinished: {
+            if (acceptable)
+                limits.rowModel.altitude = limits.number(text)
+        }
+        HoverHandler { id: maxHover }
+        ToolTip.visible: maxHover.hovered
+        ToolTip.text: qsTr("Max altitude")
+    }
+    CheckBox {
+        objectName: "maxBoundedBox"
+        checked: limits.maxBounded
+        ToolTip.visible: hovered
+        ToolTip.text: qsTr("Restriction of max altitude")
+        onToggled: limits.geoZoneModel.setIsMaxAltitudeInfinite(limits.rowIndex, !checked)
+    }
+}

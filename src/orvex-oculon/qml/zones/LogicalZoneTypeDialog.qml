@@ -1,0 +1,63 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import "qrc:/Dialogs.js" as Dialogs
+
+// One logical zone type: its name and colour. OK only with a name.
+Dialog {
+    id: dialog
+    property alias name: nameField.text
+    property color color: "red"
+    readonly property bool acceptable: nameField.text.length > 0
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    standardButtons: Dialog.Ok | Dialog.Cancel
+
+    function data() {
+        return { "name": nameField.text, "color": dialog.color }
+    }
+    function chooseColor() {
+        var chooser = Dialogs.createDialog(dialog.contentItem, "qrc:///zones/GeoZoneColorDialog.qml", { "color": dialog.color })
+        chooser.accepted.connect(function() {
+            dialog.color = chooser.color
+        })
+        chooser.open()
+        return chooser
+    }
+
+    onOpened: nameField.forceActiveFocus()
+    Component.onCompleted: standardButton(Dialog.Ok).enabled = Qt.binding(function() { return dialog.acceptable })
+
+    GridLayout {
+        columns: 2
+        Label {
+            text: qsTr("Name")
+            font.pixelSize: 18
+            font.bold: true
+        }
+        TextField {
+            id: nameField
+            objectName: "typeNameField"
+            Layout.preferredWidth: 200
+            KeyNavigation.tab: colorButton
+            onAccepted: {
+                if (dialog.acceptable)
+                    dialog.accept()
+            }
+        }
+        Label {
+            text: qsTr("Color")
+            font.pixelSize: 18
+            font.bold: true
+        }
+        Button {
+            id: colorButton
+            objectName: "typeColorButton"
+            KeyNavigation.tab: nameField
+            background: Rectangle { color: dialog.color; border.color: "black"; implicitWidth: 60; implicitHeight: 30 }
+            onClicked: dialog.chooseColor()
+        }
+    }
+}
