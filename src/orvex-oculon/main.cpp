@@ -419,43 +419,31 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("propertiesHelper"), QVariant::fromValue(Properties::Helper()));
 
     // Archive objects. The storage is read once here; later decisions ask it again.
-    auto archiveSettingsStorage = std::make_unique<orvex::archive::core::SettingsStorage>(
-        configuration.archive, cachePath("orvex-oculon_archive.json"));
-    const orvex::archive::core::Settings archiveSettings = archiveSettingsStorage->settings();
-    const zelt::rest::ServerEntrySettings archiveRestEntry = archiveSettings.restEntry;
-    const http::ConnectionSettings archiveHttpSettings = archiveRestEntry.httpAddress;
-    const http::ConnectionSettings archiveWsSettings = archiveRestEntry.broadcastAddress;
-    auto archiveRestConnection = std::make_unique<zelt::rest::HttpWsConnection>(archiveHttpSettings, archiveWsSettings,
-                                                                                QStringLiteral("Archive"));
-    std::unique_ptr<zelt::rest::Client> archiveRestClient
-        = std::make_unique<zelt::rest::HttpWsClient>(archiveRestConnection.get());
-    auto archiveRestAuth = std::make_unique<orvexcore::DeviceAuthentication>(
-        archiveHttpSettings, http::Credentials {archiveRestEntry.login, QString()}, archiveSettings.refreshToken,
-        QStringLiteral("Archive"));
+    const oculon::ArchiveConnection archive
+        = oculon::makeArchiveConnection(configuration.archive, cachePath("orvex-oculon_archive.json"));
+    const orvex::archive::core::Settings& archiveSettings = archive.settings;
     // The archive client adapters live on the REST client and go before it.
     auto archiveSourceManager = std::make_unique<orvex::archive::client::SourceManagerApiAdapter>(
-        archiveRestClient.get(), cachePath("orvex-oculon_archive_sources.json"));
-    oculon::publishArchiveSources(engine, archiveRestConnection.get(), archiveSourceManager.get());
+        archive.client.get(), cachePath("orvex-oculon_archive_sources.json"));
+    oculon::publishArchiveSources(engine, archive.connection.get(), archiveSourceManager.get());
     std::shared_ptr<orvex::archive::core::Player> archivePlayer
-        = std::make_shared<orvex::archive::client::PlayerApiAdapter>(archiveRestClient.get());
+        = std::make_shared<orvex::archive::client::PlayerApiAdapter>(archive.client.get());
     auto archiveVideo = std::make_shared<orvex::archive::frontend::VideoImpl>(
         videoSettingsHolder.get(), configuration.stream.rtsp.protocols, archiveSettings, archiveCameraPolicySettings);
-    oculon::applyArchiveAccessTokens(archiveRestAuth.get(), archiveRestConnection.get());
-    auto archiveProvider = std::make_unique<orvex::archive::client::ProviderApiAdapter>(archiveRestClient.get());
+    auto archiveProvider = std::make_unique<orvex::archive::client::ProviderApiAdapter>(archive.client.get());
     const oculon::ArchivePlaybackObjects archivePlayback = oculon::publishArchivePlayback(
-        engine, archivePlayer, archiveVideo, archiveProvider.get(), archiveRestConnection.get(), archiveRestAuth.get(),
+        engine, archivePlayer, archiveVideo, archiveProvider.get(), archive.connection.get(), archive.login.get(),
         archiveSettings.connectOnStartup);
     oculon::ControllersBinder::bind(controllerObjectsProvider.get(), controllerClient.get(), deviceManager.get(),
-                                    archiveRestConnection.get());
-    oculon::connectArchiveSettings(archiveSettingsStorage.get(), archiveRestConnection.get(), archiveRestAuth.get());
-    oculon::setupArchiveConnection(archiveSettingsStorage.get(), archivePlayback.player->connection());
-    oculon::followArchiveStreamAddress(archiveRestConnection.get(), archiveSettingsStorage.get(), archiveVideo.get());
+                                    archive.connection.get());
+    oculon::wireArchiveConnection(archive, archivePlayback.player->connection());
+    oculon::followArchiveStreamAddress(archive.connection.get(), archive.storage.get(), archiveVideo.get());
 
     // Archive track filters and broadcast models. The two stores are main's and go before the
     // REST client they are subscribed to.
     emit windowsController->sendMessageToSplash(QStringLiteral("Context properties registration"));
     const oculon::ArchiveTrackObjects archiveTracks = oculon::publishArchiveTracks(
-        engine, archivePreferencesHolder, zoneStorages->archive.get(), archiveProvider.get(), archiveRestClient.get(),
+        engine, archivePreferencesHolder, zoneStorages->archive.get(), archiveProvider.get(), archive.client.get(),
         devicePanels.archiveUnitInfoModel, *trackDisplaySettings.archive);
 
     // Main window, event loop.
