@@ -32,7 +32,6 @@ const QSet<QString> laterDocuments = {
     QStringLiteral("cameras/CamerasMenu.qml"),
     QStringLiteral("cameras/CameraWindow.qml"),
     QStringLiteral("cameras/CameraSettingsAdv.qml"),
-    QStringLiteral("archive/ArchivePlayerWindow.qml"),
 };
 
 QStringList bundleFiles(const QStringList& suffixes)
@@ -109,6 +108,8 @@ TEST(ResourcesTest, EveryDocumentCompiles)
     qmlRegisterSingletonTypes();
     registerValidators();
     oculon::registerArchiveTypes();
+    // The archive window's two selections; nothing here makes them, so they need no stores.
+    oculon::registerArchiveSelections(nullptr, nullptr);
     QQmlEngine engine;
     for (const QString& document : bundleFiles({QStringLiteral("qml")})) {
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + document));
