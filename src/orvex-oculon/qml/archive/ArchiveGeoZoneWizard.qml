@@ -13,7 +13,7 @@ Dialog {
     property var geoZoneHelper: archiveGeoZoneHelper
     property var zoneModel: null
     property bool acceptable: false
-    readonly property alias page: page
+    readonly property var page: pageLoader.item
     readonly property alias clearButton: clearButton
 
     function zoneCount() {
@@ -41,25 +41,30 @@ Dialog {
     contentItem: ColumnLayout {
         spacing: 0
 
-        GeoZonePage {
-            id: page
-            objectName: "archiveGeoZonePage"
+        // The map joins a window only once the wizard shows.
+        Loader {
+            id: pageLoader
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.leftMargin: 10
             Layout.rightMargin: 10
             Layout.bottomMargin: 10
-            geoZoneModel: wizard.zoneModel
-            isLogicalZone: false
-            isArchiveGeoZone: true
-            panelEnabled: false
-            initialMapCenter: archiveMapControls.coordinate
-            signal zoneEdited()
-            onZoneEdited: wizard.updateClearButton()
-            onAcceptableChanged: wizard.acceptable = wizard.acceptable || acceptable
-            onZoneCoordinatesSaved: {
-                wizard.geoZoneHelper.submit()
-                wizard.close()
+            active: wizard.visible
+            sourceComponent: GeoZonePage {
+                id: zonePage
+                objectName: "archiveGeoZonePage"
+                geoZoneModel: wizard.zoneModel
+                isLogicalZone: false
+                isArchiveGeoZone: true
+                panelEnabled: false
+                initialMapCenter: archiveMapControls.coordinate
+                signal zoneEdited()
+                onZoneEdited: wizard.updateClearButton()
+                onAcceptableChanged: wizard.acceptable = wizard.acceptable || acceptable
+                onZoneCoordinatesSaved: {
+                    wizard.geoZoneHelper.submit()
+                    wizard.close()
+                }
             }
         }
         HorizontalSeparator {
@@ -88,14 +93,14 @@ Dialog {
                 id: buttons
                 objectName: "wizardButtons"
                 steps: 1
-                blocked: page.visible && !wizard.acceptable
+                blocked: wizard.page !== null && wizard.page.visible && !wizard.acceptable
                 onAccepted: {
-                    if (page.openSaveAsk())
+                    if (wizard.page && wizard.page.openSaveAsk())
                         return
                     wizard.submitAndClose()
                 }
                 onRejected: {
-                    if (page.openCancelAsk())
+                    if (wizard.page && wizard.page.openCancelAsk())
                         return
                     wizard.reject()
                 }
@@ -106,7 +111,12 @@ Dialog {
     Connections {
         target: wizard.zoneModel
         ignoreUnknownSignals: true
-        function onEdited() { page.zoneEdited() }
+        function onEdited() {
+            if (wizard.page)
+                wizard.page.zoneEdited()
+            else
+                wizard.updateClearButton()
+        }
     }
 
     Component.onCompleted: {

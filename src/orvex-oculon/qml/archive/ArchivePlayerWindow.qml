@@ -63,7 +63,7 @@ Window {
 
     function openSettings() {
         var component = Qt.createComponent("qrc:///archive/settings/SettingsWidget.qml")
-        var dialog = component.status === Component.Ready ? component.createObject(archiveWindow.contentItem) : null
+        var dialog = component.status === Component.Ready ? component.createObject(archiveWindow.contentItem, { "objectName": "archiveSettings" }) : null
         if (!dialog) {
             console.log("Error creating object", component.errorString())
             return

@@ -97,16 +97,20 @@ protected:
         context->setContextProperty("archiveWindowsHelper",
                                     new ArchiveWindowsHelper(&preferences->get().ui.mainWindow,
                                                              &preferences->get().ui.cameraWindow, &engine));
-        // The map's markers read the main map's bearing, as in the program.
+        // The map's markers read the main map's bearing, and the area wizard draws on the main
+        // map's plug-in, as in the program.
         mapControls.addMapControls("mainMapControls", mainPreferences.map, mainPreferences.mapPlugin);
         mapControls.addMapControls("archiveMapControls", preferences->get().mapSettings, preferences->get().mapPlugin);
         // No network at all: the tile plug-in reads its providers from files naming empty folders.
-        auto* controls = qobject_cast<MapControls*>(context->contextProperty("archiveMapControls").value<QObject*>());
-        QVariantMap plugin = controls->getPlugin();
-        QVariantMap parameters = plugin.value("parameters").toMap();
-        parameters.insert("osm.mapping.providersrepository.address", offlineTileProviders(dir.filePath("tiles")));
-        plugin.insert("parameters", parameters);
-        controls->setPlugin(plugin);
+        const QString providers = offlineTileProviders(dir.filePath("tiles"));
+        for (const char* name : {"mainMapControls", "archiveMapControls"}) {
+            auto* controls = qobject_cast<MapControls*>(context->contextProperty(name).value<QObject*>());
+            QVariantMap plugin = controls->getPlugin();
+            QVariantMap parameters = plugin.value("parameters").toMap();
+            parameters.insert("osm.mapping.providersrepository.address", providers);
+            plugin.insert("parameters", parameters);
+            controls->setPlugin(plugin);
+        }
         visibilities.addTargetParamsVisibility("archiveTargetParamsVisibility",
                                                preferences->get().targetParametersVisibility);
         context->setContextProperty("archiveDisplaySettings", &displaySettings);
@@ -517,6 +521,54 @@ TEST_F(ArchivePlayerScreensTest, TheCameraWindowOpensOnceAndTheGeometrySurvives)
     ASSERT_TRUE(open());
     EXPECT_EQ(window->size(), QSize(1000, 700));
     EXPECT_EQ(find("classButton_drone")->property("checked").toBool(), drone);
+}
+
+TEST_F(ArchivePlayerScreensTest, TheAreaWizardKeepsOneZoneAndTheSettingsOpen)
+{
+    ASSERT_TRUE(open());
+    auto* panel = find("filterPanel");
+    EXPECT_EQ(find("areaButton")->property("text").toString(), "Any");
+    click(find("areaButton"));
+    QPointer<QObject> wizard = panel->property("dialog").value<QObject*>();
+    ASSERT_TRUE(wizard);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->property("opened").toBool(); }, 5000));
+    auto* clear = wizard->property("clearButton").value<QQuickItem*>();
+    ASSERT_TRUE(clear);
+    EXPECT_FALSE(clear->isEnabled());
+    auto* zoneModel = wizard->property("zoneModel").value<QAbstractItemModel*>();
+    ASSERT_TRUE(zoneModel);
+    const QGeoCoordinate centre(55.75, 37.6);
+    QVariantList path;
+    for (const auto& offset : {QPointF(0, 0), QPointF(0.01, 0), QPointF(0.01, 0.01), QPointF(0, 0.01)})
+        path << QVariant::fromValue(QGeoCoordinate(centre.latitude() + offset.x(), centre.longitude() + offset.y()));
+    QMetaObject::invokeMethod(zoneModel, "addZone", Q_ARG(QVariantList, path));
+    ASSERT_EQ(zoneModel->rowCount(), 1);
+    EXPECT_TRUE(clear->isEnabled());
+    grabWindowScreen(*window, "archive-player-screens", "area_wizard");
+    click(clear);
+    EXPECT_EQ(zoneModel->rowCount(), 0);
+    EXPECT_FALSE(clear->isEnabled());
+    QMetaObject::invokeMethod(zoneModel, "addZone", Q_ARG(QVariantList, path));
+    // Accepting submits the zone to the archive zone storage and names the area "Selected".
+    QMetaObject::invokeMethod(wizard->property("page").value<QObject*>(), "zoneCoordinatesSaved");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wizard.isNull(); }, 5000));
+    EXPECT_EQ(zones.archive->zones()->count(), 1);
+    // The wizard's own accept path recomputes the text; saved from the map, the next opening does.
+    QVariant reopened;
+    QMetaObject::invokeMethod(panel, "openAreaDialog", Q_RETURN_ARG(QVariant, reopened));
+    ASSERT_TRUE(reopened.value<QObject*>());
+    QMetaObject::invokeMethod(reopened.value<QObject*>(), "accept");
+    EXPECT_EQ(find("areaButton")->property("text").toString(), "Selected");
+
+    // The settings dialog opens over the window and goes when it closes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("dialog").value<QObject*>() == nullptr; }, 5000));
+    click(find("settingsButton"));
+    QPointer<QObject> settings = findNamed<QObject>(window.get(), QStringLiteral("archiveSettings"));
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->property("opened").toBool(); }, 5000));
+    grabWindowScreen(*window, "archive-player-screens", "settings");
+    QMetaObject::invokeMethod(settings, "close");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settings.isNull(); }, 5000));
 }
 
 } // namespace zelttest
