@@ -572,3 +572,36 @@ TEST_F(ArchivePlayerScreensTest, TheAreaWizardKeepsOneZoneAndTheSettingsOpen)
 }
 
 } // namespace zelttest
+
+namespace zelttest {
+
+/// The same window with a search allowed 60 tracks at the most.
+class ArchivePlayerOverloadTest : public ArchivePlayerScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        preferences->get().trackProvider.maxTracksCount = 60;
+        ArchivePlayerScreensTest::SetUp();
+    }
+};
+
+TEST_F(ArchivePlayerOverloadTest, TheLoadedCountTurnsRedAtTheCap)
+{
+    ASSERT_TRUE(open());
+    findTracks(50);
+    auto* loaded = find("loadedLabel");
+    const QColor error("#F44336");
+    EXPECT_NE(loaded->property("color").value<QColor>(), error);
+    QMetaObject::invokeMethod(find("trackList"), "positionViewAtEnd");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tracks.searchModel->rowCount() == 100; }, 20000));
+    EXPECT_EQ(loaded->property("text").toString(), "Loaded 100 of 120 tracks");
+    EXPECT_EQ(loaded->property("color").value<QColor>(), error);
+    // No page beyond the cap.
+    QMetaObject::invokeMethod(find("trackList"), "positionViewAtEnd");
+    QTest::qWait(500);
+    EXPECT_EQ(archive->requests("provider/find_tracks").size(), 2);
+    grabWindowScreen(*window, "archive-player-screens", "overloaded");
+}
+
+} // namespace zelttest
