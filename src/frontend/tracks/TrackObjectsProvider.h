@@ -41,6 +41,8 @@ public:
         AlarmLevelRole,
         DeviceUnitTypeRole,
         HasDerivativeRole,
+        /// "track" as one geographic path; announced by the models whenever "track" is.
+        TrackPathRole,
     };
     Q_ENUM(Roles)
 

@@ -45,6 +45,8 @@ QVariant TracksModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(index);
     case Roles::TrackRole:
         return orvexcore::getTrackPoints(track.origin);
+    case Roles::TrackPathRole:
+        return QVariant::fromValue(orvexcore::getTrackPath(track.origin));
     case Roles::PositionRole:
         return point ? QVariant::fromValue(point->coord) : QVariant();
     case Roles::AlarmRole:
@@ -107,6 +109,7 @@ QHash<int, QByteArray> TracksModel::roleNames() const
         {Roles::AlarmLevelRole, "alarmLevel"},
         {Roles::DeviceUnitTypeRole, "deviceUnitType"},
         {Roles::HasDerivativeRole, "hasDerivative"},
+        {Roles::TrackPathRole, "trackPath"},
     };
 }
 
@@ -127,7 +130,10 @@ void TracksModel::connectToProvider()
     connect(m_provider, &TrackObjectsProvider::updated, this, [this](int row, const QSet<int>& roles) {
         forgetItem();
         const QModelIndex changed = index(row);
-        emit dataChanged(changed, changed, QVector<int>(roles.begin(), roles.end()));
+        QVector<int> announced(roles.begin(), roles.end());
+        if (roles.contains(Roles::TrackRole))
+            announced.append(Roles::TrackPathRole);
+        emit dataChanged(changed, changed, announced);
     });
     connect(m_provider, &TrackObjectsProvider::aboutToInsert, this,
             [this](int row) { beginInsertRows(QModelIndex(), row, row); });
