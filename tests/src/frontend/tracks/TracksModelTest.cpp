@@ -91,6 +91,20 @@ TEST_F(TracksModelTest, ProviderSignalsBecomeRowNotifications)
                                     {2, 2, {Roles::TrackRole, Roles::PositionRole, Roles::TrackPathRole}}}));
     changes.clear();
 
+    // Neighbouring rows of one message: one change over them, announced before a track the same
+    // message brings is inserted.
+    std::vector<std::size_t> changesBeforeInsert;
+    const auto connection = QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted,
+                                             [&] { changesBeforeInsert.push_back(changes.size()); });
+    store.processTracks("d1", {makeTrack(1, "a", "r1", "d1", 1, 1), makeTrack(2, "b", "r1", "d1", 2, 1),
+                               makeTrack(4, "d", "r1", "d1", 4, 1)});
+    QObject::disconnect(connection);
+    EXPECT_EQ(changes,
+              (std::vector<Change> {{0, 1, {Roles::TrackRole, Roles::PositionRole, Roles::TrackPathRole}}}));
+    EXPECT_EQ(changesBeforeInsert, (std::vector<std::size_t> {1}));
+    EXPECT_EQ(model.rowCount(), 4);
+    changes.clear();
+
     store.processRemove(removeMessage({store.track(0).origin.id, store.track(1).origin.id}), true);
     ASSERT_EQ(removed.size(), 1);
     EXPECT_EQ(removed[0][1].toInt(), 0);
