@@ -102,6 +102,11 @@ Pane {
         color: acceptable ? palette.windowText : "red"
     }
 
+    // Takes the keyboard when the editors give it up, so that Return is the wizard's again.
+    Item {
+        id: focusSink
+    }
+
     ColumnLayout {
         anchors.fill: parent
 
@@ -238,8 +243,8 @@ Pane {
                 maxValue: panel.maxRange
                 onTextChanged: panel.updateAcceptable()
                 onEditingFinished: panel.write("maxRadius", maxRadiusInput)
-                Keys.onReturnPressed: panel.altitudeShown ? altitudeInput.forceActiveFocus() : panel.forceActiveFocus()
-                Keys.onEnterPressed: panel.altitudeShown ? altitudeInput.forceActiveFocus() : panel.forceActiveFocus()
+                Keys.onReturnPressed: panel.altitudeShown ? altitudeInput.forceActiveFocus() : focusSink.forceActiveFocus()
+                Keys.onEnterPressed: panel.altitudeShown ? altitudeInput.forceActiveFocus() : focusSink.forceActiveFocus()
                 KeyNavigation.tab: panel.altitudeShown ? altitudeInput : minAzimuthInput
                 KeyNavigation.down: panel.altitudeShown ? altitudeInput : minAzimuthInput
             }
@@ -260,8 +265,8 @@ Pane {
                 onTextChanged: panel.updateAcceptable()
                 onEditingFinished: panel.write("altitudeThreshold", altitudeInput)
                 // The last editor: Return leaves the editors, so that the next Return saves.
-                Keys.onReturnPressed: panel.forceActiveFocus()
-                Keys.onEnterPressed: panel.forceActiveFocus()
+                Keys.onReturnPressed: focusSink.forceActiveFocus()
+                Keys.onEnterPressed: focusSink.forceActiveFocus()
                 KeyNavigation.tab: minAzimuthInput
                 KeyNavigation.down: minAzimuthInput
             }

@@ -65,6 +65,11 @@ Pane {
         latitudeInput.forceActiveFocus()
     }
 
+    // Takes the keyboard when the editors give it up, so that Return is the wizard's again.
+    Item {
+        id: focusSink
+    }
+
     ColumnLayout {
         anchors.fill: parent
 
@@ -116,8 +121,8 @@ Pane {
             KeyNavigation.tab: latitudeInput
             KeyNavigation.up: longitudeInput
             // Return leaves the editors, so that the next Return saves.
-            Keys.onReturnPressed: panel.forceActiveFocus()
-            Keys.onEnterPressed: panel.forceActiveFocus()
+            Keys.onReturnPressed: focusSink.forceActiveFocus()
+            Keys.onEnterPressed: focusSink.forceActiveFocus()
         }
 
         // The empty middle hands the keyboard to the first editor.

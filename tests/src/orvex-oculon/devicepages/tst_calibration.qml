@@ -168,6 +168,15 @@ Rectangle {
             verify(!item("wizardButtons").stepForwardEnabled, "Return in an editor does not save")
             latitude.text = "55.77"
             tryVerify(function() { return Math.abs(map.center.latitude - 55.77) < 1e-6 }, 5000)
+            // Return walks latitude, longitude, orientation, then leaves the editors to Save.
+            keyClick(Qt.Key_Return)
+            verify(item("longitudeInput").hasFocus)
+            keyClick(Qt.Key_Return)
+            verify(item("orientationInput").hasFocus)
+            keyClick(Qt.Key_Return)
+            verify(!wizard.page.panel.hasInputFocus)
+            verify(item("wizardButtons").stepForwardEnabled)
+            latitude.forceActiveFocus()
             item("orientationInput").text = "200"
             fuzzyCompare(map.bearing, 200, 1e-6)
             // An unreadable latitude turns red.
@@ -252,6 +261,18 @@ Rectangle {
             radius.text = good
             verify(panel.acceptable)
             verify(save.enabled)
+
+            // Return walks the number inputs, then leaves them so that the next Return saves.
+            findChild(panel, "minAzimuthInput").forceActiveFocus()
+            verify(!buttons.stepForwardEnabled)
+            for (var next of ["maxAzimuthInput", "minRadiusInput", "maxRadiusInput", "altitudeInput"]) {
+                keyClick(Qt.Key_Return)
+                verify(findChild(panel, next).activeFocus, next)
+            }
+            keyClick(Qt.Key_Return)
+            verify(!panel.hasInputFocus)
+            verify(buttons.stepForwardEnabled)
+            compare(sent("radar/set_workzone").length, before)
 
             findChild(panel, "minAzimuthInput").text = "-20"
             findChild(panel, "minAzimuthInput").editingFinished()
