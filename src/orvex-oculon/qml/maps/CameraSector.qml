@@ -32,7 +32,7 @@ MapItemGroup {
         objectName: "cameraSectorAxis"
         line.color: cameraSector.sectorColor
         line.width: 1
-        path: cameraSector.center ? [cameraSector.center,
+        path: cameraSector.center && cameraSector.center.isValid ? [cameraSector.center,
                                      cameraSector.center.atDistanceAndAzimuth(cameraSector.radiusMax, cameraSector.axis)]
                                   : []
     }
