@@ -1,5 +1,6 @@
 // The jammer level history files and the statistics over them, in temporary directories.
 #include "LogCapture.h"
+#include "TestSupport.h"
 
 #include "core/FreqLevelHistory.h"
 #include "core/FreqStatistic.h"
@@ -30,20 +31,6 @@ JammerData levels(double first, double step = 1.0)
     return data;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
 const QDateTime early(QDate(2026, 3, 1), QTime(10, 0, 0, 250), Qt::UTC);
 const QDateTime late(QDate(2026, 3, 2), QTime(23, 59, 59), Qt::UTC);
 
@@ -68,7 +55,7 @@ TEST_F(FreqHistoryTest, ANewRadarHasTwoEmptyFilesAndReadsZeros)
     EXPECT_TRUE(history->dates().isEmpty());
     EXPECT_EQ(history->getRecord(early).levels, JammerData().levels);
     EXPECT_FALSE(history->isRecordExist(early));
-    EXPECT_EQ(readAll(path("radar-1_jammer.dat")).size(), 0);
+    EXPECT_EQ(readFile(path("radar-1_jammer.dat")).size(), 0);
     EXPECT_TRUE(QFile::exists(path("radar-1_jammer.idx")));
 }
 
@@ -79,7 +66,7 @@ TEST_F(FreqHistoryTest, RecordsAndIndexHaveTheirByteForm)
         history->writeRecord(early, levels(1.0));
         history->writeRecord(late, levels(-3.5, 0.25));
     }
-    const QByteArray data = readAll(path("radar-1_jammer.dat"));
+    const QByteArray data = readFile(path("radar-1_jammer.dat"));
     ASSERT_EQ(data.size(), 256);
     // Big-endian binary64: 1.0 is 3FF0 0000 0000 0000.
     EXPECT_EQ(data.left(8).toHex(), "3ff0000000000000");
@@ -90,7 +77,7 @@ TEST_F(FreqHistoryTest, RecordsAndIndexHaveTheirByteForm)
     out << quint32(2);
     for (const auto& [date, offset] : {std::pair {late, qint64(128)}, std::pair {early, qint64(0)}})
         out << qint64(date.date().toJulianDay()) << quint32(date.time().msecsSinceStartOfDay()) << qint8(1) << offset;
-    const QByteArray index = readAll(path("radar-1_jammer.idx"));
+    const QByteArray index = readFile(path("radar-1_jammer.idx"));
     EXPECT_EQ(index.size(), 4 + 2 * 21);
     EXPECT_EQ(index.toHex(), expected.toHex());
 
@@ -110,15 +97,15 @@ TEST_F(FreqHistoryTest, RewritingAndDeletingKeepTheDataBytes)
     history->writeRecord(early.toTimeSpec(Qt::OffsetFromUTC), levels(7.0));
     EXPECT_EQ(history->dates(), QVariantList {early}) << "one instant is one entry, whatever its time spec";
     EXPECT_EQ(history->getRecord(early).levels, levels(7.0).levels);
-    EXPECT_EQ(readAll(path("radar-1_jammer.dat")).size(), 256);
+    EXPECT_EQ(readFile(path("radar-1_jammer.dat")).size(), 256);
 
-    const QByteArray indexBefore = readAll(path("radar-1_jammer.idx"));
+    const QByteArray indexBefore = readFile(path("radar-1_jammer.idx"));
     history->deleteRecord(late);
-    EXPECT_EQ(readAll(path("radar-1_jammer.idx")), indexBefore) << "an unknown date changes nothing";
+    EXPECT_EQ(readFile(path("radar-1_jammer.idx")), indexBefore) << "an unknown date changes nothing";
     history->deleteRecord(early);
     EXPECT_TRUE(history->dates().isEmpty());
     EXPECT_EQ(history->getRecord(early).levels, JammerData().levels);
-    EXPECT_EQ(readAll(path("radar-1_jammer.dat")).size(), 256);
+    EXPECT_EQ(readFile(path("radar-1_jammer.dat")).size(), 256);
     EXPECT_TRUE(open("radar-1")->dates().isEmpty()) << "the deletion reached the index file at once";
 }
 
@@ -175,28 +162,28 @@ TEST_F(FreqHistoryTest, ADamagedIndexIsSetAsideAndNeverOverwritten)
         history->writeRecord(early, levels(1.0));
         history->writeRecord(late, levels(2.0));
     }
-    const QByteArray whole = readAll(path("radar-1_jammer.idx"));
+    const QByteArray whole = readFile(path("radar-1_jammer.idx"));
     QByteArray countTooLarge = whole;
     countTooLarge[3] = 5;
     for (const QByteArray& damaged : {whole.left(30), countTooLarge}) {
-        writeAll(path("radar-1_jammer.idx"), damaged);
+        writeFile(path("radar-1_jammer.idx"), damaged);
         LogCapture log;
         auto history = open();
         EXPECT_TRUE(history->isReady());
         EXPECT_TRUE(history->dates().isEmpty());
         EXPECT_EQ(log.messages(SeverityLevel::Warning).size(), 1u);
-        EXPECT_EQ(readAll(path("radar-1_jammer.idx.bad")), damaged);
+        EXPECT_EQ(readFile(path("radar-1_jammer.idx.bad")), damaged);
 
         history->writeRecord(late.addDays(1), levels(3.0));
         EXPECT_EQ(open()->dates(), QVariantList {late.addDays(1)}) << "a fresh index beside the damaged one";
-        EXPECT_EQ(readAll(path("radar-1_jammer.idx.bad")), damaged);
+        EXPECT_EQ(readFile(path("radar-1_jammer.idx.bad")), damaged);
     }
 }
 
 TEST_F(FreqHistoryTest, AnUnusableDirectoryCreatesNothing)
 {
     // A plain file where the directory should be: nothing below it can be created, even by root.
-    writeAll(path("blocked"), "x");
+    writeFile(path("blocked"), "x");
     LogCapture log;
     FreqLevelHistory history("radar-1", nullptr, path("blocked"));
     EXPECT_FALSE(history.isReady());
