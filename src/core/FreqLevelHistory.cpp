@@ -134,7 +134,7 @@ void FreqLevelHistory::writeRecord(const QDateTime& date, const orvexcore::Jamme
         stream.setVersion(streamVersion);
         stream << levels;
         appended = stream.status() == QDataStream::Ok && m_dataFile->flush()
-                   && m_dataFile->size() >= offset + qint64(sizeof(levels.levels));
+            && m_dataFile->size() >= offset + qint64(sizeof(levels.levels));
     }
     if (!appended) {
         APPKIT_LOG(SeverityLevel::Error) << "Failed to append to jammer history file '" << m_dataFile->fileName()

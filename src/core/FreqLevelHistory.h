@@ -36,8 +36,7 @@ public:
 
     /// \a name is the radar's device identifier (UTF-8); the characters \ / : ? < > " in it become
     /// "_". The files live in \a directory, the cache directory when it is empty.
-    explicit FreqLevelHistory(const std::string& name, QObject* parent = nullptr,
-                              const QString& directory = QString());
+    explicit FreqLevelHistory(const std::string& name, QObject* parent = nullptr, const QString& directory = QString());
     ~FreqLevelHistory() override;
 
     /// Appends \a levels and enters \a date with the record's offset, replacing an older entry.

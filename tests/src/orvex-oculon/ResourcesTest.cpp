@@ -21,9 +21,6 @@ namespace {
 // Documents that the shell opens by URL and that later parts of the client bring: settings pages,
 // camera, archive and fast action windows. The shell copes with their absence.
 const QSet<QString> laterDocuments = {
-    QStringLiteral("settings/PriorityContent.qml"),
-    QStringLiteral("settings/TargetsProcessingContent.qml"),
-    QStringLiteral("settings/TargetsFiltrationContent.qml"),
     QStringLiteral("settings/AboutContent.qml"),
     QStringLiteral("settings/RadarContent.qml"),
     QStringLiteral("settings/CameraStreamsListContent.qml"),
