@@ -432,6 +432,19 @@ TEST_F(PrioritizerScreensTest, ClassifierDialogs)
     EXPECT_EQ(added["parameter"], "amplitude");
     EXPECT_EQ(below(named("unitRow2"), "detailText")->property("text").toString(), "in range [5, 15]");
 
+    // Removing asks first; Yes removes the unit.
+    QVariant asked;
+    QMetaObject::invokeMethod(setup, "askRemove", Q_RETURN_ARG(QVariant, asked), Q_ARG(QVariant, 0));
+    QObject* question = asked.value<QObject*>();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->property("text").toString(), "Remove this item?");
+    EXPECT_EQ(model->rowCount(), 3);
+    QMetaObject::invokeMethod(question, "yes");
+    QMetaObject::invokeMethod(question, "close");
+    settle();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->data(model->index(0), ClassifierModel::DataRole).toMap()["type"], "threshold");
+
     // The type switch shows the threshold blocks; invalid input refuses Return.
     click(named("addButton"));
     unit = named<QObject>("evalUnitDialog");
@@ -446,7 +459,7 @@ TEST_F(PrioritizerScreensTest, ClassifierDialogs)
     named("resultField")->forceActiveFocus();
     key(Qt::Key_Return);
     EXPECT_TRUE(unit->property("visible").toBool());
-    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->rowCount(), 2);
     grab("classifier_unit_threshold");
     QMetaObject::invokeMethod(unit, "reject");
     settle();
@@ -457,7 +470,7 @@ TEST_F(PrioritizerScreensTest, ClassifierDialogs)
     EXPECT_EQ(model->rowCount(), 1);
     key(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !setup || !setup->property("visible").toBool(); }, 5000));
-    EXPECT_EQ(radar().classifier()["drone"].toArray().size(), 3);
+    EXPECT_EQ(radar().classifier()["drone"].toArray().size(), 2);
     EXPECT_EQ(radar().classifier()["car"].toArray().size(), 1);
 }
 
