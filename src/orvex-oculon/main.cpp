@@ -40,6 +40,10 @@
 #include "frontend/devices/DeviceHelper.h"
 #include "frontend/devices/DeviceUnitInfoModel.h"
 #include "frontend/devices/JammerDataProvider.h"
+#include "frontend/ClassifierHelper.h"
+#include "frontend/CoordinateConverter.h"
+#include "frontend/PrioritizerHelper.h"
+#include "gui/freqscanner/FreqScanModel.h"
 #include "frontend/devices/PhyzoneHelper.h"
 #include "frontend/map/MapDisplaySettingsModel.h"
 #include "frontend/radar/RadarLayersQml.h"
@@ -340,6 +344,7 @@ int main(int argc, char* argv[])
     // A host whose address changed can no longer be reached at the old one.
     QObject::connect(controllersHelper, &ControllersHelper::networkAddressChanged, devicePanels.deviceHelper,
                      &DeviceHelper::disableDeviceConnection);
+    context->setContextProperty(QStringLiteral("classifierHelper"), new ClassifierHelper(deviceManager.get(), &engine));
     // Track selection and the device wiring reach the cameras through it.
     auto* camerasHelper = new oculon::CamerasHelper(cachePath("vizors.conf"), configuration, backendClient.get(),
                                                     deviceManager.get(), &engine);
@@ -379,14 +384,16 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("radarLayersObj"),
                                 new oculon::RadarLayersQml(&mainPreferences.radarLayers, &engine));
     context->setContextProperty(QStringLiteral("phyzoneHelper"), new PhyzoneHelper(deviceManager.get(), &engine));
-    context->setContextProperty(QStringLiteral("jammerDataProvider"),
-                                new oculon::JammerDataProvider(deviceManager.get(), &engine));
+    auto* jammerDataProvider = new oculon::JammerDataProvider(deviceManager.get(), &engine);
+    context->setContextProperty(QStringLiteral("jammerDataProvider"), jammerDataProvider);
 
     // Zones, settings synchronisation and track objects. The zone storages, the settings
     // difference detector and its two updaters come before the device wiring, which hands them
     // on, together with the cameras helper, once they exist.
     zoneStorages = std::make_unique<oculon::ZoneStorages>(QString::fromLatin1(appkit::cacheDirectory));
-    oculon::publishZones(engine, *zoneStorages, backendClient.get());
+    // The prioritizer helper goes to settings synchronisation when it arrives.
+    [[maybe_unused]] PrioritizerHelper* prioritizerHelper
+        = oculon::publishZones(engine, *zoneStorages, backendClient.get());
     // Goes before the registry and the unit info manager it follows (declared before them), and
     // after the alarm journal.
     liveTrackStore = std::make_shared<oculon::DeviceTrackObjectsProviderImpl>(unitInfoManager.get(), deviceManager.get());
@@ -415,8 +422,11 @@ int main(int argc, char* argv[])
     tracksTraces = std::make_shared<oculon::TracksTracesProvider>(liveTrackStore,
                                                                   cachePath("orvex-oculon_tracks_traces.json"));
     oculon::publishTrackTraces(engine, mainPreferences, tracksTraces, *deviceManager);
-    // A gadget value: QML holds its own copy.
+    context->setContextProperty(QStringLiteral("freqScanModel"), new FreqScanModel(*jammerDataProvider, &engine));
+    // Gadget values: QML holds its own copies.
     context->setContextProperty(QStringLiteral("propertiesHelper"), QVariant::fromValue(Properties::Helper()));
+    const Map::CoordinateConverter coordinateConverter;
+    context->setContextProperty(QStringLiteral("coordinateConverter"), QVariant::fromValue(coordinateConverter));
 
     // Archive objects. The storage is read once here; later decisions ask it again.
     const oculon::ArchiveConnection archive

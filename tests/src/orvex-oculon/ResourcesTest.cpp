@@ -22,9 +22,6 @@ namespace {
 // camera, archive and fast action windows, the scanner and classifier dialogs. The shell copes
 // with their absence.
 const QSet<QString> laterDocuments = {
-    QStringLiteral("settings/PriorityContent.qml"),
-    QStringLiteral("settings/TargetsProcessingContent.qml"),
-    QStringLiteral("settings/TargetsFiltrationContent.qml"),
     QStringLiteral("settings/AboutContent.qml"),
     QStringLiteral("settings/CameraStreamsListContent.qml"),
     QStringLiteral("settings/CameraStreamContent.qml"),
