@@ -359,9 +359,8 @@ int main(int argc, char* argv[])
         std::chrono::milliseconds(2000), zelt::net::StableLinkPolicy::Action::Reconnect};
     context->setContextProperty(QStringLiteral("objectClass"),
                                 new orvexcore::QmlSafeHolder<orvexcore::ObjectClass>(&engine));
-    context->setContextProperty(
-        QStringLiteral("filterHelper"),
-        new FilterHelper(backendClient.get(), cachePath("orvex-oculon_filtration.json"), &engine));
+    auto* filterHelper = new FilterHelper(backendClient.get(), cachePath("orvex-oculon_filtration.json"), &engine);
+    context->setContextProperty(QStringLiteral("filterHelper"), filterHelper);
     context->setContextProperty(QStringLiteral("mainWindowHelper"),
                                 new MainWindowHelper(&mainPreferences.ui.window, &engine));
     context->setContextProperty(
@@ -391,15 +390,20 @@ int main(int argc, char* argv[])
     // difference detector and its two updaters come before the device wiring, which hands them
     // on, together with the cameras helper, once they exist.
     zoneStorages = std::make_unique<oculon::ZoneStorages>(QString::fromLatin1(appkit::cacheDirectory));
-    // The prioritizer helper goes to settings synchronisation when it arrives.
-    [[maybe_unused]] PrioritizerHelper* prioritizerHelper
-        = oculon::publishZones(engine, *zoneStorages, backendClient.get());
+    PrioritizerHelper* prioritizerHelper = oculon::publishZones(engine, *zoneStorages, backendClient.get());
     // Goes before the registry and the unit info manager it follows (declared before them), and
     // after the alarm journal.
     liveTrackStore = std::make_shared<oculon::DeviceTrackObjectsProviderImpl>(unitInfoManager.get(), deviceManager.get());
-    oculon::createAlarmSettingsHelper(engine, backendClient.get(), mainPreferencesHolder);
+    AlarmSettingsHelper* alarmSettingsHelper
+        = oculon::createAlarmSettingsHelper(engine, backendClient.get(), mainPreferencesHolder);
     oculon::publishFastActions(engine, mainPreferences.fastActionsVisibility, archivePreferences.fastActionsVisibility);
-    oculon::connectDevices(*deviceManager, backendClient, *unitInfoManager, camerasHelper);
+    // Destroyed when main returns, after the event loop, before the helpers it reads.
+    const oculon::SettingsSynchronization settingsSynchronization(*deviceManager, *backendClient, *zoneStorages->blank,
+                                                                  *zoneStorages->logical, *filterHelper,
+                                                                  *prioritizerHelper, *alarmSettingsHelper);
+    oculon::connectDevices(*deviceManager, backendClient, *unitInfoManager, camerasHelper,
+                           settingsSynchronization.detector.get());
+    oculon::synchronizeServicesWithDevices(*deviceManager, *settingsSynchronization.detector);
 
     // Alarms, track models and traces.
     auto* manualModeWatcher = new oculon::ManualModeWatcher(&engine);
