@@ -273,11 +273,18 @@ TEST_F(PlayingCamerasTest, MenuOffersAllFirstThenEveryStreamBoldWhilePlaying)
 {
     ASSERT_TRUE(waitPlaying({{"uid-north", 0}, {"uid-north", 1}, {"uid-south", 0}}, 1920));
     stream("uid-north", 1)->switchToOffline();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return stream("uid-north", 1)->linkState() == zelt::net::StableLinkStateQt::Value::OFFLINE; }, 10000));
-
     QQuickWindow* window = host();
     ASSERT_TRUE(window);
+    // A loaded machine may let a stream fall silent and reconnect: the menu is made right when
+    // the two others play, with no event in between.
+    using State = zelt::net::StableLinkStateQt::Value;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return stream("uid-north", 1)->linkState() == State::OFFLINE
+                && stream("uid-north", 0)->linkState() == State::CONNECTED
+                && stream("uid-south", 0)->linkState() == State::CONNECTED;
+        },
+        60000));
     QObject* menu = create(QStringLiteral("qrc:///cameras/CamerasMenu.qml"), findNamed(*window, "root"));
     ASSERT_TRUE(menu);
     QMetaObject::invokeMethod(menu, "open");
@@ -374,6 +381,15 @@ protected:
 
     QObject* page() const { return settings->property("page").value<QObject*>(); }
 
+    /// The page of stream \a index of the device at \a row, reached as the operator would.
+    QObject* openStreamPage(int row, int index)
+    {
+        push("devices", -1);
+        push("device", row);
+        push("cameraStreams", row);
+        return push("cameraStream", row, index);
+    }
+
     static QString text(QObject* page, const char* name)
     {
         auto* item = page->findChild<QObject*>(QString::fromLatin1(name));
@@ -413,6 +429,7 @@ TEST_F(CameraPagesTest, StreamsPageListsAndAddsStreams)
     auto* second = findNamed(*window, "streamRow_1");
     ASSERT_TRUE(first && second);
     EXPECT_EQ(text(first, "streamName"), "Main");
+    EXPECT_EQ(text(first, "streamAddress"), "127.0.0.1:1/main") << "an '@' in the password stays out";
     EXPECT_EQ(text(second, "streamName"), "Night");
     EXPECT_EQ(text(second, "streamAddress"), "127.0.0.1:1/night") << "no user, password or scheme";
     EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_camera_streams").isEmpty());
@@ -438,10 +455,7 @@ TEST_F(CameraPagesTest, StreamsPageListsAndAddsStreams)
 
 TEST_F(CameraPagesTest, StreamPageMasksPasswordsAndNeverStoresTheMask)
 {
-    push("devices", -1);
-    push("device", 0);
-    push("cameraStreams", 0);
-    QObject* streamPage = push("cameraStream", 0, 0);
+    QObject* streamPage = openStreamPage(0, 0);
     ASSERT_TRUE(streamPage);
     EXPECT_EQ(text(settings, "primaryText"), "Stream");
     EXPECT_EQ(text(streamPage, "nameButton"), "Main");
@@ -486,10 +500,7 @@ TEST_F(CameraPagesTest, StreamPageMasksPasswordsAndNeverStoresTheMask)
 
 TEST_F(CameraPagesTest, DeleteStreamAsksFirstAndSparesTheLastStream)
 {
-    push("devices", -1);
-    push("device", 0);
-    push("cameraStreams", 0);
-    QObject* streamPage = push("cameraStream", 0, 1);
+    QObject* streamPage = openStreamPage(0, 1);
     ASSERT_TRUE(streamPage);
     EXPECT_EQ(text(streamPage, "previewButton"), "rtsp://viewer:**@127.0.0.1:1/night/preview");
     QVariant made;
@@ -505,10 +516,7 @@ TEST_F(CameraPagesTest, DeleteStreamAsksFirstAndSparesTheLastStream)
     EXPECT_EQ(text(settings, "primaryText"), "Camera") << "back on the streams page";
 
     // South's only stream cannot go.
-    push("devices", -1);
-    push("device", 1);
-    push("cameraStreams", 1);
-    streamPage = push("cameraStream", 1, 0);
+    streamPage = openStreamPage(1, 0);
     ASSERT_TRUE(streamPage);
     EXPECT_EQ(text(streamPage, "fullSizeButton"), "rtsp://127.0.0.1:1/south");
     auto* remove = streamPage->findChild<QObject*>(QStringLiteral("navigation_deleteStream"));
