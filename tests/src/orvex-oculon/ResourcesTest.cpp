@@ -23,10 +23,6 @@ namespace {
 // with their absence.
 const QSet<QString> laterDocuments = {
     QStringLiteral("settings/AboutContent.qml"),
-    QStringLiteral("settings/CameraStreamsListContent.qml"),
-    QStringLiteral("settings/CameraStreamContent.qml"),
-    QStringLiteral("cameras/CamerasWindow.qml"),
-    QStringLiteral("cameras/CamerasMenu.qml"),
     QStringLiteral("cameras/CameraWindow.qml"),
     QStringLiteral("cameras/CameraSettingsAdv.qml"),
 };
