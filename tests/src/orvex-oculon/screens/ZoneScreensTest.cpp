@@ -619,6 +619,45 @@ TEST_F(ZoneScreensTest, ADragThatCrossesTheOutlineIsUndone)
     EXPECT_GT(find("crossingLine")->property("opacity").toDouble(), 0) << "the crossing edges flash";
     EXPECT_EQ(find<QObject>("otherCrossingLine")->property("path").toList().size(), 2);
     EXPECT_EQ(zonePath(editModel(blankHelper), 0).size(), 4);
+
+    // Dragged off the map, the points go back at once and the rest of the drag moves nothing.
+    dragOnMap(before[4], QPointF(before[4].x(), zoneMap()->height() + 30));
+    const QList<QPointF> offMap = mapPoints();
+    ASSERT_EQ(offMap.size(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(near(offMap[i], before[i])) << i << text(offMap[i]);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(ZoneScreensTest, DrawingDragsAVertexOfTheOpenShapeAndPutsBackOneThatCrosses)
+{
+    ASSERT_TRUE(openWizard("blankZones"));
+    const QPointF origin(zoneMap()->width() * 0.6, zoneMap()->height() / 2);
+    for (const QPointF corner : {QPointF(0, 0), QPointF(100, 0), QPointF(100, 100), QPointF(0, 100)})
+        clickMap(origin + corner);
+    ASSERT_EQ(mapPoints().size(), 4);
+
+    const auto hover = [&](QPointF point) {
+        QTest::mouseMove(window.get(), zoneMap()->mapToScene(point).toPoint(), 20);
+        return cursor();
+    };
+    EXPECT_EQ(hover(origin), Qt::SizeAllCursor) << "the shape can be closed here";
+    EXPECT_EQ(hover(origin + QPointF(100, 100)), Qt::PointingHandCursor);
+    EXPECT_EQ(hover(origin + QPointF(50, 50)), Qt::CrossCursor);
+
+    dragOnMap(origin + QPointF(100, 100), origin + QPointF(150, 120));
+    ASSERT_EQ(mapPoints().size(), 4);
+    EXPECT_TRUE(near(mapPoints()[2], origin + QPointF(150, 120))) << text(mapPoints()[2]);
+    // The last vertex pulled above the first edge: its edge from vertex 2 would cross it.
+    dragOnMap(origin + QPointF(0, 100), origin + QPointF(50, -50));
+    EXPECT_TRUE(near(mapPoints()[3], origin + QPointF(0, 100))) << text(mapPoints()[3]);
+    EXPECT_EQ(find("zoneStatus")->property("text").toString(), "Intersections not allowed");
+    EXPECT_EQ(editModel(blankHelper)->rowCount(), 0);
+
+    zoneMap()->setProperty("drawingEnabled", false);
+    EXPECT_EQ(cursor(), Qt::ForbiddenCursor);
+    clickMap(origin + QPointF(-80, 60));
+    EXPECT_EQ(mapPoints().size(), 4) << "a disabled map draws nothing";
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
