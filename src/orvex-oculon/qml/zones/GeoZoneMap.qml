@@ -59,7 +59,7 @@ MapWidget {
     // The wizard waits for the answer to the apply question it raised with Save.
     property bool closeWidgetFlag: false
     property bool cancelDialogOpening: false
-    // Once the apply question closes, go to the zone chosen in the panel.
+    // Once the apply question is answered, go to the zone chosen in the panel.
     property bool goToChosenZone: false
     property var applyQuestion: null
     property var cancelQuestion: null
