@@ -285,6 +285,9 @@ TEST_F(ZoneScreensTest, BlankAltitudeEditorShowsTheAltitudeAndReadsACommaAsThePo
     QAbstractItemModel* model = editModel(blankHelper);
     ASSERT_EQ(model->rowCount(), 1);
     model->setData(model->index(0, 0), 12.34, GeoZoneEditorModel::AltitudeRole);
+    // The new row fades and grows in; a click before it has its size misses the button.
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (row = find("zoneRow0")) && row->scale() == 1.0; }, 5000));
     settle();
     QQuickItem* altitudeButton = find("altitudeButton");
     ASSERT_TRUE(altitudeButton);
