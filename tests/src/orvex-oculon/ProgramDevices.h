@@ -25,6 +25,8 @@ inline QJsonObject deviceRoutes(const QString& id, const QString& unitId)
 {
     return QJsonObject {
         {"device/get_device_id", QJsonObject {{"id", id}}},
+        // A service that holds no settings of its own: the client keeps what it has.
+        {"device/get_service_settings", QJsonObject {}},
         {"device/get_unit_info_list",
          QJsonObject {{"info", QJsonArray {QJsonObject {{"type", "RADAR"}, {"model", "TQ-210"}, {"id", unitId}}}}}},
     };
