@@ -34,6 +34,7 @@ endfunction()
 function(zelt_test_precompile target)
     zelt_precompile(${target} ON)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    zelt_test_compile_defaults(${target})
 endfunction()
 
 # zelt_target_defaults(<target> [NO_QT])
@@ -42,15 +43,25 @@ function(zelt_target_defaults target)
     if(ZELT_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     endif()
+    # No precompiled header here: with unity batches a library parses its heavy headers a few times
+    # only, and loading a 100 MB header image costs as much as parsing them.
     get_target_property(type ${target} TYPE)
-    if(NOT type STREQUAL "INTERFACE_LIBRARY")
-        if(ARG_NO_QT)
-            zelt_precompile(${target} OFF)
-        else()
-            set_target_properties(${target} PROPERTIES AUTOMOC ON)
-            zelt_precompile(${target} ON)
-        endif()
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT ARG_NO_QT)
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
     endif()
+endfunction()
+
+# Test programs are compiled without optimisation (the code they test keeps its own flags): it halves
+# their compile time, which is most of the build. They share one precompiled header, which must be
+# built with the same flags, and their moc collection (mostly empty) skips it, since loading the
+# header image costs seconds per file.
+function(zelt_test_compile_defaults target)
+    target_compile_options(${target} PRIVATE -O0)
+    if(NOT target STREQUAL "zelttest_pch")
+        target_precompile_headers(${target} REUSE_FROM zelttest_pch)
+    endif()
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # Extension-less public headers are invisible to AUTOMOC; run moc on those that need it.
@@ -121,7 +132,7 @@ function(zelt_test_target_defaults target)
     endif()
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_link_libraries(${target} PRIVATE zelttest GTest::gtest GTest::gmock)
-    target_precompile_headers(${target} REUSE_FROM zelttest_pch)
+    zelt_test_compile_defaults(${target})
 endfunction()
 
 # zelt_add_test(<name> SOURCES ... LIBS ... [GUI] [PROPERTIES <name> <value> ...])
@@ -145,7 +156,7 @@ function(zelt_add_test name)
     endif()
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     # Every test executable compiles with the same flags, so one precompiled header serves all.
-    target_precompile_headers(${name} REUSE_FROM zelttest_pch)
+    zelt_test_compile_defaults(${name})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60

@@ -50,7 +50,10 @@ case "$command" in
         cd "$build_dir"
         # A test that fails is run once more: the suites talk to real peers over loopback under
         # whatever else the machine runs, and a second failure still fails the run.
-        QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2
+        # Most tests wait on peers and timers rather than compute, so even a two-core machine runs
+        # four at once.
+        test_jobs=$(( jobs < 4 ? 4 : jobs ))
+        QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$test_jobs" --timeout 600 --repeat until-pass:2
         ;;
     bench)
         cmake --build "$build_dir" --target run-benchmarks
