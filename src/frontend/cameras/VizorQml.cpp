@@ -20,6 +20,17 @@ VizorQml::VizorQml(std::weak_ptr<orvexcore::Vizor> vizor, QObject* parent)
     m_connection = new ConnectionControlQml(
         std::shared_ptr<orvexcore::ConnectionControl>(locked, static_cast<orvexcore::ConnectionControl*>(locked.get())),
         this);
+    m_orientation = new CameraOrientationControlQml(
+        std::shared_ptr<orvexcore::CameraOrientationControl>(
+            locked, static_cast<orvexcore::CameraOrientationControl*>(locked.get())),
+        this);
+    m_filters = new CameraFiltersControlQml(
+        std::shared_ptr<orvexcore::CameraFiltersControl>(locked,
+                                                         static_cast<orvexcore::CameraFiltersControl*>(locked.get())),
+        this);
+    m_tracks = new CameraTracksControlQml(
+        std::shared_ptr<orvexcore::CameraTracksControl>(locked, static_cast<orvexcore::CameraTracksControl*>(locked.get())),
+        this);
 }
 
 VizorQml::~VizorQml() = default;
@@ -29,17 +40,17 @@ ConnectionControlQml* VizorQml::connection() const
     return m_connection;
 }
 
-QObject* VizorQml::orientation() const
+CameraOrientationControlQml* VizorQml::orientation() const
 {
     return m_orientation;
 }
 
-QObject* VizorQml::filters() const
+CameraFiltersControlQml* VizorQml::filters() const
 {
     return m_filters;
 }
 
-QObject* VizorQml::tracks() const
+CameraTracksControlQml* VizorQml::tracks() const
 {
     return m_tracks;
 }
