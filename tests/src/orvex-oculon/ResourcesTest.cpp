@@ -30,8 +30,6 @@ const QSet<QString> laterDocuments = {
     QStringLiteral("settings/CameraStreamContent.qml"),
     QStringLiteral("cameras/CamerasWindow.qml"),
     QStringLiteral("cameras/CamerasMenu.qml"),
-    QStringLiteral("cameras/CameraWindow.qml"),
-    QStringLiteral("cameras/CameraSettingsAdv.qml"),
     QStringLiteral("archive/ArchivePlayerWindow.qml"),
 };
 
