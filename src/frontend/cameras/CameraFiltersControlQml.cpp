@@ -25,7 +25,7 @@ const QString offsetsYKey = QStringLiteral("offsetsY%1");
 const QString groundCKey = QStringLiteral("c%1");
 
 // The named classes in the order in which missing ones are appended (the names sorted).
-const std::array<std::pair<const char*, DetectionClassParam::DetectionClassID>, 4> namedClasses{{
+const std::array<std::pair<const char*, DetectionClassParam::DetectionClassID>, 4> namedClasses {{
     {"car", DetectionClassParam::CAR},
     {"drone", DetectionClassParam::DRONE},
     {"human", DetectionClassParam::HUMAN},
@@ -179,7 +179,7 @@ QVariantMap CameraFiltersControlQml::getRadarFilters() const
         return {};
     }
     const vizor::RadarFilters filters = control->radarFilters();
-    QVariantMap data{
+    QVariantMap data {
         {QStringLiteral("enableAir"), filters.enableAir},
         {QStringLiteral("enableGround"), filters.enableGround},
         {QStringLiteral("enableDist"), filters.enableDist},
@@ -262,7 +262,7 @@ QVariantMap CameraFiltersControlQml::getCameraParams() const
         return {};
     }
     const CameraParams params = control->cameraParams();
-    QVariantMap data{
+    QVariantMap data {
         {QStringLiteral("useMeta"), params.useMeta},
         {QStringLiteral("autofocus"), params.autofocus},
         {QStringLiteral("showRects"), params.showRects},
@@ -365,7 +365,7 @@ QVariantMap CameraFiltersControlQml::getGroundFilters() const
         return {};
     }
     const vizor::GroundFilters filters = control->groundFilters();
-    QVariantMap data{
+    QVariantMap data {
         {QStringLiteral("wMax"), toVariant(filters.wMax)}, {QStringLiteral("wMin"), toVariant(filters.wMin)},
         {QStringLiteral("w1"), toVariant(filters.w1)},     {QStringLiteral("w2"), toVariant(filters.w2)},
         {QStringLiteral("h0"), toVariant(filters.h0)},     {QStringLiteral("a"), toVariant(filters.a)},
@@ -432,8 +432,8 @@ QVariantMap CameraFiltersControlQml::getAlarmSettings() const
         APPKIT_LOG(SeverityLevel::Error) << "Failed to get alarm settings for deleted camera";
         return {};
     }
-    return {{QStringLiteral("trackingTargetSettings"),
-             static_cast<int>(control->alarmSettings().trackingTargetSettings)}};
+    return {
+        {QStringLiteral("trackingTargetSettings"), static_cast<int>(control->alarmSettings().trackingTargetSettings)}};
 }
 
 void CameraFiltersControlQml::setAlarmSettings(const QVariantMap& data)

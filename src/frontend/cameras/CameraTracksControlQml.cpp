@@ -34,7 +34,7 @@ QVariantList CameraTracksControlQml::getTracks() const
         return tracks;
     }
     for (const int id : control->tracks())
-        tracks.append(QVariantMap{{QStringLiteral("id"), id}});
+        tracks.append(QVariantMap {{QStringLiteral("id"), id}});
     return tracks;
 }
 

@@ -20,17 +20,10 @@ VizorQml::VizorQml(std::weak_ptr<orvexcore::Vizor> vizor, QObject* parent)
     m_connection = new ConnectionControlQml(
         std::shared_ptr<orvexcore::ConnectionControl>(locked, static_cast<orvexcore::ConnectionControl*>(locked.get())),
         this);
-    m_orientation = new CameraOrientationControlQml(
-        std::shared_ptr<orvexcore::CameraOrientationControl>(
-            locked, static_cast<orvexcore::CameraOrientationControl*>(locked.get())),
-        this);
-    m_filters = new CameraFiltersControlQml(
-        std::shared_ptr<orvexcore::CameraFiltersControl>(locked,
-                                                         static_cast<orvexcore::CameraFiltersControl*>(locked.get())),
-        this);
-    m_tracks = new CameraTracksControlQml(
-        std::shared_ptr<orvexcore::CameraTracksControl>(locked, static_cast<orvexcore::CameraTracksControl*>(locked.get())),
-        this);
+    // The steering facets are public bases of the control: each weak reference shares its ownership.
+    m_orientation = new CameraOrientationControlQml(locked, this);
+    m_filters = new CameraFiltersControlQml(locked, this);
+    m_tracks = new CameraTracksControlQml(locked, this);
 }
 
 VizorQml::~VizorQml() = default;

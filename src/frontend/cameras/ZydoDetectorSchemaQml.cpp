@@ -66,8 +66,7 @@ ZydoDetectorSchemaQml::ZydoDetectorSchemaQml(const QString& path, QObject* paren
                 << "Unable to load zydo-detector parameters schema: " << path << ": the top level is not an object";
         }
     } catch (const std::exception& error) {
-        APPKIT_LOG(SeverityLevel::Warning) << "Unable to load zydo-detector parameters schema: "
-                                           << error.what();
+        APPKIT_LOG(SeverityLevel::Warning) << "Unable to load zydo-detector parameters schema: " << error.what();
     }
 }
 

@@ -97,8 +97,8 @@ public:
     RadarFilters radarFiltersValue;
     CameraParams cameraParamsValue;
     GroundFilters groundFiltersValue;
-    TypesConfig typesConfigValue{};
-    AlarmSettings alarmSettingsValue{};
+    TypesConfig typesConfigValue {};
+    AlarmSettings alarmSettingsValue {};
     TracksList tracksValue;
     int currentTrackValue = 0;
     ConnectionState connectionStateValue = orvexcore::ConnectionState::CONNECTED;

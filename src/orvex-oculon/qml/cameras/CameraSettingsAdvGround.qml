@@ -57,9 +57,9 @@ CameraSettingsAdvPage {
             Label { text: "wMin"; Layout.row: 0; Layout.column: 2 }
             CoefficientInput { id: wMin; key: "groundFilters.wMin"; Layout.row: 0; Layout.column: 3 }
             Label { text: "w1"; Layout.row: 1; Layout.column: 0 }
-            CoefficientInput { id: w1; key: "groundFilters.w1"; format: FloatInput.NumberFormat.Format_g; digits: 8; Layout.row: 1; Layout.column: 1 }
+            CoefficientInput { id: w1; key: "groundFilters.w1"; format: FloatInput.NumberFormat.Format_g; digits: 8; Layout.preferredWidth: 140; Layout.row: 1; Layout.column: 1 }
             Label { text: "w2"; Layout.row: 1; Layout.column: 2 }
-            CoefficientInput { id: w2; key: "groundFilters.w2"; format: FloatInput.NumberFormat.Format_g; digits: 8; Layout.row: 1; Layout.column: 3 }
+            CoefficientInput { id: w2; key: "groundFilters.w2"; format: FloatInput.NumberFormat.Format_g; digits: 8; Layout.preferredWidth: 140; Layout.row: 1; Layout.column: 3 }
             Label { text: "h0"; Layout.row: 2; Layout.column: 0 }
             CoefficientInput { id: h0; key: "groundFilters.h0"; Layout.row: 2; Layout.column: 1 }
 

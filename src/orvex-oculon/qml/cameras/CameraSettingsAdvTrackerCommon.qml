@@ -21,12 +21,15 @@ CameraSettingsAdvPage {
     onCameraPropExchangeChanged: console.log("onCameraPropExchangeChanged")
 
     ColumnLayout {
+        spacing: 24
         Label {
             text: qsTr("NEURAL TRACKING SETTINGS")
             color: DefaultsColor.textTitleColor
         }
         GridLayout {
             columns: 2
+            // Room above each slider for the ends of its range.
+            rowSpacing: 24
             Repeater {
                 id: sliders
                 model: [

@@ -94,10 +94,9 @@ void fillSamples(FakeCameraFacets& camera)
     radar.minTrackQuality = 0.3f;
 
     auto& params = camera.cameraParamsValue;
-    params.detectionClassParams = {sampleClass(DetectionClassParam::DRONE, 10),
-                                   sampleClass(DetectionClassParam::HUMAN, 20),
-                                   sampleClass(DetectionClassParam::CAR, 30),
-                                   sampleClass(DetectionClassParam::TRUCK, 40)};
+    params.detectionClassParams
+        = {sampleClass(DetectionClassParam::DRONE, 10), sampleClass(DetectionClassParam::HUMAN, 20),
+           sampleClass(DetectionClassParam::CAR, 30), sampleClass(DetectionClassParam::TRUCK, 40)};
     params.useMeta = true;
     params.accuracy = 0.1f;
     params.zoomSpeed = 2.5f;
@@ -173,25 +172,65 @@ TEST_F(CameraFiltersTest, EachGroupSignalOfTheCameraIsOneChangeAndNothingElse)
 TEST_F(CameraFiltersTest, KeySetsAndValueTypesOfEveryGroup)
 {
     fillSamples(*camera);
-    const std::set<QString> radarKeys = indexed(
-        indexed(indexed({"enableAir", "enableGround", "enableDist", "enableAmp", "enableSpeed", "minAir", "maxAir",
-                         "minGround", "maxGround", "minAmp", "maxAmp", "minSpeed", "maxSpeed", "minDist", "maxDist",
-                         "offsetX", "offsetYAir", "offsetYGround", "enableNMeasuresRange", "enableTrackQualityRange",
-                         "writeAll", "minTrackQuality", "minNMeasures", "sortAlg"},
-                        "sector%1", 6),
-                "offsetsX%1", 6),
-        "offsetsY%1", 6);
-    const std::set<QString> cameraScalars{
-        "useMeta",         "autofocus",         "showRects",         "showFps",         "showTarget",
-        "showRadarWindow", "accuracy",          "detectAngleYlimit", "zoomSpeed",       "camPosX",
-        "camPosY",         "camPosZ",           "speedCmd",          "homeDelay",       "trackingDelay",
-        "nightVision",     "heat",              "invertX",           "invertY",         "cameraLocation",
-        "videoAnalytics",  "videoTracking",     "neuroDetect_drone", "neuroDetect_human", "neuroDetect_car",
-        "neuroDetect_truck", "neuroFilters_birds", "neuroDetectPoint"};
+    const std::set<QString> radarKeys = indexed(indexed(indexed({"enableAir",
+                                                                 "enableGround",
+                                                                 "enableDist",
+                                                                 "enableAmp",
+                                                                 "enableSpeed",
+                                                                 "minAir",
+                                                                 "maxAir",
+                                                                 "minGround",
+                                                                 "maxGround",
+                                                                 "minAmp",
+                                                                 "maxAmp",
+                                                                 "minSpeed",
+                                                                 "maxSpeed",
+                                                                 "minDist",
+                                                                 "maxDist",
+                                                                 "offsetX",
+                                                                 "offsetYAir",
+                                                                 "offsetYGround",
+                                                                 "enableNMeasuresRange",
+                                                                 "enableTrackQualityRange",
+                                                                 "writeAll",
+                                                                 "minTrackQuality",
+                                                                 "minNMeasures",
+                                                                 "sortAlg"},
+                                                                "sector%1", 6),
+                                                        "offsetsX%1", 6),
+                                                "offsetsY%1", 6);
+    const std::set<QString> cameraScalars {"useMeta",
+                                           "autofocus",
+                                           "showRects",
+                                           "showFps",
+                                           "showTarget",
+                                           "showRadarWindow",
+                                           "accuracy",
+                                           "detectAngleYlimit",
+                                           "zoomSpeed",
+                                           "camPosX",
+                                           "camPosY",
+                                           "camPosZ",
+                                           "speedCmd",
+                                           "homeDelay",
+                                           "trackingDelay",
+                                           "nightVision",
+                                           "heat",
+                                           "invertX",
+                                           "invertY",
+                                           "cameraLocation",
+                                           "videoAnalytics",
+                                           "videoTracking",
+                                           "neuroDetect_drone",
+                                           "neuroDetect_human",
+                                           "neuroDetect_car",
+                                           "neuroDetect_truck",
+                                           "neuroFilters_birds",
+                                           "neuroDetectPoint"};
     std::set<QString> cameraKeys = cameraScalars;
     cameraKeys.insert({"car", "drone", "human", "truck"});
-    const std::set<QString> groundKeys = indexed({"wMax", "wMin", "w1", "w2", "h0", "a", "b", "s1", "s2", "useGTC"},
-                                                 "c%1", 6);
+    const std::set<QString> groundKeys
+        = indexed({"wMax", "wMin", "w1", "w2", "h0", "a", "b", "s1", "s2", "useGTC"}, "c%1", 6);
 
     const QVariantMap radar = adapter.getRadarFilters();
     EXPECT_EQ(radarKeys.size(), 42u);
@@ -201,8 +240,8 @@ TEST_F(CameraFiltersTest, KeySetsAndValueTypesOfEveryGroup)
     EXPECT_EQ(keysOf(params), cameraKeys);
     EXPECT_EQ(keysOf(adapter.getGroundFilters()), groundKeys);
     EXPECT_EQ(groundKeys.size(), 16u);
-    EXPECT_EQ(keysOf(adapter.getTypesConfig()), (std::set<QString>{"radarType", "ptzType"}));
-    EXPECT_EQ(keysOf(adapter.getAlarmSettings()), (std::set<QString>{"trackingTargetSettings"}));
+    EXPECT_EQ(keysOf(adapter.getTypesConfig()), (std::set<QString> {"radarType", "ptzType"}));
+    EXPECT_EQ(keysOf(adapter.getAlarmSettings()), (std::set<QString> {"trackingTargetSettings"}));
 
     struct TypeCase
     {
@@ -262,8 +301,9 @@ TEST_F(CameraFiltersTest, GetThenSetGivesEqualGroupsAlsoAfterQml)
         EXPECT_TRUE(camera->typesConfigValue == before.typesConfigValue) << viaJs;
         EXPECT_TRUE(camera->alarmSettingsValue == before.alarmSettingsValue) << viaJs;
         // Every group is handed over all the same; an equal group announces nothing.
-        EXPECT_EQ(camera->callNames(), QStringList({"setRadarFilters", "setCameraParams", "setGroundFilters",
-                                                    "setTypesConfig", "setAlarmSettings"}));
+        EXPECT_EQ(camera->callNames(),
+                  QStringList({"setRadarFilters", "setCameraParams", "setGroundFilters", "setTypesConfig",
+                               "setAlarmSettings"}));
         EXPECT_EQ(changed.count(), 0);
     }
 }
@@ -277,7 +317,7 @@ TEST_F(CameraFiltersTest, EmptyAndPartialMapsGiveZeros)
     EXPECT_EQ(radar.maxDist, 0.0f);
     EXPECT_EQ(radar.minNMeasures, 0);
     EXPECT_EQ(radar.sortAlg, vizor::RadarFilters::MinAngle);
-    EXPECT_EQ(radar.sectors, (vizor::RadarFilters::SectorsType{}));
+    EXPECT_EQ(radar.sectors, (vizor::RadarFilters::SectorsType {}));
 
     QVariantMap withoutMinAir = adapter.getRadarFilters();
     withoutMinAir["maxAir"] = 77.0;
@@ -297,7 +337,7 @@ TEST_F(CameraFiltersTest, EmptyAndPartialMapsGiveZeros)
     for (const auto& element : params.detectionClassParams)
         EXPECT_EQ(element.sensitivity, 0);
 
-    QVariantMap onlyWMax{{"wMax", 3.5}};
+    QVariantMap onlyWMax {{"wMax", 3.5}};
     adapter.setGroundFilters(onlyWMax);
     vizor::GroundFilters expected;
     expected.wMax = 3.5f;
@@ -342,8 +382,8 @@ TEST_F(CameraFiltersTest, ConversionsOfSetValues)
         bool useMeta;
         bool analytics;
     };
-    const SwitchCase switchCases[] = {{"true", true, false}, {0.4, false, false}, {0.6, true, true}, {2, true, true},
-                                      {0, false, false}};
+    const SwitchCase switchCases[]
+        = {{"true", true, false}, {0.4, false, false}, {0.6, true, true}, {2, true, true}, {0, false, false}};
     for (const auto& c : switchCases) {
         adapter.setCameraParams({{"useMeta", c.value}, {"videoAnalytics", c.value}, {"videoTracking", c.value}});
         EXPECT_EQ(camera->cameraParamsValue.useMeta, c.useMeta) << c.value.toString().toStdString();
@@ -365,7 +405,7 @@ TEST_F(CameraFiltersTest, ConversionsOfSetValues)
     EXPECT_EQ(static_cast<int>(camera->alarmSettingsValue.trackingTargetSettings), 7);
 
     adapter.setGroundFilters({{"c5", 2.0}, {"c6", 9.0}, {"C0", 9.0}, {"c00", 9.0}, {"useGTC", 1}});
-    EXPECT_EQ(camera->groundFiltersValue.c, (vizor::GroundFilters::CType{0, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(camera->groundFiltersValue.c, (vizor::GroundFilters::CType {0, 0, 0, 0, 0, 2}));
     EXPECT_TRUE(camera->groundFiltersValue.useGTC);
 }
 
@@ -388,7 +428,7 @@ TEST(DetectionClassMapForm, NamesKeysAndConversions)
     EXPECT_TRUE(back == sample);
     EXPECT_EQ(std::memcmp(&back.impulseMultiplier, &sample.impulseMultiplier, sizeof(float)), 0);
 
-    EXPECT_TRUE(oculon::detectionClassParamsFromMap({}) == DetectionClassParam{});
+    EXPECT_TRUE(oculon::detectionClassParamsFromMap({}) == DetectionClassParam {});
     EXPECT_EQ(oculon::detectionClassParamsFromMap({{"sensitivity", "7"}}).sensitivity, 7);
     EXPECT_EQ(oculon::detectionClassParamsFromMap({{"sensitivity", "abc"}}).sensitivity, 0);
     EXPECT_EQ(oculon::detectionClassParamsFromMap({{"id", 2}}).id, DetectionClassParam().id);
@@ -399,8 +439,9 @@ TEST_F(CameraFiltersTest, ClassListKeepsItsOrderAndItsUnnamedClasses)
     using ID = DetectionClassParam::DetectionClassID;
     auto& params = camera->cameraParamsValue;
     // The default list: the camera's order is kept, so an unchanged map announces nothing.
-    EXPECT_EQ(idsOf(params), (std::vector<ID>{DetectionClassParam::DRONE, DetectionClassParam::HUMAN,
-                                              DetectionClassParam::CAR, DetectionClassParam::TRUCK}));
+    EXPECT_EQ(idsOf(params),
+              (std::vector<ID> {DetectionClassParam::DRONE, DetectionClassParam::HUMAN, DetectionClassParam::CAR,
+                                DetectionClassParam::TRUCK}));
     adapter.setCameraParams(adapter.getCameraParams());
     EXPECT_EQ(changed.count(), 0);
 
@@ -412,10 +453,11 @@ TEST_F(CameraFiltersTest, ClassListKeepsItsOrderAndItsUnnamedClasses)
     QVariantMap human = data.value("human").toMap();
     human["sensitivity"] = 99;
     data["human"] = human;
-    data["bird"] = QVariantMap{{"sensitivity", 5}};
+    data["bird"] = QVariantMap {{"sensitivity", 5}};
     adapter.setCameraParams(data);
-    EXPECT_EQ(idsOf(params), (std::vector<ID>{static_cast<ID>(3), DetectionClassParam::HUMAN, DetectionClassParam::CAR,
-                                              DetectionClassParam::DRONE, DetectionClassParam::TRUCK}));
+    EXPECT_EQ(idsOf(params),
+              (std::vector<ID> {static_cast<ID>(3), DetectionClassParam::HUMAN, DetectionClassParam::CAR,
+                                DetectionClassParam::DRONE, DetectionClassParam::TRUCK}));
     EXPECT_TRUE(params.detectionClassParams[0] == sampleClass(static_cast<ID>(3), 50));
     EXPECT_EQ(params.detectionClassParams[1].sensitivity, 99);
     EXPECT_EQ(params.detectionClassParams[2].sensitivity, 0) << "appended from its absent sub-map";
@@ -424,8 +466,9 @@ TEST_F(CameraFiltersTest, ClassListKeepsItsOrderAndItsUnnamedClasses)
     params.detectionClassParams.clear();
     EXPECT_EQ(adapter.getCameraParams().size(), 28);
     adapter.setCameraParams({});
-    EXPECT_EQ(idsOf(params), (std::vector<ID>{DetectionClassParam::CAR, DetectionClassParam::DRONE,
-                                              DetectionClassParam::HUMAN, DetectionClassParam::TRUCK}));
+    EXPECT_EQ(idsOf(params),
+              (std::vector<ID> {DetectionClassParam::CAR, DetectionClassParam::DRONE, DetectionClassParam::HUMAN,
+                                DetectionClassParam::TRUCK}));
 
     // Two elements of one class: the later one's sub-map is the one shown.
     params.detectionClassParams = {sampleClass(DetectionClassParam::CAR, 1), sampleClass(DetectionClassParam::CAR, 2)};
@@ -449,25 +492,45 @@ TEST(CameraFiltersGone, EveryOperationLogsItsOwnMessageAndGivesNothing)
         const char* function;
     };
     const Case cases[] = {
-        {[&] { return adapter.getRadarFilters(); }, "Failed to get radar filters for deleted camera", "getRadarFilters"},
-        {[&] { adapter.setRadarFilters({}); return QVariantMap(); }, "Failed to set radar filters for deleted camera",
-         "setRadarFilters"},
-        {[&] { return adapter.getCameraParams(); }, "Failed to get camera filters for deleted camera", "getCameraParams"},
-        {[&] { adapter.setCameraParams({}); return QVariantMap(); }, "Failed to set camera filters for deleted camera",
-         "setCameraParams"},
+        {[&] { return adapter.getRadarFilters(); }, "Failed to get radar filters for deleted camera",
+         "getRadarFilters"},
+        {[&] {
+             adapter.setRadarFilters({});
+             return QVariantMap();
+         },
+         "Failed to set radar filters for deleted camera", "setRadarFilters"},
+        {[&] { return adapter.getCameraParams(); }, "Failed to get camera filters for deleted camera",
+         "getCameraParams"},
+        {[&] {
+             adapter.setCameraParams({});
+             return QVariantMap();
+         },
+         "Failed to set camera filters for deleted camera", "setCameraParams"},
         {[&] { return adapter.getGroundFilters(); }, "Failed to get ground filters for deleted camera",
          "getGroundFilters"},
-        {[&] { adapter.setGroundFilters({}); return QVariantMap(); }, "Failed to set ground filters for deleted camera",
-         "setGroundFilters"},
+        {[&] {
+             adapter.setGroundFilters({});
+             return QVariantMap();
+         },
+         "Failed to set ground filters for deleted camera", "setGroundFilters"},
         {[&] { return adapter.getTypesConfig(); }, "Failed to get types config for deleted camera", "getTypesConfig"},
-        {[&] { adapter.setTypesConfig({}); return QVariantMap(); }, "Failed to set types config for deleted camera",
-         "setTypesConfig"},
+        {[&] {
+             adapter.setTypesConfig({});
+             return QVariantMap();
+         },
+         "Failed to set types config for deleted camera", "setTypesConfig"},
         {[&] { return adapter.getAlarmSettings(); }, "Failed to get alarm settings for deleted camera",
          "getAlarmSettings"},
-        {[&] { adapter.setAlarmSettings({}); return QVariantMap(); }, "Failed to set alarm settings for deleted camera",
-         "setAlarmSettings"},
-        {[&] { adapter.saveFilters(); return QVariantMap(); }, "Failed to invoke 'saveFilters' for deleted camera",
-         "saveFilters"},
+        {[&] {
+             adapter.setAlarmSettings({});
+             return QVariantMap();
+         },
+         "Failed to set alarm settings for deleted camera", "setAlarmSettings"},
+        {[&] {
+             adapter.saveFilters();
+             return QVariantMap();
+         },
+         "Failed to invoke 'saveFilters' for deleted camera", "saveFilters"},
     };
     for (const auto& c : cases) {
         for (int round = 0; round < 2; ++round) {
@@ -494,12 +557,13 @@ TEST(CameraFiltersGone, AnAdapterMadeOverAGoneCameraSaysSoOnce)
     }
     auto* parent = new QObject;
     auto* adapter = new CameraFiltersControlQml(gone, parent);
-    EXPECT_EQ(log.messages(SeverityLevel::Error), std::vector<std::string>{"Failed to create adapter for deleted camera"});
+    EXPECT_EQ(log.messages(SeverityLevel::Error),
+              std::vector<std::string> {"Failed to create adapter for deleted camera"});
     EXPECT_EQ(log.records()[0].function, "connectToControl");
     log.clear();
     adapter->saveFilters();
     EXPECT_EQ(log.messages(SeverityLevel::Error),
-              std::vector<std::string>{"Failed to invoke 'saveFilters' for deleted camera"});
+              std::vector<std::string> {"Failed to invoke 'saveFilters' for deleted camera"});
     QSignalSpy destroyed(adapter, &QObject::destroyed);
     delete parent;
     EXPECT_EQ(destroyed.count(), 1);
@@ -519,7 +583,7 @@ protected:
         const QVariantMap map = result.toMap();
         EXPECT_EQ(map.value("ok"), QVariant(false));
         EXPECT_EQ(map.value("error").toString(), error);
-        EXPECT_EQ(log.messages(SeverityLevel::Warning), std::vector<std::string>{error.toStdString()});
+        EXPECT_EQ(log.messages(SeverityLevel::Warning), std::vector<std::string> {error.toStdString()});
     }
 
     QTemporaryDir dir;
@@ -545,25 +609,26 @@ TEST_F(ParameterFileTest, SaveThenLoadGivesTheSameGroups)
     fillSamples(*camera);
     const Groups saved(*camera);
     const QVariantMap result = adapter.saveToFile(url("filters.json")).toMap();
-    EXPECT_EQ(result, (QVariantMap{{"ok", true}}));
+    EXPECT_EQ(result, (QVariantMap {{"ok", true}}));
     EXPECT_FALSE(result.contains("error"));
     const QJsonObject file = QJsonDocument::fromJson(zelttest::readFile(path("filters.json"))).object();
-    EXPECT_EQ(file.keys(), QStringList({"alarm_settings", "camera_params", "ground_filters", "radar_filters",
-                                        "types_config"}));
+    EXPECT_EQ(file.keys(),
+              QStringList({"alarm_settings", "camera_params", "ground_filters", "radar_filters", "types_config"}));
 
     // Another camera takes the file whole.
     auto other = std::make_shared<FakeCameraFacets>();
     CameraFiltersControlQml otherAdapter(other, nullptr);
     QSignalSpy otherChanged(&otherAdapter, &CameraFiltersControlQml::controlFiltersChanged);
-    EXPECT_EQ(otherAdapter.loadFromFile(url("filters.json")).toMap(), (QVariantMap{{"ok", true}}));
+    EXPECT_EQ(otherAdapter.loadFromFile(url("filters.json")).toMap(), (QVariantMap {{"ok", true}}));
     EXPECT_TRUE(other->radarFiltersValue == saved.radarFiltersValue);
     EXPECT_TRUE(other->cameraParamsValue.detectionClassParams == saved.cameraParamsValue.detectionClassParams);
     EXPECT_EQ(other->cameraParamsValue.zoomSpeed, saved.cameraParamsValue.zoomSpeed);
     EXPECT_TRUE(other->groundFiltersValue == saved.groundFiltersValue);
     EXPECT_TRUE(other->typesConfigValue == saved.typesConfigValue);
     EXPECT_TRUE(other->alarmSettingsValue == saved.alarmSettingsValue);
-    EXPECT_EQ(other->callNames(), QStringList({"setRadarFilters", "setCameraParams", "setGroundFilters",
-                                               "setTypesConfig", "setAlarmSettings"}));
+    EXPECT_EQ(
+        other->callNames(),
+        QStringList({"setRadarFilters", "setCameraParams", "setGroundFilters", "setTypesConfig", "setAlarmSettings"}));
     // Four groups differed (each relayed) and the load announces itself once more.
     EXPECT_EQ(otherChanged.count(), 6);
     EXPECT_TRUE(log.messages().empty());
@@ -585,8 +650,8 @@ TEST_F(ParameterFileTest, EmptyGroupsAndUnknownKeysLoadAsDefaults)
     EXPECT_TRUE(camera->cameraParamsValue == CameraParams());
     EXPECT_EQ(camera->cameraParamsValue.detectionClassParams.size(), 4u);
     EXPECT_TRUE(camera->groundFiltersValue == vizor::GroundFilters());
-    EXPECT_TRUE(camera->typesConfigValue == vizor::TypesConfig{});
-    EXPECT_TRUE(camera->alarmSettingsValue == vizor::AlarmSettings{});
+    EXPECT_TRUE(camera->typesConfigValue == vizor::TypesConfig {});
+    EXPECT_TRUE(camera->alarmSettingsValue == vizor::AlarmSettings {});
 
     zelttest::writeFile(path("two.json"), R"({"radar_filters": {}, "camera_params": {"detection_class_param": [
         {"detection_class_id": 2, "sensitivity": 4}, {"detection_class_id": 3}]}, "ground_filters": {},
@@ -611,14 +676,16 @@ TEST_F(ParameterFileTest, ABadFileStoresNothingAndSaysWhy)
         {"not json", "{\"radar_filters\": ", QString()},
         {"array", "[{}, {}]", general},
         {"missing group", QByteArray(R"({"radar_filters": {}, "camera_params": {}, "types_config": {},
-            "alarm_settings": {}})"), general},
+            "alarm_settings": {}})"),
+         general},
         {"null group", QByteArray("{\"radar_filters\": null, ") + groups + "}", general},
         {"group not an object", QByteArray("{\"radar_filters\": [], ") + groups + "}", general},
         {"deep wrong", QByteArray(R"({"radar_filters": {"offsets_x": [0, 0, 0, "x", 0, 0]}, )") + groups + "}",
          general},
         {"short array", QByteArray(R"({"radar_filters": {"sectors": [true]}, )") + groups + "}", general},
         {"last group wrong", QByteArray(R"({"radar_filters": {}, "camera_params": {}, "ground_filters": {},
-            "types_config": {}, "alarm_settings": {"tracking_target_settings": "x"}})"), general},
+            "types_config": {}, "alarm_settings": {"tracking_target_settings": "x"}})"),
+         general},
     };
     fillSamples(*camera);
     const Groups before(*camera);
@@ -682,7 +749,7 @@ TEST_F(ParameterFileTest, AFailedSaveLeavesThePreviousFileWhole)
 
     // A write that runs out of room mid-file (the file size limit stands in for a full disk).
     camera->radarFiltersValue.maxAir = 1;
-    rlimit saved{};
+    rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;

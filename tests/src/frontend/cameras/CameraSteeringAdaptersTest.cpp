@@ -83,7 +83,7 @@ TEST_F(SteeringTest, EveryForwardReachesTheLiveCameraOnceWithItsArguments)
     for (const auto& forward : all) {
         camera->calls.clear();
         forward.call(orientation, tracks);
-        EXPECT_EQ(camera->calls, (std::vector<FacetCall>{{forward.name, forward.args}})) << forward.name;
+        EXPECT_EQ(camera->calls, (std::vector<FacetCall> {{forward.name, forward.args}})) << forward.name;
     }
     EXPECT_TRUE(log.messages().empty());
 }
@@ -133,7 +133,7 @@ TEST_F(SteeringTest, OrientationSignalsAreRepeatedInOrderEvenWhenEqual)
 
     emit camera->orientationHolder->orientationChanged(10, 20, 30);
     emit camera->orientationHolder->orientationChanged(10, 20, 30);
-    EXPECT_EQ(order, (std::vector<std::string>{"azimuth", "elevation", "zoom", "azimuth", "elevation", "zoom"}));
+    EXPECT_EQ(order, (std::vector<std::string> {"azimuth", "elevation", "zoom", "azimuth", "elevation", "zoom"}));
     EXPECT_EQ(seenZoom, 30);
     EXPECT_EQ(orientation.azimuth(), 10);
     EXPECT_EQ(orientation.elevation(), 20);
@@ -141,7 +141,7 @@ TEST_F(SteeringTest, OrientationSignalsAreRepeatedInOrderEvenWhenEqual)
 
     order.clear();
     emit camera->orientationHolder->rawOrientationChanged(1, 2, 0.5);
-    EXPECT_EQ(order, (std::vector<std::string>{"pan", "tilt", "zoomScale"}));
+    EXPECT_EQ(order, (std::vector<std::string> {"pan", "tilt", "zoomScale"}));
     EXPECT_EQ(orientation.tilt(), 2);
     EXPECT_EQ(orientation.zoomScale(), 0.5);
     EXPECT_EQ(orientation.azimuth(), 10);
@@ -193,8 +193,8 @@ TEST(SteeringGone, AdaptersMadeOverAGoneCameraStartEmpty)
     CameraOrientationControlQml orientation(gone, nullptr);
     CameraTracksControlQml tracks(gone, nullptr);
     EXPECT_EQ(log.messages(SeverityLevel::Error),
-              (std::vector<std::string>{"Failed to create adapter for deleted camera",
-                                        "Failed to create adapter for deleted camera"}));
+              (std::vector<std::string> {"Failed to create adapter for deleted camera",
+                                         "Failed to create adapter for deleted camera"}));
     EXPECT_EQ(orientation.controlMode(), vizor::Vizor::TrackingMode);
     EXPECT_EQ(orientation.azimuth(), 0);
     EXPECT_EQ(orientation.zoomScale(), 0);
@@ -203,7 +203,7 @@ TEST(SteeringGone, AdaptersMadeOverAGoneCameraStartEmpty)
     EXPECT_EQ(tracks.getCurrentTrack(), -1);
     EXPECT_TRUE(tracks.getTracks().isEmpty());
     EXPECT_EQ(log.messages(SeverityLevel::Error),
-              (std::vector<std::string>{"Failed to get current track", "Failed to get tracks"}));
+              (std::vector<std::string> {"Failed to get current track", "Failed to get tracks"}));
 }
 
 TEST_F(SteeringTest, TracksAreReadFromTheCameraEachTime)
@@ -214,9 +214,9 @@ TEST_F(SteeringTest, TracksAreReadFromTheCameraEachTime)
     camera->tracksValue = {7, 3, 12};
     const QVariantList list = tracks.getTracks();
     ASSERT_EQ(list.size(), 3);
-    EXPECT_EQ(list[0].toMap(), (QVariantMap{{"id", 7}}));
-    EXPECT_EQ(list[1].toMap(), (QVariantMap{{"id", 3}}));
-    EXPECT_EQ(list[2].toMap(), (QVariantMap{{"id", 12}}));
+    EXPECT_EQ(list[0].toMap(), (QVariantMap {{"id", 7}}));
+    EXPECT_EQ(list[1].toMap(), (QVariantMap {{"id", 3}}));
+    EXPECT_EQ(list[2].toMap(), (QVariantMap {{"id", 12}}));
     EXPECT_EQ(list[2].toMap().value("id").userType(), QMetaType::Int);
     EXPECT_TRUE(log.messages().empty());
 
@@ -225,7 +225,7 @@ TEST_F(SteeringTest, TracksAreReadFromTheCameraEachTime)
     camera->currentTrackValue = 42;
     emit camera->tracksHolder->currentTrackChanged(42);
     emit camera->tracksHolder->tracksChanged({1});
-    EXPECT_EQ(log.messages(SeverityLevel::Debug), std::vector<std::string>{"Current track changed 42"});
+    EXPECT_EQ(log.messages(SeverityLevel::Debug), std::vector<std::string> {"Current track changed 42"});
     EXPECT_EQ(tracks.getCurrentTrack(), 42);
     EXPECT_EQ(announced.count(), 0);
 }
@@ -236,8 +236,8 @@ TEST(VizorQmlAdapters, AllFourOrNone)
     auto camera = std::make_shared<FakeCameraFacets>();
     {
         auto* control = new oculon::VizorQml(camera, nullptr);
-        const std::vector<QObject*> adapters{control->connection(), control->orientation(), control->filters(),
-                                             control->tracks()};
+        const std::vector<QObject*> adapters {control->connection(), control->orientation(), control->filters(),
+                                              control->tracks()};
         for (QObject* adapter : adapters) {
             ASSERT_NE(adapter, nullptr);
             EXPECT_EQ(adapter->parent(), control);
@@ -261,7 +261,7 @@ TEST(VizorQmlAdapters, AllFourOrNone)
     camera.reset();
     oculon::VizorQml empty(gone, nullptr);
     EXPECT_EQ(log.messages(SeverityLevel::Error),
-              std::vector<std::string>{"Failed to create adapter for deleted camera control"});
+              std::vector<std::string> {"Failed to create adapter for deleted camera control"});
     EXPECT_EQ(empty.connection(), nullptr);
     EXPECT_EQ(empty.orientation(), nullptr);
     EXPECT_EQ(empty.filters(), nullptr);
@@ -287,7 +287,7 @@ TEST(DetectorSchema, ReadsTheWholeFileOnceOrNothing)
         const char* name;
         const char* content;
     };
-    for (const Case& c : {Case{"syntax", "{\"radar_type\": "}, Case{"array", "[{\"radar_type\": {}}]"}}) {
+    for (const Case& c : {Case {"syntax", "{\"radar_type\": "}, Case {"array", "[{\"radar_type\": {}}]"}}) {
         log.clear();
         const QString path = dir.filePath(c.name);
         zelttest::writeFile(path, c.content);

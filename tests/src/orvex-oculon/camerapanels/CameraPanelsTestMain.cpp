@@ -89,21 +89,23 @@ QJsonObject sampleSchema()
     };
     const auto choices = [](const QJsonArray& entries) { return QJsonObject {{"enum", entries}}; };
     QJsonObject classRanges;
-    for (const char* name : {"sensitivity", "max_dist", "rect_min_size", "rect_max_size", "dead_zone_x_min",
-                             "dead_zone_x_max", "dead_zone_y_min", "dead_zone_y_max", "min_track_duration",
-                             "forget_delay", "impulse_multiplier"})
+    for (const char* name :
+         {"sensitivity", "max_dist", "rect_min_size", "rect_max_size", "dead_zone_x_min", "dead_zone_x_max",
+          "dead_zone_y_min", "dead_zone_y_max", "min_track_duration", "forget_delay", "impulse_multiplier"})
         classRanges.insert(name, range(0, 1000));
     QJsonObject ptz = choices({QJsonObject {{"text", "Base"}, {"value", 0}, {"has_focus_control", false}},
                                QJsonObject {{"text", "ONVIF"}, {"value", 1}, {"has_focus_control", true}},
                                QJsonObject {{"text", "Vision 360"}, {"value", 2}, {"has_focus_control", false}}});
     ptz.insert("default", 0);
     return QJsonObject {
-        {"radar_type", choices({QJsonObject {{"text", "Base radar"}, {"value", 0}},
-                                QJsonObject {{"text", "Ground radar"}, {"value", 1}},
-                                QJsonObject {{"text", "Air radar"}, {"value", 2}}})},
+        {"radar_type",
+         choices({QJsonObject {{"text", "Base radar"}, {"value", 0}},
+                  QJsonObject {{"text", "Ground radar"}, {"value", 1}},
+                  QJsonObject {{"text", "Air radar"}, {"value", 2}}})},
         {"alarm_settings",
-         QJsonObject {{"target_tracking", choices({QJsonObject {{"text", "Highest priority"}, {"value", 0}},
-                                                   QJsonObject {{"text", "Smallest angle"}, {"value", 1}}})}}},
+         QJsonObject {{"target_tracking",
+                       choices({QJsonObject {{"text", "Highest priority"}, {"value", 0}},
+                                QJsonObject {{"text", "Smallest angle"}, {"value", 1}}})}}},
         {"calibration_settings",
          QJsonObject {{"offset_x", range(5, -5)},
                       {"offset_y_air", range(-10, 10)},
@@ -115,29 +117,33 @@ QJsonObject sampleSchema()
         {"camera_settings",
          QJsonObject {
              {"ptz_type", ptz},
-             {"focus_control", choices({QJsonObject {{"text", "Manual focus"}, {"value", 0}},
-                                        QJsonObject {{"text", "Autofocus"}, {"value", 1}}})},
+             {"focus_control",
+              choices({QJsonObject {{"text", "Manual focus"}, {"value", 0}},
+                       QJsonObject {{"text", "Autofocus"}, {"value", 1}}})},
              {"location",
               choices({QJsonObject {{"text", "All in one unit"}, {"value", 0}, {"has_shift_settings", false}},
                        QJsonObject {{"text", "Different location"}, {"value", 1}, {"has_shift_settings", true}}})},
-             {"shift_settings", QJsonObject {{"position_x", range(-100, 100)},
-                                             {"position_y", range(-100, 100)},
-                                             {"position_z", range(-100, 100)}}}}},
+             {"shift_settings",
+              QJsonObject {{"position_x", range(-100, 100)},
+                           {"position_y", range(-100, 100)},
+                           {"position_z", range(-100, 100)}}}}},
         {"tracker_settings",
-         QJsonObject {{"detection_limit_y", range(0, 90)},
-                      {"speed_cmd", range(0, 100)},
-                      {"tracking_delay", range(0, 5000)},
-                      {"neuro_detection", choices({QJsonObject {{"text", "Drones"}, {"field_name", "drone"}},
-                                                   QJsonObject {{"text", "People"}, {"field_name", "human"}},
-                                                   QJsonObject {{"text", "Cars"}, {"field_name", "car"}},
-                                                   QJsonObject {{"text", "Trucks"}, {"field_name", "truck"}}})},
-                      {"neuro_filters", choices({QJsonObject {{"text", "Birds"}, {"field_name", "birds"}}})},
-                      {"neuro_type", choices({QJsonObject {{"text", "Fast"}, {"value", 0}},
-                                              QJsonObject {{"text", "Precise"}, {"value", 3}}})},
-                      {"drone", classRanges},
-                      {"human", classRanges},
-                      {"car", classRanges},
-                      {"truck", classRanges}}},
+         QJsonObject {
+             {"detection_limit_y", range(0, 90)},
+             {"speed_cmd", range(0, 100)},
+             {"tracking_delay", range(0, 5000)},
+             {"neuro_detection",
+              choices({QJsonObject {{"text", "Drones"}, {"field_name", "drone"}},
+                       QJsonObject {{"text", "People"}, {"field_name", "human"}},
+                       QJsonObject {{"text", "Cars"}, {"field_name", "car"}},
+                       QJsonObject {{"text", "Trucks"}, {"field_name", "truck"}}})},
+             {"neuro_filters", choices({QJsonObject {{"text", "Birds"}, {"field_name", "birds"}}})},
+             {"neuro_type",
+              choices({QJsonObject {{"text", "Fast"}, {"value", 0}}, QJsonObject {{"text", "Precise"}, {"value", 3}}})},
+             {"drone", classRanges},
+             {"human", classRanges},
+             {"car", classRanges},
+             {"truck", classRanges}}},
     };
 }
 
