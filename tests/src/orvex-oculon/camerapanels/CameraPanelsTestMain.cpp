@@ -194,7 +194,10 @@ public:
     TestCameras(QQmlEngine* engine, const QString& videoUrl)
     {
         FakeDeviceOptions options;
-        options.address = zelttest::loopback::cameraPanels.address(0);
+        // Test files take the block's two addresses in turn, so that a file never binds the
+        // fixed push port that the one before it has just released.
+        static int files = 0;
+        options.address = zelttest::loopback::cameraPanels.address(files++ % 2);
         service = std::make_unique<FakeDevice>(options);
         service->acceptCredentials(QStringLiteral("admin"), QString());
         radar = std::make_unique<zelttest::FakeRadar>(

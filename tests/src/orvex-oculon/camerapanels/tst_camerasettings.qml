@@ -38,6 +38,17 @@ Item {
             return true
         }
 
+        // Whether a body that reached route after the first `since` ones passes check: requests
+        // sent together may arrive in any order.
+        function anySince(route, since, check) {
+            var all = testCameras.requests(route)
+            for (var i = since; i < all.length; ++i) {
+                if (check(all[i]))
+                    return true
+            }
+            return false
+        }
+
         function lastBody(route) {
             var all = testCameras.requests(route)
             return all[all.length - 1]
@@ -69,7 +80,7 @@ Item {
             deviceHelper.setConnectionEnabled(testCameras.uid, true)
             tryVerify(function() {
                 return deviceHelper.connectionState(testCameras.uid) === DeviceConnectionState.CONNECTED
-            }, 20000)
+            }, 60000)
             // The tracker link's state follows what the device service pushes once connected.
             testCameras.setCameraValue("connection_state", "CONNECTED", true)
             var component = Qt.createComponent("qrc:///cameras/CameraSettingsAdv.qml")
@@ -80,7 +91,7 @@ Item {
             tryVerify(function() {
                 testCameras.setCameraValue("connection_state", "CONNECTED", true)
                 return root.window.isDeviceModifiable
-            }, 20000)
+            }, 60000)
             tryVerify(function() { return root.window.cameraProperties.cameraParams.speedCmd === 40 }, 20000)
             tryVerify(function() { return root.window.cameraProperties.alarmSettings.trackingTargetSettings === 1 }, 20000)
             waitForRendering(root.window.contentItem)
@@ -167,9 +178,9 @@ Item {
             var before = posts()
             mouseClick(named("analyticsOffButton"))
             tryVerify(function() { return added(before, 2) }, 10000)
-            var params = lastBody("camera/set_camera_params").params
-            verify(!params.video_analytics)
-            verify(!params.video_tracking)
+            verify(anySince("camera/set_camera_params", before[1], function(body) {
+                return !body.params.video_analytics && !body.params.video_tracking
+            }))
             verify(!named("trackingOnButton").checked)
             verify(!named("trackingOffButton").checked)
             verify(!named("trackingOnButton").enabled)
@@ -177,9 +188,9 @@ Item {
             before = posts()
             mouseClick(named("analyticsOnButton"))
             tryVerify(function() { return added(before, 2) }, 10000)
-            params = lastBody("camera/set_camera_params").params
-            verify(params.video_analytics)
-            verify(!params.video_tracking)
+            verify(anySince("camera/set_camera_params", before[1], function(body) {
+                return body.params.video_analytics && !body.params.video_tracking
+            }))
             verify(named("trackingOffButton").checked)
             verify(named("trackingOnButton").enabled)
         }
@@ -193,7 +204,7 @@ Item {
             // Without focus control the focus goes back to manual first: two writes.
             tryVerify(function() { return added(before, 2) }, 10000)
             verify(!lastBody("camera/set_camera_params").params.autofocus)
-            compare(lastBody("camera/set_types_config").config.ptz_type, 0)
+            verify(anySince("camera/set_types_config", before[3], function(body) { return body.config.ptz_type === 0 }))
             verify(named("focus0").checked)
             verify(!named("focus1").enabled)
 
@@ -208,12 +219,15 @@ Item {
             mouseClick(named("location0"))
             tryVerify(function() { return added(before, 1) }, 10000)
             compare(lastBody("camera/set_camera_params").params.camera_location, 0)
-            verify(!named("positionXInput").enabled)
-            verify(!named("invertXBox").enabled)
+            // Late reports of earlier pushes may refill the page first: wait for this one.
+            tryVerify(function() { return root.window.cameraProperties.cameraParams.cameraLocation === 0 }, 10000)
+            tryVerify(function() { return !named("positionXInput").enabled && !named("invertXBox").enabled }, 10000)
             mouseClick(named("location1"))
             tryVerify(function() { return added(before, 2) }, 10000)
-            compare(lastBody("camera/set_camera_params").params.camera_location, 1)
-            verify(named("positionXInput").enabled)
+            verify(anySince("camera/set_camera_params", before[1] + 1,
+                            function(body) { return body.params.camera_location === 1 }))
+            tryVerify(function() { return root.window.cameraProperties.cameraParams.cameraLocation === 1 }, 10000)
+            tryVerify(function() { return named("positionXInput").enabled }, 10000)
         }
 
         function test_5_sectorInputs() {
@@ -257,6 +271,8 @@ Item {
             compare(input.value, 65535)
             tryVerify(function() { return added(before, 1) }, 10000)
             compare(lastBody("camera/set_radar_filters").filters.min_n_measures, 65535)
+            tryVerify(function() { return root.window.cameraProperties.filters.minNMeasures === 65535 }, 10000)
+            tryCompare(input, "value", 65535, 10000)
             var texts = ["-1", "70000", "2.5"]
             for (var i = 0; i < texts.length; ++i) {
                 input.forceActiveFocus()

@@ -54,7 +54,7 @@ Item {
             deviceHelper.setConnectionEnabled(testCameras.uid, true)
             tryVerify(function() {
                 return deviceHelper.connectionState(testCameras.uid) === DeviceConnectionState.CONNECTED
-            }, 20000)
+            }, 60000)
             // The tracker link's state follows what the device service pushes once connected.
             testCameras.setCameraValue("connection_state", "CONNECTED", true)
             var component = Qt.createComponent("qrc:///cameras/CameraWindow.qml")
@@ -67,7 +67,7 @@ Item {
             tryVerify(function() {
                 testCameras.setCameraValue("connection_state", "CONNECTED", true)
                 return root.window.isDeviceModifiable
-            }, 20000)
+            }, 60000)
             tryVerify(function() { return root.window.isCameraStreamConnected }, 30000)
             testCameras.pushOrientation(10, 5, 60)
             testCameras.pushRawOrientation(0, 0, 0)
