@@ -1,10 +1,11 @@
 // One update of every live target's position to the next rendered frame, 500 targets with
-// 50-point tracks: (a) a bare Map with one image MapQuickItem and one MapPolyline per target
+// 50-point tracks that grow by the new point: (a) a bare Map with one image MapQuickItem and one MapPolyline per target
 // over a plain list model, fed the same positions and tracks (baseline); (b) the client's target
 // layers (targets, tracks and information hints, and the cached tracks view) over the live track
 // store and its models. Both maps run on offline "osm" (tile providers from local files), under
 // Xvfb with Mesa's software OpenGL when no display is set. "update_ms" is the synchronous part of
-// an update (store, models and bindings); BENCH_NO_HINTS=1 leaves the information hints out.
+// an update (store, models and bindings); BENCH_NO_HINTS=1 leaves the information hints out;
+// BENCH_GRAB=<folder> saves each side's last frame there.
 #include "MapControlsManager.h"
 #include "QmlRegistrations.h"
 #include "OfflineMapTiles.h"
@@ -18,6 +19,7 @@
 #include "orvex-oculon/preferences/ArchivePreferences.h"
 #include "orvex-oculon/preferences/OculonPreferences.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -45,7 +47,9 @@ class BenchTrackStore : public oculon::BaseTrackObjectsProviderImpl
 {
 public:
     using BaseTrackObjectsProviderImpl::BaseTrackObjectsProviderImpl;
+    using BaseTrackObjectsProviderImpl::count;
     using BaseTrackObjectsProviderImpl::processTracks;
+    using BaseTrackObjectsProviderImpl::track;
 };
 
 QGeoCoordinate pointOf(int target, int index)
@@ -53,13 +57,13 @@ QGeoCoordinate pointOf(int target, int index)
     return QGeoCoordinate(55.74 + (target % 25) * 0.0008 + index * 0.00002, 37.58 + (target / 25) * 0.0012, 120);
 }
 
-/// The track of \a target with the 50 points that end at point \a last.
-orvexcore::Track benchTrack(int target, int last)
+/// The update of \a target's track that brings its points \a first to \a last.
+orvexcore::Track benchTrack(int target, int first, int last)
 {
     orvexcore::Track track;
     track.id = {target, QStringLiteral("t%1").arg(target), QStringLiteral("r1"), QStringLiteral("d1")};
     track.objectClass = orvexcore::ObjectClass::CAR;
-    for (int index = last - trackLength + 1; index <= last; ++index) {
+    for (int index = first; index <= last; ++index) {
         orvexcore::TrackPoint point;
         point.coord = pointOf(target, index);
         point.timestamp = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).addMSecs(index * 200);
@@ -132,7 +136,6 @@ public:
         m_baseline.setItemRoleNames({{Qt::UserRole + 1, "position"}, {Qt::UserRole + 2, "track"}});
         m_engine.rootContext()->setContextProperty(QStringLiteral("baselineModel"), &m_baseline);
 
-        m_round = trackLength;
         update(layers);
         const QString body = layers
             ? QStringLiteral("MapEngine { id: map; anchors.fill: parent; pluginData: mainMapControls.plugin\n"
@@ -167,15 +170,18 @@ public:
         nextFrame();
     }
 
-    /// Moves every target one point on, in the store or in the baseline's model.
+    /// Moves every target one point on, in the store or in the baseline's model. The first update
+    /// brings each track's first 50 points; every later one the next point, as a device sends
+    /// them: the store appends what it is sent.
     void update(bool layers)
     {
-        ++m_round;
+        const int first = m_round + 1;
+        m_round = m_round == 0 ? trackLength : m_round + 1;
         if (layers) {
             QList<orvexcore::Track> tracks;
             tracks.reserve(targetCount);
             for (int target = 0; target < targetCount; ++target)
-                tracks.append(benchTrack(target, m_round));
+                tracks.append(benchTrack(target, first, m_round));
             m_store.processTracks("d1", tracks);
             return;
         }
@@ -183,12 +189,11 @@ public:
             for (int target = 0; target < targetCount; ++target)
                 m_baseline.appendRow(new QStandardItem());
         }
-        // The store keeps every point it was sent since the first round (points 2 to 51), so the
-        // baseline draws the same points.
+        // The store keeps every point it was sent, so the baseline draws the same points.
         for (int target = 0; target < targetCount; ++target) {
             QVariantList path;
             path.reserve(m_round);
-            for (int index = 2; index <= m_round; ++index)
+            for (int index = 1; index <= m_round; ++index)
                 path.append(QVariant::fromValue(pointOf(target, index)));
             QStandardItem* item = m_baseline.item(target);
             item->setData(QVariant::fromValue(pointOf(target, m_round)), Qt::UserRole + 1);
@@ -207,6 +212,24 @@ public:
     }
 
     int markers() const { return m_tracksModel.rowCount(); }
+
+    /// The points the store holds for every target: the baseline draws as many.
+    bool sameTrackLengths() const
+    {
+        for (int row = 0; row < m_store.count(); ++row) {
+            if (m_store.track(row).origin.points.size() != m_round)
+                return false;
+        }
+        return m_store.count() == targetCount;
+    }
+
+    /// Saves the window's last frame as \a name.png in the folder BENCH_GRAB names, if set.
+    void grab(const char* name)
+    {
+        const QString folder = qEnvironmentVariable("BENCH_GRAB");
+        if (!folder.isEmpty())
+            m_window->grabWindow().save(QDir(folder).filePath(QString::fromLatin1(name) + ".png"));
+    }
 
 private:
     // First: everything below needs the application.
@@ -244,6 +267,9 @@ void run(benchmark::State& state, bool layers)
         bench.nextFrame();
     }
     state.counters["update_ms"] = benchmark::Counter(updating / 1e6, benchmark::Counter::kAvgIterations);
+    if (layers && !bench.sameTrackLengths())
+        state.SkipWithError("the store's tracks are not as long as the baseline's");
+    bench.grab(layers ? "layers" : "baseline");
 }
 
 void BM_TargetLayers(benchmark::State& state)

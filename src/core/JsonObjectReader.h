@@ -1,13 +1,10 @@
 #pragma once
 
+#include "core/JsonNodePath.h"
+
 #include <QJsonObject>
-#include <QString>
-#include <QStringList>
 
 namespace orvexcore {
-
-using JsonNodeKey = QString;
-using JsonNodePath = QStringList;
 
 /// Picks nested objects out of a JSON object without ever failing: whatever is missing or of
 /// another type reads as an empty object.

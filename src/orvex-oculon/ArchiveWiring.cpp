@@ -24,6 +24,28 @@ void registerArchiveTypes()
     qRegisterMetaType<QSet<int>>();
 }
 
+ArchiveConnection makeArchiveConnection(const orvex::archive::core::Settings& defaults, const QString& settingsFile)
+{
+    ArchiveConnection archive;
+    archive.storage = std::make_unique<orvex::archive::core::SettingsStorage>(defaults, settingsFile);
+    archive.settings = archive.storage->settings();
+    const zelt::rest::ServerEntrySettings& entry = archive.settings.restEntry;
+    archive.connection = std::make_unique<zelt::rest::HttpWsConnection>(entry.httpAddress, entry.broadcastAddress,
+                                                                        QStringLiteral("Archive"));
+    archive.client = std::make_unique<zelt::rest::HttpWsClient>(archive.connection.get());
+    archive.login = std::make_unique<DeviceAuthentication>(entry.httpAddress,
+                                                           http::Credentials {entry.login, QString()},
+                                                           archive.settings.refreshToken, QStringLiteral("Archive"));
+    applyArchiveAccessTokens(archive.login.get(), archive.connection.get());
+    return archive;
+}
+
+void wireArchiveConnection(const ArchiveConnection& archive, archivefrontend::AuthConnectionQml* control)
+{
+    connectArchiveSettings(archive.storage.get(), archive.connection.get(), archive.login.get());
+    setupArchiveConnection(archive.storage.get(), control);
+}
+
 void applyArchiveAccessTokens(DeviceAuthentication* archiveRestAuth,
                               zelt::rest::HttpWsConnection* archiveRestConnection)
 {

@@ -37,6 +37,28 @@ using ArchivePreferencesHolder = PreferencesHolder<ArchivePreferences>;
 /// singleton of "Style.Archive", the four playback adapters and QSet<int>.
 void registerArchiveTypes();
 
+/// The archive server's connection objects as the settings file describes them. Members go in
+/// reverse order: the login and the client before the connection, the storage last.
+struct ArchiveConnection
+{
+    std::unique_ptr<orvex::archive::core::SettingsStorage> storage;
+    /// The settings as stored when the objects were made.
+    orvex::archive::core::Settings settings;
+    std::unique_ptr<zelt::rest::HttpWsConnection> connection;
+    std::unique_ptr<zelt::rest::HttpWsClient> client;
+    std::unique_ptr<orvexcore::DeviceAuthentication> login;
+};
+
+/// Reads the archive settings from \a settingsFile (\a defaults where it has none) and builds the
+/// connection, its client and the login (both named "Archive") over them; the connection hears of
+/// every successful login first (applyArchiveAccessTokens).
+ArchiveConnection makeArchiveConnection(const orvex::archive::core::Settings& defaults, const QString& settingsFile);
+
+/// Keeps the settings file in step with the connection, the login and \a control, and starts the
+/// connection and the login when the stored settings ask to connect on start-up
+/// (connectArchiveSettings, then setupArchiveConnection).
+void wireArchiveConnection(const ArchiveConnection& archive, orvex::archive::frontend::AuthConnectionQml* control);
+
 /// Hands the access token of every successful archive login to the archive connection, before
 /// anything else hears of the login.
 void applyArchiveAccessTokens(orvexcore::DeviceAuthentication* archiveRestAuth,

@@ -1,5 +1,10 @@
 #include "DeviceWiring.h"
+#include "frontend/FilterHelper.h"
+#include "frontend/PrioritizerHelper.h"
+#include "frontend/alarms/AlarmSettingsHelper.h"
 #include "frontend/cameras/CamerasHelper.h"
+
+#include <core/zones/GeoZoneStorage.h>
 
 #include <exception/DuplicateEntity>
 #include <json/JsonParser>
@@ -7,6 +12,7 @@
 #include <qt/Strings>
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlContext>
 
 #include <exception>
@@ -79,19 +85,21 @@ void updateDeviceUnitInfo(const WiredDevicePtr& wired, orvexcore::DeviceUnitInfo
 } // namespace
 
 void connectDevices(orvexcore::DeviceManager& deviceManager, std::shared_ptr<BackendClient> backendClient,
-                    orvexcore::DeviceUnitInfoManager& unitInfoManager, CamerasHelper* cameras)
+                    orvexcore::DeviceUnitInfoManager& unitInfoManager, CamerasHelper* cameras,
+                    ServiceSettingsDiffDetector* detector)
 {
     for (auto& device : deviceManager)
-        connectDevice(device, deviceManager, backendClient, unitInfoManager, cameras);
+        connectDevice(device, deviceManager, backendClient, unitInfoManager, cameras, detector);
     QObject::connect(&deviceManager, &orvexcore::DeviceManager::inserted, &deviceManager,
-                     [&deviceManager, backendClient, &unitInfoManager, cameras](orvexcore::Device& device) {
-                         connectDevice(device, deviceManager, backendClient, unitInfoManager, cameras);
+                     [&deviceManager, backendClient, &unitInfoManager, cameras, detector](orvexcore::Device& device) {
+                         connectDevice(device, deviceManager, backendClient, unitInfoManager, cameras, detector);
                      });
 }
 
 void connectDevice(orvexcore::Device& device, orvexcore::DeviceManager& deviceManager,
                    const std::shared_ptr<BackendClient>& backendClient,
-                   orvexcore::DeviceUnitInfoManager& unitInfoManager, CamerasHelper* cameras)
+                   orvexcore::DeviceUnitInfoManager& unitInfoManager, CamerasHelper* cameras,
+                   ServiceSettingsDiffDetector* detector)
 {
     auto wired = std::make_shared<WiredDevice>();
     wired->id = device.id();
@@ -109,10 +117,11 @@ void connectDevice(orvexcore::Device& device, orvexcore::DeviceManager& deviceMa
     // once the device is both connected and logged in, and again after a refused token.
     QObject::connect(
         connection, &orvexcore::DeviceConnection::readyForRequests, connection,
-        [wired, backendClient, onUnitInfo, onDeviceId] {
+        [wired, backendClient, onUnitInfo, onDeviceId,
+         settingsDetector = QPointer<ServiceSettingsDiffDetector>(detector)] {
             backendClient->deviceId(wired->id, onDeviceId);
-            // The settings comparison of the device's service starts here once settings
-            // synchronisation exists.
+            if (settingsDetector)
+                settingsDetector->detectDifferences(wired->id);
             backendClient->deviceUnitInfoList(wired->id, onUnitInfo);
         },
         Qt::DirectConnection);
@@ -122,6 +131,38 @@ void connectDevice(orvexcore::Device& device, orvexcore::DeviceManager& deviceMa
         radarSignals, &orvexcore::RadarGeneralSignals::idChanged, radarSignals,
         [wired, backendClient, onUnitInfo] { backendClient->deviceUnitInfoList(wired->id, onUnitInfo); },
         Qt::DirectConnection);
+}
+
+SettingsSynchronization::SettingsSynchronization(orvexcore::DeviceManager& deviceManager, BackendClient& backendClient,
+                                                 BlankZoneStorage& blankZones, LogicalZoneStorage& logicalZones,
+                                                 FilterHelper& filtration, PrioritizerHelper& prioritizer,
+                                                 AlarmSettingsHelper& alarmSettings)
+    : detector(std::make_unique<ServiceSettingsDiffDetector>(&deviceManager, &backendClient, &blankZones, &logicalZones,
+                                                             &filtration, &prioritizer, &alarmSettings))
+    , serviceUpdater(std::make_unique<ServiceSettingsUpdater>(&deviceManager, &backendClient, &backendClient,
+                                                              &backendClient, &backendClient, &blankZones,
+                                                              &logicalZones, &filtration, &prioritizer))
+    , clientUpdater(std::make_unique<ClientSettingsUpdater>(&deviceManager, &blankZones, &logicalZones, &filtration,
+                                                            &prioritizer, &alarmSettings))
+{
+    // The list is no meta-type: the updaters run inside the emission, on the GUI thread.
+    QObject::connect(
+        detector.get(), &ServiceSettingsDiffDetector::differencesDetected, detector.get(),
+        [service = serviceUpdater.get(), client = clientUpdater.get()](const orvexcore::Device::ID& id,
+                                                                       const ServiceSettingsDiffList& differences) {
+            applySettingsDifferences(id, differences, *service, *client);
+        },
+        Qt::DirectConnection);
+}
+
+SettingsSynchronization::~SettingsSynchronization() = default;
+
+void synchronizeServicesWithDevices(orvexcore::DeviceManager& deviceManager, ServiceSettingsDiffDetector& detector)
+{
+    for (auto& device : deviceManager) {
+        if (device.connection().isReadyForRequests())
+            detector.detectDifferences(device.id());
+    }
 }
 
 DevicePanels publishDevicePanels(QQmlEngine& engine, const orvexcore::DeviceUnitInfoProvider& units,

@@ -2,6 +2,9 @@
 
 #include "core/devices/DeviceManager.h"
 #include "core/devices/DeviceUnitInfo.h"
+#include "frontend/ClientSettingsUpdater.h"
+#include "frontend/ServiceSettingsDiffDetector.h"
+#include "frontend/ServiceSettingsUpdater.h"
 #include "frontend/backend/BackendClient.h"
 #include "frontend/devices/DeviceHelper.h"
 #include "frontend/devices/DeviceModel.h"
@@ -15,9 +18,15 @@
 
 #include <memory>
 
+class AlarmSettingsHelper;
+class FilterHelper;
+class PrioritizerHelper;
+
 namespace oculon {
 
+class BlankZoneStorage;
 class CamerasHelper;
+class LogicalZoneStorage;
 
 /// Keeps the client's picture of every device service current: each time a device is connected
 /// and logged in, its service is asked for its identity (whose id the client adopts) and for its
@@ -25,15 +34,36 @@ class CamerasHelper;
 /// holds now and every device it takes later. The registry and the unit information manager must
 /// outlive the registry's devices; the handlers share the device service client.
 ///
-/// The settings difference detector joins these arguments when it exists. A device whose service
-/// reports a new id gives it to its camera adapter (when \a cameras is given) before it takes it.
+/// With \a detector, the service's settings are compared between the identity and the unit list
+/// requests, under the id the device holds then. A device whose service reports a new id gives it
+/// to its camera adapter (when \a cameras is given) before it takes it.
 void connectDevices(orvexcore::DeviceManager& deviceManager, std::shared_ptr<BackendClient> backendClient,
-                    orvexcore::DeviceUnitInfoManager& unitInfoManager, CamerasHelper* cameras = nullptr);
+                    orvexcore::DeviceUnitInfoManager& unitInfoManager, CamerasHelper* cameras = nullptr,
+                    ServiceSettingsDiffDetector* detector = nullptr);
 
 /// Wires one device; sends nothing until the device's next connection.
 void connectDevice(orvexcore::Device& device, orvexcore::DeviceManager& deviceManager,
                    const std::shared_ptr<BackendClient>& backendClient,
-                   orvexcore::DeviceUnitInfoManager& unitInfoManager, CamerasHelper* cameras = nullptr);
+                   orvexcore::DeviceUnitInfoManager& unitInfoManager, CamerasHelper* cameras = nullptr,
+                   ServiceSettingsDiffDetector* detector = nullptr);
+
+/// The settings difference detector and its two updaters, over the client's zone storages and
+/// helpers, which must outlive them. Every list the detector reports goes to the service updater,
+/// then to the client updater.
+struct SettingsSynchronization
+{
+    SettingsSynchronization(orvexcore::DeviceManager& deviceManager, BackendClient& backendClient,
+                            BlankZoneStorage& blankZones, LogicalZoneStorage& logicalZones, FilterHelper& filtration,
+                            PrioritizerHelper& prioritizer, AlarmSettingsHelper& alarmSettings);
+    ~SettingsSynchronization();
+
+    std::unique_ptr<ServiceSettingsDiffDetector> detector;
+    std::unique_ptr<ServiceSettingsUpdater> serviceUpdater;
+    std::unique_ptr<ClientSettingsUpdater> clientUpdater;
+};
+
+/// Compares the settings of every device that is connected and logged in now.
+void synchronizeServicesWithDevices(orvexcore::DeviceManager& deviceManager, ServiceSettingsDiffDetector& detector);
 
 /// The device panels' objects for QML, each a child of the engine, published under its name.
 struct DevicePanels

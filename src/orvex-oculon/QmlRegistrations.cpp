@@ -29,6 +29,8 @@
 #include "frontend/devices/DeviceModel.h"
 #include "frontend/devices/DeviceUnitInfoModel.h"
 #include "frontend/devices/JammerDataProvider.h"
+#include "frontend/CoordinateConverter.h"
+#include "gui/freqscanner/FreqScanModel.h"
 #include "frontend/events/EventsModel.h"
 #include "frontend/player/RecordsPlayerController.h"
 #include "frontend/player/RecordsPlayerModel.h"
@@ -82,6 +84,8 @@ void qmlRegisterUncreatableTypes()
                                                           "You can't create an instance of the RadarTelemetryQml");
     qmlRegisterUncreatableType<oculon::RadarQml>("Oculon.Radar", 1, 0, "RadarQml",
                                                  "You can't create an instance of the RadarQml");
+    qmlRegisterUncreatableType<FreqScanModel>("Freqscanner.Backend", 1, 0, "FreqScanModel",
+                                              "You can't create an instance of the FreqScanModel");
     qmlRegisterUncreatableType<oculon::JammerDataProvider>("Freqscanner.Backend", 1, 0, "JammerDataProvider",
                                                            "You can't create an instance of the JammerDataProvider");
     qmlRegisterUncreatableType<DeviceModel>("Oculon.Models", 1, 0, "DeviceModel",
@@ -130,6 +134,8 @@ void qmlRegisterUncreatableTypes()
     // Enumeration-only names; the coordinate validator kinds join here.
     qmlRegisterUncreatableMetaObject(Status::staticMetaObject, "Oculon.Types", 1, 0, "RadarStatus",
                                      "Error: only enums");
+    qmlRegisterUncreatableMetaObject(Map::CoordinateConverter::staticMetaObject, "CoordinateConverter.Validators", 1,
+                                     0, "ValidatorType", "Error: only enums");
     qmlRegisterUncreatableMetaObject(vizor::Vizor::staticMetaObject, "Oculon.Camera.ControlModes", 1, 0, "ControlMode",
                                      "Error: only enums");
 

@@ -5,6 +5,7 @@
 #include "frontend/alarms/AlarmDisplayParams.h"
 #include "frontend/alarms/AlarmModel.h"
 #include "frontend/alarms/AlarmSettingsHelper.h"
+#include "frontend/PrioritizerHelper.h"
 #include "frontend/backend/BackendClient.h"
 #include "frontend/radar/RadarLayersQml.h"
 #include "frontend/tracks/TrackObjectsProvider.h"
@@ -23,9 +24,10 @@ ZoneStorages::ZoneStorages(const QString& cacheDirectory)
     : blank(std::make_unique<BlankZoneStorage>(QDir(cacheDirectory).filePath("orvex-oculon_blank_zones.json")))
     , logical(std::make_unique<LogicalZoneStorage>(QDir(cacheDirectory).filePath("orvex-oculon_logical_zones.json")))
     , archive(std::make_unique<BlankZoneStorage>(QDir(cacheDirectory).filePath("orvex-oculon_archive_geo_zones.json")))
+    , prioritizerCacheFile(QDir(cacheDirectory).filePath("orvex-oculon_prioritizer.json"))
 { }
 
-void publishZones(QQmlEngine& engine, ZoneStorages& storages, BackendClient* backendClient)
+PrioritizerHelper* publishZones(QQmlEngine& engine, ZoneStorages& storages, BackendClient* backendClient)
 {
     QQmlContext* context = engine.rootContext();
     const auto publishModel = [&](GeoZoneStorage* storage, const char* name) {
@@ -38,12 +40,16 @@ void publishZones(QQmlEngine& engine, ZoneStorages& storages, BackendClient* bac
     publishModel(storages.archive.get(), "archiveGeoZoneModel");
     context->setContextProperty(QStringLiteral("blankZoneHelper"),
                                 new BlankZoneHelper(storages.blank.get(), backendClient, &engine));
-    context->setContextProperty(QStringLiteral("logicalZonesHelper"),
-                                new LogicalZonesHelper(storages.logical.get(), backendClient, &engine));
+    auto* logicalZonesHelper = new LogicalZonesHelper(storages.logical.get(), backendClient, &engine);
+    context->setContextProperty(QStringLiteral("logicalZonesHelper"), logicalZonesHelper);
     context->setContextProperty(QStringLiteral("archiveGeoZoneHelper"),
                                 new ArchiveZoneHelper(storages.archive.get(), backendClient, &engine));
+    auto* prioritizerHelper
+        = new PrioritizerHelper(backendClient, logicalZonesHelper, storages.prioritizerCacheFile, &engine);
+    context->setContextProperty(QStringLiteral("prioritizerHelper"), prioritizerHelper);
     context->setContextProperty(QStringLiteral("geoZoneRadarLayersObj"),
                                 new RadarLayersQml(&storages.geoZoneRadarLayers, &engine));
+    return prioritizerHelper;
 }
 
 AlarmDisplayParams* createAlarmDisplayParams(QQmlEngine& engine, std::shared_ptr<MainPreferencesHolder> holder)

@@ -12,6 +12,7 @@
 #include <memory>
 
 class AlarmSettingsHelper;
+class PrioritizerHelper;
 class QQmlEngine;
 
 namespace oculon {
@@ -33,11 +34,14 @@ struct ZoneStorages
     std::unique_ptr<BlankZoneStorage> archive;
     /// The radar layer switches of the zone editor's map.
     RadarLayers geoZoneRadarLayers;
+    /// The prioritizer's cache file beside them.
+    QString prioritizerCacheFile;
 };
 
 /// The display models, edit helpers and radar layers of the zone screens, published on the
-/// engine's root context.
-void publishZones(QQmlEngine& engine, ZoneStorages& storages, BackendClient* backendClient);
+/// engine's root context, with the prioritizer helper that names its zone weights by the logical
+/// zone types; returns the prioritizer helper (an engine child) for settings synchronisation.
+PrioritizerHelper* publishZones(QQmlEngine& engine, ZoneStorages& storages, BackendClient* backendClient);
 
 /// The alarm list's display parameters set from the preferences, every change written back.
 AlarmDisplayParams* createAlarmDisplayParams(QQmlEngine& engine, std::shared_ptr<MainPreferencesHolder> holder);

@@ -41,6 +41,10 @@
 #include "frontend/devices/DeviceHelper.h"
 #include "frontend/devices/DeviceUnitInfoModel.h"
 #include "frontend/devices/JammerDataProvider.h"
+#include "frontend/ClassifierHelper.h"
+#include "frontend/CoordinateConverter.h"
+#include "frontend/PrioritizerHelper.h"
+#include "gui/freqscanner/FreqScanModel.h"
 #include "frontend/devices/PhyzoneHelper.h"
 #include "frontend/map/MapDisplaySettingsModel.h"
 #include "frontend/radar/RadarLayersQml.h"
@@ -341,6 +345,7 @@ int main(int argc, char* argv[])
     // A host whose address changed can no longer be reached at the old one.
     QObject::connect(controllersHelper, &ControllersHelper::networkAddressChanged, devicePanels.deviceHelper,
                      &DeviceHelper::disableDeviceConnection);
+    context->setContextProperty(QStringLiteral("classifierHelper"), new ClassifierHelper(deviceManager.get(), &engine));
     // Track selection and the device wiring reach the cameras through it.
     auto* camerasHelper = new oculon::CamerasHelper(cachePath("vizors.conf"), configuration, backendClient.get(),
                                                     deviceManager.get(), &engine);
@@ -360,9 +365,8 @@ int main(int argc, char* argv[])
         std::chrono::milliseconds(2000), zelt::net::StableLinkPolicy::Action::Reconnect};
     context->setContextProperty(QStringLiteral("objectClass"),
                                 new orvexcore::QmlSafeHolder<orvexcore::ObjectClass>(&engine));
-    context->setContextProperty(
-        QStringLiteral("filterHelper"),
-        new FilterHelper(backendClient.get(), cachePath("orvex-oculon_filtration.json"), &engine));
+    auto* filterHelper = new FilterHelper(backendClient.get(), cachePath("orvex-oculon_filtration.json"), &engine);
+    context->setContextProperty(QStringLiteral("filterHelper"), filterHelper);
     context->setContextProperty(QStringLiteral("mainWindowHelper"),
                                 new MainWindowHelper(&mainPreferences.ui.window, &engine));
     context->setContextProperty(
@@ -385,20 +389,27 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("radarLayersObj"),
                                 new oculon::RadarLayersQml(&mainPreferences.radarLayers, &engine));
     context->setContextProperty(QStringLiteral("phyzoneHelper"), new PhyzoneHelper(deviceManager.get(), &engine));
-    context->setContextProperty(QStringLiteral("jammerDataProvider"),
-                                new oculon::JammerDataProvider(deviceManager.get(), &engine));
+    auto* jammerDataProvider = new oculon::JammerDataProvider(deviceManager.get(), &engine);
+    context->setContextProperty(QStringLiteral("jammerDataProvider"), jammerDataProvider);
 
     // Zones, settings synchronisation and track objects. The zone storages, the settings
     // difference detector and its two updaters come before the device wiring, which hands them
     // on, together with the cameras helper, once they exist.
     zoneStorages = std::make_unique<oculon::ZoneStorages>(QString::fromLatin1(appkit::cacheDirectory));
-    oculon::publishZones(engine, *zoneStorages, backendClient.get());
+    PrioritizerHelper* prioritizerHelper = oculon::publishZones(engine, *zoneStorages, backendClient.get());
     // Goes before the registry and the unit info manager it follows (declared before them), and
     // after the alarm journal.
     liveTrackStore = std::make_shared<oculon::DeviceTrackObjectsProviderImpl>(unitInfoManager.get(), deviceManager.get());
-    oculon::createAlarmSettingsHelper(engine, backendClient.get(), mainPreferencesHolder);
+    AlarmSettingsHelper* alarmSettingsHelper
+        = oculon::createAlarmSettingsHelper(engine, backendClient.get(), mainPreferencesHolder);
     oculon::publishFastActions(engine, mainPreferences.fastActionsVisibility, archivePreferences.fastActionsVisibility);
-    oculon::connectDevices(*deviceManager, backendClient, *unitInfoManager, camerasHelper);
+    // Destroyed when main returns, after the event loop, before the helpers it reads.
+    const oculon::SettingsSynchronization settingsSynchronization(*deviceManager, *backendClient, *zoneStorages->blank,
+                                                                  *zoneStorages->logical, *filterHelper,
+                                                                  *prioritizerHelper, *alarmSettingsHelper);
+    oculon::connectDevices(*deviceManager, backendClient, *unitInfoManager, camerasHelper,
+                           settingsSynchronization.detector.get());
+    oculon::synchronizeServicesWithDevices(*deviceManager, *settingsSynchronization.detector);
 
     // Alarms, track models and traces.
     auto* manualModeWatcher = new oculon::ManualModeWatcher(&engine);
@@ -421,47 +432,38 @@ int main(int argc, char* argv[])
     tracksTraces = std::make_shared<oculon::TracksTracesProvider>(liveTrackStore,
                                                                   cachePath("orvex-oculon_tracks_traces.json"));
     oculon::publishTrackTraces(engine, mainPreferences, tracksTraces, *deviceManager);
-    // A gadget value: QML holds its own copy.
+    context->setContextProperty(QStringLiteral("freqScanModel"), new FreqScanModel(*jammerDataProvider, &engine));
+    // Gadget values: QML holds its own copies.
     context->setContextProperty(QStringLiteral("propertiesHelper"), QVariant::fromValue(Properties::Helper()));
+    const Map::CoordinateConverter coordinateConverter;
+    context->setContextProperty(QStringLiteral("coordinateConverter"), QVariant::fromValue(coordinateConverter));
 
     // Archive objects. The storage is read once here; later decisions ask it again.
-    auto archiveSettingsStorage = std::make_unique<orvex::archive::core::SettingsStorage>(
-        configuration.archive, cachePath("orvex-oculon_archive.json"));
-    const orvex::archive::core::Settings archiveSettings = archiveSettingsStorage->settings();
-    const zelt::rest::ServerEntrySettings archiveRestEntry = archiveSettings.restEntry;
-    const http::ConnectionSettings archiveHttpSettings = archiveRestEntry.httpAddress;
-    const http::ConnectionSettings archiveWsSettings = archiveRestEntry.broadcastAddress;
-    auto archiveRestConnection = std::make_unique<zelt::rest::HttpWsConnection>(archiveHttpSettings, archiveWsSettings,
-                                                                                QStringLiteral("Archive"));
-    std::unique_ptr<zelt::rest::Client> archiveRestClient
-        = std::make_unique<zelt::rest::HttpWsClient>(archiveRestConnection.get());
-    auto archiveRestAuth = std::make_unique<orvexcore::DeviceAuthentication>(
-        archiveHttpSettings, http::Credentials {archiveRestEntry.login, QString()}, archiveSettings.refreshToken,
-        QStringLiteral("Archive"));
+    const oculon::ArchiveConnection archive
+        = oculon::makeArchiveConnection(configuration.archive, cachePath("orvex-oculon_archive.json"));
+    const orvex::archive::core::Settings& archiveSettings = archive.settings;
     // The archive client adapters live on the REST client and go before it.
     auto archiveSourceManager = std::make_unique<orvex::archive::client::SourceManagerApiAdapter>(
-        archiveRestClient.get(), cachePath("orvex-oculon_archive_sources.json"));
-    oculon::publishArchiveSources(engine, archiveRestConnection.get(), archiveSourceManager.get());
+        archive.client.get(), cachePath("orvex-oculon_archive_sources.json"));
+    oculon::publishArchiveSources(engine, archive.connection.get(), archiveSourceManager.get());
     std::shared_ptr<orvex::archive::core::Player> archivePlayer
-        = std::make_shared<orvex::archive::client::PlayerApiAdapter>(archiveRestClient.get());
+        = std::make_shared<orvex::archive::client::PlayerApiAdapter>(archive.client.get());
     auto archiveVideo = std::make_shared<orvex::archive::frontend::VideoImpl>(
         videoSettingsHolder.get(), configuration.stream.rtsp.protocols, archiveSettings, archiveCameraPolicySettings);
-    oculon::applyArchiveAccessTokens(archiveRestAuth.get(), archiveRestConnection.get());
-    auto archiveProvider = std::make_unique<orvex::archive::client::ProviderApiAdapter>(archiveRestClient.get());
+    auto archiveProvider = std::make_unique<orvex::archive::client::ProviderApiAdapter>(archive.client.get());
     const oculon::ArchivePlaybackObjects archivePlayback = oculon::publishArchivePlayback(
-        engine, archivePlayer, archiveVideo, archiveProvider.get(), archiveRestConnection.get(), archiveRestAuth.get(),
+        engine, archivePlayer, archiveVideo, archiveProvider.get(), archive.connection.get(), archive.login.get(),
         archiveSettings.connectOnStartup);
     oculon::ControllersBinder::bind(controllerObjectsProvider.get(), controllerClient.get(), deviceManager.get(),
-                                    archiveRestConnection.get());
-    oculon::connectArchiveSettings(archiveSettingsStorage.get(), archiveRestConnection.get(), archiveRestAuth.get());
-    oculon::setupArchiveConnection(archiveSettingsStorage.get(), archivePlayback.player->connection());
-    oculon::followArchiveStreamAddress(archiveRestConnection.get(), archiveSettingsStorage.get(), archiveVideo.get());
+                                    archive.connection.get());
+    oculon::wireArchiveConnection(archive, archivePlayback.player->connection());
+    oculon::followArchiveStreamAddress(archive.connection.get(), archive.storage.get(), archiveVideo.get());
 
     // Archive track filters and broadcast models. The two stores are main's and go before the
     // REST client they are subscribed to.
     emit windowsController->sendMessageToSplash(QStringLiteral("Context properties registration"));
     const oculon::ArchiveTrackObjects archiveTracks = oculon::publishArchiveTracks(
-        engine, archivePreferencesHolder, zoneStorages->archive.get(), archiveProvider.get(), archiveRestClient.get(),
+        engine, archivePreferencesHolder, zoneStorages->archive.get(), archiveProvider.get(), archive.client.get(),
         devicePanels.archiveUnitInfoModel, *trackDisplaySettings.archive);
 
     // Main window, event loop.

@@ -161,15 +161,24 @@ QVariantList alarmsList(const Track& track)
 
 QVariantList getTrackPoints(const Track& track)
 {
+    const QList<QGeoCoordinate> coordinates = getTrackPath(track).path();
     QVariantList path;
-    QGeoCoordinate last;
-    for (const TrackPoint& point : track.points) {
-        if (!path.isEmpty() && isCoordinatesEqual(point.coord, last))
-            continue;
-        last = point.coord;
-        path.append(QVariant::fromValue(point.coord));
-    }
+    path.reserve(coordinates.size());
+    for (const QGeoCoordinate& coordinate : coordinates)
+        path.append(QVariant::fromValue(coordinate));
     return path;
+}
+
+QGeoPath getTrackPath(const Track& track)
+{
+    QList<QGeoCoordinate> path;
+    path.reserve(track.points.size());
+    for (const TrackPoint& point : track.points) {
+        if (!path.isEmpty() && isCoordinatesEqual(point.coord, path.last()))
+            continue;
+        path.append(point.coord);
+    }
+    return QGeoPath(path);
 }
 
 const TrackPoint* currentPoint(const Track& track, const std::optional<int>& index)

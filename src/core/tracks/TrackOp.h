@@ -3,6 +3,7 @@
 #include "core/tracks/Track.h"
 
 #include <QGeoCoordinate>
+#include <QGeoPath>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -62,5 +63,8 @@ const TrackPoint* currentPoint(const Track& track, const std::optional<int>& ind
 
 /// The track's path as coordinates, consecutive repeats left out.
 QVariantList getTrackPoints(const Track& track);
+/// The same points as one geographic path: a map line takes it whole, without a script value
+/// per point.
+QGeoPath getTrackPath(const Track& track);
 
 } // namespace orvexcore

@@ -206,7 +206,16 @@ QString CameraStreamQml::hideUrlPassword(const QString& url)
 
 QString CameraStreamQml::shortUrl(const QString& url)
 {
-    QUrl parsed(url, QUrl::TolerantMode);
+    // The user information is not shown; cut before parsing, a raw '@' in a password cannot
+    // make the parser take part of the password for the host.
+    QString source = url;
+    const auto [from, to] = passwordSpan(url);
+    if (from >= 0) {
+        const int schemeEnd = url.indexOf(QLatin1String("://"));
+        const int start = schemeEnd < 0 ? 0 : schemeEnd + 3;
+        source.remove(start, to + 1 - start);
+    }
+    QUrl parsed(source, QUrl::TolerantMode);
     parsed.setUserName(QString());
     QString text = parsed.toDisplayString(QUrl::RemoveScheme | QUrl::RemovePassword | QUrl::StripTrailingSlash);
     int start = 0;

@@ -32,6 +32,23 @@ bool scoreChanged(double stored, double update)
     return std::isnan(stored) || std::isnan(update) || stored != update;
 }
 
+/// Announces the start of a message's changes, and their end however the message ends.
+class UpdatesBracket
+{
+public:
+    explicit UpdatesBracket(TrackObjectsProvider* provider)
+        : m_provider(provider)
+    {
+        emit m_provider->updatesStarted();
+    }
+    ~UpdatesBracket() { emit m_provider->updatesFinished(); }
+    UpdatesBracket(const UpdatesBracket&) = delete;
+    UpdatesBracket& operator=(const UpdatesBracket&) = delete;
+
+private:
+    TrackObjectsProvider* m_provider;
+};
+
 } // namespace
 
 BaseTrackObjectsProviderImpl::BaseTrackObjectsProviderImpl(DeviceUnitInfoProviderPtr deviceUnitInfoProvider,
@@ -127,6 +144,9 @@ void BaseTrackObjectsProviderImpl::removeTrack(int index)
 void BaseTrackObjectsProviderImpl::processTracks(const orvexcore::DeviceID& deviceId,
                                                  const QList<orvexcore::Track>& tracks)
 {
+    // A message moves most targets at once: a view that redraws per announced row does the work
+    // of the whole map for each of them.
+    const UpdatesBracket bracket(this);
     bool priorityValid = true;
     std::vector<orvexcore::TrackPoint> points;
     for (const auto& update : tracks) {

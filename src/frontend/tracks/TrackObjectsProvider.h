@@ -41,6 +41,8 @@ public:
         AlarmLevelRole,
         DeviceUnitTypeRole,
         HasDerivativeRole,
+        /// "track" as one geographic path; announced by the models whenever "track" is.
+        TrackPathRole,
     };
     Q_ENUM(Roles)
 
@@ -63,6 +65,11 @@ public:
 
 signals:
     void updated(int index, QSet<int> roles);
+    /// Bracket the changes of one track message. Views may keep the rows that `updated` names
+    /// between them and announce them together once the message is applied; insertions,
+    /// removals and resets may come between them too.
+    void updatesStarted();
+    void updatesFinished();
     void aboutToInsert(int index);
     void inserted(int index);
     void aboutToRemove(int index);

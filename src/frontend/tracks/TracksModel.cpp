@@ -45,6 +45,8 @@ QVariant TracksModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(index);
     case Roles::TrackRole:
         return orvexcore::getTrackPoints(track.origin);
+    case Roles::TrackPathRole:
+        return QVariant::fromValue(orvexcore::getTrackPath(track.origin));
     case Roles::PositionRole:
         return point ? QVariant::fromValue(point->coord) : QVariant();
     case Roles::AlarmRole:
@@ -107,6 +109,7 @@ QHash<int, QByteArray> TracksModel::roleNames() const
         {Roles::AlarmLevelRole, "alarmLevel"},
         {Roles::DeviceUnitTypeRole, "deviceUnitType"},
         {Roles::HasDerivativeRole, "hasDerivative"},
+        {Roles::TrackPathRole, "trackPath"},
     };
 }
 
@@ -116,8 +119,37 @@ void TracksModel::forgetItem() const
     m_item = QVariant();
 }
 
+void TracksModel::announceKeptUpdates()
+{
+    auto run = m_keptUpdates.begin();
+    while (run != m_keptUpdates.end()) {
+        int last = run->first;
+        QSet<int> roles = run->second;
+        auto next = std::next(run);
+        for (; next != m_keptUpdates.end() && next->first == last + 1; ++next) {
+            last = next->first;
+            roles.unite(next->second);
+        }
+        QVector<int> announced(roles.begin(), roles.end());
+        if (roles.contains(Roles::TrackRole))
+            announced.append(Roles::TrackPathRole);
+        emit dataChanged(index(run->first), index(last), announced);
+        run = next;
+    }
+    m_keptUpdates.clear();
+}
+
 void TracksModel::connectToProvider()
 {
+    // Kept rows are announced before rows move, at the places they name.
+    for (auto signal : {&TrackObjectsProvider::aboutToInsert, &TrackObjectsProvider::aboutToRemove})
+        connect(m_provider, signal, this, [this] { announceKeptUpdates(); });
+    connect(m_provider, &TrackObjectsProvider::aboutToReset, this, [this] { m_keptUpdates.clear(); });
+    connect(m_provider, &TrackObjectsProvider::updatesStarted, this, [this] { m_keepingUpdates = true; });
+    connect(m_provider, &TrackObjectsProvider::updatesFinished, this, [this] {
+        m_keepingUpdates = false;
+        announceKeptUpdates();
+    });
     // Every change of the store may change a map or move rows: the kept map is forgotten first.
     for (auto signal : {&TrackObjectsProvider::aboutToInsert, &TrackObjectsProvider::inserted,
                         &TrackObjectsProvider::aboutToRemove, &TrackObjectsProvider::removed})
@@ -126,8 +158,9 @@ void TracksModel::connectToProvider()
         connect(m_provider, signal, this, [this] { forgetItem(); });
     connect(m_provider, &TrackObjectsProvider::updated, this, [this](int row, const QSet<int>& roles) {
         forgetItem();
-        const QModelIndex changed = index(row);
-        emit dataChanged(changed, changed, QVector<int>(roles.begin(), roles.end()));
+        m_keptUpdates[row].unite(roles);
+        if (!m_keepingUpdates)
+            announceKeptUpdates();
     });
     connect(m_provider, &TrackObjectsProvider::aboutToInsert, this,
             [this](int row) { beginInsertRows(QModelIndex(), row, row); });

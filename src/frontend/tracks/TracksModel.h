@@ -6,6 +6,8 @@
 
 #include <gsl/pointers>
 
+#include <map>
+
 namespace oculon {
 
 /// The live tracks as a flat list model: row i is the provider's track i, one role per presented
@@ -34,6 +36,15 @@ public:
 private:
     void connectToProvider();
     void forgetItem() const;
+    /// Announces the kept rows: each run of neighbouring rows as one change with the roles of
+    /// all of them.
+    void announceKeptUpdates();
+
+    /// Set between the store's updatesStarted and updatesFinished: the rows it updates are kept
+    /// with their roles and announced together, so that each view walks its items once per
+    /// message rather than once per row.
+    bool m_keepingUpdates = false;
+    std::map<int, QSet<int>> m_keptUpdates;
 
     gsl::not_null<TrackObjectsProvider*> m_provider;
     /// The information map built last and its row: the views filter a changed row one after

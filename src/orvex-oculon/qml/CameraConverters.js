@@ -1,4 +1,4 @@
-// Texts and colours of a camera stream's link state.
+// Texts and colours of a camera's control link and of its streams' video links.
 .import Oculon.Types 1.0 as Types
 .import Defaults.Color 1.0 as DefaultsColorModule
 .import Defaults.String 1.0 as DefaultsStringModule
@@ -30,4 +30,28 @@ function cameraStreamStatusColor(camera, streamId) {
     case State.DISCONNECTED: return colors.criticalColor
     }
     return colors.inactiveColor
+}
+
+// The camera control link's state, or undefined while the camera or its connection adapter is missing.
+function controlState(camera) {
+    if (!camera || !camera.control || !camera.control.connection)
+        return undefined
+    return Number(camera.control.connection.connectionState)
+}
+
+function vizorStatusString(camera, deviceConnectionState) {
+    if (Number(deviceConnectionState) !== Number(Types.DeviceConnectionState.CONNECTED))
+        return DefaultsStringModule.DefaultsString.unavailable
+    if (controlState(camera) !== Number(Types.ConnectionState.CONNECTED))
+        return qsTr("Disconnected")
+    return qsTr("Connected")
+}
+
+function vizorStatusColor(camera, deviceConnectionState) {
+    var colors = DefaultsColorModule.DefaultsColor
+    if (Number(deviceConnectionState) !== Number(Types.DeviceConnectionState.CONNECTED))
+        return colors.criticalColor
+    if (controlState(camera) !== Number(Types.ConnectionState.CONNECTED))
+        return colors.inactiveColor
+    return colors.normalColor
 }

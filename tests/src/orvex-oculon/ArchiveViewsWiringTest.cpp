@@ -43,36 +43,25 @@ protected:
             *archive = std::make_unique<FakeArchive>(options);
             (*archive)->start();
         }
-        orvex::archive::core::Settings defaults;
-        defaults.restEntry.httpAddress = archiveA->httpSettings();
-        defaults.restEntry.broadcastAddress = archiveA->webSocketSettings();
-        defaults.restEntry.login = "archivist";
+        orvex::archive::core::Settings defaults = archiveA->clientSettings();
         defaults.mediaStream.rtsp.host = "127.0.0.1";
         defaults.mediaStream.rtsp.port = 8554;
         defaults.mediaStream.rtsp.path = "archive";
         defaults.connectOnStartup = true;
         path = dir.filePath("archive.json");
-        storage = std::make_unique<orvex::archive::core::SettingsStorage>(defaults, path);
-        const auto settings = storage->settings();
-        connection = std::make_unique<zelt::rest::HttpWsConnection>(settings.restEntry.httpAddress,
-                                                                    settings.restEntry.broadcastAddress, "Archive");
-        client = std::make_unique<zelt::rest::HttpWsClient>(connection.get());
-        login = std::make_unique<orvexcore::DeviceAuthentication>(
-            settings.restEntry.httpAddress, http::Credentials {settings.restEntry.login, QString()},
-            settings.refreshToken, "Archive");
-        control = std::make_unique<archivefrontend::AuthConnectionQml>(connection.get(), login.get(),
-                                                                       settings.connectOnStartup);
-        oculon::applyArchiveAccessTokens(login.get(), connection.get());
-        oculon::connectArchiveSettings(storage.get(), connection.get(), login.get());
-        oculon::setupArchiveConnection(storage.get(), control.get());
+        archive = oculon::makeArchiveConnection(defaults, path);
+        storage = archive.storage.get();
+        connection = archive.connection.get();
+        login = archive.login.get();
+        control = std::make_unique<archivefrontend::AuthConnectionQml>(connection, login,
+                                                                       archive.settings.connectOnStartup);
+        oculon::wireArchiveConnection(archive, control.get());
     }
 
     void TearDown() override
     {
         control.reset();
-        login.reset();
-        client.reset();
-        connection.reset();
+        archive = {};
         archiveA.reset();
         archiveB.reset();
         EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
@@ -87,10 +76,10 @@ protected:
     QString path;
     std::unique_ptr<FakeArchive> archiveA;
     std::unique_ptr<FakeArchive> archiveB;
-    std::unique_ptr<orvex::archive::core::SettingsStorage> storage;
-    std::unique_ptr<zelt::rest::HttpWsConnection> connection;
-    std::unique_ptr<zelt::rest::HttpWsClient> client;
-    std::unique_ptr<orvexcore::DeviceAuthentication> login;
+    oculon::ArchiveConnection archive;
+    orvex::archive::core::SettingsStorage* storage = nullptr;
+    zelt::rest::HttpWsConnection* connection = nullptr;
+    orvexcore::DeviceAuthentication* login = nullptr;
     std::unique_ptr<archivefrontend::AuthConnectionQml> control;
 };
 
@@ -133,7 +122,7 @@ TEST_F(ArchiveAddressTest, AddressesThatChangeNothingOrAreRefused)
 {
     ASSERT_TRUE(spinUntil([&] { return login->state() == DeviceAuthenticationState::SUCCESS; }, 20000));
     const http::ConnectionSettings a = archiveA->httpSettings();
-    QSignalSpy httpChanged(connection.get(), &zelt::rest::HttpWsConnection::httpSettingsChanged);
+    QSignalSpy httpChanged(connection, &zelt::rest::HttpWsConnection::httpSettingsChanged);
     LogCapture log(appkit::logger::SeverityLevel::Warning);
 
     control->setAddress({{"host", a.host}, {"port", a.port}});
@@ -164,7 +153,7 @@ TEST_F(ArchiveAddressTest, TheVideoFollowsANewBroadcastAddress)
         gst_init(nullptr, nullptr);
     archivefrontend::VideoImpl video(videoprocessing::VizorsSettings(), zelt::gst::RtspProtocols::TCP,
                                      storage->settings(), zelt::net::StableLinkPolicySettings());
-    oculon::followArchiveStreamAddress(connection.get(), storage.get(), &video);
+    oculon::followArchiveStreamAddress(connection, storage, &video);
     EXPECT_EQ(video.url(), "rtsp://127.0.0.1:8554/archive");
     control->setAddress({{"host", "localhost"}});
     EXPECT_EQ(storage->settings().mediaStream.rtsp.host, "localhost");

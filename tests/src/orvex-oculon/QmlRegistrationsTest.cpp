@@ -217,3 +217,30 @@ QtObject {
     EXPECT_EQ(object->property("onTopOnly").toInt(), static_cast<int>(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(object->property("stream").toInt(), 0);
 }
+
+TEST_F(QmlRegistrationsTest, FrequencyScannerAndCoordinateValidatorKinds)
+{
+    QQmlEngine engine;
+    QString errors;
+    auto values = create(engine, R"(
+import QtQml 2.15
+import CoordinateConverter.Validators 1.0
+import Freqscanner.Backend 1.0
+QtObject {
+    property int latitude: ValidatorType.Latitude
+    property int longitude: ValidatorType.Longitude
+})",
+                         &errors);
+    ASSERT_TRUE(values) << errors.toStdString();
+    EXPECT_EQ(values->property("latitude").toInt(), 0);
+    EXPECT_EQ(values->property("longitude").toInt(), 1);
+
+    for (const auto& [source, reason] :
+         {std::pair {"import CoordinateConverter.Validators 1.0\nValidatorType {}", "Error: only enums"},
+          std::pair {"import Freqscanner.Backend 1.0\nFreqScanModel {}",
+                     "You can't create an instance of the FreqScanModel"}}) {
+        auto object = create(engine, QByteArray("import QtQml 2.15\n") + source, &errors);
+        EXPECT_FALSE(object);
+        EXPECT_TRUE(errors.contains(reason)) << errors.toStdString();
+    }
+}

@@ -19,18 +19,10 @@
 namespace {
 
 // Documents that the shell opens by URL and that later parts of the client bring: settings pages,
-// camera, archive and fast action windows. The shell copes with their absence.
+// camera, archive and fast action windows, the scanner and classifier dialogs. The shell copes
+// with their absence.
 const QSet<QString> laterDocuments = {
-    QStringLiteral("settings/PriorityContent.qml"),
-    QStringLiteral("settings/TargetsProcessingContent.qml"),
-    QStringLiteral("settings/TargetsFiltrationContent.qml"),
     QStringLiteral("settings/AboutContent.qml"),
-    QStringLiteral("settings/RadarContent.qml"),
-    QStringLiteral("settings/CameraStreamsListContent.qml"),
-    QStringLiteral("settings/CameraStreamContent.qml"),
-    QStringLiteral("cameras/CamerasWindow.qml"),
-    QStringLiteral("cameras/CamerasMenu.qml"),
-    QStringLiteral("archive/ArchivePlayerWindow.qml"),
 };
 
 QStringList bundleFiles(const QStringList& suffixes)
@@ -107,6 +99,8 @@ TEST(ResourcesTest, EveryDocumentCompiles)
     qmlRegisterSingletonTypes();
     registerValidators();
     oculon::registerArchiveTypes();
+    // The archive window's two selections; nothing here makes them, so they need no stores.
+    oculon::registerArchiveSelections(nullptr, nullptr);
     QQmlEngine engine;
     for (const QString& document : bundleFiles({QStringLiteral("qml")})) {
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc") + document));

@@ -299,6 +299,15 @@ http::ConnectionSettings FakeArchive::httpSettings() const
     return d->device->httpSettings();
 }
 
+orvex::archive::core::Settings FakeArchive::clientSettings() const
+{
+    orvex::archive::core::Settings settings;
+    settings.restEntry.httpAddress = httpSettings();
+    settings.restEntry.broadcastAddress = webSocketSettings();
+    settings.restEntry.login = d->options.login;
+    return settings;
+}
+
 http::ConnectionSettings FakeArchive::webSocketSettings() const
 {
     return http::ConnectionSettings {d->options.device.address, d->device->webSocketPort()};

@@ -2,6 +2,8 @@
 
 #include <FakeDevice.h>
 
+#include <core/archive/Settings.h>
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -50,6 +52,9 @@ public:
     FakeDevice& device();
     http::ConnectionSettings httpSettings() const;
     http::ConnectionSettings webSocketSettings() const;
+    /// Archive settings of a client of this server: its two addresses and its login, the rest
+    /// default.
+    orvex::archive::core::Settings clientSettings() const;
 
     /// The generated tracks in the archive's order, as the server writes them.
     const QJsonArray& tracks() const;

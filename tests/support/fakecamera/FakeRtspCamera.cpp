@@ -138,7 +138,9 @@ void configureMedia(GstRTSPMediaFactory*, GstRTSPMedia* media, gpointer user)
 {
     PtrGObject<GstElement> element(gst_rtsp_media_get_element(media));
     PtrGObject<GstElement> painter(gst_bin_get_by_name(GST_BIN(element.get()), "painter"));
-    PtrGObject<GstElement> payloader(gst_bin_get_by_name(GST_BIN(element.get()), "pay0"));
+    const auto* options = &static_cast<FakeRtspCamera::Private*>(user)->options;
+    PtrGObject<GstElement> payloader(
+        gst_bin_get_by_name(GST_BIN(element.get()), options->audioFirst ? "pay1" : "pay0"));
     if (painter) {
         PtrGObject<GstPad> pad(gst_element_get_static_pad(painter.get(), "src"));
         gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &paintPicture, user, nullptr);
@@ -173,14 +175,21 @@ FakeRtspCamera::FakeRtspCamera(const FakeCameraOptions& options)
 
     d->server = std::make_unique<zelt::gst::RtspServerImpl>(zelt::gst::RtspServerConfig {"127.0.0.1", 0});
     PtrGObject<GstRTSPMediaFactory> factory(gst_rtsp_media_factory_new());
-    const QString launch = QStringLiteral("( videotestsrc is-live=true pattern=black"
+    // The media's streams are announced in the order of their payloaders' numbers.
+    const QString audio = options.audioFirst ? QStringLiteral("audiotestsrc is-live=true wave=silence"
+                                                              " ! audio/x-raw,rate=8000,channels=1 ! alawenc"
+                                                              " ! rtppcmapay name=pay0 pt=8 ")
+                                             : QString();
+    const QString launch = QStringLiteral("( %6videotestsrc is-live=true pattern=black"
                                           " ! video/x-raw,format=I420,width=%1,height=%2,framerate=%3/1"
                                           " ! identity name=painter ! openh264enc bitrate=%4 gop-size=%3 complexity=low"
-                                          " ! rtph264pay name=pay0 pt=96 config-interval=-1 )")
+                                          " ! rtph264pay name=pay%5 pt=96 config-interval=-1 )")
                                .arg(options.width)
                                .arg(options.height)
                                .arg(options.rate)
-                               .arg(options.bitrate);
+                               .arg(options.bitrate)
+                               .arg(options.audioFirst ? 1 : 0)
+                               .arg(audio);
     gst_rtsp_media_factory_set_launch(factory.get(), launch.toUtf8().constData());
     gst_rtsp_media_factory_set_shared(factory.get(), TRUE);
     g_signal_connect(factory.get(), "media-configure", G_CALLBACK(&configureMedia), d.get());

@@ -30,6 +30,8 @@ struct FakeCameraOptions
     QString mount = QStringLiteral("/test");
     /// Video bit rate of the encoder.
     int bitrate = 4000000;
+    /// An audio stream (silence, A-law) comes before the video in the session description.
+    bool audioFirst = false;
 };
 
 /// The clock row: bit i (from the most significant of 48 bits) is the block of clockBlock

@@ -31,7 +31,8 @@ int main(int argc, char** argv)
     const QCommandLineOption clock("clock", "Draw the production time into every frame.");
     const QCommandLineOption mount("mount", "Mount path.", "path", "/test");
     const QCommandLineOption bitrate("bitrate", "Encoder bit rate.", "bps", "4000000");
-    parser.addOptions({size, rate, block, color, record, recordOffset, shortElement, clock, mount, bitrate});
+    const QCommandLineOption audioFirst("audio-first", "Announce an audio stream before the video.");
+    parser.addOptions({size, rate, block, color, record, recordOffset, shortElement, clock, mount, bitrate, audioFirst});
     parser.process(application);
 
     zelttest::FakeCameraOptions options;
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     options.clockRows = parser.isSet(clock);
     options.mount = parser.value(mount);
     options.bitrate = parser.value(bitrate).toInt();
+    options.audioFirst = parser.isSet(audioFirst);
 
     zelttest::FakeRtspCamera camera(options);
     try {

@@ -45,6 +45,8 @@ public:
         CachedRole,
         HasDerivativeRole,
         PriorityRole,
+        /// "track" as one geographic path; announced by the models whenever "track" is.
+        TrackPathRole,
     };
     Q_ENUM(ArchiveRoles)
 

@@ -49,6 +49,8 @@ QVariant ArchiveTracksModel::data(const QModelIndex& index, int role) const
         return index;
     case Roles::TrackRole:
         return orvexcore::getTrackPoints(track);
+    case Roles::TrackPathRole:
+        return QVariant::fromValue(orvexcore::getTrackPath(track));
     case Roles::PositionRole: {
         const orvexcore::TrackPoint* point = currentTrackPoint(object);
         return point ? QVariant::fromValue(point->coord) : QVariant();
@@ -128,6 +130,7 @@ QHash<int, QByteArray> ArchiveTracksModel::roleNames() const
         {Roles::CachedRole, "cached"},
         {Roles::HasDerivativeRole, "hasDerivative"},
         {Roles::PriorityRole, "priority"},
+        {Roles::TrackPathRole, "trackPath"},
     };
 }
 
@@ -151,7 +154,10 @@ void ArchiveTracksModel::connectToProvider()
     connect(provider, &ArchiveTrackObjectsProvider::updated, this, [this](int row, const QSet<int>& roles) {
         forgetItem();
         const QModelIndex changed = index(row, 0);
-        emit dataChanged(changed, changed, QVector<int>(roles.begin(), roles.end()));
+        QVector<int> announced(roles.begin(), roles.end());
+        if (roles.contains(Roles::TrackRole))
+            announced.append(Roles::TrackPathRole);
+        emit dataChanged(changed, changed, announced);
     });
     connect(provider, &ArchiveTrackObjectsProvider::aboutToInsertTracks, this,
             [this](int begin, int end) { beginInsertRows(QModelIndex(), begin, end); });

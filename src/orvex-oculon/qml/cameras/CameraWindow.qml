@@ -248,11 +248,8 @@ Window {
                 visible: !root.isVizorConnected
                 imageSource: "qrc:///icons/cable.svg"
                 imageSize: Qt.size(DefaultsIcon.large, DefaultsIcon.large)
-                imageColor: typeof CameraConverters.vizorStatusColor === "function"
-                            ? CameraConverters.vizorStatusColor(root.camera, detector.deviceConnectState)
-                            : DefaultsColor.inactiveColor
-                tooltipText: typeof CameraConverters.vizorStatusString === "function"
-                             ? CameraConverters.vizorStatusString(root.camera, detector.deviceConnectState) : ""
+                imageColor: CameraConverters.vizorStatusColor(root.camera, detector.deviceConnectState)
+                tooltipText: CameraConverters.vizorStatusString(root.camera, detector.deviceConnectState)
                 onClicked: mainWindow.openDeviceConnection(root.uid)
             }
 

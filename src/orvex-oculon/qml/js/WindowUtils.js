@@ -17,10 +17,13 @@ function restoreWindowState(window, windowHelper) {
             }
         }
     }
-    window.x = rect.x
-    window.y = rect.y
-    window.width = rect.width
-    window.height = rect.height
+    // A record never written holds a null rectangle: the window keeps its place and size then.
+    if (rect.width > 0 && rect.height > 0) {
+        window.x = rect.x
+        window.y = rect.y
+        window.width = rect.width
+        window.height = rect.height
+    }
     window.visibility = windowHelper.visibility
     window.visible = true
     window.raise()

@@ -24,9 +24,8 @@ MapItemView {
                 level: modelData.level
             }
         }
-        MapPolyline {
-            path: model.track
-            line.width: 3
+        TrackLine {
+            points: model.trackPath !== undefined ? model.trackPath : model.track
             line.color: view.trackColor
         }
         TargetMarker {

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtLocation 5.15
 import Oculon.Types 1.0
+import "elements"
 
 // One track line per track row: red while critical, else by the unit type that made it.
 MapItemView {
@@ -17,9 +18,8 @@ MapItemView {
     }
 
     incubateDelegates: false
-    delegate: MapPolyline {
-        path: model.track
-        line.width: 3
+    delegate: TrackLine {
+        points: model.trackPath !== undefined ? model.trackPath : model.track
         line.color: view.trackColor(model.alarmLevel, model.deviceUnitType)
     }
 }

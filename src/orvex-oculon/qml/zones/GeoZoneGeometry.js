@@ -106,3 +106,69 @@ function midpoint(a, b) {
         longitude += 360
     return { "latitude": lat / rad, "longitude": longitude }
 }
+
+// Reshaping: the nearest base point from index i in the direction step (1 or -1), the list being
+// circular; the point `skip` and i itself are passed over. -1 when there is none.
+function nearestBase(isBase, i, step, skip) {
+    var n = isBase.length
+    for (var s = 1; s < n; ++s) {
+        var j = ((i + step * s) % n + n) % n
+        if (j !== skip && isBase[j])
+            return j
+    }
+    return -1
+}
+
+// Reshaping: the outline's edges, each base point joined to the next base point in circular
+// order, midpoints and the point `ignore` skipped. Edges are [from, to] index pairs.
+function outlineEdges(isBase, ignore) {
+    var bases = []
+    for (var i = 0; i < isBase.length; ++i) {
+        if (isBase[i] && i !== ignore)
+            bases.push(i)
+    }
+    var edges = []
+    if (bases.length < 2)
+        return edges
+    for (var b = 0; b < bases.length; ++b)
+        edges.push([bases[b], bases[(b + 1) % bases.length]])
+    return edges
+}
+
+// Reshaping: the first crossing of an outline edge that has point k at one end with another
+// edge that shares no end point with it, as { "edge": [from, to] (the edge at k), "other": [from,
+// to] }, or null. Points are plane {x, y}; isBase marks the vertices; ignore is left out.
+function outlineCrossing(points, isBase, k, ignore) {
+    var edges = outlineEdges(isBase, ignore)
+    for (var e = 0; e < edges.length; ++e) {
+        var edge = edges[e]
+        if (edge[0] !== k && edge[1] !== k)
+            continue
+        for (var o = 0; o < edges.length; ++o) {
+            var other = edges[o]
+            if (o === e || other[0] === edge[0] || other[0] === edge[1] || other[1] === edge[0] || other[1] === edge[1])
+                continue
+            if (segmentsCross(points[edge[0]], points[edge[1]], points[other[0]], points[other[1]]))
+                return { "edge": edge, "other": other }
+        }
+    }
+    return null
+}
+
+// The centre of the bounding box of screen points, or null when there are none or one of them
+// has no place on the screen projection.
+function boundingCentre(points) {
+    if (points.length === 0)
+        return null
+    var left = Infinity, right = -Infinity, top = Infinity, bottom = -Infinity
+    for (var i = 0; i < points.length; ++i) {
+        var p = points[i]
+        if (!isFinite(p.x) || !isFinite(p.y))
+            return null
+        left = Math.min(left, p.x)
+        right = Math.max(right, p.x)
+        top = Math.min(top, p.y)
+        bottom = Math.max(bottom, p.y)
+    }
+    return { "x": (left + right) / 2, "y": (top + bottom) / 2 }
+}

@@ -50,6 +50,7 @@ Item {
         initialMapCenter: page.initialMapCenter
         bearing: typeof mainMapControls !== "undefined" && mainMapControls ? mainMapControls.bearing : 0
         drawingEnabled: page.mapEnabled
+        minPanelWidth: page.minPanelWidth
         isArchiveGeoZone: page.isArchiveGeoZone
         onZoneCoordinatesSaved: page.zoneCoordinatesSaved()
 

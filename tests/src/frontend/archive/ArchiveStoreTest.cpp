@@ -16,6 +16,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QGeoCoordinate>
+#include <QGeoPath>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -144,7 +145,7 @@ TEST(ArchiveTracksModel, RolesAndWritableRoles)
     const QModelIndex first = model.index(0, 0);
 
     const auto names = model.roleNames();
-    EXPECT_EQ(names.size(), 15);
+    EXPECT_EQ(names.size(), 16);
     EXPECT_FALSE(names.values().contains("display"));
     EXPECT_EQ(names.value(Roles::PriorityRole), "priority");
     EXPECT_EQ(model.data(first, Roles::UidRole).value<orvexcore::TrackId>(), track(1).id);
@@ -153,6 +154,7 @@ TEST(ArchiveTracksModel, RolesAndWritableRoles)
     for (int role : {Roles::CameraRole, Roles::CachedRole, Roles::HasDerivativeRole})
         EXPECT_EQ(model.data(first, role), QVariant(false));
     EXPECT_EQ(model.data(first, Roles::TrackRole).toList().size(), 3);
+    EXPECT_EQ(model.data(first, Roles::TrackPathRole).value<QGeoPath>().size(), 3);
     EXPECT_EQ(model.data(first, Roles::AlarmRole).toList().size(), 1);
     // No current point stored: index 0, shown at the last point.
     EXPECT_EQ(model.data(first, Roles::CurrentPointIndexRole).toInt(), 0);

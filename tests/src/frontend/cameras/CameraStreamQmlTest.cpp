@@ -36,6 +36,8 @@ TEST(CameraStreamQmlTest, ShortFormShowsHostPortAndPath)
 {
     const std::vector<std::pair<QString, QString>> cases {
         {"rtsp://admin:secret@10.0.0.5:554/live/main/", "10.0.0.5:554/live/main"},
+        {"rtsp://admin:se@cret@10.0.0.5:554/live", "10.0.0.5:554/live"},
+        {"RTSP://first.last:pw@10.0.0.5/live", "10.0.0.5/live"},
         {"rtsp://10.0.0.5/live", "10.0.0.5/live"},
         // QUrl keeps a path that is only the root.
         {"rtsp://admin@cam.local:8554/", "cam.local:8554/"},

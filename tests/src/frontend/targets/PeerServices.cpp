@@ -1,21 +1,20 @@
 #include "PeerServices.h"
 
-#include "LoopbackBlocks.h"
-
 #include <QTest>
 
 namespace zelttest {
 
-PeerServices::PeerServices(int count)
+PeerServices::PeerServices(int count, const loopback::Block& block, const QStringList& routes)
 {
     registry = std::make_unique<orvexcore::DeviceManagerImpl>(dir.filePath("devices.json"));
     for (int i = 0; i < count; ++i) {
         FakeDeviceOptions options;
-        options.address = loopback::presentation.address(i);
+        options.address = block.address(i);
         services.push_back(std::make_unique<FakeDevice>(options));
         FakeDevice& service = *services.back();
         service.acceptCredentials("admin", "");
-        service.addRoute(http::HttpMethod::POST, "device/setup_filtration");
+        for (const QString& route : routes)
+            service.addRoute(http::HttpMethod::POST, route);
         cameras.push_back(std::make_unique<FakeCamera>(service));
         service.start();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoopbackBlocks.h"
+
 #include <FakeCamera.h>
 #include <FakeDevice.h>
 
@@ -12,12 +14,14 @@
 
 namespace zelttest {
 
-/// Fake device services (with a camera) on the addresses of the presentation block, and a real
-/// registry whose devices are connected and logged in to them.
+/// Fake device services (with a camera) on the addresses of a loopback block, by default the
+/// presentation block, recording the bodies of \a routes (by default the filtration's), and a
+/// real registry whose devices are connected and logged in to them.
 class PeerServices
 {
 public:
-    explicit PeerServices(int count);
+    explicit PeerServices(int count, const loopback::Block& block = loopback::presentation,
+                          const QStringList& routes = {QStringLiteral("device/setup_filtration")});
     ~PeerServices();
 
     /// True once every device is connected and logged in.

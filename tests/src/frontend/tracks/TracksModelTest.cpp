@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QGeoCoordinate>
+#include <QGeoPath>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -83,11 +84,25 @@ TEST_F(TracksModelTest, ProviderSignalsBecomeRowNotifications)
     EXPECT_EQ(inserted[2][2].toInt(), 2);
     EXPECT_EQ(model.rowCount(), 3);
 
-    // A merge: one one-row change per changed row, never a reset.
+    // A merge: one one-row change per changed row, never a reset; the path goes with the track.
     store.processTracks("d1", {makeTrack(1, "a", "r1", "d1", 1, 1), makeTrack(3, "c", "r1", "d1", 3, 1)});
     EXPECT_EQ(changes,
-              (std::vector<Change> {{0, 0, {Roles::TrackRole, Roles::PositionRole}},
-                                    {2, 2, {Roles::TrackRole, Roles::PositionRole}}}));
+              (std::vector<Change> {{0, 0, {Roles::TrackRole, Roles::PositionRole, Roles::TrackPathRole}},
+                                    {2, 2, {Roles::TrackRole, Roles::PositionRole, Roles::TrackPathRole}}}));
+    changes.clear();
+
+    // Neighbouring rows of one message: one change over them, announced before a track the same
+    // message brings is inserted.
+    std::vector<std::size_t> changesBeforeInsert;
+    const auto connection = QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted,
+                                             [&] { changesBeforeInsert.push_back(changes.size()); });
+    store.processTracks("d1", {makeTrack(1, "a", "r1", "d1", 1, 1), makeTrack(2, "b", "r1", "d1", 2, 1),
+                               makeTrack(4, "d", "r1", "d1", 4, 1)});
+    QObject::disconnect(connection);
+    EXPECT_EQ(changes,
+              (std::vector<Change> {{0, 1, {Roles::TrackRole, Roles::PositionRole, Roles::TrackPathRole}}}));
+    EXPECT_EQ(changesBeforeInsert, (std::vector<std::size_t> {1}));
+    EXPECT_EQ(model.rowCount(), 4);
     changes.clear();
 
     store.processRemove(removeMessage({store.track(0).origin.id, store.track(1).origin.id}), true);
@@ -106,10 +121,11 @@ TEST_F(TracksModelTest, ProviderSignalsBecomeRowNotifications)
 TEST_F(TracksModelTest, RolesAndWrites)
 {
     const auto names = model.roleNames();
-    ASSERT_EQ(names.size(), 14);
+    ASSERT_EQ(names.size(), 15);
     EXPECT_EQ(names.value(Roles::UidRole), "uid");
     EXPECT_EQ(names.value(Roles::DataRole), "item");
     EXPECT_EQ(names.value(Roles::HasDerivativeRole), "hasDerivative");
+    EXPECT_EQ(names.value(Roles::TrackPathRole), "trackPath");
 
     const auto track = makeTrack(4, "a", "r1", "d1", 2.5, 5, 1);
     store.processTracks("d1", {track});
@@ -122,7 +138,13 @@ TEST_F(TracksModelTest, RolesAndWrites)
     EXPECT_EQ(model.data(index, Roles::DataRole).toMap().value("priorityScore").toDouble(), 2.5);
     EXPECT_EQ(model.data(index, Roles::SortRole).value<QModelIndex>(), index);
     EXPECT_FALSE(model.data(index, 256).isValid());
-    EXPECT_FALSE(model.data(index, 271).isValid());
+    EXPECT_FALSE(model.data(index, 272).isValid());
+    // The path holds the track's points, as the list does.
+    QList<QGeoCoordinate> listed;
+    for (const QVariant& point : model.data(index, Roles::TrackRole).toList())
+        listed << point.value<QGeoCoordinate>();
+    EXPECT_EQ(model.data(index, Roles::TrackPathRole).value<QGeoPath>().path(), listed);
+    EXPECT_EQ(listed.size(), track.points.size());
     EXPECT_FALSE(model.data(QModelIndex(), Roles::UidRole).isValid());
 
     TrackSignalRecorder recorder(store);

@@ -7,10 +7,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -201,28 +204,47 @@ TEST_F(GstFrameProviderTest, ChildWithoutPlugins)
     EXPECT_TRUE(player.states.empty());
 }
 
-TEST_F(GstFrameProviderTest, NoPluginsNeitherAbortsNorGoesOnline)
+
+TEST_F(GstFrameProviderTest, AnAudioStreamAnnouncedFirstLeavesTheVideoPlaying)
 {
-    QTemporaryDir dir;
+    FakeCameraProcess camera({"--size", "320x180", "--audio-first"});
+    ASSERT_GT(camera.port(), 0);
+    Player player(camera.url());
+    player.provider.switchToOnline();
+    ASSERT_TRUE(player.waitFrames(10));
+    EXPECT_EQ(player.provider.linkState(), StableLinkState::CONNECTED);
+    EXPECT_EQ(player.provider.frameSize(), QSize(320, 180));
+    ASSERT_FALSE(player.events.empty());
+    EXPECT_EQ(player.events[0], "size 320");
+}
+
+namespace {
+
+/// Runs this program's test \a test alone in a child with \a extra added to the environment;
+/// returns the child's output after checking that it ran and passed.
+QString runChild(const char* test, const std::vector<std::pair<QString, QString>>& extra)
+{
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("ZELT_NO_PLUGINS_CHILD", "1");
-    environment.insert("GST_PLUGIN_SYSTEM_PATH_1_0", dir.path());
-    environment.insert("GST_PLUGIN_SYSTEM_PATH", dir.path());
-    environment.insert("GST_PLUGIN_PATH", dir.path());
-    environment.insert("GST_PLUGIN_PATH_1_0", dir.path());
-    environment.insert("GST_REGISTRY_1_0", dir.filePath("registry.bin"));
-    environment.insert("GST_REGISTRY", dir.filePath("registry.bin"));
+    for (const auto& [name, value] : extra)
+        environment.insert(name, value);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=GstFrameProviderTest.ChildWithoutPlugins")});
-    ASSERT_TRUE(child.waitForFinished(60000));
+                {QStringLiteral("--gtest_filter=GstFrameProviderTest.") + QString::fromLatin1(test)});
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        ADD_FAILURE() << test << " did not end in time";
+    }
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    return output;
 }
+
+} // namespace
 
 TEST_F(GstFrameProviderTest, DrawsTheRecordedBoxAndItsInsetAt1080p)
 {
@@ -265,6 +287,18 @@ TEST_F(GstFrameProviderTest, DrawsTheRecordedBoxAndItsInsetAt1080p)
     }
 }
 
+TEST_F(GstFrameProviderTest, NoPluginsNeitherAbortsNorGoesOnline)
+{
+    QTemporaryDir dir;
+    runChild("ChildWithoutPlugins", {{"ZELT_NO_PLUGINS_CHILD", "1"},
+                                     {"GST_PLUGIN_SYSTEM_PATH_1_0", dir.path()},
+                                     {"GST_PLUGIN_SYSTEM_PATH", dir.path()},
+                                     {"GST_PLUGIN_PATH", dir.path()},
+                                     {"GST_PLUGIN_PATH_1_0", dir.path()},
+                                     {"GST_REGISTRY_1_0", dir.filePath("registry.bin")},
+                                     {"GST_REGISTRY", dir.filePath("registry.bin")}});
+}
+
 namespace {
 
 int entries(const char* directory)
@@ -301,4 +335,47 @@ TEST_F(GstFrameProviderTest, ThreadsAndDescriptorsReturnAfterManyCycles)
     ASSERT_TRUE(zelttest::spinUntil([&] { return entries("/proc/self/task") <= threads + 2; }, 15000))
         << entries("/proc/self/task") << " threads, " << threads << " before";
     EXPECT_LE(entries("/proc/self/fd"), descriptors + 2);
+}
+
+// Run by ManyCyclesLeaveNoGStreamerObjectAlive in a child under GStreamer's leaks tracer: the
+// tracer reports every object still alive when GStreamer is deinitialised.
+TEST_F(GstFrameProviderTest, ChildCyclingUnderTheLeaksTracer)
+{
+    const QString url = qEnvironmentVariable("ZELT_LEAKS_CHILD_URL");
+    if (url.isEmpty())
+        GTEST_SKIP() << "runs only as the child of ManyCyclesLeaveNoGStreamerObjectAlive";
+    bool tracing = false;
+    GList* tracers = gst_tracing_get_active_tracers();
+    for (GList* tracer = tracers; tracer; tracer = tracer->next)
+        tracing = tracing || g_str_equal(G_OBJECT_TYPE_NAME(tracer->data), "GstLeaksTracer");
+    g_list_free_full(tracers, gst_object_unref);
+    ASSERT_TRUE(tracing) << "the leaks tracer is not active";
+    {
+        Player player(url);
+        for (int i = 0; i < 6; ++i) {
+            player.provider.switchToOnline();
+            ASSERT_TRUE(player.waitFrames(3));
+            player.provider.switchToOffline();
+            ASSERT_TRUE(player.waitState(StableLinkState::OFFLINE));
+        }
+        // A last start that the destruction itself has to end.
+        player.provider.switchToOnline();
+        ASSERT_TRUE(player.waitFrames(2));
+    }
+    zelttest::spinEventLoop(300);
+    gst_deinit();
+}
+
+TEST_F(GstFrameProviderTest, ManyCyclesLeaveNoGStreamerObjectAlive)
+{
+    FakeCameraProcess camera({"--size", "160x90"});
+    ASSERT_GT(camera.port(), 0);
+    const QString output = runChild("ChildCyclingUnderTheLeaksTracer", {{"ZELT_LEAKS_CHILD_URL", camera.url()},
+                                                                        {"GST_TRACERS", "leaks"},
+                                                                        {"GST_DEBUG", "GST_TRACER:7"},
+                                                                        {"GST_DEBUG_NO_COLOR", "1"}});
+    // A leaked object is one "object-alive" record (the tracer's format lines carry "%s").
+    EXPECT_FALSE(output.contains(QRegularExpression(QStringLiteral(R"(object-alive, type-name=\(string\)[^%])"))))
+        << output.toStdString();
+    EXPECT_FALSE(output.contains("Leaks detected")) << output.toStdString();
 }

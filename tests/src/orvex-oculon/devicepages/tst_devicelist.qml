@@ -74,15 +74,9 @@ Rectangle {
             wait(20)
         }
 
+        // The screen as the operator sees it, open dialogs included.
         function grab(name) {
-            wait(100)
-            var done = false
-            // The window's content holds the overlay with the open dialogs.
-            root.Window.window.contentItem.grabToImage(function(result) {
-                result.saveToFile(artefactDirectory + "/" + name + ".png")
-                done = true
-            })
-            tryVerify(function() { return done }, 5000)
+            verify(screenShots.grab(name), name)
         }
 
         function openDialog() {

@@ -34,14 +34,9 @@ Rectangle {
             return actions.filter(function(name) { return button(name).visible })
         }
 
+        // The screen as the operator sees it, open dialogs included.
         function grab(name) {
-            wait(100)
-            var done = false
-            root.Window.window.contentItem.grabToImage(function(result) {
-                result.saveToFile(artefactDirectory + "/" + name + ".png")
-                done = true
-            })
-            tryVerify(function() { return done }, 5000)
+            verify(screenShots.grab(name), name)
         }
 
         function test_1_allOffShowsTheChevronOnly() {

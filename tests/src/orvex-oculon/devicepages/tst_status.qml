@@ -38,14 +38,9 @@ Rectangle {
             return label
         }
 
+        // The screen as the operator sees it, open dialogs included.
         function grab(name) {
-            wait(100)
-            var done = false
-            root.Window.window.contentItem.grabToImage(function(result) {
-                result.saveToFile(artefactDirectory + "/" + name + ".png")
-                done = true
-            })
-            tryVerify(function() { return done }, 5000)
+            verify(screenShots.grab(name), name)
         }
 
         readonly property var telemetryRows: ["mode", "cpuLoad", "temperature", "transmitter", "analogReceiver",

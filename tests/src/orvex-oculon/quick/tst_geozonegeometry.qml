@@ -65,4 +65,62 @@ TestCase {
         var w = Geometry.midpoint({ "latitude": 0, "longitude": 170 }, { "latitude": 0, "longitude": -170 })
         fuzzyCompare(Math.abs(w.longitude), 180, 1e-9)
     }
+
+    function test_nearestBase() {
+        // Vertex, midpoint, vertex, midpoint: circular, skipping the given point.
+        var flags = [true, false, true, false]
+        compare(Geometry.nearestBase(flags, 1, -1, -1), 0)
+        compare(Geometry.nearestBase(flags, 1, 1, -1), 2)
+        compare(Geometry.nearestBase(flags, 3, 1, -1), 0, "wraps past the end")
+        compare(Geometry.nearestBase(flags, 0, -1, -1), 2, "wraps past the start")
+        compare(Geometry.nearestBase(flags, 3, 1, 0), 2, "the skipped point is passed over")
+        compare(Geometry.nearestBase([false, false], 0, 1, -1), -1)
+    }
+
+    function test_outlineEdges() {
+        compare(Geometry.outlineEdges([true, false, true, true, false], -1), [[0, 2], [2, 3], [3, 0]])
+        compare(Geometry.outlineEdges([true, false, true, true, false], 2), [[0, 3], [3, 0]])
+        compare(Geometry.outlineEdges([true, false], -1), [])
+    }
+
+    // A square 0-1-2-3 (vertices at even indexes, midpoints between), with one vertex moved.
+    function square(moved) {
+        var points = [p(0, 0), p(50, 0), p(100, 0), p(100, 50), p(100, 100), p(50, 100), p(0, 100), p(0, 50)]
+        if (moved)
+            points[4] = moved
+        return points
+    }
+    readonly property var squareFlags: [true, false, true, false, true, false, true, false]
+
+    function test_outlineCrossing_data() {
+        return [
+            { tag: "square", moved: null, k: 4, ignore: -1, crossing: null },
+            { tag: "vertex pulled inside", moved: p(30, 40), k: 4, ignore: -1, crossing: null },
+            // Vertex 4 pulled past edge 0-2: its edge 4-6 crosses 0-2.
+            { tag: "vertex pulled across", moved: p(50, -50), k: 4, ignore: -1,
+              crossing: { "edge": [4, 6], "other": [0, 2] } },
+            { tag: "a midpoint has no edge", moved: p(50, -50), k: 3, ignore: -1, crossing: null },
+            { tag: "other vertex sees it", moved: p(50, -50), k: 0, ignore: -1,
+              crossing: { "edge": [0, 2], "other": [4, 6] } },
+            { tag: "the ignored vertex leaves the outline", moved: p(50, -50), k: 2, ignore: 4, crossing: null },
+        ]
+    }
+    function test_outlineCrossing(data) {
+        var planar = square(data.moved)
+        compare(Geometry.outlineCrossing(planar, squareFlags, data.k, data.ignore), data.crossing)
+    }
+
+    function test_outlineCrossingOnRemoval() {
+        // Vertex 1 holds the outline clear of edge 3-4; without it, edge 0-2 crosses 3-4.
+        var points = [p(0, 0), p(50, -50), p(100, 0), p(100, 100), p(50, -20)]
+        var flags = [true, true, true, true, true]
+        compare(Geometry.outlineCrossing(points, flags, 0, -1), null)
+        compare(Geometry.outlineCrossing(points, flags, 0, 1), { "edge": [0, 2], "other": [3, 4] })
+    }
+
+    function test_boundingCentre() {
+        compare(Geometry.boundingCentre([p(0, 0), p(100, 20), p(40, 60)]), p(50, 30))
+        compare(Geometry.boundingCentre([]), null)
+        compare(Geometry.boundingCentre([p(0, 0), p(NaN, NaN)]), null, "a point off the projection")
+    }
 }

@@ -34,27 +34,18 @@ protected:
         options.password = "secret";
         archive = std::make_unique<FakeArchive>(options);
         archive->start();
-        orvex::archive::core::Settings defaults;
-        defaults.restEntry.httpAddress = archive->httpSettings();
-        defaults.restEntry.broadcastAddress = archive->webSocketSettings();
+        // Another login than the server's.
+        orvex::archive::core::Settings defaults = archive->clientSettings();
         defaults.restEntry.login = "archivist";
         defaults.connectOnStartup = false;
-        storage = std::make_unique<orvex::archive::core::SettingsStorage>(defaults, dir.filePath("archive.json"));
-        const auto settings = storage->settings();
-        connection = std::make_unique<zelt::rest::HttpWsConnection>(settings.restEntry.httpAddress,
-                                                                    settings.restEntry.broadcastAddress, "Archive");
-        client = std::make_unique<zelt::rest::HttpWsClient>(connection.get());
-        login = std::make_unique<orvexcore::DeviceAuthentication>(
-            settings.restEntry.httpAddress, http::Credentials {settings.restEntry.login, QString()},
-            settings.refreshToken, "Archive");
-        control = std::make_unique<archivefrontend::AuthConnectionQml>(connection.get(), login.get(),
-                                                                       settings.connectOnStartup);
-        oculon::applyArchiveAccessTokens(login.get(), connection.get());
-        oculon::connectArchiveSettings(storage.get(), connection.get(), login.get());
-        oculon::setupArchiveConnection(storage.get(), control.get());
-        sources = std::make_unique<orvex::archive::client::SourceManagerApiAdapter>(client.get(),
+        connectionObjects = oculon::makeArchiveConnection(defaults, dir.filePath("archive.json"));
+        storage = connectionObjects.storage.get();
+        control = std::make_unique<archivefrontend::AuthConnectionQml>(
+            connectionObjects.connection.get(), connectionObjects.login.get(), connectionObjects.settings.connectOnStartup);
+        oculon::wireArchiveConnection(connectionObjects, control.get());
+        sources = std::make_unique<orvex::archive::client::SourceManagerApiAdapter>(connectionObjects.client.get(),
                                                                                     dir.filePath("sources.json"));
-        oculon::publishArchiveSources(engine, connection.get(), sources.get());
+        oculon::publishArchiveSources(engine, connectionObjects.connection.get(), sources.get());
         // The settings reach the connection control only through the player's "connection".
         player.insert("connection", QVariant::fromValue<QObject*>(control.get()));
         engine.rootContext()->setContextProperty("archivePlayer", &player);
@@ -78,9 +69,7 @@ protected:
         window.reset();
         sources.reset();
         control.reset();
-        login.reset();
-        client.reset();
-        connection.reset();
+        connectionObjects = {};
         archive.reset();
         EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
     }
@@ -128,10 +117,8 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<FakeArchive> archive;
-    std::unique_ptr<orvex::archive::core::SettingsStorage> storage;
-    std::unique_ptr<zelt::rest::HttpWsConnection> connection;
-    std::unique_ptr<zelt::rest::HttpWsClient> client;
-    std::unique_ptr<orvexcore::DeviceAuthentication> login;
+    oculon::ArchiveConnection connectionObjects;
+    orvex::archive::core::SettingsStorage* storage = nullptr;
     std::unique_ptr<archivefrontend::AuthConnectionQml> control;
     std::unique_ptr<orvex::archive::client::SourceManagerApiAdapter> sources;
     QQmlPropertyMap player;
@@ -167,6 +154,9 @@ TEST_F(ArchiveSettingsScreensTest, LogInTurnsTheHeaderIconsToSuccessAndConnected
     pageItem("usernameField")->setProperty("text", "   ");
     click(pageItem("logInButton"));
     EXPECT_EQ(control->auth().value("login").toString(), QString());
+    // That attempt ends before the next, so that its refusal cannot arrive last.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return connectionObjects.login->state() == DeviceAuthenticationState::FAILURE; }, 20000));
 
     pageItem("usernameField")->setProperty("text", " operator ");
     pageItem("passwordField")->setProperty("text", "secret");
@@ -196,8 +186,11 @@ TEST_F(ArchiveSettingsScreensTest, SourcesAreAddedAndRemoved)
 {
     archive->setSources(QJsonArray {QJsonObject {{"id", "north"}, {"name", "North"}, {"host", "127.0.0.5"}}});
     control->setAuth({{"login", "operator"}, {"password", "secret"}});
-    control->reconnect();
+    // The sources are asked for as the link comes up, with the token of a finished login.
     control->reauth();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return connectionObjects.login->state() == DeviceAuthenticationState::SUCCESS; }, 20000));
+    control->reconnect();
     click(pageItem("navigation_sources"));
     ASSERT_EQ(key(), "sources");
     auto* list = pageItem("sourcesList");

@@ -3,11 +3,13 @@
 #include "MapScreenFixture.h"
 #include "ScreenGrab.h"
 
+#include <QColor>
 #include <QGeoCoordinate>
 #include <QQmlListReference>
 #include <QTest>
 
 #include <string>
+#include <tuple>
 
 namespace zelttest {
 
@@ -268,6 +270,47 @@ TEST_F(MapWidgetScreensTest, PrimitivesHaveTheirPointCounts)
     QObject* tag = label->findChild<QObject*>("numberTag");
     ASSERT_TRUE(tag);
     EXPECT_EQ(tag->property("path").toList().size(), 17);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(MapWidgetScreensTest, CameraSectorIsAsWideAsTheZoomAroundTheCamerasDirection)
+{
+    // The device looks at 40 degrees and its camera 20 degrees further; a zoom of 30 spans 15
+    // degrees to either side, a zoom of 0 leaves the direction line alone.
+    ASSERT_TRUE(load(
+        "MapEngine { id: map; objectName: 'map'; anchors.fill: parent; pluginData: mainMapControls.plugin\n"
+        "  center: QtPositioning.coordinate(55.75, 37.6); zoomLevel: 15\n"
+        "  CameraSector { objectName: 'wide'; center: QtPositioning.coordinate(55.75, 37.59); radiusMax: 500\n"
+        "    baseAzimuth: 40; cameraAzimuth: 20; cameraZoom: 30 }\n"
+        "  CameraSector { objectName: 'narrow'; center: QtPositioning.coordinate(55.75, 37.61); radiusMax: 500\n"
+        "    baseAzimuth: 40; cameraAzimuth: 20 } }"));
+    const QGeoCoordinate west(55.75, 37.59);
+    const QGeoCoordinate east(55.75, 37.61);
+    for (const auto& [name, centre, left, right] :
+         {std::tuple {"wide", west, 45.0, 75.0}, std::tuple {"narrow", east, 60.0, 60.0}}) {
+        SCOPED_TRACE(name);
+        auto* sector = find<QObject>(name);
+        ASSERT_TRUE(sector);
+        EXPECT_DOUBLE_EQ(sector->property("realAzimuth").toDouble(), 60);
+        EXPECT_DOUBLE_EQ(sector->property("zoomCorrection").toDouble(), (right - left) / 2);
+        EXPECT_EQ(sector->property("color").value<QColor>(), QColor("#FCAF21")) << "the dark theme's colour";
+        auto* area = sector->findChild<QObject*>(QStringLiteral("cameraSectorArea"));
+        auto* axis = sector->findChild<QObject*>(QStringLiteral("cameraSectorAxis"));
+        ASSERT_TRUE(area && axis);
+        const QVariantList outline = area->property("path").toList();
+        ASSERT_EQ(outline.size(), 200);
+        EXPECT_NEAR(centre.azimuthTo(outline.at(0).value<QGeoCoordinate>()), left, 0.01);
+        EXPECT_NEAR(centre.azimuthTo(outline.at(99).value<QGeoCoordinate>()), right, 0.01);
+        EXPECT_NEAR(centre.distanceTo(outline.at(50).value<QGeoCoordinate>()), 500, 0.5);
+        EXPECT_NEAR(centre.distanceTo(outline.at(150).value<QGeoCoordinate>()), 0, 0.01) << "from the centre";
+        const QVariantList line = axis->property("path").toList();
+        ASSERT_EQ(line.size(), 2);
+        EXPECT_EQ(line.at(0).value<QGeoCoordinate>(), centre);
+        EXPECT_NEAR(centre.azimuthTo(line.at(1).value<QGeoCoordinate>()), 60, 0.01);
+        EXPECT_NEAR(centre.distanceTo(line.at(1).value<QGeoCoordinate>()), 500, 0.5);
+    }
+    settle();
+    EXPECT_FALSE(grabWindowScreen(*window, "map-screens", "camera_sectors_zoom_30_and_0").isEmpty());
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 

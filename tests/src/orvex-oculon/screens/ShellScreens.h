@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <deque>
 #include <set>
 
@@ -33,20 +34,21 @@ inline void registerOnce()
     registered = true;
 }
 
-/// The first object named \a name under \a window, through object children and visual children
+/// The first object named \a name under \a root, through object children and visual children
 /// both: pages made without a parent hang in the visual tree only.
 template<typename T = QQuickItem>
-T* findNamed(QQuickWindow& window, const char* name)
+T* findNamed(QObject* root, const QString& name)
 {
-    const QString wanted = QString::fromLatin1(name);
-    std::deque<QObject*> queue {&window, window.contentItem()};
+    std::deque<QObject*> queue {root};
+    if (auto* window = qobject_cast<QQuickWindow*>(root))
+        queue.push_back(window->contentItem());
     std::set<QObject*> seen;
     while (!queue.empty()) {
         QObject* object = queue.front();
         queue.pop_front();
         if (!object || !seen.insert(object).second)
             continue;
-        if (object->objectName() == wanted) {
+        if (object->objectName() == name) {
             if (auto* found = qobject_cast<T*>(object))
                 return found;
         }
@@ -60,12 +62,24 @@ T* findNamed(QQuickWindow& window, const char* name)
     return nullptr;
 }
 
+/// The first object named \a name under \a window.
+template<typename T = QQuickItem>
+T* findNamed(QQuickWindow& window, const char* name)
+{
+    return findNamed<T>(&window, QString::fromLatin1(name));
+}
+
 /// The warnings and errors of a run; the tile plug-in's report that its offline providers were
-/// read is no problem.
+/// read, and that it gave up on a tile of its empty folder, are no problem.
 inline QString warnings(const QtMessageCapture& messages)
 {
     QStringList lines = messages.texts(QtWarningMsg) + messages.texts(QtCriticalMsg);
     lines.removeAll(QStringLiteral("QGeoTileFetcherOsm: all providers resolved"));
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const QString& line) {
+                                   return line.startsWith(QStringLiteral("QGeoTileRequestManager: Failed to fetch tile"));
+                               }),
+                lines.end());
     return lines.join('\n');
 }
 

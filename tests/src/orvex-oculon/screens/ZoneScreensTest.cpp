@@ -14,10 +14,12 @@
 #include <frontend/zones/LogicalZoneTypesModel.h>
 
 #include <QFile>
+#include <QGeoCoordinate>
 #include <QQmlContext>
 #include <QTest>
 #include <QUrl>
 
+#include <cmath>
 #include <string>
 
 namespace zelttest {
@@ -53,6 +55,8 @@ protected:
         QTest::qWaitFor([&] { return (wizard = findAll("geoZoneWizard").value(0)) != nullptr; }, 5000);
         if (wizard)
             QTest::qWaitFor([&] { return wizard->property("opened").toBool(); }, 5000);
+        else
+            ADD_FAILURE() << problems().join('\n').toStdString();
         settle();
         return wizard;
     }
@@ -78,10 +82,109 @@ protected:
         clickMap(first);
     }
 
+    /// Draws a closed shape through \a corners, offsets from 0.6 of the map's width and its middle.
+    void drawShape(const QList<QPointF>& corners)
+    {
+        const QPointF middle(zoneMap()->width() * 0.6, zoneMap()->height() / 2);
+        for (const QPointF& corner : corners)
+            clickMap(middle + corner);
+        clickMap(middle + corners.first());
+    }
+    void drawSquare() { drawShape({{0, 0}, {120, 0}, {120, 100}, {0, 100}}); }
+
     QAbstractItemModel* editModel(GeoZoneHelper& helper) const
     {
         return qobject_cast<QAbstractItemModel*>(helper.zoneModel());
     }
+
+    /// The map's points (vertices and midpoints) on the screen, in the map's coordinates.
+    QList<QPointF> mapPoints() const
+    {
+        QVariant result;
+        QMetaObject::invokeMethod(zoneMap(), "screenPoints", Q_RETURN_ARG(QVariant, result));
+        QList<QPointF> points;
+        for (const QVariant& point : result.toList())
+            points << point.toPointF();
+        return points;
+    }
+    /// Which of the map's points are vertices.
+    QList<bool> vertexFlags() const
+    {
+        QVariant result;
+        QMetaObject::invokeMethod(zoneMap(), "baseFlags", Q_RETURN_ARG(QVariant, result));
+        QList<bool> flags;
+        for (const QVariant& flag : result.toList())
+            flags << flag.toBool();
+        return flags;
+    }
+    int vertexCount() const { return vertexFlags().count(true); }
+
+    /// The vertices of zone \a row of \a model.
+    static QList<QGeoCoordinate> zonePath(QAbstractItemModel* model, int row)
+    {
+        QList<QGeoCoordinate> path;
+        for (const QVariant& vertex : model->data(model->index(row, 0), GeoZoneEditorModel::PathRole).toList())
+            path << vertex.value<QGeoCoordinate>();
+        return path;
+    }
+
+    /// Chooses \a row in the panel and waits until the map has opened it and brought it into view.
+    void chooseZone(int row)
+    {
+        find<QObject>("zoneList")->setProperty("currentIndex", row);
+        if (row < 0)
+            return;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !zoneMap()->property("moving").toBool()
+                       && std::abs(zoneMap()->property("zoomLevel").toDouble() - 16.2) < 1e-6;
+            },
+            10000))
+            << "the map zooms to the zone";
+        settle();
+    }
+
+    /// Presses the left button at map point \a from, moves in steps to \a to and releases there.
+    void dragOnMap(QPointF from, QPointF to)
+    {
+        const QPoint start = zoneMap()->mapToScene(from).toPoint();
+        const QPoint end = zoneMap()->mapToScene(to).toPoint();
+        QTest::mouseMove(window.get(), start, 20);
+        QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, start);
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(window.get(), start + (end - start) * step / 8, 20);
+        QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, end, 20);
+        QTest::qWait(350);
+    }
+
+    /// A zone question of the map ("applyQuestion" or "cancelQuestion") once it has opened.
+    QObject* question(const char* name)
+    {
+        QObject* dialog = nullptr;
+        QTest::qWaitFor([&] { return (dialog = find<QObject>(name)) && dialog->property("opened").toBool(); }, 5000);
+        return dialog;
+    }
+    /// Answers \a dialog and waits until it has closed and gone.
+    void answer(QObject* dialog, const char* method, const char* name)
+    {
+        ASSERT_TRUE(dialog);
+        QMetaObject::invokeMethod(dialog, method);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return find<QObject>(name) == nullptr; }, 5000));
+        settle();
+    }
+
+    /// Grabs the vertex at map point \a point with a click and waits for its remove button.
+    QQuickItem* grabVertex(QPointF point)
+    {
+        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, zoneMap()->mapToScene(point).toPoint());
+        QQuickItem* remove = find("removePointButton");
+        // The map places its items when it next lays itself out.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return remove && remove->isVisible(); }, 5000));
+        settle();
+        return remove;
+    }
+
+    int cursor() const { return find<QObject>("drawArea")->property("cursorShape").toInt(); }
 
     WindowSettings settings;
     orvexcore::DeviceManagerImpl registry {dir.filePath("devices.json")};
@@ -182,6 +285,9 @@ TEST_F(ZoneScreensTest, BlankAltitudeEditorShowsTheAltitudeAndReadsACommaAsThePo
     QAbstractItemModel* model = editModel(blankHelper);
     ASSERT_EQ(model->rowCount(), 1);
     model->setData(model->index(0, 0), 12.34, GeoZoneEditorModel::AltitudeRole);
+    // The new row fades and grows in; a click before it has its size misses the button.
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (row = find("zoneRow0")) && row->scale() == 1.0; }, 5000));
     settle();
     QQuickItem* altitudeButton = find("altitudeButton");
     ASSERT_TRUE(altitudeButton);
@@ -362,6 +468,363 @@ TEST_F(ZoneScreensTest, RightClicksTakeTheLastPointOrTheShapeAndAPanAddsNone)
                       zoneMap()->mapToScene(QPointF(zoneMap()->width() * 0.5, zoneMap()->height() - 40)).toPoint());
     QTest::qWait(350);
     EXPECT_TRUE(zoneMap()->property("points").toList().isEmpty()) << "a right click elsewhere drops the shape";
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+namespace {
+
+/// Whether \a a and \a b are within \a tolerance pixels of each other in x and in y.
+bool near(QPointF a, QPointF b, double tolerance = 2)
+{
+    return std::abs(a.x() - b.x()) <= tolerance && std::abs(a.y() - b.y()) <= tolerance;
+}
+
+std::string text(QPointF p)
+{
+    return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y()).toStdString();
+}
+
+} // namespace
+
+TEST_F(ZoneScreensTest, ChoosingAZoneOpensItWithAMidpointOnEachEdgeRightOfThePanel)
+{
+    ASSERT_TRUE(openWizard("blankZones"));
+    QQuickItem* map = zoneMap();
+    EXPECT_EQ(cursor(), Qt::CrossCursor) << "drawing";
+    drawTriangle();
+    chooseZone(0);
+    EXPECT_EQ(map->property("editedGeoZone").toInt(), 0);
+    const QList<QPointF> points = mapPoints();
+    ASSERT_EQ(points.size(), 6);
+    EXPECT_EQ(vertexFlags(), QList<bool>({true, false, true, false, true, false}));
+    // Each midpoint halfway between its vertices; the zone's middle where the panel leaves room.
+    for (int i = 1; i < 6; i += 2)
+        EXPECT_TRUE(near(points[i], (points[i - 1] + points[(i + 1) % 6]) / 2)) << i << text(points[i]);
+    const double left = std::min({points[0].x(), points[2].x(), points[4].x()});
+    const double right = std::max({points[0].x(), points[2].x(), points[4].x()});
+    const double top = std::min({points[0].y(), points[2].y(), points[4].y()});
+    const double bottom = std::max({points[0].y(), points[2].y(), points[4].y()});
+    EXPECT_TRUE(near(QPointF((left + right) / 2, (top + bottom) / 2), QPointF(map->width() * 0.65, map->height() / 2), 3))
+        << text(QPointF((left + right) / 2, (top + bottom) / 2));
+    EXPECT_NEAR(right - left, 240, 4) << "drawn 120 pixels wide at zoom 15.2, shown at 16.2";
+    EXPECT_TRUE(find("reshapedOutline")->isVisible());
+
+    QTest::mouseMove(window.get(), map->mapToScene(points[2]).toPoint(), 20);
+    EXPECT_EQ(cursor(), Qt::PointingHandCursor) << "over a point";
+    QTest::mouseMove(window.get(), map->mapToScene(points[2] + QPointF(0, -60)).toPoint(), 20);
+    EXPECT_EQ(cursor(), Qt::ArrowCursor) << "reshaping, off the points";
+    QQuickItem* bar = find("editBar");
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisible()) << "the bar waits for a grab";
+
+    // A grabbed vertex: the bar, clear of the panel, and the remove button beside it.
+    const QPoint vertex = map->mapToScene(points[2]).toPoint();
+    QTest::mouseMove(window.get(), vertex, 20);
+    QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, vertex);
+    EXPECT_EQ(cursor(), Qt::ClosedHandCursor);
+    QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, vertex, 20);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GE(bar->x(), find("geoZonePanel")->width() + 5);
+    QQuickItem* remove = find("removePointButton");
+    ASSERT_TRUE(remove);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return remove->isVisible(); }, 5000));
+    settle();
+    EXPECT_NEAR(map->mapFromItem(remove, QPointF(remove->width() / 2, 0)).x() - points[2].x(), 80, 2);
+    EXPECT_DOUBLE_EQ(find<QObject>("reshapedOutline")->property("opacity").toDouble(), 0.15);
+    settle();
+    EXPECT_FALSE(grabWindowScreen(*window, "zone-screens", "zone_reshaping").isEmpty());
+
+    // A click on the empty map lets the point go; no point is drawn while reshaping.
+    clickMap(points[2] + QPointF(0, -60));
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(remove->isVisible());
+    EXPECT_EQ(mapPoints().size(), 6);
+
+    // Clearing the panel's choice ends the reshaping.
+    chooseZone(-1);
+    EXPECT_EQ(map->property("editedGeoZone").toInt(), -1);
+    EXPECT_TRUE(mapPoints().isEmpty());
+    EXPECT_EQ(cursor(), Qt::CrossCursor);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(ZoneScreensTest, DraggedVertexAndMidpointReshapeTheZoneOnApply)
+{
+    QObject* wizard = openWizard("blankZones");
+    ASSERT_TRUE(wizard);
+    drawTriangle();
+    QAbstractItemModel* model = editModel(blankHelper);
+    model->setData(model->index(0, 0), 12.5, GeoZoneEditorModel::AltitudeRole);
+    const QList<QGeoCoordinate> stored = zonePath(model, 0);
+    chooseZone(0);
+    QList<QPointF> points = mapPoints();
+    ASSERT_EQ(points.size(), 6);
+
+    const QPointF target = points[0] + QPointF(-40, -30);
+    dragOnMap(points[0], target);
+    points = mapPoints();
+    ASSERT_EQ(points.size(), 6);
+    EXPECT_TRUE(near(points[0], target)) << text(points[0]);
+    EXPECT_TRUE(near(points[1], (points[0] + points[2]) / 2)) << "the midpoints follow";
+    EXPECT_TRUE(near(points[5], (points[4] + points[0]) / 2));
+    EXPECT_EQ(zonePath(model, 0), stored) << "nothing is stored before Apply";
+
+    // A click on a midpoint leaves it a midpoint; dragging it makes it a vertex with midpoints.
+    const QPoint midpoint = zoneMap()->mapToScene(points[3]).toPoint();
+    QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, midpoint);
+    QTest::qWait(350);
+    EXPECT_EQ(vertexCount(), 3);
+    EXPECT_FALSE(find("removePointButton")->isVisible()) << "a midpoint cannot be removed";
+    dragOnMap(points[3], points[3] + QPointF(30, 40));
+    EXPECT_EQ(mapPoints().size(), 8);
+    EXPECT_EQ(vertexFlags(), QList<bool>({true, false, true, false, true, false, true, false}));
+    EXPECT_TRUE(near(mapPoints()[4], points[3] + QPointF(30, 40)));
+
+    click(find("applyChangesButton"));
+    QTest::qWait(350);
+    const QList<QGeoCoordinate> applied = zonePath(model, 0);
+    ASSERT_EQ(applied.size(), 4);
+    QVariant firstScreen;
+    QMetaObject::invokeMethod(zoneMap(), "screenOf", Q_RETURN_ARG(QVariant, firstScreen),
+                              Q_ARG(QVariant, QVariant::fromValue(applied[0])));
+    EXPECT_TRUE(near(firstScreen.toPointF(), target)) << text(firstScreen.toPointF());
+    for (const QGeoCoordinate& vertex : applied)
+        EXPECT_DOUBLE_EQ(vertex.altitude(), 12.5) << "moved and new vertices keep the zone's altitude";
+    EXPECT_EQ(zoneMap()->property("editedGeoZone").toInt(), 0) << "Apply keeps the zone open";
+    EXPECT_EQ(mapPoints().size(), 8);
+    EXPECT_FALSE(find("editBar")->isVisible());
+    settle();
+    EXPECT_FALSE(grabWindowScreen(*window, "zone-screens", "zone_reshaped").isEmpty());
+
+    // Nothing left to apply: Save submits at once.
+    QMetaObject::invokeMethod(wizard, "save");
+    EXPECT_EQ(find<QObject>("applyQuestion"), nullptr);
+    ASSERT_EQ(blank.zones()->count(), 1);
+    EXPECT_EQ((*blank.zones())[0].area().size(), 4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findAll("geoZoneWizard").isEmpty(); }, 5000));
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(ZoneScreensTest, ADragThatCrossesTheOutlineIsUndone)
+{
+    ASSERT_TRUE(openWizard("blankZones"));
+    drawSquare();
+    chooseZone(0);
+    const QList<QPointF> before = mapPoints();
+    ASSERT_EQ(before.size(), 8);
+    // Vertex 2 pulled left past the far edge: its edge from vertex 1 crosses the edge 3-0.
+    dragOnMap(before[4], QPointF(before[0].x() - 60, before[4].y() - 100));
+    const QList<QPointF> after = mapPoints();
+    ASSERT_EQ(after.size(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(near(after[i], before[i])) << i << text(after[i]);
+    EXPECT_EQ(find("zoneStatus")->property("text").toString(), "Intersections not allowed");
+    EXPECT_GT(find("crossingLine")->property("opacity").toDouble(), 0) << "the crossing edges flash";
+    EXPECT_EQ(find<QObject>("otherCrossingLine")->property("path").toList().size(), 2);
+    EXPECT_EQ(zonePath(editModel(blankHelper), 0).size(), 4);
+
+    // Dragged off the map, the points go back at once and the rest of the drag moves nothing.
+    dragOnMap(before[4], QPointF(before[4].x(), zoneMap()->height() + 30));
+    const QList<QPointF> offMap = mapPoints();
+    ASSERT_EQ(offMap.size(), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(near(offMap[i], before[i])) << i << text(offMap[i]);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(ZoneScreensTest, DrawingDragsAVertexOfTheOpenShapeAndPutsBackOneThatCrosses)
+{
+    ASSERT_TRUE(openWizard("blankZones"));
+    const QPointF origin(zoneMap()->width() * 0.6, zoneMap()->height() / 2);
+    for (const QPointF corner : {QPointF(0, 0), QPointF(100, 0), QPointF(100, 100), QPointF(0, 100)})
+        clickMap(origin + corner);
+    ASSERT_EQ(mapPoints().size(), 4);
+
+    const auto hover = [&](QPointF point) {
+        QTest::mouseMove(window.get(), zoneMap()->mapToScene(point).toPoint(), 20);
+        return cursor();
+    };
+    EXPECT_EQ(hover(origin), Qt::SizeAllCursor) << "the shape can be closed here";
+    EXPECT_EQ(hover(origin + QPointF(100, 100)), Qt::PointingHandCursor);
+    EXPECT_EQ(hover(origin + QPointF(50, 50)), Qt::CrossCursor);
+
+    dragOnMap(origin + QPointF(100, 100), origin + QPointF(150, 120));
+    ASSERT_EQ(mapPoints().size(), 4);
+    EXPECT_TRUE(near(mapPoints()[2], origin + QPointF(150, 120))) << text(mapPoints()[2]);
+    // The last vertex pulled above the first edge: its edge from vertex 2 would cross it.
+    dragOnMap(origin + QPointF(0, 100), origin + QPointF(50, -50));
+    EXPECT_TRUE(near(mapPoints()[3], origin + QPointF(0, 100))) << text(mapPoints()[3]);
+    EXPECT_EQ(find("zoneStatus")->property("text").toString(), "Intersections not allowed");
+    EXPECT_EQ(editModel(blankHelper)->rowCount(), 0);
+
+    zoneMap()->setProperty("drawingEnabled", false);
+    EXPECT_EQ(cursor(), Qt::ForbiddenCursor);
+    clickMap(origin + QPointF(-80, 60));
+    EXPECT_EQ(mapPoints().size(), 4) << "a disabled map draws nothing";
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(ZoneScreensTest, RemovedVerticesStopAtThreeAndACrossingRemovalIsRefused)
+{
+    ASSERT_TRUE(openWizard("blankZones"));
+    drawSquare();
+    chooseZone(0);
+    QList<QPointF> points = mapPoints();
+    ASSERT_EQ(points.size(), 8);
+
+    QQuickItem* remove = grabVertex(points[2]);
+    ASSERT_TRUE(remove && remove->isVisible());
+    click(remove);
+    QTest::qWait(350);
+    EXPECT_EQ(vertexFlags(), QList<bool>({true, false, true, false, true, false})) << "the vertex and its midpoints";
+    EXPECT_FALSE(remove->isVisible());
+    EXPECT_EQ(zoneMap()->property("isActiveIndex").toInt(), 0) << "the vertex before it is grabbed";
+    EXPECT_EQ(zonePath(editModel(blankHelper), 0).size(), 4) << "stored only on Apply";
+
+    // A triangle keeps three vertices: one comes back beside the grabbed vertex.
+    points = mapPoints();
+    ASSERT_EQ(grabVertex(points[2]), remove);
+    ASSERT_TRUE(remove->isVisible());
+    click(remove);
+    QTest::qWait(350);
+    EXPECT_EQ(vertexCount(), 3);
+    EXPECT_EQ(find("zoneStatus")->property("text").toString(), "You must set 3 point's or more to create a zone");
+    settle();
+    EXPECT_FALSE(grabWindowScreen(*window, "zone-screens", "zone_three_vertices").isEmpty());
+
+    click(find("cancelChangesButton"));
+    QTest::qWait(350);
+    EXPECT_EQ(vertexCount(), 4) << "Cancel changes opens the stored zone again";
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(ZoneScreensTest, AVertexWhoseRemovalWouldCrossTheOutlineStays)
+{
+    ASSERT_TRUE(openWizard("blankZones"));
+    // Vertex 1 keeps the outline clear of the edge 3-4; without it the edge 0-2 would cross it.
+    drawShape({{0, 0}, {60, -60}, {120, 0}, {120, 120}, {60, -24}});
+    ASSERT_EQ(editModel(blankHelper)->rowCount(), 1);
+    chooseZone(0);
+    const QList<QPointF> points = mapPoints();
+    ASSERT_EQ(points.size(), 10);
+    QQuickItem* remove = grabVertex(points[2]);
+    ASSERT_TRUE(remove && remove->isVisible());
+    click(remove);
+    QTest::qWait(350);
+    EXPECT_EQ(vertexCount(), 5);
+    EXPECT_EQ(find("zoneStatus")->property("text").toString(),
+              "The point cannot be deleted because the points will intersect");
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(ZoneScreensTest, SaveAsksToApplyAReshapedZoneFirst)
+{
+    QObject* wizard = openWizard("blankZones");
+    ASSERT_TRUE(wizard);
+    drawTriangle();
+    QAbstractItemModel* model = editModel(blankHelper);
+    const QList<QGeoCoordinate> stored = zonePath(model, 0);
+    chooseZone(0);
+    dragOnMap(mapPoints()[0], mapPoints()[0] + QPointF(-40, -30));
+
+    // Cancel drops the changes; the wizard stays.
+    QMetaObject::invokeMethod(wizard, "save");
+    QObject* ask = question("applyQuestion");
+    ASSERT_TRUE(ask);
+    EXPECT_EQ(find<QObject>("question")->property("text").toString(), "Do you want to apply the changes?");
+    settle();
+    EXPECT_FALSE(grabWindowScreen(*window, "zone-screens", "zone_apply_question").isEmpty());
+    answer(ask, "reject", "applyQuestion");
+    EXPECT_FALSE(findAll("geoZoneWizard").isEmpty());
+    EXPECT_EQ(zonePath(model, 0), stored);
+    EXPECT_EQ(zoneMap()->property("editedGeoZone").toInt(), -1);
+    EXPECT_EQ(blank.zones()->count(), 0);
+
+    // OK stores the zone, submits and closes.
+    chooseZone(-1);
+    chooseZone(0);
+    const QPointF target = mapPoints()[0] + QPointF(-40, -30);
+    dragOnMap(mapPoints()[0], target);
+    QMetaObject::invokeMethod(wizard, "save");
+    answer(question("applyQuestion"), "accept", "applyQuestion");
+    ASSERT_EQ(blank.zones()->count(), 1);
+    EXPECT_NE((*blank.zones())[0].area().path().first(), stored.first());
+    EXPECT_EQ((*blank.zones())[0].area().path().mid(1), stored.mid(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findAll("geoZoneWizard").isEmpty(); }, 5000));
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(ZoneScreensTest, CancelAsksWhileAZoneIsOpenAndOkDropsTheChanges)
+{
+    QObject* wizard = openWizard("blankZones");
+    ASSERT_TRUE(wizard);
+    drawTriangle();
+    chooseZone(0);
+    const QPointF original = mapPoints()[0];
+    const QPointF target = original + QPointF(-40, -30);
+    dragOnMap(original, target);
+
+    QMetaObject::invokeMethod(wizard, "cancel");
+    QObject* ask = question("cancelQuestion");
+    ASSERT_TRUE(ask);
+    EXPECT_EQ(find<QObject>("question")->property("text").toString(), "Do you want to cancel the changes?");
+    answer(ask, "reject", "cancelQuestion");
+    EXPECT_FALSE(findAll("geoZoneWizard").isEmpty());
+    EXPECT_TRUE(near(mapPoints()[0], target)) << "the answer Cancel changes nothing";
+    EXPECT_EQ(mapPoints().size(), 6) << "the midpoints stay while the question is decided";
+
+    QMetaObject::invokeMethod(wizard, "cancel");
+    answer(question("cancelQuestion"), "accept", "cancelQuestion");
+    EXPECT_FALSE(findAll("geoZoneWizard").isEmpty());
+    EXPECT_EQ(zoneMap()->property("editedGeoZone").toInt(), 0) << "the zone opens again";
+    ASSERT_EQ(mapPoints().size(), 6);
+    EXPECT_TRUE(near(mapPoints()[0], original)) << text(mapPoints()[0]);
+
+    // An open zone with its midpoints counts as changed; without one Cancel closes at once.
+    QMetaObject::invokeMethod(wizard, "cancel");
+    answer(question("cancelQuestion"), "reject", "cancelQuestion");
+    chooseZone(-1);
+    QMetaObject::invokeMethod(wizard, "cancel");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findAll("geoZoneWizard").isEmpty(); }, 5000));
+    EXPECT_EQ(blank.zones()->count(), 0);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(ZoneScreensTest, AnotherChoiceAsksOnlyAboutChangesAndARemovedZoneEndsTheReshaping)
+{
+    ASSERT_TRUE(openWizard("blankZones"));
+    drawTriangle();
+    drawTriangle(QPointF(-250, -150));
+    QAbstractItemModel* model = editModel(blankHelper);
+    ASSERT_EQ(model->rowCount(), 2);
+    chooseZone(0);
+    chooseZone(1);
+    EXPECT_EQ(find<QObject>("applyQuestion"), nullptr) << "no changes, no question";
+    EXPECT_EQ(zoneMap()->property("editedGeoZone").toInt(), 1);
+
+    const QList<QGeoCoordinate> second = zonePath(model, 1);
+    dragOnMap(mapPoints()[0], mapPoints()[0] + QPointF(-40, -30));
+    find<QObject>("zoneList")->setProperty("currentIndex", 0);
+    answer(question("applyQuestion"), "accept", "applyQuestion");
+    EXPECT_NE(zonePath(model, 1).first(), second.first()) << "OK applied the changes";
+    EXPECT_EQ(zonePath(model, 1).mid(1), second.mid(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return zoneMap()->property("editedGeoZone").toInt() == 0; }, 5000))
+        << "then the map goes to the chosen zone";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !zoneMap()->property("moving").toBool(); }, 10000));
+    settle();
+
+    // Removed from the panel while it is reshaped.
+    dragOnMap(mapPoints()[0], mapPoints()[0] + QPointF(-40, -30));
+    QObject* removal = nullptr;
+    QVariant ignored;
+    QMetaObject::invokeMethod(find<QObject>("geoZonePanel"), "askRemove", Q_RETURN_ARG(QVariant, ignored),
+                              Q_ARG(QVariant, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (removal = findByType("ConfirmationDialog")) != nullptr; }, 5000));
+    QMetaObject::invokeMethod(removal, "accept");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find<QObject>("applyQuestion") == nullptr; }, 5000));
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(zoneMap()->property("editedGeoZone").toInt(), -1);
+    EXPECT_TRUE(mapPoints().isEmpty());
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 

@@ -8,6 +8,7 @@
 #include <FakeRadar.h>
 
 #include <core/devices/DeviceManager.h>
+#include <core/properties/PropertiesHelper.h>
 #include <core/radar/RadarSettings.h>
 #include <frontend/CommonSettings.h>
 #include <frontend/CommonSettingsQml.h>
@@ -164,6 +165,7 @@ public slots:
         context->setContextProperty(QStringLiteral("deviceHelper"),
                                     new DeviceHelper(devices->client.get(), devices->registry.get(), {}, engine));
         context->setContextProperty(QStringLiteral("serviceMode"), QStringLiteral("disabled"));
+        context->setContextProperty(QStringLiteral("propertiesHelper"), QVariant::fromValue(Properties::Helper()));
         context->setContextProperty(QStringLiteral("deviceUnitInfoModel"), new DeviceUnitInfoModel(&devices->units, engine));
         context->setContextProperty(QStringLiteral("controllersModel"), new ControllersModel(devices->controllers, engine));
         context->setContextProperty(

@@ -151,6 +151,29 @@ Item {
             compare(CameraConverter.cameraStreamStatusColor({ "streams": [] }, 0), DefaultsColor.inactiveColor)
         }
 
+        function test_vizorStatus() {
+            function camera(connectionState) {
+                return { "control": { "connection": { "connectionState": connectionState } } }
+            }
+            var connected = DeviceConnectionState.CONNECTED
+            var rows = [
+                // The device's own link decides first, whatever the camera's control link says.
+                [camera(ConnectionState.CONNECTED), DeviceConnectionState.DISCONNECTED,
+                 DefaultsString.unavailable, DefaultsColor.criticalColor],
+                [camera(ConnectionState.CONNECTED), DeviceConnectionState.CONNECTING,
+                 DefaultsString.unavailable, DefaultsColor.criticalColor],
+                [camera(ConnectionState.CONNECTING), connected, "Disconnected", DefaultsColor.inactiveColor],
+                [camera(ConnectionState.DISCONNECTED), connected, "Disconnected", DefaultsColor.inactiveColor],
+                [{ "control": null }, connected, "Disconnected", DefaultsColor.inactiveColor],
+                [null, connected, "Disconnected", DefaultsColor.inactiveColor],
+                [camera(ConnectionState.CONNECTED), connected, "Connected", DefaultsColor.normalColor],
+            ]
+            for (var i = 0; i < rows.length; ++i) {
+                compare(CameraConverter.vizorStatusString(rows[i][0], rows[i][1]), rows[i][2], "text " + i)
+                compare(CameraConverter.vizorStatusColor(rows[i][0], rows[i][1]), rows[i][3], "colour " + i)
+            }
+        }
+
         function test_hashes() {
             compare(Hash.MAX_INT_VALUE, 2000000000)
             compare(Hash.stringHash(""), 0)

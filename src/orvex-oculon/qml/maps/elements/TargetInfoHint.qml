@@ -36,6 +36,22 @@ MapQuickItem {
         return (content && content[key]) ? content[key] : null
     }
 
+    // A 1 pixel line from (fromX, fromY) to the tip above and right of the target icon.
+    component CalloutLine: Rectangle {
+        property real fromX: 0
+        property real fromY: 0
+        readonly property real dx: hint.halfIcon - hint.offset - fromX
+        readonly property real dy: balloon.height + 10 - fromY
+        x: fromX
+        y: fromY - height / 2
+        width: Math.sqrt(dx * dx + dy * dy)
+        height: 1
+        color: "black"
+        antialiasing: true
+        transformOrigin: Item.Left
+        rotation: Math.atan2(dy, dx) * 180 / Math.PI
+    }
+
     anchorPoint.x: -offset
     anchorPoint.y: offset + balloon.height
 
@@ -43,31 +59,16 @@ MapQuickItem {
         width: balloon.width + hint.offset
         height: balloon.height + hint.offset
 
-        Canvas {
-            id: callout
-            x: -hint.offset
-            y: 0
-            width: balloon.width + hint.offset
-            height: balloon.height + hint.offset
-            onPaint: {
-                var ctx = getContext("2d")
-                ctx.reset()
-                ctx.strokeStyle = "black"
-                ctx.lineWidth = 1
-                var tipX = hint.halfIcon
-                var tipY = balloon.height + 10
-                ctx.beginPath()
-                ctx.moveTo(hint.offset, 10)
-                ctx.lineTo(tipX, tipY)
-                ctx.moveTo(hint.offset + balloon.width - 10, balloon.height)
-                ctx.lineTo(tipX, tipY)
-                ctx.stroke()
-            }
-            Connections {
-                target: balloon
-                function onWidthChanged() { callout.requestPaint() }
-                function onHeightChanged() { callout.requestPaint() }
-            }
+        // The callout: two lines from the balloon's left edge and its bottom right corner to the
+        // icon's top right corner. Thin turned rectangles rather than a painted picture, which
+        // would cover the whole balloon with a texture to upload and blend on every frame.
+        CalloutLine {
+            fromX: 0
+            fromY: 10
+        }
+        CalloutLine {
+            fromX: balloon.width - 10
+            fromY: balloon.height
         }
 
         Rectangle {

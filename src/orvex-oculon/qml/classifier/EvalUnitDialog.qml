@@ -1,0 +1,342 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Controls.Material 2.15
+import QtQuick.Layouts 1.15
+import Validators 1.0
+import "Evaluation.js" as Eval
+
+// One evaluation unit of a classifier: a linear weight over a range or a threshold comparison.
+// OK, and Return, only with rights and acceptable input, so no non-number reaches a unit.
+Dialog {
+    id: dialog
+    objectName: "evalUnitDialog"
+    property bool isDeviceModifiable: false
+    readonly property bool inputAcceptable: validate()
+    // Return moves on from these; in the coefficient or result field, or elsewhere, it confirms.
+    readonly property bool returnMovesFocus: parameterCombo.activeFocus || typeCombo.activeFocus
+                                             || meanField.activeFocus || rangeField.activeFocus
+                                             || compareCombo.activeFocus || thresholdField.activeFocus
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    padding: 0
+    modal: true
+    standardButtons: Dialog.Ok | Dialog.Cancel
+
+    QtObject {
+        id: priv
+        readonly property int width: 240
+        readonly property int sideMargin: 10
+        property string evalType: "linear_weight"
+        readonly property color errColor: Material.color(Material.Red)
+        readonly property color defaultColor: dialog.Material.foreground
+    }
+
+    function okButton() { return standardButton(Dialog.Ok) }
+    function updateOk() {
+        var button = okButton()
+        if (button)
+            button.enabled = isDeviceModifiable && inputAcceptable
+    }
+
+    function validate() {
+        if (priv.evalType === "linear_weight")
+            return meanField.acceptableInput && rangeField.acceptableInput && coeffField.acceptableInput
+        return thresholdField.acceptableInput && resultField.acceptableInput
+    }
+
+    // Acceptable input in the foreground colour, other input in red; disabled like the combo boxes.
+    function fieldColor(field) {
+        if (!field.enabled)
+            return parameterCombo.contentItem.color
+        return field.acceptableInput ? priv.defaultColor : priv.errColor
+    }
+
+    function number(text) { return parseFloat(String(text).replace(",", ".")) }
+
+    function setComboBoxKey(combo, key) {
+        var index = 0
+        for (var i = 0; i < combo.model.length; ++i) {
+            if (combo.model[i].key === key) {
+                index = i
+                break
+            }
+        }
+        combo.currentIndex = index
+    }
+
+    function getData() {
+        var unit = { "parameter": parameterCombo.currentValue, "type": typeCombo.currentValue }
+        if (unit.type === "linear_weight") {
+            unit.mean = parseFloat(meanField.text)
+            unit.range = parseFloat(rangeField.text)
+            unit.coeff = number(coeffField.text)
+        } else {
+            unit.threshold = parseFloat(thresholdField.text)
+            unit.compare = compareCombo.currentValue
+            unit.result = number(resultField.text)
+        }
+        return unit
+    }
+
+    function setData(data) {
+        setComboBoxKey(parameterCombo, data.parameter)
+        setComboBoxKey(typeCombo, data.type)
+        if (data.type === "linear_weight") {
+            meanField.text = data.mean
+            rangeField.text = data.range
+            coeffField.text = data.coeff
+        } else {
+            setComboBoxKey(compareCombo, data.compare)
+            thresholdField.text = data.threshold
+            resultField.text = data.result
+        }
+    }
+
+    onInputAcceptableChanged: updateOk()
+    onIsDeviceModifiableChanged: updateOk()
+    onOpened: updateOk()
+    onVisibleChanged: {
+        // Also while the dialog is taken down, when its scope may be gone.
+        if (!dialog)
+            return
+        var button = okButton()
+        if (button)
+            button.enabled = isDeviceModifiable
+        if (visible) {
+            updateOk()
+            parameterCombo.forceActiveFocus()
+        }
+    }
+
+    Shortcut {
+        sequences: [StandardKey.InsertParagraphSeparator, StandardKey.Forward, "Return"]
+        enabled: dialog.visible && dialog.isDeviceModifiable && dialog.inputAcceptable && !dialog.returnMovesFocus
+        onActivated: dialog.accept()
+        onActivatedAmbiguously: dialog.accept()
+    }
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        spacing: 10
+
+        ColumnLayout {
+            spacing: 0
+            Layout.preferredWidth: priv.width
+            Layout.leftMargin: priv.sideMargin
+            Layout.rightMargin: priv.sideMargin
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                font.pixelSize: 18
+                font.bold: true
+                text: qsTr("Parameter")
+            }
+            ComboBox {
+                id: parameterCombo
+                Layout.fillWidth: true
+                font.pixelSize: 18
+                textRole: "text"
+                valueRole: "key"
+                currentIndex: 0
+                enabled: dialog.isDeviceModifiable
+                objectName: "parameterCombo"
+                model: Eval.items(Eval.Params, Eval.params)
+                KeyNavigation.tab: typeCombo
+                Keys.onReturnPressed: typeCombo.forceActiveFocus()
+            }
+        }
+        ColumnLayout {
+            spacing: 0
+            Layout.preferredWidth: priv.width
+            Layout.leftMargin: priv.sideMargin
+            Layout.rightMargin: priv.sideMargin
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                font.pixelSize: 18
+                font.bold: true
+                text: qsTr("Evaluation type")
+            }
+            ComboBox {
+                id: typeCombo
+                Layout.fillWidth: true
+                font.pixelSize: 18
+                textRole: "text"
+                valueRole: "key"
+                currentIndex: 0
+                enabled: dialog.isDeviceModifiable
+                objectName: "typeCombo"
+                model: Eval.items(Eval.Types, Eval.types)
+                KeyNavigation.tab: priv.evalType === "linear_weight" ? meanField : compareCombo
+                Keys.onReturnPressed: (priv.evalType === "linear_weight" ? meanField : compareCombo).forceActiveFocus()
+                onCurrentValueChanged: if (currentValue !== undefined) priv.evalType = currentValue
+            }
+        }
+        ColumnLayout {
+            spacing: 0
+            visible: priv.evalType === "linear_weight"
+            Layout.preferredWidth: priv.width
+            Layout.leftMargin: priv.sideMargin
+            Layout.rightMargin: priv.sideMargin
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                font.pixelSize: 18
+                font.bold: true
+                text: qsTr("Mean value")
+                color: meanField.acceptableInput ? priv.defaultColor : priv.errColor
+            }
+            TextField {
+                id: meanField
+                Layout.fillWidth: true
+                font.pixelSize: 18
+                leftPadding: 12
+                selectByMouse: true
+                enabled: dialog.isDeviceModifiable
+                color: dialog.fieldColor(this)
+                objectName: "meanField"
+                validator: IntValidator { bottom: -99999; top: 99999 }
+                KeyNavigation.tab: rangeField
+                Keys.onReturnPressed: rangeField.forceActiveFocus()
+            }
+        }
+        ColumnLayout {
+            spacing: 0
+            visible: priv.evalType === "linear_weight"
+            Layout.preferredWidth: priv.width
+            Layout.leftMargin: priv.sideMargin
+            Layout.rightMargin: priv.sideMargin
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                font.pixelSize: 18
+                font.bold: true
+                text: qsTr("Range value")
+                color: rangeField.acceptableInput ? priv.defaultColor : priv.errColor
+            }
+            TextField {
+                id: rangeField
+                Layout.fillWidth: true
+                font.pixelSize: 18
+                leftPadding: 12
+                selectByMouse: true
+                enabled: dialog.isDeviceModifiable
+                color: dialog.fieldColor(this)
+                objectName: "rangeField"
+                validator: IntValidator { bottom: -99999; top: 99999 }
+                KeyNavigation.tab: coeffField
+                Keys.onReturnPressed: coeffField.forceActiveFocus()
+            }
+        }
+        ColumnLayout {
+            spacing: 0
+            visible: priv.evalType === "threshold"
+            Layout.preferredWidth: priv.width
+            Layout.leftMargin: priv.sideMargin
+            Layout.rightMargin: priv.sideMargin
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                font.pixelSize: 18
+                font.bold: true
+                text: qsTr("Compare operation")
+            }
+            ComboBox {
+                id: compareCombo
+                Layout.fillWidth: true
+                font.pixelSize: 18
+                textRole: "text"
+                valueRole: "key"
+                currentIndex: 0
+                enabled: dialog.isDeviceModifiable
+                objectName: "compareCombo"
+                model: Eval.items(Eval.Operations, Eval.operations)
+                KeyNavigation.tab: thresholdField
+                Keys.onReturnPressed: thresholdField.forceActiveFocus()
+            }
+        }
+        ColumnLayout {
+            spacing: 0
+            visible: priv.evalType === "threshold"
+            Layout.preferredWidth: priv.width
+            Layout.leftMargin: priv.sideMargin
+            Layout.rightMargin: priv.sideMargin
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                font.pixelSize: 18
+                font.bold: true
+                text: qsTr("Threshold")
+                color: thresholdField.acceptableInput ? priv.defaultColor : priv.errColor
+            }
+            TextField {
+                id: thresholdField
+                Layout.fillWidth: true
+                font.pixelSize: 18
+                leftPadding: 12
+                selectByMouse: true
+                enabled: dialog.isDeviceModifiable
+                color: dialog.fieldColor(this)
+                objectName: "thresholdField"
+                validator: IntValidator { bottom: -99999; top: 99999 }
+                KeyNavigation.tab: resultField
+                Keys.onReturnPressed: resultField.forceActiveFocus()
+            }
+        }
+        ColumnLayout {
+            spacing: 0
+            visible: priv.evalType === "linear_weight"
+            Layout.preferredWidth: priv.width
+            Layout.leftMargin: priv.sideMargin
+            Layout.rightMargin: priv.sideMargin
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                font.pixelSize: 18
+                font.bold: true
+                text: qsTr("Coefficient")
+                color: coeffField.acceptableInput ? priv.defaultColor : priv.errColor
+            }
+            TextField {
+                id: coeffField
+                Layout.fillWidth: true
+                font.pixelSize: 18
+                leftPadding: 12
+                selectByMouse: true
+                enabled: dialog.isDeviceModifiable
+                color: dialog.fieldColor(this)
+                objectName: "coeffField"
+                validator: ValueValidator { bottom: -1; top: 1; decimals: 2 }
+                KeyNavigation.tab: parameterCombo
+            }
+        }
+        ColumnLayout {
+            spacing: 0
+            visible: priv.evalType === "threshold"
+            Layout.preferredWidth: priv.width
+            Layout.leftMargin: priv.sideMargin
+            Layout.rightMargin: priv.sideMargin
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                font.pixelSize: 18
+                font.bold: true
+                text: qsTr("Result")
+                color: resultField.acceptableInput ? priv.defaultColor : priv.errColor
+            }
+            TextField {
+                id: resultField
+                Layout.fillWidth: true
+                font.pixelSize: 18
+                leftPadding: 12
+                selectByMouse: true
+                enabled: dialog.isDeviceModifiable
+                color: dialog.fieldColor(this)
+                objectName: "resultField"
+                validator: ValueValidator { bottom: -9; top: 9; decimals: 2 }
+                KeyNavigation.tab: parameterCombo
+            }
+        }
+    }
+}

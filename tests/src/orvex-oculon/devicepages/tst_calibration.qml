@@ -1,0 +1,342 @@
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import QtQuick.Controls 2.15
+import QtPositioning 5.15
+import QtTest 1.15
+import Oculon.Types 1.0
+import "qrc:/Dialogs.js" as Dialogs
+
+// The position and physical zone wizards over the real device facade, phyzone editor and radar
+// adapters, on the map plug-in that needs no tiles; what they send is read from the fake radar.
+Rectangle {
+    id: root
+    color: "white"
+    width: 1200
+    height: 800
+
+    TestCase {
+        name: "CalibrationWizards"
+        when: windowShown
+
+        property var wizard: null
+
+        function grab(name) {
+            verify(screenShots.grab(name), name)
+        }
+
+        function uidAt(row) {
+            return deviceModel.data(deviceModel.index(row, 0), 257)
+        }
+        function rowOf(uid) {
+            for (var row = 0; row < deviceModel.rowCount(); ++row) {
+                if (uidAt(row) === uid)
+                    return row
+            }
+            return -1
+        }
+
+        function open(source, uid) {
+            var radar = deviceModel.makeRadarAdapter(rowOf(uid))
+            verify(radar, uid)
+            var properties = { "deviceUid": uid, "radarPosition": radar.position }
+            if (source === "PositionWizard")
+                properties["radarRange"] = 500
+            wizard = Dialogs.createDialog(root, "qrc:///calibration/" + source + ".qml", properties)
+            verify(wizard)
+            wizard.open()
+            tryCompare(wizard, "opened", true, 5000)
+            wait(200)
+            return wizard
+        }
+
+        function item(name) {
+            var found = findChild(wizard.contentItem, name)
+            verify(found, name)
+            return found
+        }
+
+        function closeWizard() {
+            if (wizard) {
+                var closing = wizard
+                wizard = null
+                closing.close()
+                tryVerify(function() { return !phyzoneHelper.sectorModel() }, 5000)
+            }
+        }
+
+        function cleanup() {
+            closeWizard()
+            while (deviceModel.rowCount() > 0)
+                deviceHelper.removeDevice(uidAt(0))
+            wait(20)
+        }
+
+        // A device of the fake service, connected and logged in; its radar where the service says,
+        // by default a place near the main map's centre.
+        function connectedDevice(name, model, position) {
+            var at = position || [55.752, 37.605, 0]
+            testDevices.setServicePosition(at[0], at[1], at[2])
+            var defaults = deviceHelper.defaultSettings()
+            deviceHelper.addDevice(name, model, defaults["restApiHost"], defaults["restApiPort"])
+            var uid = uidAt(deviceModel.rowCount() - 1)
+            deviceHelper.setAuth(uid, { "login": "admin", "password": "" })
+            deviceHelper.setConnectionEnabled(uid, true)
+            tryVerify(function() {
+                var row = deviceModel.rowCount() - 1
+                return deviceHelper.authenticationState(uidAt(row)) === DeviceAuthenticationState.SUCCESS
+            }, 10000)
+            return uidAt(deviceModel.rowCount() - 1)
+        }
+
+        function sent(path) {
+            return testDevices.requests(path)
+        }
+
+        // Where the position wizard starts: the radar's own position, else another radar's,
+        // else the main map's centre and bearing.
+        function test_1_positionStart_data() {
+            return [
+                { tag: "own position", own: [55.76, 37.61, 45.6], other: [55.70, 37.50, 30],
+                  start: [55.76, 37.61, 45], fromMainMap: false },
+                { tag: "another radar", own: [0, 0, 0], other: [55.70, 37.50, 30],
+                  start: [55.70, 37.50, 30], fromMainMap: false },
+                { tag: "main map", own: [0, 0, 0], other: null, start: [55.75, 37.6, 0], fromMainMap: true }
+            ]
+        }
+        function test_1_positionStart(data) {
+            var own = testDevices.addOfflineAt("Own", Model.TQ_210, data.own[0], data.own[1], data.own[2])
+            if (data.other)
+                testDevices.addOfflineAt("Other", Model.TQ_210, data.other[0], data.other[1], data.other[2])
+            open("PositionWizard", own)
+            fuzzyCompare(wizard.coordinate.latitude, data.start[0], 1e-6)
+            fuzzyCompare(wizard.coordinate.longitude, data.start[1], 1e-6)
+            compare(wizard.azimuth, data.start[2])
+            compare(wizard.fromMainMap, data.fromMainMap)
+            var map = item("positionMap")
+            tryVerify(function() { return Math.abs(map.center.latitude - data.start[0]) < 1e-6 }, 5000)
+            fuzzyCompare(map.bearing, data.start[2], 1e-6)
+            compare(item("latitudeInput").text, String(data.start[0]))
+            compare(item("longitudeInput").text, String(data.start[1]))
+            compare(item("orientationInput").text, String(data.start[2]))
+            grab("position_wizard_" + data.tag.replace(/ /g, "_"))
+        }
+
+        // A click turns the map towards the clicked point; Save during a turn ends it at once and
+        // stores its bearing in whole degrees. The start came from the main map, which follows.
+        function test_2_positionSaveDuringATurn() {
+            var uid = connectedDevice("North", Model.TQ_210, [0, 0, 0])
+            var before = sent("radar/set_position").length
+            open("PositionWizard", uid)
+            verify(wizard.fromMainMap)
+            var map = item("positionMap")
+            tryVerify(function() { return map.pluginReady }, 5000)
+
+            // A click right of the centre and a bit below: about 100 degrees.
+            var x = Math.round(map.width / 2) + 200
+            var y = Math.round(map.height / 2) + 35
+            var expected = map.center.azimuthTo(map.toCoordinate(Qt.point(x, y), false))
+            mouseClick(map, x, y)
+            compare(item("targetMarker").opacity, 1)
+            verify(map.turning)
+            wait(300)
+            grab("position_wizard_turning")
+            tryCompare(map, "turning", false, 10000)
+            fuzzyCompare(map.bearing, expected, 0.01)
+            compare(item("orientationInput").text, String(Math.floor(expected * 10) / 10))
+
+            // A new turn, saved at once.
+            map.setAzimuth(123.7)
+            verify(map.turning)
+            var centre = map.center
+            wizard.save()
+            tryVerify(function() { return sent("radar/set_position").length === before + 1 }, 5000)
+            var body = sent("radar/set_position")[before]
+            compare(body.position.azimuth, 123)
+            fuzzyCompare(body.position.coordinate.latitude, centre.latitude, 1e-6)
+            fuzzyCompare(mainMapControls.coordinate.latitude, centre.latitude, 1e-6)
+            wizard = null
+        }
+
+        // Editors and map keep in step: a typed orientation turns the map, a typed latitude moves it.
+        function test_3_positionEditorsMoveTheMap() {
+            var own = testDevices.addOfflineAt("Own", Model.TQ_210, 55.76, 37.61, 10)
+            open("PositionWizard", own)
+            var map = item("positionMap")
+            var latitude = item("latitudeInput")
+            latitude.forceActiveFocus()
+            verify(wizard.page.panel.hasInputFocus)
+            verify(!item("wizardButtons").stepForwardEnabled, "Return in an editor does not save")
+            latitude.text = "55.77"
+            tryVerify(function() { return Math.abs(map.center.latitude - 55.77) < 1e-6 }, 5000)
+            // Return walks latitude, longitude, orientation, then leaves the editors to Save.
+            keyClick(Qt.Key_Return)
+            verify(item("longitudeInput").hasFocus)
+            keyClick(Qt.Key_Return)
+            verify(item("orientationInput").hasFocus)
+            keyClick(Qt.Key_Return)
+            verify(!wizard.page.panel.hasInputFocus)
+            verify(item("wizardButtons").stepForwardEnabled)
+            latitude.forceActiveFocus()
+            item("orientationInput").text = "200"
+            fuzzyCompare(map.bearing, 200, 1e-6)
+            // An unreadable latitude turns red.
+            latitude.text = ""
+            keyClick(Qt.Key_9)
+            keyClick(Qt.Key_5)
+            compare(latitude.text, "90")
+            latitude.text = "-"
+            wizard.page.panel.validate()
+            verify(!latitude.successful)
+            grab("position_wizard_bad_latitude")
+            keyClick(Qt.Key_Escape)
+            tryVerify(function() { return wizard === null || !wizard.visible }, 5000)
+            wizard = null
+        }
+
+        function sectorsPanel() {
+            return item("phyzoneSectorsPanel")
+        }
+
+        // Choosing another device type gives every sector the default zones; the same type keeps them.
+        function test_4_deviceTypeResetsZones() {
+            var uid = connectedDevice("North", Model.TQ_210)
+            open("PhyzoneWizard", uid)
+            var zones = wizard.zoneModel
+            var sectors = wizard.sectorModel
+            zones.minRadius = 77
+            var typeBox = findChild(sectorsPanel(), "deviceTypeBox")
+            var current = typeBox.currentIndex
+            verify(current >= 0)
+            typeBox.activated(current)
+            compare(zones.minRadius, 77, "the same type keeps the zones")
+            var other = current === 0 ? 1 : 0
+            typeBox.currentIndex = other
+            typeBox.activated(other)
+            compare(Number(sectors.deviceType), Number(wizard.sectorsPage.panel.deviceTypes[other]))
+            verify(zones.minRadius !== 77, "another type resets the zones")
+            var startBox = findChild(sectorsPanel(), "startSectorBox")
+            startBox.currentIndex = 2
+            startBox.activated(2)
+            compare(Number(sectors.startSector), Sector.SECTOR_2)
+            // The radar stands in the middle of the map part that the panel leaves free.
+            var map = wizard.sectorsPage.map
+            tryVerify(function() {
+                var p = map.fromCoordinate(map.radarCoordinate, false)
+                return Math.abs(p.x - map.width * 0.65) < 2 && Math.abs(p.y - map.height / 2) < 2
+            }, 5000)
+            grab("phyzone_wizard_sectors")
+        }
+
+        // The radar model's default zones, all acceptable, then the zones page.
+        function nextPage() {
+            wizard.zoneModel.setDefaultZones(wizard.deviceModel)
+            var buttons = item("wizardButtons")
+            findChild(buttons, "nextButton").clicked()
+            tryVerify(function() { return wizard.workzonePage && wizard.workzonePage.visible }, 5000)
+            wait(100)
+            return wizard.workzonePage.panel
+        }
+
+        // A radius out of range turns its label red and blocks Save until it is good again; Save
+        // then sends the session's work zone in one call and closes the wizard.
+        function test_5_badRadiusBlocksSave() {
+            var uid = connectedDevice("North", Model.TQ_210)
+            var before = sent("radar/set_workzone").length
+            open("PhyzoneWizard", uid)
+            var panel = nextPage()
+            var buttons = item("wizardButtons")
+            var save = findChild(buttons, "saveButton")
+            verify(save.enabled)
+            var radius = findChild(panel, "maxRadiusInput")
+            var good = radius.text
+            radius.lastAcceptedValue = good
+            radius.text = String(wizard.sectorModel.maxRange + 100)
+            verify(!panel.acceptable)
+            verify(buttons.blocked)
+            verify(!save.enabled)
+            compare(radius.color, "#ff0000")
+            grab("phyzone_wizard_bad_radius")
+            keyClick(Qt.Key_Return)
+            compare(sent("radar/set_workzone").length, before, "Return does not save")
+            radius.text = good
+            verify(panel.acceptable)
+            verify(save.enabled)
+
+            // Return walks the number inputs, then leaves them so that the next Return saves.
+            findChild(panel, "minAzimuthInput").forceActiveFocus()
+            verify(!buttons.stepForwardEnabled)
+            for (var next of ["maxAzimuthInput", "minRadiusInput", "maxRadiusInput", "altitudeInput"]) {
+                keyClick(Qt.Key_Return)
+                verify(findChild(panel, next).activeFocus, next)
+            }
+            keyClick(Qt.Key_Return)
+            verify(!panel.hasInputFocus)
+            verify(buttons.stepForwardEnabled)
+            compare(sent("radar/set_workzone").length, before)
+
+            findChild(panel, "minAzimuthInput").text = "-20"
+            findChild(panel, "minAzimuthInput").editingFinished()
+            compare(wizard.zoneModel.minAzimuth, -20)
+            save.clicked()
+            tryVerify(function() { return sent("radar/set_workzone").length === before + 1 }, 5000)
+            verify(sent("radar/set_workzone")[before].workzone !== undefined)
+            // The wizard goes and its session with it.
+            tryVerify(function() { return !phyzoneHelper.sectorModel() }, 5000)
+            wizard = null
+        }
+
+        // The altitude row is hidden for the TQ-340: its text no longer decides whether Save works.
+        function test_6_hiddenAltitudeDoesNotBlock_data() {
+            return [{ tag: "TQ-210", model: Model.TQ_210, shown: true }, { tag: "TQ-340", model: Model.TQ_340, shown: false }]
+        }
+        function test_6_hiddenAltitudeDoesNotBlock(data) {
+            var uid = testDevices.addOfflineAt("Unit", data.model, 55.75, 37.6, 0)
+            open("PhyzoneWizard", uid)
+            var panel = nextPage()
+            var altitude = findChild(panel, "altitudeInput")
+            compare(altitude.visible, data.shown)
+            compare(findChild(panel, "altitudeLabel").visible, data.shown)
+            altitude.lastAcceptedValue = altitude.text
+            altitude.text = "900"
+            compare(panel.acceptable, !data.shown)
+            compare(item("wizardButtons").blocked, data.shown)
+            grab("phyzone_wizard_altitude_" + data.tag)
+        }
+
+        // Cancel sends nothing and ends the session.
+        function test_7_cancelSendsNothing() {
+            var uid = connectedDevice("North", Model.TQ_210)
+            var before = sent("radar/set_workzone").length
+            open("PhyzoneWizard", uid)
+            wizard.zoneModel.minRadius = 55
+            findChild(item("wizardButtons"), "cancelButton").clicked()
+            tryVerify(function() { return !phyzoneHelper.sectorModel() }, 5000)
+            wizard = null
+            wait(200)
+            compare(sent("radar/set_workzone").length, before)
+        }
+
+        // The session goes to a file and comes back from it; a failed load shows "Error".
+        function test_8_fileSaveAndLoad() {
+            var uid = testDevices.addOfflineAt("Unit", Model.TQ_210, 55.75, 37.6, 0)
+            open("PhyzoneWizard", uid)
+            var panel = nextPage()
+            var file = cacheFolder + "/workzone.json"
+            wizard.zoneModel.maxRadius = 321
+            compare(wizard.saveTo(file).ok, true)
+            wizard.zoneModel.maxRadius = 123
+            compare(wizard.loadFrom(file).ok, true)
+            compare(wizard.zoneModel.maxRadius, 321)
+            compare(findChild(panel, "maxRadiusInput").text, "321")
+
+            var result = wizard.loadFrom(cacheFolder + "/missing.json")
+            compare(result.ok, false)
+            var error = findChild(wizard, "errorDialog")
+            tryCompare(error, "opened", true, 5000)
+            verify(String(findChild(wizard, "errorText").text).indexOf("Unable to load settings from") === 0)
+            compare(wizard.zoneModel.maxRadius, 321, "a failed load changes nothing")
+            grab("phyzone_wizard_load_error")
+            error.close()
+        }
+    }
+}

@@ -1,0 +1,580 @@
+// The targets processing and filtration pages, the priority page with the prioritizer dialog, the
+// classifier dialogs and the frequency scanner window over the real helpers and models, with a
+// fake device service on 127.0.3.10; their pictures go to <build>/test-artefacts/prioritizer-screens.
+#include "../../frontend/targets/PeerServices.h"
+#include "QtMessageCapture.h"
+#include "ScreenGrab.h"
+#include "ShellScreens.h"
+
+#include <core/properties/QmlSafeHolder.h>
+#include <core/tracks/ObjectClass.h>
+#include <core/zones/GeoZoneStorage.h>
+#include <frontend/ClassifierHelper.h>
+#include <frontend/ClassifierModel.h>
+#include <frontend/FilterHelper.h>
+#include <frontend/PrioritizerHelper.h>
+#include <frontend/backend/BackendClient.h>
+#include <frontend/devices/DeviceHelper.h>
+#include <frontend/devices/DeviceModel.h>
+#include <frontend/devices/JammerDataProvider.h>
+#include <frontend/zones/GeoZoneHelper.h>
+#include <frontend/zones/LogicalZoneTypesModel.h>
+#include <gui/controls/Validators.h>
+#include <gui/freqscanner/FreqScanModel.h>
+
+#include <json/JsonUtilities>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zelttest {
+
+namespace {
+
+const QString filtrationRoute = QStringLiteral("device/setup_filtration");
+const char* const suite = "prioritizer-screens";
+
+const QJsonObject linearUnit {{"type", "linear_weight"}, {"parameter", "altitude"}, {"mean", 30}, {"range", 10},
+                              {"coeff", 0.5}};
+const QJsonObject thresholdUnit {{"type", "threshold"}, {"parameter", "amplitude"}, {"threshold", 5},
+                                 {"compare", "greater"}, {"result", -1}};
+
+void registerScreensOnce()
+{
+    static bool registered = false;
+    if (!registered) {
+        registerOnce();
+        registerValidators();
+        registered = true;
+    }
+}
+
+} // namespace
+
+class PrioritizerScreensTest : public ::testing::Test
+{
+protected:
+    PrioritizerScreensTest()
+    {
+        registerScreensOnce();
+        QQmlContext* context = engine.rootContext();
+        context->setContextProperty("deviceModel", new DeviceModel(peers.registry.get(), &engine));
+        context->setContextProperty("deviceHelper", new DeviceHelper(&client, peers.registry.get(), {}, &engine));
+        context->setContextProperty("filterHelper", filterHelper);
+        context->setContextProperty("logicalZonesHelper", zonesHelper);
+        context->setContextProperty("prioritizerHelper", prioritizerHelper);
+        context->setContextProperty("classifierHelper", new ClassifierHelper(peers.registry.get(), &engine));
+        context->setContextProperty("objectClass", new orvexcore::QmlSafeHolder<orvexcore::ObjectClass>(&engine));
+        context->setContextProperty("jammerDataProvider", provider);
+        context->setContextProperty("freqScanModel", scanModel);
+        context->setContextProperty("cacheFolder", QUrl::fromLocalFile(peers.dir.path()));
+    }
+
+    ~PrioritizerScreensTest() override
+    {
+        window.reset();
+        // The X server of the tests runs no window manager: focusing a message box window may fail.
+        QStringList lines = warnings(messages).split('\n', Qt::SkipEmptyParts);
+        lines = lines.filter(QRegularExpression("^(?!QXcbConnection: XCB error)"));
+        EXPECT_EQ(lines.join('\n').toStdString(), "");
+    }
+
+    /// A white window of the operator's size whose root item takes the documents.
+    void load()
+    {
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick 2.15\nimport QtQuick.Window 2.15\nimport QtQuick.Controls 2.15\n"
+                          "ApplicationWindow { width: 1200; height: 760; color: 'white'; visible: true\n"
+                          "  Item { id: root; objectName: 'root'; anchors.fill: parent } }",
+                          QUrl("qrc:///PrioritizerScreensTest.qml"));
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        QQmlComponent opener(&engine);
+        opener.setData("import QtQml 2.15\nimport \"qrc:/Dialogs.js\" as Dialogs\n"
+                       "QtObject { function make(parent, source, properties) {\n"
+                       "  var d = Dialogs.createDialog(parent, source, properties)\n"
+                       "  if (d.open !== undefined) d.open()\n"
+                       "  return d } }",
+                       QUrl("qrc:///PrioritizerScreensOpener.qml"));
+        maker.reset(opener.create());
+        ASSERT_TRUE(maker) << opener.errorString().toStdString();
+    }
+
+    /// Creates \a source under the root item (opened when it is a popup).
+    QObject* make(const QString& source, const QVariantMap& properties = {})
+    {
+        QVariant made;
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
+                                  Q_ARG(QVariant, properties));
+        auto* object = made.value<QObject*>();
+        EXPECT_TRUE(object) << source.toStdString();
+        settle();
+        return object;
+    }
+
+    QQuickItem* root() { return window->findChild<QQuickItem*>(QStringLiteral("root")); }
+    template<typename T = QQuickItem>
+    T* named(const char* name)
+    {
+        return findNamed<T>(*window, name);
+    }
+    /// The first object named \a name below \a parent, through object and visual children.
+    template<typename T = QQuickItem>
+    static T* below(QObject* parent, const QString& name)
+    {
+        std::deque<QObject*> queue {parent};
+        while (!queue.empty()) {
+            QObject* object = queue.front();
+            queue.pop_front();
+            if (object != parent && object->objectName() == name && qobject_cast<T*>(object))
+                return qobject_cast<T*>(object);
+            for (QObject* child : object->children())
+                queue.push_back(child);
+            if (auto* item = qobject_cast<QQuickItem*>(object))
+                for (QQuickItem* child : item->childItems())
+                    queue.push_back(child);
+        }
+        return nullptr;
+    }
+    static QQuickItem* contentOf(QObject* popup) { return popup->property("contentItem").value<QQuickItem*>(); }
+
+    void click(QQuickItem* item, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        ASSERT_TRUE(item);
+        QTest::mouseClick(window.get(), Qt::LeftButton, modifiers,
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        settle();
+    }
+    void key(int keyCode)
+    {
+        // Shortcuts act in the active window only; a message box may have taken the focus.
+        window->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+        QTest::keyClick(window.get(), Qt::Key(keyCode));
+        settle();
+    }
+    /// Types \a text into the item that has the focus.
+    void type(const char* text)
+    {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(window.get(), *c);
+        settle();
+    }
+    static void settle(int ms = 150) { QTest::qWait(ms); }
+    void grab(const char* name) { EXPECT_FALSE(grabWindowScreen(*window, suite, name).isEmpty()) << name; }
+    static QQuickItem* okButton(QObject* dialog)
+    {
+        QVariant button;
+        QMetaObject::invokeMethod(dialog, "okButton", Q_RETURN_ARG(QVariant, button));
+        return button.value<QQuickItem*>();
+    }
+    orvexcore::Radar& radar() { return peers.registry->find(peers.ids[0])->radar(); }
+    /// A zone type in the zone storage, as the zone pages leave it.
+    void storeZoneType(const QString& name)
+    {
+        zonesHelper->init();
+        qobject_cast<LogicalZoneTypesModel*>(zonesHelper->typesModel())->appendType({{"name", name}, {"color", "green"}});
+        zonesHelper->submit();
+    }
+
+    QtMessageCapture messages;
+    PeerServices peers {1, loopback::prioritizer, {filtrationRoute, QStringLiteral("device/setup_prioritizer")}};
+    oculon::BackendClient client {peers.registry.get()};
+    oculon::LogicalZoneStorage storage {peers.dir.filePath("logical.json")};
+    QQmlEngine engine;
+    FilterHelper* filterHelper = new FilterHelper(&client, peers.dir.filePath("filtration.json"), &engine);
+    LogicalZonesHelper* zonesHelper = new LogicalZonesHelper(&storage, &client, &engine);
+    QString prioritizerCache = peers.dir.filePath("prioritizer.json");
+    PrioritizerHelper* prioritizerHelper = new PrioritizerHelper(&client, zonesHelper, prioritizerCache, &engine);
+    oculon::JammerDataProvider* provider = new oculon::JammerDataProvider(peers.registry.get(), &engine);
+    QTemporaryDir history;
+    FreqScanModel* scanModel = new FreqScanModel(*provider, &engine, history.path());
+    std::unique_ptr<QObject> maker;
+    std::unique_ptr<QQuickWindow> window;
+};
+
+TEST_F(PrioritizerScreensTest, FiltrationPageThroughTheSettingsWindow)
+{
+    // A class stored as switched off: showing it sends nothing.
+    FilterHelper::Settings stored = filterHelper->settings();
+    stored.filtration[orvexcore::ObjectClass::CAR] = false;
+    filterHelper->setup(stored);
+    ASSERT_TRUE(peers.ready());
+    load();
+    QObject* settings = make("qrc:///settings/SettingsWidget.qml");
+    ASSERT_TRUE(settings);
+    QMetaObject::invokeMethod(settings, "push", Q_ARG(QVariant, "targetsProcessing"), Q_ARG(QVariant, -1),
+                              Q_ARG(QVariant, QVariant()));
+    settle(300);
+    for (const char* key : {"navigation_priority", "navigation_alarm", "navigation_targetsFiltration"})
+        EXPECT_TRUE(named(key)) << key;
+    grab("targets_processing");
+
+    click(named("navigation_targetsFiltration"));
+    settle(500);
+    EXPECT_EQ(peers.services[0]->arrivals(filtrationRoute), 0) << "opening the page sends nothing";
+    QQuickItem* first = named("classBox0");
+    ASSERT_TRUE(first);
+    std::vector<QQuickItem*> boxes;
+    for (int i = 0; i < 7; ++i) {
+        boxes.push_back(named(QString("classBox%1").arg(i).toLatin1().constData()));
+        ASSERT_TRUE(boxes.back()) << i;
+        EXPECT_TRUE(boxes.back()->isEnabled());
+    }
+    EXPECT_FALSE(named("classBox7"));
+    // Seven classes in four rows, two per row, the last alone on the left.
+    EXPECT_EQ(boxes[6]->x(), boxes[0]->x());
+    EXPECT_GT(boxes[1]->x(), boxes[0]->x());
+    EXPECT_GT(boxes[6]->y(), boxes[4]->y());
+    EXPECT_EQ(boxes[5]->y(), boxes[4]->y());
+    EXPECT_FALSE(boxes[1]->property("checked").toBool()) << "the car, stored off";
+    EXPECT_TRUE(boxes[0]->property("checked").toBool());
+    EXPECT_TRUE(named("noZonesLabel")->isVisible());
+    grab("targets_filtration");
+
+    click(boxes[3]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peers.services[0]->arrivals(filtrationRoute) == 1; }, 20000));
+    settle(300);
+    EXPECT_EQ(peers.services[0]->arrivals(filtrationRoute), 1) << "one click, one send";
+    EXPECT_FALSE(boxes[3]->property("checked").toBool());
+    EXPECT_FALSE(filterHelper->settings().filtration.at(orvexcore::ObjectClass::HUMAN));
+    EXPECT_FALSE(filterHelper->settings().filtration.at(orvexcore::ObjectClass::CAR));
+
+    QQuickItem* measures = named("measuresField");
+    ASSERT_TRUE(measures);
+    EXPECT_EQ(measures->property("text").toString(), "0");
+    measures->forceActiveFocus();
+    QTest::keyClick(window.get(), Qt::Key_End);
+    QTest::keyClick(window.get(), Qt::Key_Backspace);
+    type("12");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peers.services[0]->arrivals(filtrationRoute) == 4; }, 20000));
+    EXPECT_EQ(filterHelper->minMeasuresCount(), 12);
+}
+
+TEST_F(PrioritizerScreensTest, FiltrationPageWithoutRightsShowsEverythingDisabled)
+{
+    storeZoneType("Perimeter");
+    filterHelper->setCheckCurrentPosition(0, true);
+    load();
+    QObject* page = make("qrc:///settings/TargetsFiltrationContent.qml", {{"isDeviceModifiable", false}});
+    ASSERT_TRUE(page);
+    auto* item = qobject_cast<QQuickItem*>(page);
+    item->setSize(QSizeF(360, 620));
+    settle(300);
+    EXPECT_FALSE(named("measuresField")->isEnabled());
+    EXPECT_FALSE(named("classBox0")->isEnabled());
+    QQuickItem* row = named("zoneTypeRow0");
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(below(row, "currentBox")->isEnabled());
+    EXPECT_TRUE(below(row, "currentBox")->property("checked").toBool());
+    EXPECT_FALSE(below(row, "initialBox")->property("checked").toBool());
+    EXPECT_FALSE(named("noZonesLabel")->isVisible());
+    grab("targets_filtration_no_rights");
+    EXPECT_EQ(filterHelper->settings().zoneFiltration.size(), 1u) << "opening creates no zone type entry";
+}
+
+TEST_F(PrioritizerScreensTest, PriorityPageAndPrioritizerDialog)
+{
+    load();
+    QObject* page = make("qrc:///settings/PriorityContent.qml", {{"isDeviceModifiable", true}});
+    qobject_cast<QQuickItem*>(page)->setSize(QSizeF(360, 500));
+    settle();
+    click(named("setupButton"));
+    QPointer<QObject> dialog = named<QObject>("prioritizerDialog");
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+    for (const char* section : {"section_class", "section_radarData", "section_zones"})
+        EXPECT_TRUE(named(section)) << section;
+    EXPECT_EQ(named("section_radarData")->height(), 40.0);
+    EXPECT_FALSE(below(named("section_radarData"), "weightCombo_radarData")->isVisible());
+    for (const char* row : {"weightRow0", "weightRow1", "weightRow2"})
+        EXPECT_FALSE(below(named(row), "deleteButton")->isVisible()) << row;
+    EXPECT_TRUE(okButton(dialog)->isEnabled());
+    grab("prioritizer_dialog");
+
+    // Add a class weight twice: one row; its value is clamped into the bounds.
+    QQuickItem* add = named("addButton_class");
+    click(add);
+    click(add);
+    auto* model = qobject_cast<QAbstractItemModel*>(dialog->property("weightsModel").value<QObject*>());
+    ASSERT_EQ(model->rowCount(), 4);
+    QQuickItem* value = below(named("weightRow1"), "weightValue");
+    ASSERT_TRUE(value);
+    EXPECT_TRUE(below(named("weightRow1"), "deleteButton")->isVisible());
+    value->setProperty("text", "1500");
+    EXPECT_EQ(value->property("text").toString(), "1000");
+    EXPECT_EQ(model->data(model->index(1, 0), 258).toFloat(), 1000.0F);
+    value->setProperty("text", "-2000,5");
+    EXPECT_EQ(model->data(model->index(1, 0), 258).toFloat(), -1000.0F);
+    value->setProperty("text", "abc");
+    EXPECT_EQ(model->data(model->index(1, 0), 258).toFloat(), -1000.0F) << "no number stores nothing";
+    value->setProperty("text", "7");
+    QMetaObject::invokeMethod(value, "editingFinished");
+    grab("prioritizer_dialog_edited");
+
+    // Files: saved, and a failed load shown without touching the rows.
+    QVariant result;
+    QMetaObject::invokeMethod(dialog, "saveFile", Q_RETURN_ARG(QVariant, result),
+                              Q_ARG(QVariant, QUrl::fromLocalFile(peers.dir.filePath("weights.json"))));
+    EXPECT_TRUE(result.toBool());
+    QMetaObject::invokeMethod(dialog, "loadFile", Q_RETURN_ARG(QVariant, result),
+                              Q_ARG(QVariant, QUrl::fromLocalFile(peers.dir.filePath("none.json"))));
+    EXPECT_FALSE(result.toBool());
+    EXPECT_TRUE(dialog->property("lastError").toString().startsWith("Failed to load prioritizer parameters from "));
+    EXPECT_EQ(model->rowCount(), 4);
+    QObject* error = named<QObject>("errorMessage");
+    ASSERT_TRUE(error);
+    QMetaObject::invokeMethod(error, "close");
+    settle();
+
+    // Return submits with rights: the weights reach the cache file.
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+    const QJsonObject cached = json::fromFile(prioritizerCache);
+    EXPECT_EQ(cached["weights"].toObject()["class"].toObject()["drone"].toDouble(), 7.0);
+    EXPECT_EQ(prioritizerHelper->settings(), cached);
+}
+
+TEST_F(PrioritizerScreensTest, PrioritizerDialogWithoutRightsAndCancel)
+{
+    load();
+    QObject* dialog = make("qrc:///prioritizer/PrioritizerMainDialog.qml", {{"isDeviceModifiable", false}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+    EXPECT_FALSE(okButton(dialog)->isEnabled());
+    EXPECT_FALSE(named("saveButton")->isEnabled());
+    EXPECT_FALSE(named("addButton_class")->isEnabled());
+    EXPECT_FALSE(below(named("weightRow0"), "weightValue")->isEnabled());
+    grab("prioritizer_dialog_no_rights");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(dialog->property("visible").toBool()) << "Return without rights does nothing";
+    EXPECT_FALSE(QFile::exists(prioritizerCache));
+    QMetaObject::invokeMethod(dialog, "close");
+    settle();
+
+    // Deleting rows and cancelling leaves the stored weights as they were.
+    QObject* second = make("qrc:///prioritizer/PrioritizerMainDialog.qml", {{"isDeviceModifiable", true}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->property("opened").toBool(); }, 5000));
+    click(named("addButton_class"));
+    QMetaObject::invokeMethod(second, "submit");
+    const QJsonObject stored = prioritizerHelper->settings();
+    QMetaObject::invokeMethod(second, "close");
+    settle();
+    QObject* third = make("qrc:///prioritizer/PrioritizerMainDialog.qml", {{"isDeviceModifiable", true}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return third->property("opened").toBool(); }, 5000));
+    auto* model = qobject_cast<QAbstractItemModel*>(third->property("weightsModel").value<QObject*>());
+    ASSERT_EQ(model->rowCount(), 4);
+    click(below(named("weightRow2"), "deleteButton"));
+    EXPECT_EQ(model->rowCount(), 3);
+    QMetaObject::invokeMethod(third, "reject");
+    settle();
+    EXPECT_EQ(prioritizerHelper->settings(), stored);
+    std::unique_ptr<QObject> reopened(prioritizerHelper->model());
+    EXPECT_EQ(qobject_cast<QAbstractItemModel*>(reopened.get())->rowCount(), 4);
+}
+
+TEST_F(PrioritizerScreensTest, ClassifierDialogs)
+{
+    radar().setupClassifier({{"name", "winter"}, {"drone", QJsonArray {linearUnit, thresholdUnit}},
+                             {"car", QJsonArray {thresholdUnit}}});
+    load();
+    QPointer<QObject> setup = make("qrc:///classifier/EvalSetupDialog.qml",
+                                   {{"deviceUid", peers.ids[0]}, {"isDeviceModifiable", true}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return setup->property("opened").toBool(); }, 5000));
+    EXPECT_EQ(named("classCombo")->property("currentIndex").toInt(), 0);
+    EXPECT_EQ(named("classCombo")->property("currentText").toString(), "Drone");
+    EXPECT_EQ(named("nameField")->property("text").toString(), "winter");
+    EXPECT_EQ(below(named("unitRow0"), "detailText")->property("text").toString(), "in range [20, 40]");
+    EXPECT_EQ(below(named("unitRow0"), "resultText")->property("text").toString(), "0.5");
+    EXPECT_EQ(below(named("unitRow1"), "detailText")->property("text").toString(), "Greater than 5");
+    grab("classifier_setup");
+
+    // A new unit with a comma in its coefficient; Return in the coefficient field confirms.
+    click(named("addButton"));
+    QPointer<QObject> unit = named<QObject>("evalUnitDialog");
+    ASSERT_TRUE(unit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unit->property("opened").toBool(); }, 5000));
+    EXPECT_TRUE(named("parameterCombo")->hasActiveFocus());
+    EXPECT_FALSE(okButton(unit)->isEnabled()) << "empty fields";
+    key(Qt::Key_Return);
+    EXPECT_TRUE(named("typeCombo")->hasActiveFocus()) << "Return moves on";
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(named("meanField")->hasActiveFocus());
+    type("10");
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(named("rangeField")->hasActiveFocus());
+    type("5");
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(named("coeffField")->hasActiveFocus());
+    type("0,5");
+    EXPECT_TRUE(okButton(unit)->isEnabled());
+    grab("classifier_unit");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !unit || !unit->property("visible").toBool(); }, 5000));
+    auto* model = qobject_cast<ClassifierModel*>(setup->property("model").value<QObject*>());
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->rowCount(), 3);
+    const QVariantMap added = model->data(model->index(2), ClassifierModel::DataRole).toMap();
+    EXPECT_EQ(added["coeff"].toDouble(), 0.5);
+    EXPECT_EQ(added["mean"].toDouble(), 10.0);
+    EXPECT_EQ(added["parameter"], "amplitude");
+    EXPECT_EQ(below(named("unitRow2"), "detailText")->property("text").toString(), "in range [5, 15]");
+
+    // Removing asks first; Yes removes the unit.
+    QVariant asked;
+    QMetaObject::invokeMethod(setup, "askRemove", Q_RETURN_ARG(QVariant, asked), Q_ARG(QVariant, 0));
+    QObject* question = asked.value<QObject*>();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->property("text").toString(), "Remove this item?");
+    EXPECT_EQ(model->rowCount(), 3);
+    QMetaObject::invokeMethod(question, "yes");
+    QMetaObject::invokeMethod(question, "close");
+    settle();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->data(model->index(0), ClassifierModel::DataRole).toMap()["type"], "threshold");
+
+    // The type switch shows the threshold blocks; invalid input refuses Return.
+    click(named("addButton"));
+    unit = named<QObject>("evalUnitDialog");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unit && unit->property("opened").toBool(); }, 5000));
+    named("typeCombo")->setProperty("currentIndex", 1);
+    settle();
+    EXPECT_FALSE(named("meanField")->isVisible());
+    EXPECT_TRUE(named("thresholdField")->isVisible());
+    named("thresholdField")->setProperty("text", "3");
+    named("resultField")->setProperty("text", "12");
+    EXPECT_FALSE(okButton(unit)->isEnabled()) << "a result outside -9..9";
+    named("resultField")->forceActiveFocus();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(unit->property("visible").toBool());
+    EXPECT_EQ(model->rowCount(), 2);
+    grab("classifier_unit_threshold");
+    QMetaObject::invokeMethod(unit, "reject");
+    settle();
+
+    // Another class, then Return submits the whole object to the radar.
+    QMetaObject::invokeMethod(named("classCombo"), "activated", Q_ARG(int, 1));
+    settle();
+    EXPECT_EQ(model->rowCount(), 1);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !setup || !setup->property("visible").toBool(); }, 5000));
+    EXPECT_EQ(radar().classifier()["drone"].toArray().size(), 2);
+    EXPECT_EQ(radar().classifier()["car"].toArray().size(), 1);
+}
+
+TEST_F(PrioritizerScreensTest, ClassifierDialogWithoutRightsRefusesReturn)
+{
+    const QJsonObject params {{"drone", QJsonArray {linearUnit}}};
+    radar().setupClassifier(params);
+    load();
+    QObject* setup = make("qrc:///classifier/EvalSetupDialog.qml",
+                          {{"deviceUid", peers.ids[0]}, {"isDeviceModifiable", false}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return setup->property("opened").toBool(); }, 5000));
+    EXPECT_FALSE(okButton(setup)->isEnabled());
+    EXPECT_FALSE(named("addButton")->isEnabled());
+    EXPECT_FALSE(named("nameField")->isEnabled());
+    EXPECT_FALSE(below(named("unitRow0"), "removeButton")->isEnabled());
+    EXPECT_TRUE(below(named("unitRow0"), "editButton")->isEnabled());
+    key(Qt::Key_Return);
+    EXPECT_TRUE(setup->property("visible").toBool());
+    EXPECT_EQ(radar().classifier(), params);
+    grab("classifier_setup_no_rights");
+
+    // Viewing a unit: everything shown, nothing editable.
+    click(below(named("unitRow0"), "editButton"));
+    auto* unit = named<QObject>("evalUnitDialog");
+    ASSERT_TRUE(unit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unit->property("opened").toBool(); }, 5000));
+    EXPECT_EQ(named("meanField")->property("text").toString(), "30");
+    EXPECT_FALSE(named("meanField")->isEnabled());
+    EXPECT_FALSE(okButton(unit)->isEnabled());
+    grab("classifier_unit_view");
+}
+
+TEST_F(PrioritizerScreensTest, FrequencyScannerWindow)
+{
+    load();
+    const QString id = peers.ids[0];
+    QObject* scanner = make("qrc:///freqscanner/FreqScanDialog.qml", {{"uid", id}, {"scanEnable", true}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanner->property("opened").toBool(); }, 5000));
+    for (int k = 0; k < 16; ++k) {
+        QQuickItem* bar = named(QString("bar%1").arg(k).toLatin1().constData());
+        ASSERT_TRUE(bar) << k;
+        EXPECT_EQ(below(bar, "topLabel")->property("text").toString(), "0.00");
+        EXPECT_EQ(below(bar, "bottomLabel")->property("text").toString(), QString::number(5640 + 18 * k));
+    }
+    EXPECT_FALSE(named("dateRow0"));
+    grab("scanner_empty");
+
+    QQuickItem* scan = named("scanButton");
+    EXPECT_EQ(scan->property("text").toString(), "Scan");
+    click(scan);
+    EXPECT_TRUE(provider->isScanEnabled());
+    EXPECT_EQ(scan->property("text").toString(), "Stop");
+    // Three measurements saved: levels 10.., 50.., 30.. (Save stops the scan).
+    for (double first : {10.0, 50.0, 30.0}) {
+        orvexcore::JammerData levels;
+        for (int k = 0; k < 16; ++k)
+            levels.levels[std::size_t(k)] = first + 5 * k;
+        provider->setData(levels);
+        settle(20);
+        click(named("saveButton"));
+        EXPECT_FALSE(provider->isScanEnabled());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return named("dateRow2") != nullptr; }, 5000));
+    EXPECT_EQ(below(named("bar0"), "topLabel")->property("text").toString(), "30.00");
+
+    // A plain click shows a record; ctrl-click adds a row; Mean over the two picked.
+    click(named("dateRow0"));
+    EXPECT_EQ(below(named("bar0"), "topLabel")->property("text").toString(), "10.00");
+    click(named("dateRow1"), Qt::ControlModifier);
+    click(named("meanButton"));
+    EXPECT_EQ(below(named("bar0"), "topLabel")->property("text").toString(), "30.00") << "(10 + 50) / 2";
+    click(named("maxButton"));
+    EXPECT_EQ(below(named("bar0"), "topLabel")->property("text").toString(), "50.00");
+    grab("scanner_history");
+    // Ctrl-click unchecks; with one row left the mean goes over all records.
+    click(named("dateRow1"), Qt::ControlModifier);
+    click(named("meanButton"));
+    EXPECT_EQ(below(named("bar0"), "topLabel")->property("text").toString(), "30.00") << "(10 + 50 + 30) / 3";
+    click(named("measuredButton"));
+    EXPECT_EQ(below(named("bar0"), "topLabel")->property("text").toString(), "30.00");
+
+    // Shift-click from the current row selects the rows between; Delete removes them.
+    auto* dates = named<QQuickItem>("datesView");
+    QMetaObject::invokeMethod(dates, "clearSelection");
+    click(named("dateRow2"), Qt::ShiftModifier);
+    EXPECT_TRUE(dates->property("indexes").toMap().isEmpty()) << "shift without a current row";
+    click(named("dateRow0"));
+    click(named("dateRow1"), Qt::ShiftModifier);
+    EXPECT_EQ(dates->property("indexes").toMap().size(), 2);
+    click(named("deleteButton"));
+    EXPECT_EQ(scanModel->dates().toList().size(), 1);
+
+    // Closing while scanning stops the scan, then lets the history go.
+    click(scan);
+    EXPECT_TRUE(provider->isScanEnabled());
+    click(named("closeButton"));
+    EXPECT_FALSE(provider->isScanEnabled());
+    EXPECT_FALSE(scanModel->dates().isValid());
+
+    // Without the right to scan, the scan button is off and the rest works.
+    QObject* viewer = make("qrc:///freqscanner/FreqScanDialog.qml", {{"uid", id}, {"scanEnable", false}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->property("opened").toBool(); }, 5000));
+    EXPECT_FALSE(named("scanButton")->isEnabled());
+    EXPECT_EQ(scanModel->dates().toList().size(), 1);
+}
+
+} // namespace zelttest
