@@ -22,6 +22,7 @@
 #include "frontend/cameras/CameraQml.h"
 #include "frontend/cameras/CameraStreamQml.h"
 #include "frontend/cameras/CamerasHelper.h"
+#include "frontend/cameras/ZydoDetectorSchemaQml.h"
 #include "frontend/cameras/VizorQml.h"
 #include "frontend/controller/ControllersModel.h"
 #include "frontend/devices/DeviceHelper.h"
@@ -112,12 +113,20 @@ void qmlRegisterUncreatableTypes()
     // The camera views: a camera, its streams (live and archive) and the cameras facade.
     qmlRegisterUncreatableType<oculon::CameraQml>("Oculon.Camera", 1, 0, "Camera",
                                                   "You can't create an instance of the Camera");
+    qmlRegisterUncreatableType<oculon::CameraOrientationControlQml>(
+        "Oculon.Camera", 1, 0, "Camera", "You can't create an instance of the CameraOrientationControlQml");
+    qmlRegisterUncreatableType<oculon::CameraFiltersControlQml>(
+        "Oculon.Camera", 1, 0, "Camera", "You can't create an instance of the CameraFiltersControlQml");
+    qmlRegisterUncreatableType<oculon::CameraTracksControlQml>(
+        "Oculon.Camera", 1, 0, "Camera", "You can't create an instance of the CameraTracksControlQml");
     qmlRegisterUncreatableType<oculon::CameraStreamQml>("Oculon.Camera", 1, 0, "Camera",
                                                         "You can't create an instance of the CameraVideoQml");
     qmlRegisterUncreatableType<oculon::CameraStreamQml>("Archive.Camera", 1, 0, "Camera",
                                                         "You can't create an instance of the CameraVideoQml");
     qmlRegisterUncreatableType<oculon::CamerasHelper>("Oculon.Camera", 1, 0, "CamerasHelper",
                                                       "You can't create an instance of the CamerasHelper");
+    qmlRegisterUncreatableType<oculon::ZydoDetectorSchemaQml>("Oculon.Zydo", 1, 0, "ZydoDetectorSchema",
+                                                              "You can't create an instance of the ZydoDetectorSchema");
     qRegisterMetaType<oculon::VizorQml*>("oculon::VizorQml*");
     qRegisterMetaType<oculon::ConnectionControlQml*>("oculon::ConnectionControlQml*");
     qRegisterMetaType<QList<oculon::CameraStreamQml*>>("QList<oculon::CameraStreamQml*>");

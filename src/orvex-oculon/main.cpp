@@ -32,6 +32,7 @@
 #include "frontend/WindowHelper.h"
 #include "frontend/backend/BackendClient.h"
 #include "frontend/cameras/CamerasHelper.h"
+#include "frontend/cameras/ZydoDetectorSchemaQml.h"
 #include "frontend/controller/ControllerClient.h"
 #include "frontend/controller/ControllerObjectsProvider.h"
 #include "frontend/controller/ControllersBinder.h"
@@ -349,6 +350,11 @@ int main(int argc, char* argv[])
     auto* camerasHelper = new oculon::CamerasHelper(cachePath("vizors.conf"), configuration, backendClient.get(),
                                                     deviceManager.get(), &engine);
     context->setContextProperty(QStringLiteral("camerasHelper"), camerasHelper);
+    // The choices and ranges of the camera settings pages, as the site's detector allows them.
+    context->setContextProperty(
+        QStringLiteral("zydoDetectorSchema"),
+        new oculon::ZydoDetectorSchemaQml(
+            QString::fromStdString(appkit::configFile("zydo-detector-params.json")), &engine));
     // "vizors.conf" is read here and by the cameras helper; main only reads it, for the archive
     // video, so it writes back what it read.
     oculon::PreferencesHolder<videoprocessing::VizorsSettings> videoSettingsHolder(cachePath("vizors.conf"));

@@ -20,6 +20,10 @@ VizorQml::VizorQml(std::weak_ptr<orvexcore::Vizor> vizor, QObject* parent)
     m_connection = new ConnectionControlQml(
         std::shared_ptr<orvexcore::ConnectionControl>(locked, static_cast<orvexcore::ConnectionControl*>(locked.get())),
         this);
+    // The steering facets are public bases of the control: each weak reference shares its ownership.
+    m_orientation = new CameraOrientationControlQml(locked, this);
+    m_filters = new CameraFiltersControlQml(locked, this);
+    m_tracks = new CameraTracksControlQml(locked, this);
 }
 
 VizorQml::~VizorQml() = default;
@@ -29,17 +33,17 @@ ConnectionControlQml* VizorQml::connection() const
     return m_connection;
 }
 
-QObject* VizorQml::orientation() const
+CameraOrientationControlQml* VizorQml::orientation() const
 {
     return m_orientation;
 }
 
-QObject* VizorQml::filters() const
+CameraFiltersControlQml* VizorQml::filters() const
 {
     return m_filters;
 }
 
-QObject* VizorQml::tracks() const
+CameraTracksControlQml* VizorQml::tracks() const
 {
     return m_tracks;
 }

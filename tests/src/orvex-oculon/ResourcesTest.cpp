@@ -23,8 +23,6 @@ namespace {
 // with their absence.
 const QSet<QString> laterDocuments = {
     QStringLiteral("settings/AboutContent.qml"),
-    QStringLiteral("cameras/CameraWindow.qml"),
-    QStringLiteral("cameras/CameraSettingsAdv.qml"),
 };
 
 QStringList bundleFiles(const QStringList& suffixes)

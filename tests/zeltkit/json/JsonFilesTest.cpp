@@ -101,32 +101,35 @@ TEST_F(JsonFiles, FailedRewriteKeepsTheOldContent)
     json::toFile(sample(), target);
     const QByteArray before = readFile(target);
 
-    QJsonArray big;
-    for (int i = 0; i < 10000; ++i)
-        big.append(QStringLiteral("entry %1").arg(i));
+    // A text larger than the device's buffer fails while it is written, a short one only when
+    // the buffer is written out.
+    for (const int entries : {10000, 40}) {
+        QJsonArray big;
+        for (int i = 0; i < entries; ++i)
+            big.append(QStringLiteral("entry %1").arg(i));
 
-    // A file size limit makes the write fail half-way, as a full disk would.
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            json::toFile(QJsonObject{{QStringLiteral("big"), big}}, target);
-        } catch (const exception::FileError&) {
-            _exit(0);
-        } catch (...) {
-            _exit(2);
+        // A file size limit makes the write fail half-way, as a full disk would.
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{256, 256};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                json::toFile(QJsonObject{{QStringLiteral("big"), big}}, target);
+            } catch (const exception::FileError&) {
+                _exit(0);
+            } catch (...) {
+                _exit(2);
+            }
+            _exit(1);
         }
-        _exit(1);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << entries << ": the failed write must throw FileError";
+        EXPECT_EQ(readFile(target), before) << entries;
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write must throw FileError";
-
-    EXPECT_EQ(readFile(target), before);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("prefs.json")});
 }
 

@@ -59,6 +59,10 @@ void toFile(const QJsonObject& object, const QString& filename, FileAccess acces
     const QByteArray text = toByteArray(object);
     if (file.write(text) != text.size())
         abandon();
+    // A short text stays in the device's buffer until commit(), which would rename the file even
+    // when writing that buffer out failed: the buffer is written here, where a failure is seen.
+    if (!file.flush())
+        abandon();
     if (!file.commit())
         throwFileError(filename, file.errorString());
 }

@@ -197,8 +197,11 @@ TEST_F(CamerasTest, AdapterListsStreamsAndOutlivesItsCamera)
     CameraQml adapter(camera, nullptr);
     EXPECT_EQ(adapter.uid(), id);
     ASSERT_NE(adapter.control(), nullptr);
+    // All four adapters of the control.
     EXPECT_NE(adapter.control()->connection(), nullptr);
-    EXPECT_EQ(adapter.control()->tracks(), nullptr);
+    EXPECT_NE(adapter.control()->orientation(), nullptr);
+    EXPECT_NE(adapter.control()->filters(), nullptr);
+    EXPECT_NE(adapter.control()->tracks(), nullptr);
     ASSERT_EQ(adapter.streams().size(), 2);
 
     QSignalSpy changed(&adapter, &CameraQml::streamsChanged);
