@@ -7,6 +7,7 @@
 #include "BuildInfo.h"
 #include "ClipboardHelper.h"
 #include "DeviceWiring.h"
+#include "FrameLog.h"
 #include "QmlRegistrations.h"
 #include "QtMemoryAppSentinel.h"
 #include "TrackWiring.h"
@@ -480,8 +481,10 @@ int main(int argc, char* argv[])
     }
     for (QObject* root : engine.rootObjects()) {
         auto* window = qobject_cast<QQuickWindow*>(root);
-        if (window && root->objectName() != QLatin1String(splashScreenName))
+        if (window && root->objectName() != QLatin1String(splashScreenName)) {
             reportFirstFrame(window);
+            oculon::startFrameLog(window);
+        }
     }
 
     oculon::registerArchiveSelections(archiveTracks.broadcastStore.get(), archiveTracks.searchStore.get());
