@@ -64,7 +64,7 @@ fi
 
 # The site; its files go to the demo directory.
 rm -rf "$demo_dir/site"
-"$site_sim" --dir "$demo_dir/site" --devices 3 "$@" > "$demo_dir/site-sim.out" 2> "$demo_dir/site-sim.err" &
+"$site_sim" --dir "$demo_dir/site" --devices 3 --record events "$@" > "$demo_dir/site-sim.out" 2> "$demo_dir/site-sim.err" &
 site_pid=$!
 for _ in $(seq 1 600); do
     grep -q "site-sim ready" "$demo_dir/site-sim.out" 2>/dev/null && break

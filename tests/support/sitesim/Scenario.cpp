@@ -177,6 +177,23 @@ Scenario::Target Scenario::spawn(int number, double now, bool initial)
         target.y0 = distance * std::cos(bearing);
     };
 
+    // A walk or a wander: somewhere in the area, a heading that swings to and fro, a life.
+    struct Meander
+    {
+        Motion motion;
+        double share;
+        double speed[2], turn[2], period[2], life[2];
+    };
+    const auto meander = [&](const Meander& m) {
+        scattered(m.share);
+        target.motion = m.motion;
+        target.heading = random.between(0, 2 * pi);
+        target.speed = random.between(m.speed[0], m.speed[1]);
+        target.turn = random.between(m.turn[0], m.turn[1]);
+        target.period = random.between(m.period[0], m.period[1]);
+        target.life = random.between(m.life[0], m.life[1]);
+    };
+
     switch (target.objectClass) {
     case ObjectClass::DRONE:
         target.rcs = random.between(0.01, 0.1);
@@ -212,14 +229,8 @@ Scenario::Target Scenario::spawn(int number, double now, bool initial)
     }
     case ObjectClass::HUMAN:
         target.rcs = random.between(0.5, 1.5);
-        scattered(0.8);
-        target.motion = Motion::Walk;
-        target.heading = random.between(0, 2 * pi);
-        target.speed = random.between(1.1, 1.8);
-        target.turn = random.between(0.2, 0.6);
-        target.period = random.between(30, 90);
+        meander({Motion::Walk, 0.8, {1.1, 1.8}, {0.2, 0.6}, {30, 90}, {120, 600}});
         target.z0 = 1.7;
-        target.life = random.between(120, 600);
         break;
     case ObjectClass::TREE:
     case ObjectClass::FALSE_ALARM: {
@@ -232,15 +243,10 @@ Scenario::Target Scenario::spawn(int number, double now, bool initial)
         break;
     }
     default:
+        // Birds and the like.
         target.rcs = random.between(0.01, 0.05);
-        scattered(0.7);
-        target.motion = Motion::Wander;
-        target.heading = random.between(0, 2 * pi);
-        target.speed = random.between(5, 12);
-        target.turn = random.between(0.5, 1.5);
-        target.period = random.between(20, 60);
+        meander({Motion::Wander, 0.7, {5, 12}, {0.5, 1.5}, {20, 60}, {60, 200}});
         target.z0 = random.between(20, 80);
-        target.life = random.between(60, 200);
         break;
     }
     if (initial) {
@@ -356,10 +362,7 @@ orvexcore::Track Scenario::update(Target& target, const QDateTime& now, const st
     }
 
     orvexcore::Track track;
-    track.id.source = target.number;
-    track.id.unique = QStringLiteral("%1-%2").arg(m_options.deviceId).arg(target.number);
-    track.id.unit = m_options.radarUnit;
-    track.id.device = m_options.deviceId;
+    track.id = trackId(target.number);
     track.points.append(point);
     track.objectClass = target.objectClass;
     track.priorityScore = std::round(score * 10) / 10;
@@ -390,12 +393,7 @@ TickResult Scenario::step(const QDateTime& now, const std::vector<ZoneArea>& zon
         if (!gone && target.seen)
             gone = std::hypot(target.x, target.y) > m_options.radius * 1.01 && age > 5;
         if (gone) {
-            orvexcore::TrackId id;
-            id.source = target.number;
-            id.unique = QStringLiteral("%1-%2").arg(m_options.deviceId).arg(target.number);
-            id.unit = m_options.radarUnit;
-            id.device = m_options.deviceId;
-            result.removed.append(id);
+            result.removed.append(trackId(target.number));
             for (const QString& name : target.inside)
                 result.crossings.push_back({target.number, name, false});
             target = spawn(m_nextNumber++, t, false);
@@ -403,6 +401,16 @@ TickResult Scenario::step(const QDateTime& now, const std::vector<ZoneArea>& zon
         result.tracks.append(update(target, now, zones, result));
     }
     return result;
+}
+
+orvexcore::TrackId Scenario::trackId(int number) const
+{
+    orvexcore::TrackId id;
+    id.source = number;
+    id.unique = QStringLiteral("%1-%2").arg(m_options.deviceId).arg(number);
+    id.unit = m_options.radarUnit;
+    id.device = m_options.deviceId;
+    return id;
 }
 
 int Scenario::nearestTarget() const

@@ -89,6 +89,8 @@ public:
     int nearestTarget() const;
     /// Track numbers of the live targets.
     QList<int> targetNumbers() const;
+    /// The identity of the track of target \a number.
+    orvexcore::TrackId trackId(int number) const;
 
     /// Local metres (east, north) from the centre to a coordinate and back.
     QGeoCoordinate toCoordinate(double east, double north, double up) const;

@@ -67,6 +67,31 @@ void writeJson(const QString& path, const QJsonObject& object)
     }
 }
 
+/// What a healthy host answers to the status, version and service queries, as its tools print it.
+void answerAsHealthyHost(FakeController& agent)
+{
+    const auto output = [](const char* text) {
+        return QJsonObject {{"exit_status", "NormalExit"},
+                            {"exit_code", 0},
+                            {"process_output", QString::fromLatin1(QByteArray(text).toBase64())}};
+    };
+    agent.setResult(QStringLiteral("get_cpu_load"), output("7.5\n"));
+    agent.setResult(QStringLiteral("get_system_state"), output("running\n"));
+    agent.setResult(QStringLiteral("get_disk_state"), output("Size Used Avail Use%\n64G 21G 40G 35%\n"));
+    agent.setResult(QStringLiteral("get_memory_state"),
+                    output("       total  used  free  shared  buff/cache  available\n"
+                           "Mem:   7.7Gi  2.1Gi  3.2Gi  120Mi  2.4Gi  5.3Gi\nSwap:  2.0Gi  0B  2.0Gi\n"));
+    agent.setResult(QStringLiteral("get_services"),
+                    output("radar-service:running:enabled:1.4.2\ncamera-service:running:enabled:1.4.2\n"));
+    agent.setResult(QStringLiteral("get_service_version"), output("radar-service:1.4.2\ncamera-service:1.4.2\n"));
+    agent.setResult(QStringLiteral("get_docker_images"),
+                    output("site/radar-service|3f2a9c1d|1.4.2|2026-11-02 10:00:00 +0000 UTC\n"));
+    QJsonObject info = output("");
+    info.insert(QStringLiteral("version"), QStringLiteral("1.4.2"));
+    info.insert(QStringLiteral("revision"), QStringLiteral("sim"));
+    agent.setResult(QStringLiteral("info"), info);
+}
+
 YAML::Node rtspNode(int port, const QString& path)
 {
     orvexcore::RtspEntrySettings entry;
@@ -266,6 +291,7 @@ void Site::start()
             agent.breakPort = m_options.agentBreakPort;
             agent.recordBodies = false;
             m_agents.push_back(std::make_unique<FakeController>(agent));
+            answerAsHealthyHost(*m_agents.back());
             if (!m_agents.back()->start())
                 throw std::runtime_error("agent at " + agent.address.toStdString() + ": ports taken");
         }

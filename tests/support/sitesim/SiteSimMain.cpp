@@ -42,8 +42,7 @@ int main(int argc, char** argv)
     parser.addOptions({
         {"dir", "Directory of the site's files.", "dir"},
         {"devices", "Number of device services.", "count", "3"},
-        {"site-devices", "Devices of the whole site, when several simulations serve it (0: --devices).", "count",
-         "0"},
+        {"site-devices", "Devices of the whole site, when several simulations serve it (0: --devices).", "count", "0"},
         {"first-index", "The site's index of the first device of this simulation.", "index", "0"},
         {"targets", "Targets per device service.", "count", "20"},
         {"rate", "Track pushes per second.", "hz", "5"},

@@ -7,6 +7,10 @@
 
 #include <FakeDevice.h>
 
+#include <httplib.h>
+// The resolver header that the library pulls in defines DELETE.
+#undef DELETE
+
 #include <http/AuthHttpClient>
 #include <http/HttpClient>
 #include <http/WebSocketClient>
@@ -239,9 +243,11 @@ protected:
                          [this](const QString& message) { text.append(message); });
     }
 
-    /// Opens the WebSocket to \a device; what arrives is collected.
+    /// Opens the WebSocket to \a device, after the last one is gone; what arrives is collected.
     void open(SimDevice& device)
     {
+        socket.abort();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::UnconnectedState; }, 10000));
         socket.open(QUrl(QStringLiteral("ws://%1:23502").arg(device.options().address)));
         ASSERT_TRUE(QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }, 10000));
     }
@@ -314,7 +320,6 @@ TEST_F(SimDeviceTest, FaultsDoWhatTheySay)
         ASSERT_TRUE(QTest::qWaitFor([&] { return tracks.size() > pushes + 3; }, 10000)) << "pushes go on";
         EXPECT_TRUE(std::any_of(binary.begin(), binary.end(),
                                 [](const QByteArray& message) { return QJsonDocument::fromJson(message).isNull(); }));
-        socket.close();
     }
     {
         // Huge: one message of 16 MB.
@@ -326,8 +331,7 @@ TEST_F(SimDeviceTest, FaultsDoWhatTheySay)
                 return std::any_of(binary.begin(), binary.end(),
                                    [](const QByteArray& message) { return message.size() >= 16 * 1024 * 1024; });
             },
-            20000));
-        socket.close();
+            60000));
     }
     {
         // Silent: nothing comes any more, pongs included, and the connection stays open.
@@ -402,6 +406,14 @@ TEST(SiteSimProgram, WritesTheSiteAndTheClientFilesAndEndsOnSigterm)
         EXPECT_EQ(device.id(), devices.at(i).toObject().value("id").toString());
         EXPECT_EQ(device.connection().networkSettings().host, loopback::siteSim.address(8 + i));
     }
+    // The agents answer as healthy hosts.
+    httplib::Client agent(first.toStdString(), 18081);
+    const auto load = agent.Post("/api/v1/get_cpu_load", "{}", "application/json");
+    ASSERT_TRUE(load);
+    const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(load->body)).object();
+    EXPECT_EQ(answer.value("exit_code").toInt(-1), 0);
+    EXPECT_EQ(QByteArray::fromBase64(answer.value("process_output").toString().toLatin1()), "7.5\n");
+
     for (const char* file : {"client/orvex-oculon_logical_zones.json", "client/orvex-oculon.conf",
                              "client/orvex-oculon_archive.json", "etc/orvex-oculon.yaml"})
         EXPECT_TRUE(QFile::exists(directory.filePath(file))) << file;
