@@ -411,6 +411,14 @@ void E2eTest::writeMainMapView(const QGeoCoordinate& centre, double zoom)
     writeFile(cacheFile(QStringLiteral("orvex-oculon.conf")), QJsonDocument(preferences).toJson());
 }
 
+void E2eTest::writeMainPreferences(const QJsonObject& members)
+{
+    QJsonObject preferences = readCacheJson(QStringLiteral("orvex-oculon.conf"));
+    for (auto it = members.begin(); it != members.end(); ++it)
+        preferences.insert(it.key(), it.value());
+    writeFile(cacheFile(QStringLiteral("orvex-oculon.conf")), QJsonDocument(preferences).toJson());
+}
+
 QJsonObject E2eTest::readCacheJson(const QString& name) const
 {
     return QJsonDocument::fromJson(readFile(cacheFile(name))).object();
@@ -648,6 +656,26 @@ QPointF colourCentroid(const QImage& image, const QColor& color, int tolerance, 
     if (count)
         *count = n;
     return n ? QPointF(sx / n, sy / n) : QPointF();
+}
+
+int pixelsOfHue(const QImage& image, const QColor& color, double saturation, const QRect& area, QRect* box)
+{
+    const double hue = color.hsvHueF() * 360;
+    const QRect within = area.isEmpty() ? image.rect() : area.intersected(image.rect());
+    QRect found;
+    int n = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.hsvSaturationF() > saturation && std::abs(pixel.hsvHueF() * 360 - hue) < 8) {
+                found = found.united(QRect(x, y, 1, 1));
+                ++n;
+            }
+        }
+    }
+    if (box)
+        *box = found;
+    return n;
 }
 
 int pixelsNear(const QImage& image, const QPointF& centre, int radius, const QColor& color, int tolerance)

@@ -140,6 +140,9 @@ protected:
     /// Writes the main map's view (centre, zoom) and the "osm" plug-in that reads its tiles
     /// offline into the main preferences ("orvex-oculon.conf"), keeping what else is there.
     void writeMainMapView(const QGeoCoordinate& centre, double zoom);
+    /// Puts every member of \a members into the main preferences ("orvex-oculon.conf"), keeping
+    /// the others.
+    void writeMainPreferences(const QJsonObject& members);
     /// A cache file's JSON object (empty when it is missing or unreadable).
     QJsonObject readCacheJson(const QString& name) const;
 
@@ -203,6 +206,12 @@ QPointF mercatorScreenPoint(const QGeoCoordinate& coord, const QGeoCoordinate& c
 /// \a area (the whole image when empty), and how many there are (0: none).
 QPointF colourCentroid(const QImage& image, const QColor& color, int tolerance, int* count = nullptr,
                        const QRect& area = QRect());
+
+/// How many pixels of \a image inside \a area (the whole image when empty) have the hue of \a color
+/// (within 8 degrees) and more than \a saturation, and their bounding box in \a box: a colour drawn
+/// with some opacity over the map keeps its hue.
+int pixelsOfHue(const QImage& image, const QColor& color, double saturation, const QRect& area = QRect(),
+                QRect* box = nullptr);
 
 /// How many pixels of \a image within \a radius of \a centre are within \a tolerance of \a color.
 int pixelsNear(const QImage& image, const QPointF& centre, int radius, const QColor& color, int tolerance);
