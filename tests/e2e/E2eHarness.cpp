@@ -600,7 +600,8 @@ qint64 E2eTest::paintLatencyAfterInput(const QPoint& screen, int timeoutMs)
         const QVector<qint64> times = frameTimes();
         return times.isEmpty() ? qint64(0) : times.last();
     };
-    waitUntil([&] { return QDateTime::currentMSecsSinceEpoch() - lastFrame() >= 300; }, 5000, 20);
+    if (!waitUntil([&] { return QDateTime::currentMSecsSinceEpoch() - lastFrame() >= 300; }, 5000, 20))
+        std::cerr << "paint latency: the window never came to rest, the frame measured may not answer the input\n";
     const qint64 sent = QDateTime::currentMSecsSinceEpoch();
     bool ok = false;
     xdotool({QStringLiteral("click"), m_wheelUp ? QStringLiteral("4") : QStringLiteral("5")}, &ok);
