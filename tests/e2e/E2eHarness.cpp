@@ -369,6 +369,10 @@ void E2eTest::installClientFiles(const Site& site)
             EXPECT_TRUE(copyTree(it.filePath(), path(QStringLiteral("var/cache/")) + name));
         }
     }
+    // The client's configuration the site wrote beside (DIR/etc): its archive, streams and agents.
+    const QString config = site.description.value(QStringLiteral("client_config")).toString();
+    if (!config.isEmpty() && QFileInfo(config).isDir())
+        EXPECT_TRUE(copyTree(config, path(QStringLiteral("etc"))));
     // The harness's log set-up stays, whatever the site brought.
     writeFile(configFile(QStringLiteral("orvex-oculon.log.ini")), logIni);
 }

@@ -126,9 +126,10 @@ protected:
     /// added) when it did not come up. Its client files are copied into the client's directories
     /// when \a installClientFiles.
     Site* startSite(const QString& name, const SiteOptions& options, bool installClientFiles = true);
-    /// Copies what \a site wrote for the client (DIR/client/) into the client's fixed directories:
-    /// files at the top go into the cache directory, the folders "etc", "cache" and "tmp" into
-    /// the configuration, cache and scratch directories.
+    /// Copies what \a site wrote for the client into the client's fixed directories: the files of
+    /// DIR/client/ into the cache directory (its folders "etc", "cache" and "tmp" into the
+    /// configuration, cache and scratch directories), and the folder site.json names as
+    /// "client_config" into the configuration directory.
     void installClientFiles(const Site& site);
     /// Starts the fake device service (tests/support/fakedevice) with \a arguments and waits for
     /// "fake-device ready"; nullptr (with a failure added) when it did not come up.

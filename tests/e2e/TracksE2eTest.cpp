@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace zelttest::e2e {
 
 namespace {
@@ -115,6 +117,148 @@ TEST_F(TracksE2eTest, TargetsShowWhereTheyAreWithTheirTracksAndLeave)
     colourCentroid(settled, droneRed, 30, &droneLeft, droneWay.adjusted(-12, -12, 12, 12).toAlignedRect());
     EXPECT_EQ(droneLeft, 0) << "the drone is still drawn";
     EXPECT_EQ(pixelsNear(settled, onScreen(drone.at(15)), 3, radarTrackGreen, 60), 0) << "the drone's track is left";
+}
+
+} // namespace zelttest::e2e
+
+namespace zelttest::e2e {
+
+namespace {
+
+/// One target of a site-sim record line: its number and where it was.
+struct RecordedTarget
+{
+    int source = 0;
+    QGeoCoordinate coord;
+    QString objectClass;
+};
+
+/// The targets of the "tracks" lines of \a record, oldest line first.
+QVector<QVector<RecordedTarget>> recordedTicks(const QVector<QJsonObject>& record)
+{
+    QVector<QVector<RecordedTarget>> ticks;
+    for (const QJsonObject& line : record) {
+        if (line.value("kind").toString() != "tracks")
+            continue;
+        QVector<RecordedTarget> targets;
+        for (const QJsonValue& position : line.value("positions").toArray()) {
+            const QJsonArray values = position.toArray();
+            targets.append({values.at(0).toInt(), QGeoCoordinate(values.at(1).toDouble(), values.at(2).toDouble()),
+                            values.at(4).toString()});
+        }
+        ticks.append(targets);
+    }
+    return ticks;
+}
+
+/// The centre of the strongly coloured pixels (icons, overlays, track lines) within \a radius of
+/// \a around, and how many there are.
+QPointF saturatedCentroid(const QImage& image, const QPointF& around, int radius, int* count)
+{
+    double sx = 0;
+    double sy = 0;
+    int n = 0;
+    const QRect box = QRect(qRound(around.x()) - radius, qRound(around.y()) - radius, 2 * radius + 1, 2 * radius + 1)
+                          .intersected(image.rect());
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.hsvSaturationF() > 0.45 && pixel.valueF() > 0.35) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+        }
+    }
+    *count = n;
+    return n ? QPointF(sx / n, sy / n) : QPointF();
+}
+
+} // namespace
+
+/// The simulated site's targets, wherever its scenario has taken them, show on the main map at
+/// the screen position of their last pushed coordinate, each with its track behind it.
+TEST_F(TracksE2eTest, SimulatedTargetsShowWhereTheSiteHasThem)
+{
+    SiteOptions options;
+    options.devices = 1;
+    options.targets = 8;
+    options.firstAddress = loopback::e2eHarness.address(24);
+    options.extraArguments = QStringList {"--no-cameras", "--no-archive", "--no-agents"};
+    Site* site = startSite("site", options);
+    ASSERT_NE(site, nullptr);
+    const QGeoCoordinate centre(site->description.value("latitude").toDouble(),
+                                site->description.value("longitude").toDouble());
+    const double zoom = 14.5;
+    writeMainMapView(centre, zoom);
+    // The marker zone lies south-west of the centre, away from the device's own symbol there.
+    const QGeoCoordinate markerAt(centre.latitude() - 0.006, centre.longitude() - 0.012);
+    const double halfSide = 0.0015;
+    writeBlankSquare(cacheFile("orvex-oculon_blank_zones.json"), markerAt, halfSide, markerZoneColor);
+
+    ASSERT_TRUE(startClient());
+    const QRect window = mainWindowGeometry();
+    ASSERT_TRUE(window.isValid());
+    ASSERT_TRUE(waitForLog("Device track", 30000)) << clientLog().toStdString();
+    // Long enough for every track to have a few seconds behind it.
+    QTest::qWait(6000);
+    const QImage shot = grab("site_targets");
+    const QVector<QVector<RecordedTarget>> ticks = recordedTicks(site->record());
+    ASSERT_GT(ticks.size(), 30) << "too short a record";
+
+    QRect zone;
+    ASSERT_GT(pixelsOfHue(shot, markerZoneColor, 0.15, QRect(), &zone), 100) << "no marker zone on the map";
+    // Where the map's centre is on the screen, from the zone's centre and its projection.
+    const QPointF zoneOffset = mercatorScreenPoint(markerAt, centre, zoom, QPointF());
+    const QPointF centreOnScreen = QRectF(zone).center() - zoneOffset;
+    const QPointF corner = mercatorScreenPoint(
+        QGeoCoordinate(markerAt.latitude() + halfSide, markerAt.longitude() + halfSide), centre, zoom, centreOnScreen);
+    EXPECT_NEAR(zone.width() / 2.0, corner.x() - QRectF(zone).center().x(), 3) << "zone width on the screen";
+    EXPECT_NEAR(zone.height() / 2.0, QRectF(zone).center().y() - corner.y(), 3) << "zone height on the screen";
+    auto onScreen
+        = [&](const QGeoCoordinate& coord) { return mercatorScreenPoint(coord, centre, zoom, centreOnScreen); };
+
+    // Every target on the map and apart from the others and the device's symbol at the centre is
+    // drawn where one of its last pushed points projects, within a few pixels.
+    const QVector<RecordedTarget>& last = ticks.last();
+    const QRect map = window.adjusted(40, 40, -120, -100);
+    int checked = 0;
+    for (const RecordedTarget& target : last) {
+        const QPointF at = onScreen(target.coord);
+        bool alone = map.contains(at.toPoint()) && QLineF(at, centreOnScreen).length() > 40
+            && QLineF(at, QRectF(zone).center()).length() > 40;
+        for (const RecordedTarget& other : last)
+            alone = alone && (other.source == target.source || QLineF(at, onScreen(other.coord)).length() > 40);
+        if (!alone)
+            continue;
+        ++checked;
+        int pixels = 0;
+        const QPointF found = saturatedCentroid(shot, at, 14, &pixels);
+        double nearest = 1e9;
+        for (int back = 1; back <= std::min(5, int(ticks.size())); ++back) {
+            for (const RecordedTarget& then : ticks.at(ticks.size() - back)) {
+                if (then.source == target.source)
+                    nearest = std::min(nearest, QLineF(found, onScreen(then.coord)).length());
+            }
+        }
+        EXPECT_GT(pixels, 15) << "no symbol of target " << target.source << " (" << target.objectClass.toStdString()
+                              << ") at " << at.x() << "," << at.y();
+        EXPECT_LT(nearest, 5) << "target " << target.source << " drawn " << nearest << " px from where it was";
+        // Its track behind it: coloured line where it was 4 s ago, when that is away from the symbol.
+        if (ticks.size() > 25) {
+            for (const RecordedTarget& then : ticks.at(ticks.size() - 21)) {
+                const QPointF before = onScreen(then.coord);
+                if (then.source != target.source || QLineF(before, at).length() < 20)
+                    continue;
+                int line = 0;
+                saturatedCentroid(shot, before, 3, &line);
+                EXPECT_GT(line, 2) << "no track of target " << target.source << " at " << before.x() << ","
+                                   << before.y();
+            }
+        }
+    }
+    std::cerr << checked << " of " << last.size() << " targets checked on the map\n";
+    EXPECT_GT(checked, 2) << "too few targets on the map to check";
 }
 
 } // namespace zelttest::e2e
