@@ -274,7 +274,8 @@ void E2eTest::TearDown()
             keep(m_client->outputFile(), QStringLiteral("client.out"));
         for (const auto& [name, site] : m_sites) {
             keep(site->recordFile(), name + QStringLiteral("-record.jsonl"));
-            keep(site->process->outputFile(), name + QStringLiteral(".out"));
+            if (site->process)
+                keep(site->process->outputFile(), name + QStringLiteral(".out"));
         }
         for (const auto& process : m_processes)
             keep(process->outputFile(), process->name() + QStringLiteral(".out"));
@@ -321,9 +322,9 @@ Site* E2eTest::startSite(const QString& name, const SiteOptions& options, bool i
         return nullptr;
     }
     auto site = std::make_unique<Site>();
+    site->name = name;
     site->dir = path(name);
     QDir().mkpath(site->dir);
-    site->process = std::make_unique<Process>(name, path(name + QStringLiteral(".out")));
     QStringList arguments {QStringLiteral("--dir"),     site->dir,
                            QStringLiteral("--devices"), QString::number(options.devices),
                            QStringLiteral("--targets"), QString::number(options.targets),
@@ -334,19 +335,31 @@ Site* E2eTest::startSite(const QString& name, const SiteOptions& options, bool i
     for (const QString& fault : options.faults)
         arguments << QStringLiteral("--fault") << fault;
     arguments += options.extraArguments;
-    if (!site->process->start(program, arguments)
-        || !site->process->waitForOutput(QStringLiteral("site-sim ready"), 60000)) {
-        ADD_FAILURE() << "site-sim " << name.toStdString() << " did not come up:\n"
-                      << site->process->output().toStdString();
-        m_sites[name] = std::move(site);
-        return nullptr;
-    }
-    site->description = QJsonDocument::fromJson(readFile(site->dir + QStringLiteral("/site.json"))).object();
+    site->arguments = arguments;
     Site* started = site.get();
     m_sites[name] = std::move(site);
+    if (!restartSite(*started))
+        return nullptr;
+    started->description = QJsonDocument::fromJson(readFile(started->dir + QStringLiteral("/site.json"))).object();
     if (installFiles)
         installClientFiles(*started);
     return started;
+}
+
+bool E2eTest::restartSite(Site& site)
+{
+    if (site.process && site.process->running()) {
+        ADD_FAILURE() << "site-sim " << site.name.toStdString() << " is running already";
+        return false;
+    }
+    site.process = std::make_unique<Process>(site.name, path(site.name + QStringLiteral(".out")));
+    if (!site.process->start(QStringLiteral(SITE_SIM_PROGRAM), site.arguments)
+        || !site.process->waitForOutput(QStringLiteral("site-sim ready"), 60000)) {
+        ADD_FAILURE() << "site-sim " << site.name.toStdString() << " did not come up:\n"
+                      << site.process->output().toStdString();
+        return false;
+    }
+    return true;
 }
 
 void E2eTest::installClientFiles(const Site& site)
@@ -606,7 +619,13 @@ qint64 E2eTest::paintLatencyAfterInput(const QPoint& screen, int timeoutMs)
     };
     if (!waitUntil([&] { return QDateTime::currentMSecsSinceEpoch() - lastFrame() >= 300; }, 5000, 20))
         std::cerr << "paint latency: the window never came to rest, the frame measured may not answer the input\n";
-    const qint64 sent = QDateTime::currentMSecsSinceEpoch();
+    // What starting xdotool and reaching the screen costs is the tool's, not the client's: a call
+    // that sends nothing measures it, and it is taken off the latency.
+    QElapsedTimer toolCost;
+    toolCost.start();
+    xdotool({QStringLiteral("getmouselocation")});
+    const qint64 overhead = toolCost.elapsed();
+    const qint64 sent = QDateTime::currentMSecsSinceEpoch() + overhead;
     bool ok = false;
     xdotool({QStringLiteral("click"), m_wheelUp ? QStringLiteral("4") : QStringLiteral("5")}, &ok);
     m_wheelUp = !m_wheelUp;
@@ -616,8 +635,8 @@ qint64 E2eTest::paintLatencyAfterInput(const QPoint& screen, int timeoutMs)
     waitUntil(
         [&] {
             for (qint64 time : frameTimes()) {
-                if (time >= sent) {
-                    answered = time - sent;
+                if (time >= sent - overhead) {
+                    answered = std::max<qint64>(0, time - sent);
                     return true;
                 }
             }
@@ -680,6 +699,27 @@ int pixelsOfHue(const QImage& image, const QColor& color, double saturation, con
     }
     if (box)
         *box = found;
+    return n;
+}
+
+int strongPixels(const QImage& image, const QRect& area, QPointF* centroid)
+{
+    double sx = 0;
+    double sy = 0;
+    int n = 0;
+    const QRect box = area.intersected(image.rect());
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.hsvSaturationF() > 0.45 && pixel.valueF() > 0.35) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+        }
+    }
+    if (centroid)
+        *centroid = n ? QPointF(sx / n, sy / n) : QPointF();
     return n;
 }
 

@@ -93,7 +93,9 @@ struct SiteOptions
 /// record of what it pushed and received.
 struct Site
 {
+    QString name;
     QString dir;
+    QStringList arguments;
     QJsonObject description;
     std::unique_ptr<Process> process;
 
@@ -126,6 +128,9 @@ protected:
     /// added) when it did not come up. Its client files are copied into the client's directories
     /// when \a installClientFiles.
     Site* startSite(const QString& name, const SiteOptions& options, bool installClientFiles = true);
+    /// Starts \a site's simulation again (after it ended or was killed), with the same options and
+    /// directory, and waits for "site-sim ready"; false (with a failure added) when it did not come up.
+    bool restartSite(Site& site);
     /// Copies what \a site wrote for the client into the client's fixed directories: the files of
     /// DIR/client/ into the cache directory (its folders "etc", "cache" and "tmp" into the
     /// configuration, cache and scratch directories), and the folder site.json names as
@@ -185,8 +190,9 @@ protected:
     // ---- frames ----
     /// The times (ms since the epoch) of the frames the main window swapped so far.
     QVector<qint64> frameTimes() const;
-    /// Sends one input that makes the main window paint (a wheel step over \a screen) and returns
-    /// how long after it the window swapped its next frame, in ms (-1: none within \a timeoutMs).
+    /// Sends one input that makes the main window paint (a wheel step over \a screen) once the
+    /// window has come to rest, and returns how long after it the window swapped its next frame,
+    /// in ms, less what starting xdotool costs (-1: no frame within \a timeoutMs).
     qint64 paintLatencyAfterInput(const QPoint& screen, int timeoutMs = 5000);
 
     QTemporaryDir m_root;
@@ -213,6 +219,11 @@ QPointF colourCentroid(const QImage& image, const QColor& color, int tolerance, 
 /// with some opacity over the map keeps its hue.
 int pixelsOfHue(const QImage& image, const QColor& color, double saturation, const QRect& area = QRect(),
                 QRect* box = nullptr);
+
+/// How many pixels of \a image inside \a area are strongly coloured (saturation above 0.45,
+/// value above 0.35): target icons, their overlays and track lines, not the grey map, its pale
+/// zone fills or the window's controls. Their centre goes to \a centroid.
+int strongPixels(const QImage& image, const QRect& area, QPointF* centroid = nullptr);
 
 /// How many pixels of \a image within \a radius of \a centre are within \a tolerance of \a color.
 int pixelsNear(const QImage& image, const QPointF& centre, int radius, const QColor& color, int tolerance);

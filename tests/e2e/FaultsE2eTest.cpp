@@ -21,6 +21,17 @@ namespace {
 // The connection's ping interval and pong limit: a peer that vanished shows within their sum.
 const int pongLimitMs = 5000 + 4000;
 
+/// How many pixels inside \a area differ between \a first and \a second.
+int changedPixels(const QImage& first, const QImage& second, const QRect& area)
+{
+    int changed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            changed += first.pixel(x, y) != second.pixel(x, y) ? 1 : 0;
+    }
+    return changed;
+}
+
 /// A drone crossing the view from west to east for \a steps pushes (as long as the test runs).
 FakeTarget crossingDrone(int source, int steps = 3000)
 {
@@ -31,14 +42,6 @@ FakeTarget crossingDrone(int source, int steps = 3000)
     drone.stepLongitude = 0.00005;
     drone.steps = steps;
     return drone;
-}
-
-/// The centre of the drone's red on the map (right of the side panel), or a null point.
-QPointF droneOnScreen(const QImage& image, const QRect& window)
-{
-    int n = 0;
-    const QPointF at = colourCentroid(image, droneRed, 30, &n, window.adjusted(400, 0, 0, -100));
-    return n > 20 ? at : QPointF();
 }
 
 } // namespace
@@ -64,6 +67,26 @@ protected:
                                    + more);
     }
 
+    /// One simulated device service at \a address with \a targets targets, without cameras,
+    /// archive or agents.
+    static SiteOptions simulatedDevice(const QString& address, int targets, const QStringList& faults = {})
+    {
+        SiteOptions options;
+        options.devices = 1;
+        options.targets = targets;
+        options.firstAddress = address;
+        options.faults = faults;
+        options.extraArguments
+            = QStringList {"--no-cameras", "--no-archive", "--no-agents", "--fault-after-ms", "1000"};
+        return options;
+    }
+
+    static QGeoCoordinate siteCentre(const Site& site)
+    {
+        return QGeoCoordinate(site.description.value("latitude").toDouble(),
+                              site.description.value("longitude").toDouble());
+    }
+
     /// The median of five paint latencies after an input over the main window's map.
     qint64 medianPaintLatency(const QRect& window)
     {
@@ -79,44 +102,50 @@ protected:
     }
 };
 
-/// A device service killed with SIGKILL shows as unavailable within the pong limit and its live
-/// targets leave the map; started again, it is reconnected and its target moves again.
-TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetMovesAgain)
+/// A device service killed with SIGKILL (its own site-sim process of one device) shows as
+/// unavailable within the pong limit and its live targets leave the map; started again, it is
+/// reconnected and its targets move again.
+TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetsMoveAgain)
 {
-    const QString host = loopback::e2eHarness.address(12);
-    writeFile(path("pushes.json"),
-              QJsonDocument(fakeTrackPushes("device-k", "unit-k", {crossingDrone(41)}, 3000)).toJson());
-    Process* device = startDevice(host, path("pushes.json"));
-    ASSERT_NE(device, nullptr);
-    writeClientFiles(host);
+    Site* site = startSite("site", simulatedDevice(loopback::e2eHarness.address(12), 6));
+    ASSERT_NE(site, nullptr);
+    writeMainMapView(siteCentre(*site), 14.5);
     ASSERT_TRUE(startClient());
     const QRect window = mainWindowGeometry();
+    ASSERT_TRUE(window.isValid());
+    const QRect map = window.adjusted(100, 40, -120, -100);
     ASSERT_TRUE(waitForLog("state set to CONNECTED", 30000)) << clientLog().toStdString();
-    ASSERT_TRUE(waitForLog("Device track 41 appeared", 30000)) << clientLog().toStdString();
+    ASSERT_TRUE(waitForLog("Device track", 30000)) << clientLog().toStdString();
+    int shown = 0;
+    ASSERT_TRUE(waitUntil([&] { return (shown = strongPixels(grab("service_up"), map)) > 100; }, 15000, 500))
+        << "no targets on the map";
 
     const int killedAt = clientLog().size();
     QElapsedTimer sinceKill;
     sinceKill.start();
-    device->signal(SIGKILL);
-    ASSERT_TRUE(device->waitForExit(10000));
+    site->process->signal(SIGKILL);
+    ASSERT_TRUE(site->process->waitForExit(10000));
     ASSERT_TRUE(waitForLog("state set to DISCONNECTED", 60000, killedAt)) << clientLog().toStdString();
     EXPECT_LE(sinceKill.elapsed(), pongLimitMs + 3000) << "unavailable only after " << sinceKill.elapsed() << " ms";
-    // Its live target leaves the map with it.
-    EXPECT_TRUE(waitUntil([&] { return droneOnScreen(grab("service_killed"), window).isNull(); }, 10000, 500))
-        << "the dead service's target is still shown";
+    // Its live targets leave the map with it: the coloured pixels of icons, overlays and tracks go
+    // (the zones' outlines stay), and nothing on the map moves any more.
+    int left = 0;
+    EXPECT_TRUE(
+        waitUntil([&] { return (left = strongPixels(grab("service_killed"), map)) < shown * 3 / 5; }, 10000, 500))
+        << "the dead service's targets are still shown: " << left << " of " << shown << " coloured pixels";
+    EXPECT_EQ(changedPixels(grab("service_killed"), (QTest::qWait(1500), grab("service_killed_later")), map), 0)
+        << "something still moves on the map";
 
     const int restartedAt = clientLog().size();
-    device = startDevice(host, path("pushes.json"));
-    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(restartSite(*site));
     ASSERT_TRUE(waitForLog("state set to CONNECTED", 60000, restartedAt)) << clientLog().toStdString();
-    ASSERT_TRUE(waitForLog("Device track 41 appeared", 30000, restartedAt)) << clientLog().toStdString();
-    QTest::qWait(1000);
-    const QPointF first = droneOnScreen(grab("service_back_1"), window);
+    ASSERT_TRUE(waitForLog("Device track", 30000, restartedAt)) << clientLog().toStdString();
+    QTest::qWait(1500);
+    const QImage first = grab("service_back_1");
     QTest::qWait(2000);
-    const QPointF second = droneOnScreen(grab("service_back_2"), window);
-    ASSERT_FALSE(first.isNull());
-    ASSERT_FALSE(second.isNull());
-    EXPECT_GT(second.x() - first.x(), 5) << "the target does not move east again";
+    const QImage second = grab("service_back_2");
+    EXPECT_GT(strongPixels(first, map), 100) << "no targets after the restart";
+    EXPECT_GT(changedPixels(first, second, map), 50) << "the targets do not move again";
 }
 
 namespace {

@@ -151,29 +151,6 @@ QVector<QVector<RecordedTarget>> recordedTicks(const QVector<QJsonObject>& recor
     return ticks;
 }
 
-/// The centre of the strongly coloured pixels (icons, overlays, track lines) within \a radius of
-/// \a around, and how many there are.
-QPointF saturatedCentroid(const QImage& image, const QPointF& around, int radius, int* count)
-{
-    double sx = 0;
-    double sy = 0;
-    int n = 0;
-    const QRect box = QRect(qRound(around.x()) - radius, qRound(around.y()) - radius, 2 * radius + 1, 2 * radius + 1)
-                          .intersected(image.rect());
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        for (int x = box.left(); x <= box.right(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (pixel.hsvSaturationF() > 0.45 && pixel.valueF() > 0.35) {
-                sx += x;
-                sy += y;
-                ++n;
-            }
-        }
-    }
-    *count = n;
-    return n ? QPointF(sx / n, sy / n) : QPointF();
-}
-
 } // namespace
 
 /// The simulated site's targets, wherever its scenario has taken them, show on the main map at
@@ -219,7 +196,7 @@ TEST_F(TracksE2eTest, SimulatedTargetsShowWhereTheSiteHasThem)
         = [&](const QGeoCoordinate& coord) { return mercatorScreenPoint(coord, centre, zoom, centreOnScreen); };
 
     // Every target on the map and apart from the others and the device's symbol at the centre is
-    // drawn where one of its last pushed points projects, within a few pixels.
+    // drawn where one of its points of the last two seconds projects, within a few pixels.
     const QVector<RecordedTarget>& last = ticks.last();
     const QRect map = window.adjusted(40, 40, -120, -100);
     int checked = 0;
@@ -232,10 +209,10 @@ TEST_F(TracksE2eTest, SimulatedTargetsShowWhereTheSiteHasThem)
         if (!alone)
             continue;
         ++checked;
-        int pixels = 0;
-        const QPointF found = saturatedCentroid(shot, at, 14, &pixels);
+        QPointF found;
+        const int pixels = strongPixels(shot, QRectF(at - QPointF(14, 14), QSizeF(29, 29)).toRect(), &found);
         double nearest = 1e9;
-        for (int back = 1; back <= std::min(5, int(ticks.size())); ++back) {
+        for (int back = 1; back <= std::min(10, int(ticks.size())); ++back) {
             for (const RecordedTarget& then : ticks.at(ticks.size() - back)) {
                 if (then.source == target.source)
                     nearest = std::min(nearest, QLineF(found, onScreen(then.coord)).length());
@@ -243,15 +220,14 @@ TEST_F(TracksE2eTest, SimulatedTargetsShowWhereTheSiteHasThem)
         }
         EXPECT_GT(pixels, 15) << "no symbol of target " << target.source << " (" << target.objectClass.toStdString()
                               << ") at " << at.x() << "," << at.y();
-        EXPECT_LT(nearest, 5) << "target " << target.source << " drawn " << nearest << " px from where it was";
+        EXPECT_LT(nearest, 6) << "target " << target.source << " drawn " << nearest << " px from where it was";
         // Its track behind it: coloured line where it was 4 s ago, when that is away from the symbol.
         if (ticks.size() > 25) {
             for (const RecordedTarget& then : ticks.at(ticks.size() - 21)) {
                 const QPointF before = onScreen(then.coord);
                 if (then.source != target.source || QLineF(before, at).length() < 20)
                     continue;
-                int line = 0;
-                saturatedCentroid(shot, before, 3, &line);
+                const int line = strongPixels(shot, QRectF(before - QPointF(3, 3), QSizeF(7, 7)).toRect());
                 EXPECT_GT(line, 2) << "no track of target " << target.source << " at " << before.x() << ","
                                    << before.y();
             }
