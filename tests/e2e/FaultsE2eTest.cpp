@@ -148,8 +148,6 @@ TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetsMo
     EXPECT_GT(changedPixels(first, second, map), 50) << "the targets do not move again";
 }
 
-namespace {
-
 /// A device service that misbehaves, and the line the client logs about it.
 struct Misbehaviour
 {
@@ -164,7 +162,7 @@ void PrintTo(const Misbehaviour& misbehaviour, std::ostream* out)
     *out << misbehaviour.name;
 }
 
-QJsonArray pushesWithGarbage()
+static QJsonArray pushesWithGarbage()
 {
     QJsonArray pushes = fakeTrackPushes("device-k", "unit-k", {crossingDrone(51, 10)}, 600);
     for (int i = 3; i < pushes.size(); i += 4)
@@ -172,7 +170,7 @@ QJsonArray pushesWithGarbage()
     return pushes;
 }
 
-QJsonArray pushesWithHugeMessage()
+static QJsonArray pushesWithHugeMessage()
 {
     QJsonArray pushes = fakeTrackPushes("device-k", "unit-k", {crossingDrone(52, 10)}, 600);
     pushes[5] = QJsonObject {{"type", "tracks"}, {"tracks", QString(16 * 1024 * 1024, QLatin1Char('x'))}};
@@ -182,8 +180,6 @@ QJsonArray pushesWithHugeMessage()
 class MisbehavingServiceE2eTest : public FaultsE2eTest, public ::testing::WithParamInterface<Misbehaviour>
 {
 };
-
-} // namespace
 
 /// A device service that sends frames that are not the protocol, a 16 MB message, or answers
 /// after 30 s: the client logs the fault and still paints within 200 ms of an input.
