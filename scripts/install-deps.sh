@@ -39,6 +39,8 @@ PACKAGES=(
     gettext
     # a linker that links the many test programs in a fraction of the default one's time
     lld
+    # input to the real program's windows in the end-to-end tests
+    xdotool
 )
 
 SUDO=""

@@ -484,6 +484,7 @@ int main(int argc, char* argv[])
         if (window && root->objectName() != QLatin1String(splashScreenName)) {
             reportFirstFrame(window);
             oculon::startFrameLog(window);
+            oculon::startFrameTimesLog(window);
         }
     }
 
