@@ -129,7 +129,7 @@ void qmlRegisterUncreatableTypes()
     qmlRegisterUncreatableType<oculon::ZydoDetectorSchemaQml>("Oculon.Zydo", 1, 0, "ZydoDetectorSchema",
                                                               "You can't create an instance of the ZydoDetectorSchema");
     qmlRegisterUncreatableType<orvex::archive::frontend::SourceQml>("Archive.Core", 1, 0, "SourceQml",
-                                                                     "You can't create an instance of the SourceQml");
+                                                                    "You can't create an instance of the SourceQml");
     qRegisterMetaType<oculon::VizorQml*>("oculon::VizorQml*");
     qRegisterMetaType<oculon::ConnectionControlQml*>("oculon::ConnectionControlQml*");
     qRegisterMetaType<QList<oculon::CameraStreamQml*>>("QList<oculon::CameraStreamQml*>");

@@ -139,9 +139,9 @@ TEST_F(ArchiveWiringTest, SourcesRefusedBeforeTheLoginAreAskedForAgainOnceLogged
     EXPECT_EQ(model.data(model.index(0, 0), orvex::archive::frontend::SourceModel::IdRole).toString(), "north");
     // The refused request and the one after the login; nothing more.
     const auto raw = archiveService->rawRequests();
-    EXPECT_EQ(std::count_if(raw.begin(), raw.end(),
-                            [](const FakeDevice::RawRequest& request) { return request.path.contains("source/find_all"); }),
-              2);
+    const auto isSourceList
+        = [](const FakeDevice::RawRequest& request) { return request.path.contains("source/find_all"); };
+    EXPECT_EQ(std::count_if(raw.begin(), raw.end(), isSourceList), 2);
 }
 
 } // namespace zelttest

@@ -189,8 +189,8 @@ TEST_F(QmlRegistrationsTest, ObjectsThatStartUpPublishesCannotBeMadeInQml)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.module) + " " + row.name);
-        auto object = create(engine, QByteArray("import QtQml 2.15\nimport ") + row.module + " 1.0\n" + row.name + " {}",
-                             &errors);
+        auto object = create(
+            engine, QByteArray("import QtQml 2.15\nimport ") + row.module + " 1.0\n" + row.name + " {}", &errors);
         EXPECT_FALSE(object);
         EXPECT_TRUE(errors.contains(QString("You can't create an instance of the ") + row.refused))
             << errors.toStdString();

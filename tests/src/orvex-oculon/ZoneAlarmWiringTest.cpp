@@ -38,9 +38,9 @@ TEST(ZoneWiring, FirstStartHasEmptyZoneListsAndAPlainZoneEditorMap)
     {
         const char* layer;
         bool shown;
-    } expected[] = {{"sectorModel", false},   {"zoneModel", false}, {"blankZoneModel", false},
-                    {"logicalZoneModel", false}, {"grid", true},     {"sectorNumbers", false},
-                    {"cameraSector", true}};
+    } expected[]
+        = {{"sectorModel", false}, {"zoneModel", false},     {"blankZoneModel", false}, {"logicalZoneModel", false},
+           {"grid", true},         {"sectorNumbers", false}, {"cameraSector", true}};
     for (const auto& row : expected)
         EXPECT_EQ(layers->property(row.layer).toBool(), row.shown) << row.layer;
 }
