@@ -15,8 +15,6 @@ namespace archivefrontend = orvex::archive::frontend;
 
 void registerArchiveTypes()
 {
-    qmlRegisterUncreatableType<archivefrontend::SourceQml>(
-        "Archive.Core", 1, 0, "SourceQml", QStringLiteral("You can't create an instance of the SourceQml"));
     qRegisterMetaType<archivefrontend::AuthConnectionQml*>();
     qRegisterMetaType<archivefrontend::PlayerQml*>();
     qRegisterMetaType<archivefrontend::VideoQml*>();
@@ -85,21 +83,45 @@ void connectArchiveSettings(orvex::archive::core::SettingsStorage* archiveSettin
     }
 }
 
+namespace {
+
+/// The sources the manager holds into the model; a manager that holds none asks the server, whose
+/// list arrives through sourceAdded.
+void fillArchiveSourceModel(orvex::archive::core::SourceManager* sourceManager,
+                            archivefrontend::SourceModel* sourceModel)
+{
+    for (orvex::archive::core::Source* source : sourceManager->findAll())
+        sourceModel->addSource(source);
+}
+
+} // namespace
+
 void connectArchiveSource(zelt::rest::HttpWsConnection* archiveConnection,
                           orvex::archive::core::SourceManager* sourceManager, archivefrontend::SourceModel* sourceModel)
 {
     const orvex::archive::core::SourceManagerSignals* managerSignals = sourceManager->sourceManagerSignals();
     QObject::connect(archiveConnection, &zelt::rest::HttpWsConnection::stateChanged, managerSignals,
                      [sourceManager, sourceModel](zelt::rest::ConnectionState::Value state) {
-                         if (state != zelt::rest::ConnectionState::CONNECTED)
-                             return;
-                         for (orvex::archive::core::Source* source : sourceManager->findAll())
-                             sourceModel->addSource(source);
+                         if (state == zelt::rest::ConnectionState::CONNECTED)
+                             fillArchiveSourceModel(sourceManager, sourceModel);
                      });
     QObject::connect(managerSignals, &orvex::archive::core::SourceManagerSignals::sourceAdded, sourceModel,
                      [sourceModel](orvex::archive::core::Source* source) { sourceModel->addSource(source); });
     QObject::connect(managerSignals, &orvex::archive::core::SourceManagerSignals::sourceAboutToRemove, sourceModel,
                      &archivefrontend::SourceModel::removeSource);
+}
+
+void askForArchiveSourcesAfterLogin(DeviceAuthentication* archiveRestAuth,
+                                    zelt::rest::HttpWsConnection* archiveConnection,
+                                    orvex::archive::core::SourceManager* sourceManager,
+                                    archivefrontend::SourceModel* sourceModel)
+{
+    QObject::connect(archiveRestAuth, &DeviceAuthentication::stateChanged, sourceModel,
+                     [archiveConnection, sourceManager, sourceModel](DeviceAuthenticationState::Value state) {
+                         if (state == DeviceAuthenticationState::SUCCESS
+                             && archiveConnection->state() == zelt::rest::ConnectionState::CONNECTED)
+                             fillArchiveSourceModel(sourceManager, sourceModel);
+                     });
 }
 
 void setupArchiveConnection(orvex::archive::core::SettingsStorage* archiveSettingsStorage,
@@ -123,11 +145,14 @@ void followArchiveStreamAddress(zelt::rest::HttpWsConnection* archiveRestConnect
 }
 
 ArchiveSourceObjects publishArchiveSources(QQmlEngine& engine, zelt::rest::HttpWsConnection* archiveConnection,
-                                           orvex::archive::core::SourceManager* sourceManager)
+                                           orvex::archive::core::SourceManager* sourceManager,
+                                           DeviceAuthentication* archiveRestAuth)
 {
     auto* manager = new archivefrontend::SourceManagerQml(sourceManager, &engine);
     auto* model = new archivefrontend::SourceModel({}, &engine);
     connectArchiveSource(archiveConnection, sourceManager, model);
+    if (archiveRestAuth)
+        askForArchiveSourcesAfterLogin(archiveRestAuth, archiveConnection, sourceManager, model);
     QQmlContext* context = engine.rootContext();
     context->setContextProperty(QStringLiteral("archiveSourceManager"), manager);
     context->setContextProperty(QStringLiteral("archiveSourceModel"), model);

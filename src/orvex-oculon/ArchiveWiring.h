@@ -33,8 +33,8 @@ namespace oculon {
 
 using ArchivePreferencesHolder = PreferencesHolder<ArchivePreferences>;
 
-/// The archive's QML types and meta types: "SourceQml" of "Archive.Core", the "StyleSegment"
-/// singleton of "Style.Archive", the four playback adapters and QSet<int>.
+/// The archive's meta types: the four playback adapters and QSet<int>. "SourceQml" of
+/// "Archive.Core" is among the client's uncreatable types.
 void registerArchiveTypes();
 
 /// The archive server's connection objects as the settings file describes them. Members go in
@@ -79,6 +79,14 @@ void connectArchiveSource(zelt::rest::HttpWsConnection* archiveConnection,
                           orvex::archive::core::SourceManager* sourceManager,
                           orvex::archive::frontend::SourceModel* sourceModel);
 
+/// The link may come up before the login that its requests need has ended, and the server then
+/// refuses the request for its sources: each successful login over a connected link asks again,
+/// so the list never stays empty until the next reconnection. The source model is the context.
+void askForArchiveSourcesAfterLogin(orvexcore::DeviceAuthentication* archiveRestAuth,
+                                    zelt::rest::HttpWsConnection* archiveConnection,
+                                    orvex::archive::core::SourceManager* sourceManager,
+                                    orvex::archive::frontend::SourceModel* sourceModel);
+
 /// Writes the operator's connect-on-start-up choice into the storage at once.
 void setupArchiveConnection(orvex::archive::core::SettingsStorage* archiveSettingsStorage,
                             orvex::archive::frontend::AuthConnectionQml* archiveConnection);
@@ -91,14 +99,16 @@ void followArchiveStreamAddress(zelt::rest::HttpWsConnection* archiveRestConnect
                                 orvex::archive::frontend::VideoImpl* archiveVideo);
 
 /// The source manager's facade and list model, published as "archiveSourceManager" and
-/// "archiveSourceModel" and wired by connectArchiveSource.
+/// "archiveSourceModel" and wired by connectArchiveSource and, given the archive login, by
+/// askForArchiveSourcesAfterLogin.
 struct ArchiveSourceObjects
 {
     orvex::archive::frontend::SourceManagerQml* manager;
     orvex::archive::frontend::SourceModel* model;
 };
 ArchiveSourceObjects publishArchiveSources(QQmlEngine& engine, zelt::rest::HttpWsConnection* archiveConnection,
-                                           orvex::archive::core::SourceManager* sourceManager);
+                                           orvex::archive::core::SourceManager* sourceManager,
+                                           orvexcore::DeviceAuthentication* archiveRestAuth = nullptr);
 
 /// The track player ("archivePlayer") and then the timeline ("archiveTimeline").
 struct ArchivePlaybackObjects

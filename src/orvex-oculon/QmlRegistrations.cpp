@@ -18,6 +18,7 @@
 #include "core/properties/UnitCondition.h"
 #include "core/rest/ConnectionState.h"
 #include "core/tracks/ObjectClass.h"
+#include "frontend/archive/sources/SourceQml.h"
 #include "frontend/radar/ConnectionControlQml.h"
 #include "frontend/cameras/CameraQml.h"
 #include "frontend/cameras/CameraStreamQml.h"
@@ -90,6 +91,14 @@ void qmlRegisterUncreatableTypes()
                                                            "You can't create an instance of the JammerDataProvider");
     qmlRegisterUncreatableType<DeviceModel>("Oculon.Models", 1, 0, "DeviceModel",
                                             "You can't create an instance of the DeviceModel");
+    qmlRegisterUncreatableType<GeoZoneDisplayModel>("Oculon.Models", 1, 0, "GeoZoneDisplayModel",
+                                                    "You can't create an instance of the GeoZoneDisplayModel");
+    qmlRegisterUncreatableType<GeoZoneEditorModel>("Oculon.Models", 1, 0, "GeoZoneEditorModel",
+                                                   "You can't create an instance of the GeoZoneEditorModel");
+    qmlRegisterUncreatableType<BlankZoneEditorModel>("Oculon.Models", 1, 0, "BlankZoneEditorModel",
+                                                     "You can't create an instance of the BlankZoneEditorModel");
+    qmlRegisterUncreatableType<LogicalZoneEditorModel>("Oculon.Models", 1, 0, "LogicalZoneEditorModel",
+                                                       "You can't create an instance of the LogicalZoneEditorModel");
     qmlRegisterUncreatableType<EventsModel>("Oculon.Models", 1, 0, "EventsModel",
                                             "You can't create an instance of the EventsModel");
     qmlRegisterUncreatableType<MapDisplaySettingsModel>("Oculon.Models", 1, 0, "MapDisplaySettingsModel",
@@ -102,14 +111,6 @@ void qmlRegisterUncreatableTypes()
                                                     "You can't create an instance of the DeviceUnitInfoModel");
     qmlRegisterUncreatableType<RecordsPlayerController>("RadarPlayer.Controller", 1, 0, "RecordsPlayerController",
                                                         "You can't create an instance of the RecordsPlayerController");
-    qmlRegisterUncreatableType<GeoZoneEditorModel>("Oculon.Models", 1, 0, "GeoZoneEditorModel",
-                                                   "You can't create an instance of the GeoZoneEditorModel");
-    qmlRegisterUncreatableType<BlankZoneEditorModel>("Oculon.Models", 1, 0, "BlankZoneEditorModel",
-                                                     "You can't create an instance of the BlankZoneEditorModel");
-    qmlRegisterUncreatableType<LogicalZoneEditorModel>("Oculon.Models", 1, 0, "LogicalZoneEditorModel",
-                                                       "You can't create an instance of the LogicalZoneEditorModel");
-    qmlRegisterUncreatableType<GeoZoneDisplayModel>("Oculon.Models", 1, 0, "GeoZoneDisplayModel",
-                                                    "You can't create an instance of the GeoZoneDisplayModel");
     // The camera views: a camera, its streams (live and archive) and the cameras facade.
     qmlRegisterUncreatableType<oculon::CameraQml>("Oculon.Camera", 1, 0, "Camera",
                                                   "You can't create an instance of the Camera");
@@ -127,6 +128,8 @@ void qmlRegisterUncreatableTypes()
                                                       "You can't create an instance of the CamerasHelper");
     qmlRegisterUncreatableType<oculon::ZydoDetectorSchemaQml>("Oculon.Zydo", 1, 0, "ZydoDetectorSchema",
                                                               "You can't create an instance of the ZydoDetectorSchema");
+    qmlRegisterUncreatableType<orvex::archive::frontend::SourceQml>("Archive.Core", 1, 0, "SourceQml",
+                                                                    "You can't create an instance of the SourceQml");
     qRegisterMetaType<oculon::VizorQml*>("oculon::VizorQml*");
     qRegisterMetaType<oculon::ConnectionControlQml*>("oculon::ConnectionControlQml*");
     qRegisterMetaType<QList<oculon::CameraStreamQml*>>("QList<oculon::CameraStreamQml*>");

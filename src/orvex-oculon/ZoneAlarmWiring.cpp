@@ -25,7 +25,17 @@ ZoneStorages::ZoneStorages(const QString& cacheDirectory)
     , logical(std::make_unique<LogicalZoneStorage>(QDir(cacheDirectory).filePath("orvex-oculon_logical_zones.json")))
     , archive(std::make_unique<BlankZoneStorage>(QDir(cacheDirectory).filePath("orvex-oculon_archive_geo_zones.json")))
     , prioritizerCacheFile(QDir(cacheDirectory).filePath("orvex-oculon_prioritizer.json"))
-{ }
+{
+    // The zone editor's map starts plain at every start: only the grid and the camera sectors,
+    // so the zone being drawn is not hidden under the device's own sector and zone layers.
+    geoZoneRadarLayers.sectorModel = false;
+    geoZoneRadarLayers.zoneModel = false;
+    geoZoneRadarLayers.blankZoneModel = false;
+    geoZoneRadarLayers.logicalZoneModel = false;
+    geoZoneRadarLayers.grid = true;
+    geoZoneRadarLayers.sectorNumbers = false;
+    geoZoneRadarLayers.cameraSector = true;
+}
 
 PrioritizerHelper* publishZones(QQmlEngine& engine, ZoneStorages& storages, BackendClient* backendClient)
 {

@@ -32,7 +32,8 @@ struct ZoneStorages
     std::unique_ptr<BlankZoneStorage> blank;
     std::unique_ptr<LogicalZoneStorage> logical;
     std::unique_ptr<BlankZoneStorage> archive;
-    /// The radar layer switches of the zone editor's map.
+    /// The radar layer switches of the zone editor's map: kept in no preference file, they start
+    /// with the grid and the camera sectors on and the other layers off.
     RadarLayers geoZoneRadarLayers;
     /// The prioritizer's cache file beside them.
     QString prioritizerCacheFile;

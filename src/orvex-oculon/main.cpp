@@ -235,9 +235,9 @@ int main(int argc, char* argv[])
     // QML registrations.
     qmlRegisterUncreatableTypes();
     registerQmlValueSingletons();
+    registerValidators();
     registerTypes();
     qmlRegisterSingletonTypes();
-    registerValidators();
     qRegisterMetaType<orvexcore::TrackId>("TrackId");
     oculon::registerArchiveTypes();
 
@@ -351,11 +351,6 @@ int main(int argc, char* argv[])
     auto* camerasHelper = new oculon::CamerasHelper(cachePath("vizors.conf"), configuration, backendClient.get(),
                                                     deviceManager.get(), &engine);
     context->setContextProperty(QStringLiteral("camerasHelper"), camerasHelper);
-    // The choices and ranges of the camera settings pages, as the site's detector allows them.
-    context->setContextProperty(
-        QStringLiteral("zydoDetectorSchema"),
-        new oculon::ZydoDetectorSchemaQml(
-            QString::fromStdString(appkit::configFile("zydo-detector-params.json")), &engine));
     // "vizors.conf" is read here and by the cameras helper; main only reads it, for the archive
     // video, so it writes back what it read.
     oculon::PreferencesHolder<videoprocessing::VizorsSettings> videoSettingsHolder(cachePath("vizors.conf"));
@@ -417,7 +412,6 @@ int main(int argc, char* argv[])
     // Destroyed before the engine: the trimmer first, then the journal, which writes its file.
     oculon::AlarmJournal alarmJournal(engine, liveTrackStore.get(), cachePath("orvex-oculon_alarms.json"),
                                       mainPreferences.trackAlarmTrimmer.alarmMaxCount);
-    oculon::publishAlarms(engine, alarmJournal.journal.get(), alarmDisplayParams);
     oculon::CommonSettings* commonSettings = &mainPreferences.common;
     qmlRegisterSingletonType<oculon::CommonSettingsQml>(
         "Oculon.Types", 1, 0, "CommonSettings",
@@ -430,6 +424,7 @@ int main(int argc, char* argv[])
     oculon::publishTrackModels(engine, liveTrackStore.get(), tracksModel, deviceUnitInfoModel,
                                *trackDisplaySettings.main);
     oculon::registerTargetSelection(liveTrackStore.get(), manualModeWatcher, camerasHelper);
+    oculon::publishAlarms(engine, alarmJournal.journal.get(), alarmDisplayParams);
     tracksTraces = std::make_shared<oculon::TracksTracesProvider>(liveTrackStore,
                                                                   cachePath("orvex-oculon_tracks_traces.json"));
     oculon::publishTrackTraces(engine, mainPreferences, tracksTraces, *deviceManager);
@@ -438,6 +433,11 @@ int main(int argc, char* argv[])
     context->setContextProperty(QStringLiteral("propertiesHelper"), QVariant::fromValue(Properties::Helper()));
     const Map::CoordinateConverter coordinateConverter;
     context->setContextProperty(QStringLiteral("coordinateConverter"), QVariant::fromValue(coordinateConverter));
+    // The choices and ranges of the camera settings pages, as the site's detector allows them.
+    context->setContextProperty(
+        QStringLiteral("zydoDetectorSchema"),
+        new oculon::ZydoDetectorSchemaQml(
+            QString::fromStdString(appkit::configFile("zydo-detector-params.json")), &engine));
 
     // Archive objects. The storage is read once here; later decisions ask it again.
     const oculon::ArchiveConnection archive
@@ -446,7 +446,7 @@ int main(int argc, char* argv[])
     // The archive client adapters live on the REST client and go before it.
     auto archiveSourceManager = std::make_unique<orvex::archive::client::SourceManagerApiAdapter>(
         archive.client.get(), cachePath("orvex-oculon_archive_sources.json"));
-    oculon::publishArchiveSources(engine, archive.connection.get(), archiveSourceManager.get());
+    oculon::publishArchiveSources(engine, archive.connection.get(), archiveSourceManager.get(), archive.login.get());
     std::shared_ptr<orvex::archive::core::Player> archivePlayer
         = std::make_shared<orvex::archive::client::PlayerApiAdapter>(archive.client.get());
     auto archiveVideo = std::make_shared<orvex::archive::frontend::VideoImpl>(

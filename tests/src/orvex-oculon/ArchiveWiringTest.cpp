@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zelttest {
 
 using orvexcore::DeviceAuthenticationState;
@@ -118,6 +120,28 @@ TEST_F(ArchiveWiringTest, SourcesAreAskedForOnceConnected)
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 1; }, 10000));
     EXPECT_EQ(model.data(model.index(0, 0), orvex::archive::frontend::SourceModel::IdRole).toString(), "north");
     EXPECT_EQ(archiveService->requests("source/find_all").size(), 1);
+}
+
+TEST_F(ArchiveWiringTest, SourcesRefusedBeforeTheLoginAreAskedForAgainOnceLoggedIn)
+{
+    // The link comes up while the login still waits, so the first request for the sources goes
+    // out without a token and is refused.
+    archiveService->setFault("login", FakeFault::Delay, std::chrono::milliseconds(1500));
+    defaults.connectOnStartup = true;
+    build();
+    orvex::archive::client::SourceManagerApiAdapter sources(client.get(), dir.filePath("sources.json"));
+    orvex::archive::frontend::SourceModel model({});
+    oculon::connectArchiveSource(connection.get(), &sources, &model);
+    oculon::askForArchiveSourcesAfterLogin(login.get(), connection.get(), &sources, &model);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connection->state() == ConnectionState::CONNECTED; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login->state() == DeviceAuthenticationState::SUCCESS; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 1; }, 10000));
+    EXPECT_EQ(model.data(model.index(0, 0), orvex::archive::frontend::SourceModel::IdRole).toString(), "north");
+    // The refused request and the one after the login; nothing more.
+    const auto raw = archiveService->rawRequests();
+    const auto isSourceList
+        = [](const FakeDevice::RawRequest& request) { return request.path.contains("source/find_all"); };
+    EXPECT_EQ(std::count_if(raw.begin(), raw.end(), isSourceList), 2);
 }
 
 } // namespace zelttest

@@ -159,6 +159,44 @@ QtObject {
     }
 }
 
+TEST_F(QmlRegistrationsTest, ObjectsThatStartUpPublishesCannotBeMadeInQml)
+{
+    QQmlEngine engine;
+    QString errors;
+    // Module, QML name and the class named in the refusal; the five camera adapters share the
+    // name "Camera", of which the stream adapter is registered last.
+    const struct
+    {
+        const char* module;
+        const char* name;
+        const char* refused;
+    } rows[] = {
+        {"Freqscanner.Backend", "FreqScanModel", "FreqScanModel"},
+        {"Oculon.Models", "DeviceModel", "DeviceModel"},
+        {"Oculon.Models", "GeoZoneDisplayModel", "GeoZoneDisplayModel"},
+        {"Oculon.Models", "GeoZoneEditorModel", "GeoZoneEditorModel"},
+        {"Oculon.Models", "BlankZoneEditorModel", "BlankZoneEditorModel"},
+        {"Oculon.Models", "LogicalZoneEditorModel", "LogicalZoneEditorModel"},
+        {"Oculon.Models", "EventsModel", "EventsModel"},
+        {"RadarPlayer.Model", "RecordsPlayerModel", "RecordsPlayerModel"},
+        {"Oculon.Models", "DeviceUnitInfoModel", "DeviceUnitInfoModel"},
+        {"RadarPlayer.Controller", "RecordsPlayerController", "RecordsPlayerController"},
+        {"Oculon.Camera", "Camera", "CameraVideoQml"},
+        {"Archive.Camera", "Camera", "CameraVideoQml"},
+        {"Oculon.Camera", "CamerasHelper", "CamerasHelper"},
+        {"Oculon.Zydo", "ZydoDetectorSchema", "ZydoDetectorSchema"},
+        {"Archive.Core", "SourceQml", "SourceQml"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.module) + " " + row.name);
+        auto object = create(
+            engine, QByteArray("import QtQml 2.15\nimport ") + row.module + " 1.0\n" + row.name + " {}", &errors);
+        EXPECT_FALSE(object);
+        EXPECT_TRUE(errors.contains(QString("You can't create an instance of the ") + row.refused))
+            << errors.toStdString();
+    }
+}
+
 TEST_F(QmlRegistrationsTest, StyleSingletonsOfTheShell)
 {
     QQmlEngine engine;

@@ -45,7 +45,8 @@ protected:
         oculon::wireArchiveConnection(connectionObjects, control.get());
         sources = std::make_unique<orvex::archive::client::SourceManagerApiAdapter>(connectionObjects.client.get(),
                                                                                     dir.filePath("sources.json"));
-        oculon::publishArchiveSources(engine, connectionObjects.connection.get(), sources.get());
+        oculon::publishArchiveSources(engine, connectionObjects.connection.get(), sources.get(),
+                                      connectionObjects.login.get());
         // The settings reach the connection control only through the player's "connection".
         player.insert("connection", QVariant::fromValue<QObject*>(control.get()));
         engine.rootContext()->setContextProperty("archivePlayer", &player);
