@@ -5,7 +5,8 @@
 // store and its models. Both maps run on offline "osm" (tile providers from local files), under
 // Xvfb with Mesa's software OpenGL when no display is set. "update_ms" is the synchronous part of
 // an update (store, models and bindings); BENCH_NO_HINTS=1 leaves the information hints out;
-// BENCH_GRAB=<folder> saves each side's last frame there.
+// BENCH_GRAB=<folder> saves each side's last frame there; BENCH_QML_DIR=<folder> loads the layers'
+// QML from a copy of the resource folder, so that two versions compare in one build.
 #include "MapControlsManager.h"
 #include "QmlRegistrations.h"
 #include "OfflineMapTiles.h"
@@ -160,7 +161,9 @@ public:
                                          "Window { width: 1200; height: 800; visible: true\n%1\n}\n")
                               .arg(body)
                               .toUtf8(),
-                          QUrl(QStringLiteral("qrc:///maps/MapLayersBench.qml")));
+                          qEnvironmentVariableIsSet("BENCH_QML_DIR")
+                              ? QUrl::fromLocalFile(qEnvironmentVariable("BENCH_QML_DIR") + "/maps/MapLayersBench.qml")
+                              : QUrl(QStringLiteral("qrc:///maps/MapLayersBench.qml")));
         m_window.reset(qobject_cast<QQuickWindow*>(component.create()));
         if (!m_window) {
             std::fprintf(stderr, "The map did not load: %s\n", qPrintable(component.errorString()));

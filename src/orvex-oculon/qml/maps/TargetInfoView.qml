@@ -7,43 +7,120 @@ MapItemView {
     id: view
     property var targetParamsVisibility: null
 
-    // Every entry is passed, with visible false where its parameter is hidden.
-    function content(position, item) {
-        var shown = function(name) {
-            return targetParamsVisibility ? targetParamsVisibility[name] === true : false
-        }
-        var entry = function(text, flag) {
-            return { "text": text, "visible": shown(flag) }
-        }
-        var precise = function(value, digits) {
-            return Number(value).toPrecision(digits)
-        }
-        var units = (typeof deviceUnitInfoModel !== "undefined" && deviceUnitInfoModel) ? deviceUnitInfoModel : null
-        return {
-            "id": entry(item.id.source, "id"),
-            "latitude": entry(precise(position.latitude, 10), "coordinate"),
-            "longitude": entry(precise(position.longitude, 10), "coordinate"),
-            "altitude": entry(Math.round(position.altitude) + qsTr(" m"), "altitude"),
-            "averageVelocity": entry(precise(item.averageVelocity, 3) + qsTr(" km/h"), "averageVelocity"),
-            "currentVelocity": entry(precise(item.currentVelocity, 3) + qsTr(" km/h"), "currentVelocity"),
-            "priorityScore": entry(Number(item.priorityScore).toFixed(2), "priorityScore"),
-            "amplitude": entry(precise(item.amplitude, 3), "amplitude"),
-            "distance": entry(Math.round(item.distance) + qsTr(" m"), "distance"),
-            "range": entry(Math.round(item.range) + qsTr(" m"), "range"),
-            "azimuth": entry(precise(item.azimuth, 3) + "°", "azimuth"),
-            "elevation": entry(precise(item.elevation, 3) + "°", "elevation"),
-            "radarCrossSection": entry(precise(item.radarCrossSection, 3) + qsTr(" m") + "²", "radarCrossSection"),
-            "radialVelocity": entry(precise(item.radialVelocity, 3) + qsTr(" km/h"), "radialVelocity"),
-            "source": entry(units ? units.description(item.id.unit) : "", "source")
-        }
+    function shown(name) {
+        return targetParamsVisibility ? targetParamsVisibility[name] === true : false
+    }
+
+    // One entry of a hint's content. The entries are made once per hint and written only where
+    // their text changed: a move of every target then redraws the values that moved instead of
+    // rebuilding every hint's content.
+    component HintEntry: QtObject {
+        property string text
+        property bool visible
     }
 
     incubateDelegates: false
     delegate: TargetInfoHint {
-        // Read once per change: every read of the role makes a new script object.
-        readonly property var item: model.item
+        id: hint
         readonly property var position: model.position
+        // The item describes the target at its current point, but the store announces it again
+        // only when the class or the alarm level changes: it is read again on every move, once
+        // (every read of the role makes a new script object).
+        readonly property var item: (position, model.item)
+        // The last value written into each entry: an unchanged number is not formatted again.
+        property var written: ({})
+
+        function write(entry, key, value, format) {
+            if (written[key] === value)
+                return
+            written[key] = value
+            entry.text = format(value)
+        }
+        function round(value) {
+            return Math.round(value) + qsTr(" m")
+        }
+        function velocity(value) {
+            return Number(value).toPrecision(3) + qsTr(" km/h")
+        }
+        function threeDigits(value) {
+            return Number(value).toPrecision(3)
+        }
+        function degrees(value) {
+            return Number(value).toPrecision(3) + "°"
+        }
+        function refresh() {
+            if (!item || !position) {
+                written = ({})
+                for (var key in content)
+                    content[key].text = ""
+                return
+            }
+            write(idEntry, "id", item.id.source, String)
+            write(latitudeEntry, "latitude", position.latitude, function(value) {
+                return Number(value).toPrecision(10)
+            })
+            write(longitudeEntry, "longitude", position.longitude, function(value) {
+                return Number(value).toPrecision(10)
+            })
+            write(altitudeEntry, "altitude", position.altitude, round)
+            write(averageVelocityEntry, "averageVelocity", item.averageVelocity, velocity)
+            write(currentVelocityEntry, "currentVelocity", item.currentVelocity, velocity)
+            write(priorityScoreEntry, "priorityScore", item.priorityScore, function(value) {
+                return Number(value).toFixed(2)
+            })
+            write(amplitudeEntry, "amplitude", item.amplitude, threeDigits)
+            write(distanceEntry, "distance", item.distance, round)
+            write(rangeEntry, "range", item.range, round)
+            write(azimuthEntry, "azimuth", item.azimuth, degrees)
+            write(elevationEntry, "elevation", item.elevation, degrees)
+            write(radarCrossSectionEntry, "radarCrossSection", item.radarCrossSection, function(value) {
+                return Number(value).toPrecision(3) + qsTr(" m") + "²"
+            })
+            write(radialVelocityEntry, "radialVelocity", item.radialVelocity, velocity)
+            write(sourceEntry, "source", item.id.unit, function(unit) {
+                var units = (typeof deviceUnitInfoModel !== "undefined" && deviceUnitInfoModel)
+                        ? deviceUnitInfoModel : null
+                return units ? units.description(unit) : ""
+            })
+        }
+
         coordinate: position
-        content: item ? view.content(position, item) : ({})
+        onItemChanged: refresh()
+        Component.onCompleted: refresh()
+
+        HintEntry { id: idEntry; visible: view.shown("id") }
+        HintEntry { id: latitudeEntry; visible: view.shown("coordinate") }
+        HintEntry { id: longitudeEntry; visible: view.shown("coordinate") }
+        HintEntry { id: altitudeEntry; visible: view.shown("altitude") }
+        HintEntry { id: averageVelocityEntry; visible: view.shown("averageVelocity") }
+        HintEntry { id: currentVelocityEntry; visible: view.shown("currentVelocity") }
+        HintEntry { id: priorityScoreEntry; visible: view.shown("priorityScore") }
+        HintEntry { id: amplitudeEntry; visible: view.shown("amplitude") }
+        HintEntry { id: distanceEntry; visible: view.shown("distance") }
+        HintEntry { id: rangeEntry; visible: view.shown("range") }
+        HintEntry { id: azimuthEntry; visible: view.shown("azimuth") }
+        HintEntry { id: elevationEntry; visible: view.shown("elevation") }
+        HintEntry { id: radarCrossSectionEntry; visible: view.shown("radarCrossSection") }
+        HintEntry { id: radialVelocityEntry; visible: view.shown("radialVelocity") }
+        HintEntry { id: sourceEntry; visible: view.shown("source") }
+
+        // Every entry is passed, with visible false where its parameter is hidden.
+        content: ({
+            "id": idEntry,
+            "latitude": latitudeEntry,
+            "longitude": longitudeEntry,
+            "altitude": altitudeEntry,
+            "averageVelocity": averageVelocityEntry,
+            "currentVelocity": currentVelocityEntry,
+            "priorityScore": priorityScoreEntry,
+            "amplitude": amplitudeEntry,
+            "distance": distanceEntry,
+            "range": rangeEntry,
+            "azimuth": azimuthEntry,
+            "elevation": elevationEntry,
+            "radarCrossSection": radarCrossSectionEntry,
+            "radialVelocity": radialVelocityEntry,
+            "source": sourceEntry
+        })
     }
 }

@@ -207,6 +207,29 @@ protected:
         return view ? view->property("mapItems").value<QList<QQuickItem*>>() : QList<QQuickItem*>();
     }
 
+    /// The content entry \a key of the information hint \a hint: an object with "text" and "visible".
+    static QObject* entry(QQuickItem* hint, const char* key)
+    {
+        static QObject none;
+        QObject* found = hint->property("content").toMap().value(QString::fromLatin1(key)).value<QObject*>();
+        return found ? found : &none;
+    }
+
+    /// The text of the row \a key of the information hint \a hint, empty while the row is hidden.
+    static QString rowText(QQuickItem* hint, const char* key)
+    {
+        // Repeated rows are visual children of the balloon only.
+        const QString name = QStringLiteral("hintRow_") + QString::fromLatin1(key);
+        QList<QQuickItem*> items {hint->property("sourceItem").value<QQuickItem*>()};
+        while (!items.isEmpty()) {
+            QQuickItem* item = items.takeFirst();
+            if (item->objectName() == name)
+                return item->isVisible() ? item->property("text").toString() : QString();
+            items.append(item->childItems());
+        }
+        return QStringLiteral("(no row)");
+    }
+
     QTemporaryDir storeDir;
     orvexcore::FixedUnitInfoManager units;
     orvexcore::DeviceManagerImpl registry {storeDir.filePath("devices.json")};
@@ -379,14 +402,53 @@ TEST_F(MapLayersScreensTest, TracksHintsAndMarkersOverTheLiveStore)
     ASSERT_FALSE(hints.isEmpty());
     const QVariantMap content = hints.at(0)->property("content").toMap();
     EXPECT_EQ(content.size(), 15);
-    EXPECT_FALSE(content.value("currentVelocity").toMap().value("visible").toBool());
+    EXPECT_FALSE(entry(hints.at(0), "currentVelocity")->property("visible").toBool());
     EXPECT_TRUE(content.contains("currentVelocity"));
-    EXPECT_TRUE(content.value("amplitude").toMap().value("visible").toBool());
-    EXPECT_EQ(content.value("amplitude").toMap().value("text").toString(), "42.1");
-    EXPECT_EQ(content.value("altitude").toMap().value("text").toString(), "120 m");
-    EXPECT_EQ(content.value("source").toMap().value("text").toString(),
-              unitModel.description(QStringLiteral("r1")));
+    EXPECT_TRUE(entry(hints.at(0), "amplitude")->property("visible").toBool());
+    EXPECT_EQ(entry(hints.at(0), "amplitude")->property("text").toString(), "42.1");
+    EXPECT_EQ(entry(hints.at(0), "altitude")->property("text").toString(), "120 m");
+    EXPECT_EQ(entry(hints.at(0), "source")->property("text").toString(), unitModel.description(QStringLiteral("r1")));
     grabWindowScreen(*window, "map-screens", "layers_tracks");
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(MapLayersScreensTest, HintsFollowTheTargetsCurrentPoint)
+{
+    // The store announces the item only when the class or the alarm level changes; the hint
+    // still shows the values of the point the target has just reached, in the entries it made
+    // once.
+    publishRadars({});
+    ASSERT_TRUE(loadLayers());
+    // Switched on while shown: the entry follows the switch.
+    engine.rootContext()->contextProperty("mainTargetParamsVisibility").value<QObject*>()->setProperty(
+        "currentVelocity", true);
+    store.processTracks("d1", {layerTrack(1, "r1", AlarmLevel::NONE, ObjectClass::CAR)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mapItemsOf("targetInfoView").size() == 1; }, 5000));
+    QQuickItem* hint = mapItemsOf("targetInfoView").at(0);
+    QObject* distance = entry(hint, "distance");
+    EXPECT_EQ(distance->property("text").toString(), "0 m");
+
+    orvexcore::Track update = layerTrack(1, "r1", AlarmLevel::NONE, ObjectClass::CAR);
+    update.points = {update.points.first()};
+    update.points[0].coord = QGeoCoordinate(55.75, 37.6, 130);
+    update.points[0].timestamp = update.points[0].timestamp.addSecs(60);
+    update.points[0].geometry.distance = 250.4;
+    update.points[0].velocity.full = 36.25;
+    store.processTracks("d1", {update});
+
+    EXPECT_EQ(entry(hint, "distance"), distance) << "the entries are made once";
+    const std::vector<std::pair<const char*, QString>> rows {
+        {"distance", "Distance: 250 m"},
+        {"currentVelocity", "Current velocity: 36.3 km/h"},
+        {"latitude", "Latitude: 55.75000000"},
+        {"longitude", "Longitude: 37.60000000"},
+        {"altitude", "Altitude: 130 m"},
+        {"amplitude", "Amplitude: 42.1"},
+        {"radarCrossSection", QString()},
+    };
+    for (const auto& [key, text] : rows)
+        EXPECT_EQ(rowText(hint, key), text) << key;
+    grabWindowScreen(*window, "map-screens", "layers_hint_moved");
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 

@@ -4,7 +4,8 @@ import QtQuick.Controls.Material 2.15
 import QtLocation 5.15
 
 // The information balloon of one target, above and to the right of it, with a callout pointing
-// at the target icon. content holds one {"text", "visible"} entry per parameter.
+// at the target icon. content holds one entry with "text" and "visible" per parameter: a plain
+// object, or an object whose text and visible change in place, which redraws only that row.
 MapQuickItem {
     id: hint
     property var content: ({})
@@ -90,6 +91,9 @@ MapQuickItem {
                     Label {
                         readonly property var item: hint.entry(modelData[1])
                         objectName: "hintRow_" + modelData[1]
+                        // Glyphs from the font's own rasteriser: hundreds of overlapping hints
+                        // cost a software renderer far less than distance field text does.
+                        renderType: Text.NativeRendering
                         visible: item !== null && item.visible === true
                         text: modelData[0] + ": " + (item ? item.text : "")
                     }
