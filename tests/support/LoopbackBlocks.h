@@ -53,6 +53,7 @@ inline constexpr Block cameraPanels {"loopback_127_0_0_170_to_171", "127.0.0.170
 inline constexpr Block prioritizer {"loopback_127_0_3_10_to_13",   "127.0.3.10",  4};  // tests/src/frontend (prioritizer and classifier helpers), tests/src/gui/freqscanner, tests/src/orvex-oculon/screens (scanner window): .10 and .11 in turn
 inline constexpr Block settingsSync {"loopback_127_0_0_140_to_145", "127.0.0.140", 6}; // tests/src/frontend (settings synchronisation, .140 to .142), tests/src/orvex-oculon (its wiring, .143 to .145)
 inline constexpr Block e2eHarness {"loopback_127_0_2_16_to_63",   "127.0.2.16",  48}; // tests/e2e (harness, tracks, alarms, faults)
+inline constexpr Block e2eOperator {"loopback_127_0_2_64_to_127",  "127.0.2.64",  64}; // tests/e2e (steering, camera overlay, archive, administration)
 // Free for later suites: 127.0.0.156 to 159, 127.0.0.161 to 169, 127.0.0.172 to 189, 127.0.0.194 onwards, 127.0.2.0 onwards.
 // clang-format on
 
