@@ -3,6 +3,7 @@
 #   run    starts the client,
 #   test   runs every test,
 #   bench  runs the benchmarks,
+#   demo   starts the client against a simulated site (scripts/demo.sh),
 #   build  only builds.
 # Every step is idempotent; BUILD_DIR and JOBS may be set from outside.
 set -euo pipefail
@@ -13,9 +14,9 @@ build_dir="${BUILD_DIR:-build}"
 jobs="${JOBS:-$(nproc)}"
 
 case "$command" in
-    run | test | bench | build) ;;
+    run | test | bench | demo | build) ;;
     *)
-        echo "usage: $0 run|test|bench|build" >&2
+        echo "usage: $0 run|test|bench|demo|build" >&2
         exit 2
         ;;
 esac
@@ -57,6 +58,9 @@ case "$command" in
         ;;
     bench)
         cmake --build "$build_dir" --target run-benchmarks
+        ;;
+    demo)
+        exec bash scripts/demo.sh "$build_dir" "${@:2}"
         ;;
     build) ;;
 esac

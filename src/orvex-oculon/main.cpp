@@ -7,6 +7,7 @@
 #include "BuildInfo.h"
 #include "ClipboardHelper.h"
 #include "DeviceWiring.h"
+#include "FrameLog.h"
 #include "QmlRegistrations.h"
 #include "QtMemoryAppSentinel.h"
 #include "TrackWiring.h"
@@ -509,6 +510,7 @@ int main(int argc, char* argv[])
         if (window && root->objectName() != QLatin1String(splashScreenName)) {
             reportFirstFrame(window);
             logFramesWhenAsked(window);
+            oculon::startFrameLog(window);
         }
     }
 

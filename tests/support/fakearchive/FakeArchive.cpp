@@ -117,7 +117,7 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
     d->options = std::move(options);
     d->device = std::make_unique<FakeDevice>(d->options.device);
     d->device->acceptCredentials(d->options.login, d->options.password);
-    d->tracks = generateTracks(d->options);
+    d->tracks = d->options.tracks.isEmpty() ? generateTracks(d->options) : d->options.tracks;
     d->position = d->options.begin;
     Private* p = d.get();
     FakeDevice& device = *d->device;

@@ -28,6 +28,8 @@ struct FakeArchiveOptions
     int days = 3;
     /// While playing, how often the player pushes "tracks" and moves on by one second.
     std::chrono::milliseconds playTick {200};
+    /// Tracks to hold instead of generated ones (each in the JSON form of a track), in this order.
+    QJsonArray tracks;
     QString login = QStringLiteral("archivist");
     QString password;
 };

@@ -173,7 +173,8 @@ FakeRtspCamera::FakeRtspCamera(const FakeCameraOptions& options)
     d->blockU = clampByte(-0.148 * r - 0.291 * g + 0.439 * b + 128);
     d->blockV = clampByte(0.439 * r - 0.368 * g - 0.071 * b + 128);
 
-    d->server = std::make_unique<zelt::gst::RtspServerImpl>(zelt::gst::RtspServerConfig {"127.0.0.1", 0});
+    d->server = std::make_unique<zelt::gst::RtspServerImpl>(
+        zelt::gst::RtspServerConfig {d->options.address.toStdString(), std::uint32_t(d->options.port)});
     PtrGObject<GstRTSPMediaFactory> factory(gst_rtsp_media_factory_new());
     // The media's streams are announced in the order of their payloaders' numbers.
     const QString audio = options.audioFirst ? QStringLiteral("audiotestsrc is-live=true wave=silence"
@@ -221,7 +222,7 @@ int FakeRtspCamera::port() const
 
 QString FakeRtspCamera::url() const
 {
-    return QStringLiteral("rtsp://127.0.0.1:%1%2").arg(d->port).arg(d->options.mount);
+    return QStringLiteral("rtsp://%1:%2%3").arg(d->options.address).arg(d->port).arg(d->options.mount);
 }
 
 void FakeRtspCamera::refuse()

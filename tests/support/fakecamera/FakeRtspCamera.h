@@ -28,6 +28,10 @@ struct FakeCameraOptions
     /// black and white blocks, see clockBit().
     bool clockRows = false;
     QString mount = QStringLiteral("/test");
+    /// The loopback address the server binds and its url names.
+    QString address = QStringLiteral("127.0.0.1");
+    /// 0 lets the system choose.
+    int port = 0;
     /// Video bit rate of the encoder.
     int bitrate = 4000000;
     /// An audio stream (silence, A-law) comes before the video in the session description.

@@ -100,6 +100,8 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
         auto next = nextFaults.find(route);
         if (next != nextFaults.end() && !next->isEmpty())
             return next->takeFirst();
+        if (!faults.contains(route) && route != QLatin1String(http::loginPath))
+            return everyRoute;
         return faults.value(route);
     }
 
@@ -109,6 +111,10 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
         {
             std::lock_guard<std::mutex> lock(mutex);
             raw.append(RawRequest{QString::fromStdString(request.method), QString::fromStdString(request.target)});
+        }
+        if (observer) {
+            observer(QString::fromStdString(request.method), QString::fromStdString(request.target),
+                     QByteArray::fromStdString(request.body));
         }
         const Fault fault = faultOf(request.path);
         if (fault.delay.count() > 0)
@@ -164,6 +170,8 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
     std::map<QString, http::Token> accessTokens;
     std::map<QString, std::pair<http::Token, QString>> refreshTokens;
     QMap<QString, Fault> faults;
+    Fault everyRoute;
+    RequestObserver observer;
     QMap<QString, QList<Fault>> nextFaults;
     QMap<QString, QJsonObject> replies;
     QMap<QString, QList<QJsonObject>> received;
@@ -258,6 +266,17 @@ void FakeDevice::setFault(const QString& path, FakeFault fault, std::chrono::mil
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->faults[path] = Private::Fault{fault, delay, status};
+}
+
+void FakeDevice::setFaultOfEveryRoute(FakeFault fault, std::chrono::milliseconds delay, int status)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->everyRoute = Private::Fault{fault, delay, status};
+}
+
+void FakeDevice::observeRequests(RequestObserver observer)
+{
+    d->observer = std::move(observer);
 }
 
 void FakeDevice::setNextFault(const QString& path, FakeFault fault, std::chrono::milliseconds delay, int status)

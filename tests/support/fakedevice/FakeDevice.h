@@ -71,6 +71,10 @@ public:
     /// first; Status answers \a status.
     void setFault(const QString& path, FakeFault fault, std::chrono::milliseconds delay = std::chrono::milliseconds(0),
                   int status = 0);
+    /// The fault of every route that has none of its own, the login excepted (so that a client
+    /// still gets in and then meets the fault).
+    void setFaultOfEveryRoute(FakeFault fault, std::chrono::milliseconds delay = std::chrono::milliseconds(0),
+                              int status = 0);
     /// Sets a fault from a program option "route=status[@delay-ms]": the status, or an empty 200
     /// for status 0, after the optional delay.
     void setFaultOption(const QString& option);
@@ -95,6 +99,11 @@ public:
     };
     /// Every request that reached the server, in arrival order.
     QList<RawRequest> rawRequests() const;
+
+    /// Called on a server thread with each request as it arrives (before any fault): method, path
+    /// as sent and body. Set before start().
+    using RequestObserver = std::function<void(const QString&, const QString&, const QByteArray&)>;
+    void observeRequests(RequestObserver observer);
 
     /// Bodies received on \a path, in arrival order.
     QList<QJsonObject> requests(const QString& path) const;

@@ -47,7 +47,7 @@ const SettingRoute settingRoutes[] = {
 
 } // namespace
 
-FakeServiceSettings::FakeServiceSettings(FakeDevice& device, const QJsonObject& settings)
+FakeServiceSettings::FakeServiceSettings(FakeDevice& device, const QJsonObject& settings, bool classifierRoute)
     : d(std::make_shared<Private>())
 {
     d->settings = settings;
@@ -60,6 +60,8 @@ FakeServiceSettings::FakeServiceSettings(FakeDevice& device, const QJsonObject& 
         return state->settings;
     });
     for (const SettingRoute& setting : settingRoutes) {
+        if (!classifierRoute && QLatin1String(setting.section) == QLatin1String("classifier"))
+            continue;
         device.addRoute(http::HttpMethod::POST, setting.route, [weak, setting](const QJsonObject& body) {
             if (const auto state = weak.lock()) {
                 const QString section = QString::fromLatin1(setting.section);

@@ -15,13 +15,13 @@ class FakeDevice;
 /// section), "device/setup_blank_zones", "device/setup_logical_zones", "device/setup_prioritizer"
 /// (the body is the section), "device/setup_filtration" and "device/set_alarm_settings" (the
 /// body's "filtration" or "alarm"), "device/switch_on" and "device/switch_off" (general.state
-/// "ON" or "OFF"). Bodies are recorded by the device as on any route. Do not combine with a
-/// FakeRadar on the same device: both serve "device/setup_classifier". Built before the device
-/// starts; thread-safe.
+/// "ON" or "OFF"). Bodies are recorded by the device as on any route. Beside a FakeRadar on the
+/// same device, leave "device/setup_classifier" to the radar (\a classifierRoute false): both
+/// serve it. Built before the device starts; thread-safe.
 class FakeServiceSettings
 {
 public:
-    FakeServiceSettings(FakeDevice& device, const QJsonObject& settings);
+    FakeServiceSettings(FakeDevice& device, const QJsonObject& settings, bool classifierRoute = true);
     ~FakeServiceSettings();
 
     QJsonObject settings() const;

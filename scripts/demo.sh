@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The client against a simulated site: three device services with moving targets, their cameras,
+# an archive server and management agents on loopback (site-sim), and the real client with its
+# fixed directories (/etc/orvex, /var/lib/orvex, /tmp/orvex) bound to a demo directory in private
+# mount and IPC namespaces, so that a real installation's files are never touched.
+#   bash scripts/demo.sh BUILD_DIR [site-sim options...]
+# DEMO_DIR (default BUILD_DIR/demo) keeps the client's files between runs; DEMO_SCREENSHOT=FILE
+# grabs the screen into FILE after DEMO_SCREENSHOT_AFTER seconds (default 40) and ends the demo.
+# Ctrl-C ends the client and the simulation.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir="${1:?usage: $0 BUILD_DIR [site-sim options]}"
+shift
+build_dir="$(cd "$build_dir" && pwd)"
+demo_dir="${DEMO_DIR:-$build_dir/demo}"
+mkdir -p "$demo_dir"
+demo_dir="$(cd "$demo_dir" && pwd)"
+program="$build_dir/bin/orvex-oculon"
+site_sim="$build_dir/bin/site-sim"
+for binary in "$program" "$site_sim"; do
+    [ -x "$binary" ] || { echo "demo: $binary is missing; build first" >&2; exit 1; }
+done
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+
+site_pid=""
+client_pid=""
+xvfb_pid=""
+stop() {
+    trap - INT TERM EXIT
+    [ -n "$client_pid" ] && kill -TERM "$client_pid" 2>/dev/null || true
+    [ -n "$site_pid" ] && kill -TERM "$site_pid" 2>/dev/null || true
+    # Bounded: whatever does not end within ten seconds is killed.
+    for _ in $(seq 1 100); do
+        alive=""
+        for pid in $client_pid $site_pid; do
+            kill -0 "$pid" 2>/dev/null && alive=1
+        done
+        [ -z "$alive" ] && break
+        sleep 0.1
+    done
+    for pid in $client_pid $site_pid; do
+        kill -KILL "$pid" 2>/dev/null || true
+    done
+    [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+}
+trap stop INT TERM EXIT
+
+# A display: the user's, or a virtual one.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    for number in $(seq 90 130); do
+        [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || break
+    done
+    Xvfb ":$number" -screen 0 1600x900x24 -nolisten tcp > "$demo_dir/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$number"
+    for _ in $(seq 1 100); do
+        [ -e "/tmp/.X11-unix/X$number" ] && break
+        sleep 0.1
+    done
+    # Mesa's software OpenGL draws the map where no GPU is at hand.
+    export LIBGL_ALWAYS_SOFTWARE=1
+fi
+
+# The site; its files go to the demo directory.
+rm -rf "$demo_dir/site"
+"$site_sim" --dir "$demo_dir/site" --devices 3 "$@" > "$demo_dir/site-sim.out" 2> "$demo_dir/site-sim.err" &
+site_pid=$!
+for _ in $(seq 1 600); do
+    grep -q "site-sim ready" "$demo_dir/site-sim.out" 2>/dev/null && break
+    kill -0 "$site_pid" 2>/dev/null || { cat "$demo_dir/site-sim.err" >&2; exit 1; }
+    sleep 0.1
+done
+grep -q "site-sim ready" "$demo_dir/site-sim.out" || { echo "demo: site-sim never got ready" >&2; exit 1; }
+
+# The client's directories: the site's device list, zones, map view and archive address replace
+# the demo's earlier ones; its journal and other files stay from run to run.
+mkdir -p "$demo_dir/etc" "$demo_dir/var/cache" "$demo_dir/tmp"
+cp "$demo_dir/site/client/"* "$demo_dir/var/cache/"
+cp "$demo_dir/site/etc/orvex-oculon.yaml" "$demo_dir/etc/"
+cp src/orvex-oculon/orvex-oculon.log.ini "$demo_dir/etc/"
+$sudo mkdir -p /etc/orvex /var/lib/orvex /tmp/orvex
+
+# In the private namespaces: bind the demo's directories over the fixed ones, then run the
+# client as the calling user.
+uid="${SUDO_UID:-$(id -u)}"
+gid="${SUDO_GID:-$(id -g)}"
+cat > "$demo_dir/client.sh" << EOF
+set -e
+mount --bind '$demo_dir/etc' /etc/orvex
+mount --bind '$demo_dir/var' /var/lib/orvex
+mount --bind '$demo_dir/tmp' /tmp/orvex
+chown -R $uid:$gid '$demo_dir/var' '$demo_dir/tmp'
+exec setpriv --reuid $uid --regid $gid --clear-groups env HOME='$demo_dir' '$program'
+EOF
+$sudo env DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" LIBGL_ALWAYS_SOFTWARE="${LIBGL_ALWAYS_SOFTWARE:-}" \
+    OCULON_FRAME_LOG="${OCULON_FRAME_LOG:-}" \
+    unshare -m -i --propagation private bash "$demo_dir/client.sh" > "$demo_dir/client.out" 2>&1 &
+client_pid=$!
+echo "demo: the client runs against $(grep -c '"address"' "$demo_dir/site/site.json") simulated peers;" \
+    "its log is $demo_dir/tmp/orvex-oculon.log. Ctrl-C ends it."
+
+if [ -n "${DEMO_SCREENSHOT:-}" ]; then
+    sleep "${DEMO_SCREENSHOT_AFTER:-40}"
+    "$build_dir/bin/screen-grab" "$DEMO_SCREENSHOT"
+    exit 0
+fi
+wait "$client_pid" || true

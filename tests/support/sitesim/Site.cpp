@@ -1,0 +1,454 @@
+#include "Site.h"
+
+#include "FakeArchive.h"
+#include "FakeController.h"
+#include "FakeDevice.h"
+#include "FakeRtspCamera.h"
+
+#include <core/RtspEntrySettings.h>
+#include <core/alarm/AlarmSettings.h>
+#include <core/archive/SettingsStorage.h>
+#include <core/devices/Device.h>
+#include <core/zones/GeoZoneStorage.h>
+#include <core/zones/LogicalZoneList.h>
+
+#include <json/JsonComposer>
+
+#include <yaml-cpp/yaml.h>
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+namespace zelttest::sitesim {
+
+namespace {
+
+/// Devices stand in a row from west to east, this far apart.
+constexpr double deviceSpacing = 4000.0;
+constexpr double areaRadius = 2500.0;
+/// Thresholds the services start with; the client adopts them.
+constexpr double mediumThreshold = 30.0;
+constexpr double highThreshold = 60.0;
+/// The archive holds the scenario of the last hour, sampled every five seconds.
+constexpr int archiveSeconds = 3600;
+constexpr double archiveRate = 0.2;
+
+const std::pair<const char*, SimFault> faultNames[] = {
+    {"garbage", SimFault::Garbage},
+    {"huge", SimFault::Huge},
+    {"slow", SimFault::Slow},
+    {"silent", SimFault::Silent},
+};
+
+QString deviceIdOf(int index)
+{
+    return QStringLiteral("sim-device-%1").arg(index + 1);
+}
+
+/// The client keeps one unit of each type, whichever device named it last, and shows the tracks of
+/// units it knows: every service of a site names its units alike.
+QString radarUnitOf(int)
+{
+    return QStringLiteral("radar-unit");
+}
+
+void writeJson(const QString& path, const QJsonObject& object)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(QJsonDocument(object).toJson()) < 0) {
+        throw std::runtime_error("cannot write " + path.toStdString());
+    }
+}
+
+YAML::Node rtspNode(int port, const QString& path)
+{
+    orvexcore::RtspEntrySettings entry;
+    entry.port = port;
+    entry.path = path;
+    return YAML::convert<orvexcore::RtspEntrySettings>::encode(entry);
+}
+
+} // namespace
+
+bool parseFault(const QString& text, std::pair<SimFault, int>& fault)
+{
+    const QString kind = text.section(QLatin1Char('@'), 0, 0);
+    const QString index = text.section(QLatin1Char('@'), 1);
+    for (const auto& [name, value] : faultNames) {
+        if (kind != QLatin1String(name))
+            continue;
+        fault.first = value;
+        fault.second = -1;
+        if (index.isEmpty())
+            return true;
+        bool ok = false;
+        fault.second = index.toInt(&ok);
+        return ok && fault.second >= 0;
+    }
+    return false;
+}
+
+Site::Site(SiteOptions options, QObject* parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+{ }
+
+Site::~Site()
+{
+    // The devices' pushes stop before the rest goes.
+    m_devices.clear();
+    m_cameras.clear();
+    m_agents.clear();
+    m_archive.reset();
+}
+
+QString Site::address(int index) const
+{
+    return QHostAddress(QHostAddress(m_options.firstAddress).toIPv4Address() + quint32(index)).toString();
+}
+
+QGeoCoordinate Site::deviceCentre(int index) const
+{
+    return deviceCentre(m_options, index);
+}
+
+QGeoCoordinate Site::deviceCentre(const SiteOptions& options, int index)
+{
+    const QGeoCoordinate& c = options.centre;
+    const double east = (index - (options.devices - 1) / 2.0) * deviceSpacing;
+    return QGeoCoordinate(c.latitude(), c.longitude() + east / (111320.0 * std::cos(c.latitude() * M_PI / 180)),
+                          c.altitude());
+}
+
+QJsonObject Site::logicalZones(const SiteOptions& options)
+{
+    // One restricted square north-east of every radar, where crossing targets pass.
+    oculon::LogicalZoneList list;
+    auto type = std::make_shared<oculon::LogicalZone::Type>();
+    type->name = QStringLiteral("Restricted");
+    type->color = QColor(QStringLiteral("#e53935"));
+    list.types().append(type);
+    for (int i = 0; i < options.devices; ++i) {
+        const QGeoCoordinate c = deviceCentre(options, i);
+        const double dLat = 1.0 / 111320.0;
+        const double dLon = 1.0 / (111320.0 * std::cos(c.latitude() * M_PI / 180));
+        QGeoPolygon area;
+        for (const auto& [east, north] : {std::pair {-100.0, -100.0}, std::pair {900.0, -100.0},
+                                          std::pair {900.0, 900.0}, std::pair {-100.0, 900.0}}) {
+            area.addCoordinate(QGeoCoordinate(c.latitude() + north * dLat, c.longitude() + east * dLon, 1000));
+        }
+        list.append(area, type->id);
+    }
+    return list.writeToJson();
+}
+
+void Site::start()
+{
+    if (!QDir().mkpath(m_options.directory) || !QDir(m_options.directory).mkpath(QStringLiteral("client"))
+        || !QDir(m_options.directory).mkpath(QStringLiteral("etc"))) {
+        throw std::runtime_error("cannot create " + m_options.directory.toStdString());
+    }
+    m_recorder = std::make_unique<Recorder>(QDir(m_options.directory).filePath(QStringLiteral("record.jsonl")),
+                                            m_options.recordTracks);
+    if (!m_recorder->isOpen())
+        throw std::runtime_error("cannot write the record in " + m_options.directory.toStdString());
+
+    const QJsonObject serviceSettings {
+        {"logical_zones", logicalZones(m_options)},
+        {"alarm", json::toValue(orvexcore::AlarmSettings {mediumThreshold, highThreshold})},
+    };
+    for (int i = 0; i < m_options.devices; ++i) {
+        SimDeviceOptions device;
+        device.index = i;
+        device.address = address(i);
+        device.httpPort = m_options.httpPort;
+        device.webSocketPort = m_options.webSocketPort;
+        device.login = m_options.login;
+        device.password = m_options.password;
+        device.serviceSettings = serviceSettings;
+        device.faultAfter = m_options.faultAfter;
+        for (const auto& [fault, index] : m_options.faults) {
+            if (index < 0 || index == i)
+                device.faults.insert(fault);
+        }
+        ScenarioOptions& scenario = device.scenario;
+        scenario.seed = m_options.seed;
+        scenario.deviceIndex = i;
+        scenario.targets = m_options.targets;
+        scenario.rate = m_options.rate;
+        scenario.centre = deviceCentre(i);
+        scenario.radius = areaRadius;
+        scenario.deviceId = deviceIdOf(i);
+        scenario.radarUnit = radarUnitOf(i);
+        scenario.mediumThreshold = mediumThreshold;
+        scenario.highThreshold = highThreshold;
+        m_devices.push_back(std::make_unique<SimDevice>(device, m_recorder.get(), this));
+    }
+    for (auto& device : m_devices) {
+        try {
+            device->start();
+        } catch (const std::exception& error) {
+            throw std::runtime_error(
+                QStringLiteral("device %1 at %2: %3")
+                    .arg(device->deviceId(), device->options().address, QString::fromLocal8Bit(error.what()))
+                    .toStdString());
+        }
+    }
+
+    if (m_options.cameras) {
+        for (int i = 0; i < m_options.devices; ++i) {
+            // The camera keeps its target in the middle of the picture: the detection box stays there.
+            FakeCameraOptions camera;
+            camera.address = address(i);
+            camera.port = m_options.rtspPort;
+            camera.mount = QStringLiteral("/camera");
+            camera.width = 640;
+            camera.height = 360;
+            camera.rate = 15;
+            camera.block = QRect(280, 150, 80, 60);
+            camera.blockColor = QColor(230, 200, 40);
+            camera.record = true;
+            camera.bitrate = 1000000;
+            m_cameras.push_back(std::make_unique<FakeRtspCamera>(camera));
+            m_cameras.back()->start();
+            m_devices[std::size_t(i)]->setStreamUrl(m_cameras.back()->url());
+        }
+    }
+
+    const QString archiveAddress = address(m_options.devices);
+    if (m_options.archive) {
+        FakeArchiveOptions archive;
+        archive.device.address = archiveAddress;
+        archive.device.httpPort = m_options.httpPort;
+        archive.device.webSocketPort = m_options.webSocketPort;
+        archive.seed = m_options.seed;
+        archive.begin = QDateTime::currentDateTimeUtc().addSecs(-archiveSeconds);
+        archive.days = 1;
+        archive.tracks = archiveTracks();
+        archive.login = m_options.login;
+        // The client logs in to the archive with the login alone.
+        archive.password = QString();
+        m_archive = std::make_unique<FakeArchive>(archive, this);
+        m_archive->start();
+    }
+    if (m_options.agents) {
+        const int agents = m_options.devices + (m_options.archive ? 1 : 0);
+        for (int i = 0; i < agents; ++i) {
+            FakeControllerOptions agent;
+            agent.address = address(i);
+            agent.port = m_options.agentPort;
+            agent.breakPort = m_options.agentBreakPort;
+            agent.recordBodies = false;
+            m_agents.push_back(std::make_unique<FakeController>(agent));
+            if (!m_agents.back()->start())
+                throw std::runtime_error("agent at " + agent.address.toStdString() + ": ports taken");
+        }
+    }
+
+    writeJson(QDir(m_options.directory).filePath(QStringLiteral("site.json")), description());
+    writeClientFiles();
+}
+
+QJsonArray Site::archiveTracks() const
+{
+    // The same scenario, sampled coarsely: each target of the hour becomes one recorded track.
+    QJsonArray all;
+    const QDateTime begin = QDateTime::currentDateTimeUtc().addSecs(-archiveSeconds);
+    for (int i = 0; i < m_options.devices; ++i) {
+        ScenarioOptions options;
+        options.seed = m_options.seed;
+        options.deviceIndex = i;
+        options.targets = std::min(m_options.targets, 20);
+        options.rate = archiveRate;
+        options.centre = deviceCentre(i);
+        options.radius = areaRadius;
+        options.deviceId = deviceIdOf(i);
+        options.radarUnit = radarUnitOf(i);
+        Scenario scenario(options);
+        const std::vector<ZoneArea> zones = zonesFromJson(logicalZones(m_options));
+        std::map<int, orvexcore::Track> open;
+        const auto close = [&all, &open](int number) {
+            const auto found = open.find(number);
+            if (found == open.end())
+                return;
+            if (found->second.points.size() > 1)
+                all.append(json::toValue(found->second));
+            open.erase(found);
+        };
+        const int steps = int(archiveSeconds * archiveRate);
+        for (int step = 0; step < steps; ++step) {
+            const QDateTime at = begin.addMSecs(qint64(step * 1000 / archiveRate));
+            const TickResult result = scenario.step(at, zones);
+            for (const auto& id : result.removed)
+                close(id.source);
+            for (const orvexcore::Track& update : result.tracks) {
+                auto& track = open[update.id.source];
+                if (track.points.isEmpty()) {
+                    track = update;
+                    continue;
+                }
+                for (orvexcore::AlarmEvent event : update.alarmEvents) {
+                    event.pointIndex = track.points.size();
+                    track.alarmEvents.append(event);
+                }
+                track.points.append(update.points);
+                track.objectClass = update.objectClass;
+                track.alarmLevel = std::max(track.alarmLevel, update.alarmLevel);
+                track.priorityScore = std::max(track.priorityScore, update.priorityScore);
+            }
+        }
+        for (const int number : scenario.targetNumbers())
+            close(number);
+    }
+    return all;
+}
+
+QJsonObject Site::description() const
+{
+    QJsonArray devices;
+    for (int i = 0; i < int(m_devices.size()); ++i) {
+        const SimDevice& device = *m_devices[std::size_t(i)];
+        const QGeoCoordinate centre = deviceCentre(i);
+        QJsonObject entry {{"index", i},
+                           {"id", device.deviceId()},
+                           {"name", QStringLiteral("Site %1").arg(i + 1)},
+                           {"address", device.options().address},
+                           {"http_port", m_options.httpPort},
+                           {"ws_port", m_options.webSocketPort},
+                           {"login", m_options.login},
+                           {"radar_id", device.radarUnit()},
+                           {"camera_id", device.cameraUnit()},
+                           {"combiner_id", device.combinerUnit()},
+                           {"latitude", centre.latitude()},
+                           {"longitude", centre.longitude()},
+                           {"altitude", centre.altitude()},
+                           {"radius", areaRadius}};
+        if (!device.streamUrl().isEmpty())
+            entry.insert(QStringLiteral("rtsp_url"), device.streamUrl());
+        if (m_options.agents)
+            entry.insert(QStringLiteral("agent"),
+                         QJsonObject {{"address", device.options().address},
+                                      {"port", m_options.agentPort},
+                                      {"break_port", m_options.agentBreakPort}});
+        QJsonArray faults;
+        for (const SimFault fault : device.options().faults) {
+            for (const auto& [name, value] : faultNames) {
+                if (value == fault)
+                    faults.append(QString::fromLatin1(name));
+            }
+        }
+        entry.insert(QStringLiteral("faults"), faults);
+        devices.append(entry);
+    }
+    QJsonObject site {{"devices", devices},
+                      {"seed", double(m_options.seed)},
+                      {"targets", m_options.targets},
+                      {"rate", m_options.rate},
+                      {"latitude", m_options.centre.latitude()},
+                      {"longitude", m_options.centre.longitude()},
+                      {"client_cache", QDir(m_options.directory).filePath(QStringLiteral("client"))},
+                      {"client_config", QDir(m_options.directory).filePath(QStringLiteral("etc"))},
+                      {"record", QDir(m_options.directory).filePath(QStringLiteral("record.jsonl"))}};
+    if (m_archive) {
+        site.insert(QStringLiteral("archive"),
+                    QJsonObject {{"address", m_archive->httpSettings().host},
+                                 {"http_port", m_archive->httpSettings().port},
+                                 {"ws_port", m_archive->webSocketSettings().port},
+                                 {"login", m_options.login},
+                                 {"tracks", m_archive->tracks().size()}});
+        if (m_options.agents)
+            site.insert(QStringLiteral("archive_agent"),
+                        QJsonObject {{"address", m_archive->httpSettings().host},
+                                     {"port", m_options.agentPort},
+                                     {"break_port", m_options.agentBreakPort}});
+    }
+    return site;
+}
+
+void Site::writeClientFiles() const
+{
+    const QDir client(QDir(m_options.directory).filePath(QStringLiteral("client")));
+
+    // The device list, in the registry's own form.
+    QJsonArray devices;
+    for (int i = 0; i < int(m_devices.size()); ++i) {
+        const SimDevice& sim = *m_devices[std::size_t(i)];
+        orvexcore::Device device(QStringLiteral("Site %1").arg(i + 1), Model::TQ_210,
+                                 http::ConnectionSettings {sim.options().address, m_options.httpPort});
+        QJsonObject entry = device.toJson().toObject();
+        entry.insert(QStringLiteral("id"), sim.deviceId());
+        entry.insert(QStringLiteral("enabled"), true);
+        entry.insert(QStringLiteral("credentials"),
+                     json::toValue(http::Credentials {m_options.login, m_options.password}));
+        devices.append(entry);
+    }
+    writeJson(client.filePath(QStringLiteral("orvex-oculon_devices.json")), QJsonObject {{"devices", devices}});
+
+    // The zones the services hold, so that the first comparison finds nothing to change.
+    {
+        oculon::LogicalZoneStorage storage(client.filePath(QStringLiteral("orvex-oculon_logical_zones.json")));
+        auto zones = std::make_shared<oculon::LogicalZoneList>();
+        zones->readFromJson(logicalZones(m_options));
+        storage.setZones(zones);
+    }
+
+    // The main map over the whole site; the agents' ports.
+    // Web Mercator: 156543 m a pixel at zoom 0 on the equator; the site across some 1100 pixels.
+    const double spanMetres = (m_options.devices - 1) * deviceSpacing + 2 * areaRadius;
+    const double zoom = std::clamp(
+        std::log2(156543.0 * std::cos(m_options.centre.latitude() * M_PI / 180) * 1100 / spanMetres), 3.0, 16.0);
+    writeJson(client.filePath(QStringLiteral("orvex-oculon.conf")),
+              QJsonObject {{"map_parameters",
+                            QJsonObject {{"latitude", m_options.centre.latitude()},
+                                         {"longitude", m_options.centre.longitude()},
+                                         {"zoom", std::floor(zoom * 10) / 10},
+                                         {"bearing", 0},
+                                         {"tilt", 0}}},
+                           {"plugin", QJsonObject {{"name", "osm"}}},
+                           {"controller",
+                            QJsonObject {{"controller_port", m_options.agentPort},
+                                         {"controller_break_port", m_options.agentBreakPort},
+                                         {"connection_timeout", 2000},
+                                         {"upload_file_part_size", 1048576},
+                                         {"download_file_part_size", 1048576}}}});
+
+    if (m_archive) {
+        // Written through the client's own storage: each setter writes the file.
+        const orvex::archive::core::Settings settings = m_archive->clientSettings();
+        const QString path = client.filePath(QStringLiteral("orvex-oculon_archive.json"));
+        QFile::remove(path);
+        orvex::archive::core::SettingsStorage storage(orvex::archive::core::Settings(), path);
+        storage.setHttpSettings(settings.restEntry.httpAddress);
+        storage.setWebsocketSettings(settings.restEntry.broadcastAddress);
+        storage.setAuthSettings(http::Credentials {settings.restEntry.login, QString()}, http::Token());
+        storage.setConnectOnStartup(true);
+    }
+
+    // The deployment configuration: the cameras' RTSP port and path, the archive.
+    YAML::Node root;
+    root["rest_entry"]["address"]["host"] = address(0).toStdString();
+    root["rest_entry"]["address"]["port"] = m_options.httpPort;
+    root["rest_entry"]["login"] = m_options.login.toStdString();
+    root["stream"]["rtsp"] = rtspNode(m_options.rtspPort, QStringLiteral("/camera"));
+    root["preview_stream"]["rtsp"] = rtspNode(m_options.rtspPort, QStringLiteral("/camera"));
+    root["orvex_archive"]["rest_entry"]["address"]["host"] = address(m_options.devices).toStdString();
+    root["orvex_archive"]["rest_entry"]["address"]["http_port"] = m_options.httpPort;
+    root["orvex_archive"]["rest_entry"]["address"]["broadcast_port"] = m_options.webSocketPort;
+    root["orvex_archive"]["rest_entry"]["login"] = m_options.login.toStdString();
+    root["orvex_archive"]["stream"]["rtsp"] = rtspNode(m_options.rtspPort, QStringLiteral("/camera"));
+    const std::string config
+        = QDir(m_options.directory).filePath(QStringLiteral("etc/orvex-oculon.yaml")).toStdString();
+    std::ofstream out(config);
+    out << root << "\n";
+    if (!out)
+        throw std::runtime_error("cannot write " + config);
+}
+
+} // namespace zelttest::sitesim

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "SimDevice.h"
+
+#include <QGeoCoordinate>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace zelttest {
+class FakeArchive;
+class FakeController;
+class FakeRtspCamera;
+} // namespace zelttest
+
+namespace zelttest::sitesim {
+
+struct SiteOptions
+{
+    /// Where site.json, record.jsonl and the client's files go.
+    QString directory;
+    int devices = 3;
+    int targets = 20;
+    double rate = 5.0;
+    unsigned seed = 1;
+    /// The devices take consecutive addresses from here, the archive the one after them.
+    QString firstAddress = QStringLiteral("127.0.5.1");
+    int httpPort = 18080;
+    int webSocketPort = 23502;
+    int agentPort = 18081;
+    int agentBreakPort = 18082;
+    int rtspPort = 18554;
+    QString login = QStringLiteral("admin");
+    QString password;
+    /// Faults with the index of their device, -1 for every device.
+    std::vector<std::pair<SimFault, int>> faults;
+    std::chrono::milliseconds faultAfter {5000};
+    bool cameras = true;
+    bool archive = true;
+    bool agents = true;
+    /// Every push's positions in the record (else only alarms, zones, requests and faults).
+    bool recordTracks = true;
+    QGeoCoordinate centre = QGeoCoordinate(46.95, 7.45, 540);
+};
+
+/// Parses a fault option "KIND[@device-index]"; false for an unknown kind or a bad index.
+bool parseFault(const QString& text, std::pair<SimFault, int>& fault);
+
+/// A whole simulated site on loopback: the device services, their RTSP cameras, the archive
+/// server with an hour of the same scenario, and a healthy management agent beside every device
+/// and the archive. start() writes the site's description and the client's files.
+class Site : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Site(SiteOptions options, QObject* parent = nullptr);
+    ~Site() override;
+
+    /// Starts every peer and writes the files; throws with a message when something cannot start.
+    void start();
+
+    const SiteOptions& options() const { return m_options; }
+    SimDevice& device(int index) { return *m_devices.at(std::size_t(index)); }
+    int deviceCount() const { return int(m_devices.size()); }
+    /// The n-th address from the first.
+    QString address(int index) const;
+    /// The centre of the n-th device's area.
+    QGeoCoordinate deviceCentre(int index) const;
+    static QGeoCoordinate deviceCentre(const SiteOptions& options, int index);
+    /// The description written to site.json.
+    QJsonObject description() const;
+
+    /// The logical zones of the site in the client's file form.
+    static QJsonObject logicalZones(const SiteOptions& options);
+
+private:
+    void writeClientFiles() const;
+    QJsonArray archiveTracks() const;
+
+    SiteOptions m_options;
+    std::unique_ptr<Recorder> m_recorder;
+    std::vector<std::unique_ptr<SimDevice>> m_devices;
+    std::vector<std::unique_ptr<FakeRtspCamera>> m_cameras;
+    std::vector<std::unique_ptr<FakeController>> m_agents;
+    std::unique_ptr<FakeArchive> m_archive;
+};
+
+} // namespace zelttest::sitesim

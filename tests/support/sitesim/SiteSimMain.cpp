@@ -1,0 +1,125 @@
+// A simulated site for the client: device services whose targets move, RTSP cameras, an archive
+// server and management agents, all on loopback.
+//   site-sim --dir DIR [--devices 3] [--targets 20] [--rate 5] [--seed 1]
+//            [--first-address 127.0.5.1] [--login admin] [--password ""]
+//            [--fault KIND[@device-index]]... [--fault-after-ms 5000]
+//            [--no-cameras] [--no-archive] [--no-agents] [--record tracks|events]
+//            [--http-port 18080] [--ws-port 23502] [--rtsp-port 18554]
+//            [--agent-port 18081] [--agent-break-port 18082]
+// Fault kinds: garbage, huge, slow, silent. Writes DIR/site.json, DIR/record.jsonl, the client's
+// cache files in DIR/client and its configuration in DIR/etc, then prints "site-sim ready".
+// SIGINT and SIGTERM end it cleanly.
+#include "Site.h"
+
+#include <qt/UnixSignalHandler>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QHostAddress>
+
+#include <gst/gst.h>
+
+#include <cstdio>
+
+namespace {
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "site-sim: %s\n", qPrintable(message));
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    gst_init(&argc, &argv);
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOptions({
+        {"dir", "Directory of the site's files.", "dir"},
+        {"devices", "Number of device services.", "count", "3"},
+        {"targets", "Targets per device service.", "count", "20"},
+        {"rate", "Track pushes per second.", "hz", "5"},
+        {"seed", "Seed of the scenario.", "seed", "1"},
+        {"first-address", "Loopback address of the first device service.", "address", "127.0.5.1"},
+        {"login", "Login of the device services.", "login", "admin"},
+        {"password", "Password of the device services.", "password", ""},
+        {"fault", "KIND[@device-index]: garbage, huge, slow or silent.", "fault"},
+        {"fault-after-ms", "Delay of the push faults after the first WebSocket peer.", "ms", "5000"},
+        {"no-cameras", "Start no RTSP cameras."},
+        {"no-archive", "Start no archive server."},
+        {"no-agents", "Start no management agents."},
+        {"record", "What the record holds: tracks (every push) or events.", "what", "tracks"},
+        {"http-port", "HTTP port of the device services and the archive.", "port", "18080"},
+        {"ws-port", "WebSocket port of the device services and the archive.", "port", "23502"},
+        {"rtsp-port", "RTSP port of the cameras.", "port", "18554"},
+        {"agent-port", "Main port of the agents.", "port", "18081"},
+        {"agent-break-port", "Break port of the agents.", "port", "18082"},
+    });
+    parser.process(app);
+
+    zelttest::sitesim::SiteOptions options;
+    if (!parser.isSet("dir"))
+        return fail(QStringLiteral("--dir is required"));
+    options.directory = QDir(parser.value("dir")).absolutePath();
+    bool ok = true;
+    const auto number = [&parser, &ok](const char* name, int low, int high) {
+        bool read = false;
+        const int value = parser.value(name).toInt(&read);
+        if (!read || value < low || value > high) {
+            std::fprintf(stderr, "site-sim: --%s must be a whole number from %d to %d\n", name, low, high);
+            ok = false;
+        }
+        return value;
+    };
+    options.devices = number("devices", 1, 250);
+    options.targets = number("targets", 0, 5000);
+    options.httpPort = number("http-port", 1, 65535);
+    options.webSocketPort = number("ws-port", 1, 65535);
+    options.rtspPort = number("rtsp-port", 1, 65535);
+    options.agentPort = number("agent-port", 1, 65535);
+    options.agentBreakPort = number("agent-break-port", 1, 65535);
+    options.faultAfter = std::chrono::milliseconds(number("fault-after-ms", 0, 3600000));
+    bool read = false;
+    options.rate = parser.value("rate").toDouble(&read);
+    if (!read || options.rate <= 0 || options.rate > 100)
+        return fail(QStringLiteral("--rate must be above 0 and at most 100"));
+    options.seed = parser.value("seed").toUInt(&read);
+    if (!read)
+        return fail(QStringLiteral("--seed must be a whole number"));
+    if (!ok)
+        return 2;
+    const QHostAddress first(parser.value("first-address"));
+    if (first.isNull() || !first.isLoopback() || first.protocol() != QAbstractSocket::IPv4Protocol)
+        return fail(QStringLiteral("--first-address must be an IPv4 loopback address"));
+    options.firstAddress = first.toString();
+    options.login = parser.value("login");
+    options.password = parser.value("password");
+    for (const QString& text : parser.values("fault")) {
+        std::pair<zelttest::sitesim::SimFault, int> fault;
+        if (!zelttest::sitesim::parseFault(text, fault) || fault.second >= options.devices)
+            return fail(QStringLiteral("unknown fault \"%1\" (garbage, huge, slow or silent, @index below --devices)")
+                            .arg(text));
+        options.faults.push_back(fault);
+    }
+    options.cameras = !parser.isSet("no-cameras");
+    options.archive = !parser.isSet("no-archive");
+    options.agents = !parser.isSet("no-agents");
+    if (parser.value("record") != QLatin1String("tracks") && parser.value("record") != QLatin1String("events"))
+        return fail(QStringLiteral("--record must be tracks or events"));
+    options.recordTracks = parser.value("record") == QLatin1String("tracks");
+
+    appkit::installUnixSignalHandler(&app);
+    zelttest::sitesim::Site site(options);
+    try {
+        site.start();
+    } catch (const std::exception& error) {
+        return fail(QString::fromLocal8Bit(error.what()));
+    }
+    std::printf("site-sim ready\n");
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,423 @@
+#include "../../src/httpconnector/HttpTestSupport.h"
+#include "LoopbackBlocks.h"
+#include "Scenario.h"
+#include "SimDevice.h"
+#include "Site.h"
+#include "TestSupport.h"
+
+#include <FakeDevice.h>
+
+#include <http/AuthHttpClient>
+#include <http/HttpClient>
+#include <http/WebSocketClient>
+
+#include <core/QtGeoJson.h>
+#include <core/devices/Device.h>
+
+#include <json/JsonParser>
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebSocket>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+// The device services of these tests bind addresses of the block 127.0.2.0 to 127.0.2.15.
+
+namespace zelttest::sitesim {
+
+namespace {
+
+using orvexcore::AlarmLevel;
+using orvexcore::ObjectClass;
+
+const QGeoCoordinate centre(46.95, 7.45, 540);
+
+ScenarioOptions scenarioOptions(unsigned seed, int targets)
+{
+    ScenarioOptions options;
+    options.seed = seed;
+    options.deviceIndex = 1;
+    options.targets = targets;
+    options.rate = 5;
+    options.centre = centre;
+    options.deviceId = QStringLiteral("dev");
+    options.radarUnit = QStringLiteral("radar");
+    return options;
+}
+
+/// A zone of the area's north-east quarter, in the client's list form.
+QJsonObject quarterZone(const Scenario& scenario)
+{
+    const double r = scenario.options().radius;
+    QGeoPolygon area;
+    for (const auto& [east, north] : {std::pair {0.0, 0.0}, std::pair {r, 0.0}, std::pair {r, r}, std::pair {0.0, r}})
+        area.addCoordinate(scenario.toCoordinate(east, north, 1000));
+    return QJsonObject {
+        {"types",
+         QJsonObject {{"typesList", QJsonArray {QJsonObject {{"id", 0}, {"name", "Quarter"}, {"color", "#ff0000"}}}}}},
+        {"zones",
+         QJsonArray {QJsonObject {{"typeId", 0},
+                                  {"area", json::toValue(area)},
+                                  {"visible", true},
+                                  {"min_altitude", 0},
+                                  {"is_min_altitude_infinite", true},
+                                  {"is_max_altitude_infinite", true}}}}};
+}
+
+double metresBetween(const QGeoCoordinate& a, const QGeoCoordinate& b)
+{
+    const double horizontal
+        = QGeoCoordinate(a.latitude(), a.longitude()).distanceTo(QGeoCoordinate(b.latitude(), b.longitude()));
+    return std::hypot(horizontal, a.altitude() - b.altitude());
+}
+
+} // namespace
+
+TEST(SiteScenario, EqualSeedsGiveEqualRunsAndOtherSeedsOtherRuns)
+{
+    const QDateTime at = QDateTime::currentDateTimeUtc();
+    Scenario first(scenarioOptions(7, 30));
+    Scenario again(scenarioOptions(7, 30));
+    Scenario other(scenarioOptions(8, 30));
+    const auto zones = zonesFromJson(quarterZone(first));
+    ASSERT_EQ(zones.size(), 1u);
+    bool differs = false;
+    int events = 0;
+    for (int tick = 0; tick < 1500; ++tick) {
+        const TickResult a = first.step(at, zones);
+        const TickResult b = again.step(at, zones);
+        const TickResult c = other.step(at, zones);
+        ASSERT_EQ(a.tracks, b.tracks) << "tick " << tick;
+        ASSERT_EQ(a.removed, b.removed) << "tick " << tick;
+        ASSERT_EQ(a.crossings.size(), b.crossings.size()) << "tick " << tick;
+        for (const auto& track : a.tracks)
+            events += track.alarmEvents.size();
+        differs = differs || !(a.tracks == c.tracks);
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_GT(events, 0) << "the zone saw no alarm in five minutes";
+}
+
+TEST(SiteScenario, TargetsMoveSmoothlyAtPlausibleSpeedsAndHeightsAndComeAndGo)
+{
+    struct Limits
+    {
+        double speed; ///< m/s, the most a target of the class moves
+        double low; ///< metres above the radar
+        double high;
+    };
+    const std::map<ObjectClass::Value, Limits> limits {
+        {ObjectClass::DRONE, {26, 30, 260}},   {ObjectClass::CAR, {26, 0, 3}},
+        {ObjectClass::TRUCK, {19, 0, 3}},      {ObjectClass::HUMAN, {2.5, 1, 2}},
+        {ObjectClass::TREE, {0.01, 4, 16}},    {ObjectClass::FALSE_ALARM, {0.01, 0, 51}},
+        {ObjectClass::UNDEFINED, {25, 9, 91}},
+    };
+    Scenario scenario(scenarioOptions(3, 60));
+    std::map<int, orvexcore::TrackPoint> last;
+    std::set<ObjectClass::Value> classes;
+    int removed = 0;
+    int newest = 0;
+    const double dt = 1 / scenario.options().rate;
+    for (int tick = 0; tick < 3000; ++tick) {
+        const TickResult result = scenario.step(QDateTime::currentDateTimeUtc(), {});
+        ASSERT_EQ(result.tracks.size(), 60) << "the count of targets stays";
+        removed += result.removed.size();
+        for (const auto& id : result.removed)
+            last.erase(id.source);
+        for (const orvexcore::Track& track : result.tracks) {
+            ASSERT_EQ(track.points.size(), 1);
+            const orvexcore::TrackPoint& point = track.points.front();
+            const Limits& limit = limits.at(track.objectClass);
+            classes.insert(track.objectClass);
+            newest = std::max(newest, track.id.source);
+            const double height = point.coord.altitude() - centre.altitude();
+            EXPECT_GE(height, limit.low) << ObjectClass::toString(track.objectClass).toStdString();
+            EXPECT_LE(height, limit.high) << ObjectClass::toString(track.objectClass).toStdString();
+            EXPECT_LE(point.geometry.distance, scenario.options().radius * 1.02);
+            const auto previous = last.find(track.id.source);
+            if (previous != last.end()) {
+                const double speed = metresBetween(previous->second.coord, point.coord) / dt;
+                ASSERT_LE(speed, limit.speed * 1.05)
+                    << ObjectClass::toString(track.objectClass).toStdString() << " " << track.id.source << " jumped";
+                EXPECT_NEAR(point.velocity.full, speed, 0.05 * limit.speed + 0.01);
+            }
+            last[track.id.source] = point;
+        }
+    }
+    EXPECT_EQ(classes.size(), limits.size()) << "every object class appears";
+    EXPECT_GT(removed, 60) << "targets leave in ten minutes";
+    EXPECT_EQ(newest, 60 + removed) << "a new target enters for each that left";
+}
+
+TEST(SiteScenario, ZoneCrossingsRaiseAndEndAlarms)
+{
+    Scenario scenario(scenarioOptions(5, 60));
+    const auto zones = zonesFromJson(quarterZone(scenario));
+    int entered = 0;
+    int left = 0;
+    for (int tick = 0; tick < 3000; ++tick) {
+        const TickResult result = scenario.step(QDateTime::currentDateTimeUtc(), zones);
+        std::set<int> gone;
+        for (const auto& id : result.removed)
+            gone.insert(id.source);
+        std::map<int, orvexcore::Track> tracks;
+        for (const auto& track : result.tracks)
+            tracks[track.id.source] = track;
+        for (const auto& crossing : result.crossings) {
+            if (gone.count(crossing.source))
+                continue;
+            const orvexcore::Track& track = tracks.at(crossing.source);
+            if (track.objectClass == ObjectClass::TREE || track.objectClass == ObjectClass::FALSE_ALARM) {
+                EXPECT_TRUE(track.alarmEvents.isEmpty());
+                continue;
+            }
+            ASSERT_EQ(track.alarmEvents.size(), 1) << "tick " << tick << " target " << crossing.source;
+            const orvexcore::AlarmEvent& event = track.alarmEvents.front();
+            EXPECT_EQ(event.pointIndex, 0);
+            EXPECT_EQ(event.currentLevel, track.alarmLevel);
+            if (crossing.entered) {
+                ++entered;
+                EXPECT_EQ(event.previousLevel, AlarmLevel::NONE);
+                EXPECT_GE(event.currentLevel, AlarmLevel::MEDIUM);
+            } else {
+                ++left;
+                EXPECT_GE(event.previousLevel, AlarmLevel::MEDIUM);
+                EXPECT_EQ(event.currentLevel, AlarmLevel::NONE);
+            }
+        }
+        // Outside every zone no target is alarming.
+        for (const auto& track : result.tracks) {
+            if (!zones.front().contains(track.points.front().coord)) {
+                EXPECT_EQ(track.alarmLevel, AlarmLevel::NONE);
+            }
+        }
+    }
+    EXPECT_GT(entered, 5);
+    EXPECT_GT(left, 5);
+}
+
+/// A simulated device service on the test's block, with a WebSocket peer and a logged-in client.
+class SimDeviceTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<SimDevice> startDevice(int block, std::set<SimFault> faults = {})
+    {
+        SimDeviceOptions options;
+        options.index = block;
+        options.address = loopback::siteSim.address(block);
+        options.httpPort = 0;
+        options.scenario = scenarioOptions(1, 10);
+        options.scenario.rate = 10;
+        options.scenario.centre = centre;
+        options.faults = std::move(faults);
+        options.faultAfter = std::chrono::milliseconds(300);
+        options.slowDelay = std::chrono::milliseconds(1500);
+        auto device = std::make_unique<SimDevice>(options, &recorder);
+        device->start();
+        return device;
+    }
+
+    SimDeviceTest()
+    {
+        QObject::connect(&socket, &QWebSocket::binaryMessageReceived, [this](const QByteArray& message) {
+            binary.append(message);
+            const QJsonObject object = QJsonDocument::fromJson(message).object();
+            if (object.value("type") == QLatin1String("tracks") && object.value("tracks").isArray())
+                tracks.append(object.value("tracks").toArray());
+        });
+        QObject::connect(&socket, &QWebSocket::textMessageReceived,
+                         [this](const QString& message) { text.append(message); });
+    }
+
+    /// Opens the WebSocket to \a device; what arrives is collected.
+    void open(SimDevice& device)
+    {
+        socket.open(QUrl(QStringLiteral("ws://%1:23502").arg(device.options().address)));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }, 10000));
+    }
+
+    QTemporaryDir directory;
+    Recorder recorder {directory.filePath("record.jsonl"), true};
+    QWebSocket socket;
+    QList<QByteArray> binary;
+    QStringList text;
+    QList<QJsonArray> tracks;
+};
+
+TEST_F(SimDeviceTest, PushesTracksAndTakesTheZonesTheClientSends)
+{
+    auto device = startDevice(0);
+    open(*device);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return tracks.size() >= 10; }, 10000));
+    for (const QJsonArray& push : qAsConst(tracks)) {
+        ASSERT_EQ(push.size(), 10);
+        for (const QJsonValue& value : push) {
+            const auto track = json::fromValue<orvexcore::Track>(value);
+            EXPECT_TRUE(track.alarmEvents.isEmpty()) << "no zone yet";
+            EXPECT_EQ(track.id.device, "dev");
+        }
+    }
+
+    // The client logs in and sends a zone over the whole area: the targets inside raise alarms.
+    http::AuthHttpClient auth(device->device().httpSettings(), {"admin", ""}, nullptr);
+    const auto tokens = zelttest::login(auth);
+    ASSERT_TRUE(tokens);
+    http::HttpClient client(device->device().httpSettings(), 2, nullptr);
+    client.setAuthToken(tokens->accessToken.value);
+    Scenario geometry(device->options().scenario);
+    QJsonObject zone = quarterZone(geometry);
+    QGeoPolygon all;
+    for (const auto& [east, north] : {std::pair {-3000.0, -3000.0}, std::pair {3000.0, -3000.0},
+                                      std::pair {3000.0, 3000.0}, std::pair {-3000.0, 3000.0}})
+        all.addCoordinate(geometry.toCoordinate(east, north, 1000));
+    QJsonArray zones = zone.value("zones").toArray();
+    QJsonObject only = zones.at(0).toObject();
+    only.insert("area", json::toValue(all));
+    zone.insert("zones", QJsonArray {only});
+    EXPECT_EQ(zelttest::runCall(client.httpPost("device/setup_logical_zones", zone)).successes, 1);
+    const int before = tracks.size();
+    int alarms = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int i = before; i < tracks.size(); ++i) {
+                for (const QJsonValue& value : tracks.at(i))
+                    alarms += json::fromValue<orvexcore::Track>(value).alarmEvents.size();
+            }
+            return alarms > 0;
+        },
+        10000));
+    const QString record = QString::fromUtf8(readFile(directory.filePath("record.jsonl")));
+    EXPECT_TRUE(record.contains("device/setup_logical_zones")) << "the request is in the record";
+    EXPECT_TRUE(record.contains("\"alarms\"")) << "the alarms are in the record";
+    EXPECT_TRUE(record.contains("\"kind\":\"peer-connected\""));
+}
+
+TEST_F(SimDeviceTest, FaultsDoWhatTheySay)
+{
+    {
+        // Garbage: frames that are not JSON between the pushes, which go on.
+        auto device = startDevice(1, {SimFault::Garbage});
+        open(*device);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !text.isEmpty(); }, 10000));
+        EXPECT_EQ(text.front(), "this is not json {");
+        const int pushes = tracks.size();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tracks.size() > pushes + 3; }, 10000)) << "pushes go on";
+        EXPECT_TRUE(std::any_of(binary.begin(), binary.end(),
+                                [](const QByteArray& message) { return QJsonDocument::fromJson(message).isNull(); }));
+        socket.close();
+    }
+    {
+        // Huge: one message of 16 MB.
+        auto device = startDevice(2, {SimFault::Huge});
+        binary.clear();
+        open(*device);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                return std::any_of(binary.begin(), binary.end(),
+                                   [](const QByteArray& message) { return message.size() >= 16 * 1024 * 1024; });
+            },
+            20000));
+        socket.close();
+    }
+    {
+        // Silent: nothing comes any more, pongs included, and the connection stays open.
+        auto device = startDevice(3, {SimFault::Silent});
+        open(*device);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !tracks.isEmpty(); }, 10000));
+        QTest::qWait(800);
+        const int pushes = tracks.size();
+        QSignalSpy pongs(&socket, &QWebSocket::pong);
+        socket.ping();
+        QTest::qWait(1500);
+        EXPECT_EQ(pongs.count(), 0);
+        EXPECT_LE(tracks.size(), pushes + 1) << "at most the push under way when it fell silent";
+        EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
+        socket.abort();
+    }
+    {
+        // Slow: the login answers at once, every other route after the delay.
+        auto device = startDevice(4, {SimFault::Slow});
+        http::AuthHttpClient auth(device->device().httpSettings(), {"admin", ""}, nullptr);
+        const auto tokens = zelttest::login(auth);
+        ASSERT_TRUE(tokens);
+        http::HttpClient client(device->device().httpSettings(), 2, nullptr);
+        client.setAuthToken(tokens->accessToken.value);
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_EQ(zelttest::runCall(client.httpGet("device/get_device_id")).successes, 1);
+        EXPECT_GE(waited.elapsed(), 1400);
+    }
+}
+
+TEST(SiteSimProgram, WritesTheSiteAndTheClientFilesAndEndsOnSigterm)
+{
+    QTemporaryDir directory;
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::SeparateChannels);
+    const QString first = loopback::siteSim.address(8);
+    sim.start(QStringLiteral(SITE_SIM_PROGRAM),
+              {"--dir", directory.path(), "--devices", "2", "--targets", "4", "--first-address", first, "--fault",
+               "garbage@1"});
+    ASSERT_TRUE(sim.waitForStarted(10000));
+    QByteArray out;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            out += sim.readAllStandardOutput();
+            return out.contains("site-sim ready") || sim.state() == QProcess::NotRunning;
+        },
+        60000));
+    ASSERT_TRUE(out.contains("site-sim ready")) << sim.readAllStandardError().toStdString();
+
+    const QJsonObject site = QJsonDocument::fromJson(readFile(directory.filePath("site.json"))).object();
+    const QJsonArray devices = site.value("devices").toArray();
+    ASSERT_EQ(devices.size(), 2);
+    EXPECT_EQ(devices.at(0).toObject().value("address").toString(), first);
+    EXPECT_EQ(devices.at(1).toObject().value("address").toString(), loopback::siteSim.address(9));
+    EXPECT_EQ(devices.at(1).toObject().value("faults").toArray(), QJsonArray {"garbage"});
+    EXPECT_TRUE(devices.at(0).toObject().value("rtsp_url").toString().startsWith("rtsp://" + first + ":"));
+    EXPECT_EQ(site.value("archive").toObject().value("address").toString(), loopback::siteSim.address(10));
+    EXPECT_GT(site.value("archive").toObject().value("tracks").toInt(), 10) << "an hour of the scenario";
+
+    // The client's device list reads as the registry reads it.
+    const QJsonArray entries = QJsonDocument::fromJson(readFile(directory.filePath("client/orvex-oculon_devices.json")))
+                                   .object()
+                                   .value("devices")
+                                   .toArray();
+    ASSERT_EQ(entries.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QJsonObject entry = entries.at(i).toObject();
+        EXPECT_TRUE(entry.value("enabled").toBool());
+        entry.insert("enabled", false);
+        const orvexcore::Device device = orvexcore::Device::fromJson(entry);
+        EXPECT_EQ(device.id(), devices.at(i).toObject().value("id").toString());
+        EXPECT_EQ(device.connection().networkSettings().host, loopback::siteSim.address(8 + i));
+    }
+    for (const char* file : {"client/orvex-oculon_logical_zones.json", "client/orvex-oculon.conf",
+                             "client/orvex-oculon_archive.json", "etc/orvex-oculon.yaml"})
+        EXPECT_TRUE(QFile::exists(directory.filePath(file))) << file;
+
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(20000));
+    EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sim.exitCode(), 0) << sim.readAllStandardError().toStdString();
+    EXPECT_TRUE(readFile(directory.filePath("record.jsonl")).contains("\"kind\":\"started\""));
+
+    // A bad option ends it at once with a message.
+    QProcess bad;
+    bad.start(QStringLiteral(SITE_SIM_PROGRAM), {"--dir", directory.path(), "--fault", "bogus"});
+    ASSERT_TRUE(bad.waitForFinished(20000));
+    EXPECT_EQ(bad.exitCode(), 2);
+    EXPECT_TRUE(bad.readAllStandardError().contains("unknown fault"));
+}
+
+} // namespace zelttest::sitesim
