@@ -53,7 +53,7 @@ bool sameArea(const QImage& a, const QImage& b, const QRect& area)
     return a.copy(box) == b.copy(box);
 }
 
-QImage OperatorE2eTest::settledGrab(const QString& name, int timeoutMs)
+QImage OperatorE2eTest::settledGrab(const QString& name, const QRect& area, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -61,7 +61,7 @@ QImage OperatorE2eTest::settledGrab(const QString& name, int timeoutMs)
     while (timer.elapsed() < timeoutMs) {
         QTest::qWait(150);
         QImage next = grab(name);
-        if (!next.isNull() && next == last)
+        if (!next.isNull() && sameArea(last, next, area.isEmpty() ? next.rect() : area))
             return next;
         last = std::move(next);
     }
@@ -88,7 +88,7 @@ QImage OperatorE2eTest::clickAndSettle(const QPoint& at, const QString& name, co
                       << ")";
         return QImage();
     }
-    return settledGrab(name);
+    return settledGrab(name, area);
 }
 
 QRect OperatorE2eTest::openDevicePage(const QRect& window, int deviceRow, int page, QImage* shot)

@@ -22,11 +22,11 @@ bool sameArea(const QImage& a, const QImage& b, const QRect& area);
 class OperatorE2eTest : public E2eTest
 {
 protected:
-    /// Grabs until two grabs in a row hold the same pixels (animations have ended), for at most
-    /// \a timeoutMs; the last grab, saved as \a name.
-    QImage settledGrab(const QString& name, int timeoutMs = 15000);
+    /// Grabs until two grabs in a row hold the same pixels inside \a area (the whole screen when
+    /// empty): its animations have ended. Waits at most \a timeoutMs; the last grab, saved as \a name.
+    QImage settledGrab(const QString& name, const QRect& area = QRect(), int timeoutMs = 15000);
     /// Clicks at \a at, waits until the pixels inside \a watched (the whole screen when empty)
-    /// differ from before the click, then until the screen settles; the settled grab, or a null
+    /// differ from before the click, then until they settle; the settled grab, or a null
     /// image (with a failure added) when nothing changed within \a timeoutMs.
     QImage clickAndSettle(const QPoint& at, const QString& name, const QRect& watched = QRect(),
                           int timeoutMs = 20000);

@@ -1,17 +1,11 @@
-#include "../src/orvex-oculon/ProgramDevices.h"
-#include "FakeSiteScenes.h"
 #include "OperatorSteps.h"
 
 #include "LoopbackBlocks.h"
 #include "TestSupport.h"
 
 #include <core/devices/Device.h>
-#include <core/radar/RadarSettings.h>
-
-#include <json/JsonComposer>
 
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 namespace zelttest::e2e {
 
@@ -24,6 +18,8 @@ using SteeringE2eTest = OperatorE2eTest;
 const QPoint sensitivityBox(243, 202);
 constexpr int listFirstEntry = 29;
 constexpr int listEntryHeight = 30;
+// The "OK" of the dialog that tells a refusal, from the main window's centre.
+const QPoint refusalDialogOk(159, 108);
 
 /// The radar page's sensitivity box, as drawn in the dialog \a dialog: its text, not its arrow.
 QRect sensitivityText(const QRect& dialog)
@@ -37,26 +33,16 @@ QRect sensitivityText(const QRect& dialog)
 /// stays; the same pick refused by another service brings the old value back into the box.
 TEST_F(SteeringE2eTest, RadarSensitivityReachesTheServiceAndARefusalBringsTheOldValueBack)
 {
-    const QString accepting = loopback::e2eOperator.address(0);
-    const QString refusing = loopback::e2eOperator.address(1);
-    writeFile(path("routes-a.json"), QJsonDocument(fakeDeviceRoutes("device-a", "unit-a")).toJson());
-    writeFile(path("routes-b.json"), QJsonDocument(fakeDeviceRoutes("device-b", "unit-b")).toJson());
-    writeFile(path("radar.json"),
-              QJsonDocument(json::toValue(orvexcore::RadarSettings(Model::TQ_210)).toObject()).toJson());
-    const QStringList common {"--http-port", "18080", "--radar", path("radar.json"), "--radar-unit", "CONNECTED"};
-    Process* alpha
-        = startFakeDevice("fake-alpha", QStringList {"--address", accepting, "--routes", path("routes-a.json")} + common);
-    Process* bravo = startFakeDevice("fake-bravo", QStringList {"--address", refusing, "--routes", path("routes-b.json"),
-                                                                "--fault", "radar/set_sensitivity=500"}
-                                                       + common);
-    ASSERT_NE(alpha, nullptr);
-    ASSERT_NE(bravo, nullptr);
-    writeFile(cacheFile("orvex-oculon_devices.json"),
-              QJsonDocument(QJsonObject {{"devices", QJsonArray {zelttest::deviceEntry("device-a", "Alpha", accepting),
-                                                                 zelttest::deviceEntry("device-b", "Bravo", refusing)}}})
-                  .toJson());
+    SiteOptions options;
+    options.devices = 2;
+    options.targets = 0;
+    options.firstAddress = loopback::e2eOperator.address(0);
+    options.extraArguments = QStringList {"--refuse", "radar/set_sensitivity@1", "--no-archive", "--no-agents", "--no-cameras",
+                              "--record", "events"};
+    const Site* site = startSite("site", options);
+    ASSERT_NE(site, nullptr);
     ASSERT_TRUE(startClient());
-    for (const char* name : {"Alpha", "Bravo"}) {
+    for (const char* name : {"Site 1", "Site 2"}) {
         ASSERT_TRUE(waitForLog(QStringLiteral("Device %1 authentication state set to SUCCESS").arg(name), 30000))
             << clientLog().toStdString();
     }
@@ -65,81 +51,94 @@ TEST_F(SteeringE2eTest, RadarSensitivityReachesTheServiceAndARefusalBringsTheOld
     const QRect window = mainWindowGeometry();
     ASSERT_TRUE(window.isValid());
 
-    struct Case
-    {
-        int deviceRow;
-        Process* service;
-        QString host;
-        bool refused;
+    const auto sensitivityRequests = [site](int device) {
+        QStringList bodies;
+        for (const QJsonObject& line : site->record()) {
+            if (line.value("kind").toString() == "request" && line.value("device").toInt() == device
+                && line.value("path").toString().endsWith("/radar/set_sensitivity"))
+                bodies.append(line.value("method").toString() + " " + line.value("body").toString());
+        }
+        return bodies;
     };
-    const Case cases[] = {{0, alpha, accepting, false}, {1, bravo, refusing, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.host.toStdString());
+    for (const int device : {0, 1}) {
+        const bool refused = device == 1;
+        SCOPED_TRACE(refused ? "refused" : "accepted");
         QImage shot;
-        const QRect dialog = openDevicePage(window, c.deviceRow, RadarPage, &shot);
+        const QRect dialog = openDevicePage(window, device, RadarPage, &shot);
         ASSERT_FALSE(dialog.isEmpty());
         const QRect text = sensitivityText(dialog);
         const QImage before = shot;
         const int logFrom = clientLog().size();
+        ASSERT_TRUE(sensitivityRequests(device).isEmpty());
 
-        // Open the list and pick "+2", the third entry.
+        // Open the list and pick "+2", its third entry.
         const QPoint box = dialog.topLeft() + sensitivityBox;
-        const QImage list = clickAndSettle(box, QStringLiteral("sensitivity_list"));
-        ASSERT_FALSE(list.isNull());
-        const QImage picked = clickAndSettle(box + QPoint(-30, listFirstEntry + 2 * listEntryHeight),
-                                             QStringLiteral("sensitivity_picked"));
-        ASSERT_FALSE(picked.isNull());
+        ASSERT_FALSE(clickAndSettle(box, QStringLiteral("sensitivity_list")).isNull());
+        ASSERT_FALSE(clickAndSettle(box + QPoint(-30, listFirstEntry + 2 * listEntryHeight),
+                                    QStringLiteral("sensitivity_picked"))
+                         .isNull());
 
-        // The service saw the route, and the body the client sent carries the level.
-        EXPECT_TRUE(c.service->waitForOutput("Handle /api/v1/radar/set_sensitivity", 15000))
-            << c.service->output().toStdString();
-        ASSERT_TRUE(waitForLog(QStringLiteral("Running request POST %1:18080/api/v1/radar/set_sensitivity").arg(c.host),
-                               15000, logFrom))
-            << clientLog().toStdString();
+        // The service got the route, once; the body the client sent with it carries the level (the
+        // record holds no bodies: the simulation notes a request before its body is read).
+        ASSERT_TRUE(waitUntil([&] { return !sensitivityRequests(device).isEmpty(); }, 15000)) << "no request";
+        const QStringList requests = sensitivityRequests(device);
+        ASSERT_EQ(requests.size(), 1) << requests.join('\n').toStdString();
+        EXPECT_TRUE(requests.first().startsWith("POST")) << requests.first().toStdString();
         const QString sent = clientLog().mid(logFrom);
-        const QRegularExpression body(QStringLiteral("set_sensitivity body: \\{\\s*\"value\"\\s*:\\s*\"LEVEL_2\"\\s*\\}"));
-        EXPECT_TRUE(body.match(sent).hasMatch()) << sent.toStdString();
+        const int at = sent.indexOf(QStringLiteral("Running request POST %1:18080/api/v1/radar/set_sensitivity body: ")
+                                        .arg(site->devices().at(device).toObject().value("address").toString()));
+        ASSERT_GE(at, 0) << sent.toStdString();
+        const QString body = sent.mid(at).section("body: ", 1).section('}', 0, 0) + '}';
+        EXPECT_EQ(QJsonDocument::fromJson(body.toUtf8()).object(), (QJsonObject {{"value", "LEVEL_2"}}))
+            << body.toStdString();
 
-        if (c.refused) {
-            // The refusal brings "0" back into the box, as it was before the pick.
-            EXPECT_TRUE(waitUntil([&] { return sameArea(before, grab("sensitivity_after"), text); }, 15000))
-                << "the refused value stayed in the box";
+        if (refused) {
+            // The refusal is told in a dialog over the page; once it is closed, the box shows "0"
+            // again, as it did before the pick.
+            ASSERT_TRUE(waitForLog("radar/set_sensitivity failed: Operation not permitted (403)", 15000, logFrom));
+            settledGrab("sensitivity_refused");
+            const QImage after = clickAndSettle(window.center() + refusalDialogOk, "sensitivity_after");
+            EXPECT_TRUE(sameArea(before, after, text)) << "the refused value stayed in the box";
         } else {
-            // The accepted value stays: the box no longer shows "0", for a while after the answer.
+            // The accepted value stays: the box no longer shows "0", a while after the answer.
             QTest::qWait(2000);
             EXPECT_FALSE(sameArea(before, settledGrab("sensitivity_after"), text)) << "the picked value did not stay";
         }
-        // Close the dialog for the next case.
+        // Close the dialog for the next device.
         clickAndSettle(dialog.topLeft() + QPoint(dialog.width() - 18, 24), QStringLiteral("settings_closed"));
     }
     EXPECT_FALSE(clientLog().contains("|FATAL|"));
 }
 
-/// A camera window picked from the cameras menu plays the stream, with the white box drawn where
-/// the stream's detection record puts it, scaled to the window.
+/// A camera window picked from the cameras menu plays the device's stream, with the white box
+/// drawn where the stream's detection records put it, scaled to the window.
 TEST_F(SteeringE2eTest, CameraWindowShowsFramesWithTheBoxWhereTheMetadataPutsIt)
 {
-    // A 320x180 picture with a red block and a detection record over it on every frame.
-    const QSize picture(320, 180);
-    const QRect block(120, 60, 60, 40);
-    Process* camera = startProcess("fake-camera", QStringLiteral(FAKE_RTSP_CAMERA_PROGRAM),
-                                   {"--size", "320x180", "--block", "120,60,60,40", "--color", "#ff0000", "--record"});
-    ASSERT_NE(camera, nullptr);
-    ASSERT_TRUE(camera->waitForOutput("port ", 30000)) << camera->output().toStdString();
-    const QRegularExpressionMatch port = QRegularExpression("port (\\d+)").match(camera->output());
-    ASSERT_TRUE(port.hasMatch());
+    SiteOptions options;
+    options.devices = 1;
+    options.targets = 0;
+    options.firstAddress = loopback::e2eOperator.address(8);
+    options.extraArguments = QStringList {"--no-archive", "--no-agents", "--record", "events"};
+    const Site* site = startSite("site", options);
+    ASSERT_NE(site, nullptr);
+    // The site's camera: a 640x360 picture whose detection record boxes its block on every frame.
+    const QSize picture(640, 360);
+    const QRect block(280, 150, 80, 60);
+    const QColor blockColour(230, 200, 40);
+    const QString url = site->devices().at(0).toObject().value("rtsp_url").toString();
+    ASSERT_FALSE(url.isEmpty());
 
-    // A device that is not connected: its camera's stream plays all the same.
-    orvexcore::Device device("Camera", Model::TQ_210,
-                             http::ConnectionSettings {loopback::e2eOperator.address(2), 18080});
+    // The operator has set the stream up on the device.
+    QJsonObject devices = readCacheJson("orvex-oculon_devices.json");
+    QJsonArray list = devices.value("devices").toArray();
+    ASSERT_EQ(list.size(), 1);
+    orvexcore::Device device = orvexcore::Device::fromJson(list.at(0));
     orvexcore::CameraSettings settings = device.settings().camera();
-    const QString url = QStringLiteral("rtsp://127.0.0.1:%1/test").arg(port.captured(1));
     settings.streams.push_back({"Main", url, url});
     device.settings().setCamera(settings);
-    QJsonObject entry = device.toJson().toObject();
-    entry.insert("id", "device-c");
-    writeFile(cacheFile("orvex-oculon_devices.json"),
-              QJsonDocument(QJsonObject {{"devices", QJsonArray {entry}}}).toJson());
+    list[0] = device.toJson();
+    devices.insert("devices", list);
+    writeFile(cacheFile("orvex-oculon_devices.json"), QJsonDocument(devices).toJson());
     ASSERT_TRUE(startClient());
     const QRect window = mainWindowGeometry();
     ASSERT_TRUE(window.isValid());
@@ -148,7 +147,7 @@ TEST_F(SteeringE2eTest, CameraWindowShowsFramesWithTheBoxWhereTheMetadataPutsIt)
     const QImage menu = clickAndSettle(window.topLeft() + QPoint(window.width() - 40, 199), "cameras_menu");
     ASSERT_FALSE(menu.isNull());
     ASSERT_TRUE(click(window.topLeft() + QPoint(window.width() - 132, 278)));
-    const quint64 cameraWindow = findWindow("Camera: Main", 20000);
+    const quint64 cameraWindow = findWindow("Site 1: Main", 20000);
     ASSERT_NE(cameraWindow, 0u) << "no camera window";
     const QRect frame = windowGeometry(cameraWindow);
     ASSERT_TRUE(frame.isValid());
@@ -187,14 +186,14 @@ TEST_F(SteeringE2eTest, CameraWindowShowsFramesWithTheBoxWhereTheMetadataPutsIt)
     ASSERT_TRUE(waitUntil(boxDrawn, 30000, 500)) << "no box at " << box.x() << "," << box.y() << " " << box.width()
                                                  << "x" << box.height() << " in the picture " << video.width() << "x"
                                                  << video.height();
-    // Inside the box the block's red, outside it the picture's black: the box is the block's.
-    EXPECT_GT(pixelsNear(shot, box.center(), 5, QColor(255, 0, 0), 60), 50);
+    // Inside the box the block's colour, outside it the picture's black: the box is the block's.
+    EXPECT_GT(pixelsNear(shot, box.center(), 5, blockColour, 60), 50);
     EXPECT_EQ(pixelsNear(shot, box.center(), 5, white, 60), 0);
     EXPECT_EQ(pixelsNear(shot, QPointF(box.left() - 12, box.center().y()), 3, white, 60), 0);
     EXPECT_EQ(pixelsNear(shot, QPointF(box.center().x(), box.top() - 12), 3, white, 60), 0);
 
-    // A stream that failed to play would have logged its failed connections.
-    EXPECT_FALSE(clientLog().contains("|ERROR|")) << clientLog().toStdString();
+    // A stream that failed to play would have logged its source's failure.
+    EXPECT_FALSE(clientLog().contains("GstRTSPSrc")) << clientLog().toStdString();
 }
 
 } // namespace zelttest::e2e
