@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 
 namespace zelttest::e2e {
@@ -53,24 +56,31 @@ bool sameArea(const QImage& a, const QImage& b, const QRect& area)
     return a.copy(box) == b.copy(box);
 }
 
+QImage OperatorE2eTest::look() const
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
 QImage OperatorE2eTest::settledGrab(const QString& name, const QRect& area, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
-    QImage last = grab(name);
+    QImage last = look();
     while (timer.elapsed() < timeoutMs) {
         QTest::qWait(150);
-        QImage next = grab(name);
+        QImage next = look();
         if (!next.isNull() && sameArea(last, next, area.isEmpty() ? next.rect() : area))
-            return next;
+            break;
         last = std::move(next);
     }
-    return last;
+    // The settled screen is kept among the test's artefacts.
+    return grab(name);
 }
 
 QImage OperatorE2eTest::clickAndSettle(const QPoint& at, const QString& name, const QRect& watched, int timeoutMs)
 {
-    const QImage before = grab(name + QStringLiteral("_before"));
+    const QImage before = look();
     const QRect area = watched.isEmpty() ? before.rect() : watched;
     if (!click(at)) {
         ADD_FAILURE() << "xdotool could not click at " << at.x() << "," << at.y();
@@ -79,7 +89,7 @@ QImage OperatorE2eTest::clickAndSettle(const QPoint& at, const QString& name, co
     QImage changed;
     const bool answered = waitUntil(
         [&] {
-            changed = grab(name);
+            changed = look();
             return !changed.isNull() && !sameArea(before, changed, area);
         },
         timeoutMs, 100);

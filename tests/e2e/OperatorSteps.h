@@ -22,9 +22,12 @@ bool sameArea(const QImage& a, const QImage& b, const QRect& area);
 class OperatorE2eTest : public E2eTest
 {
 protected:
+    /// The screen as it is now, not kept as an artefact.
+    QImage look() const;
     /// Grabs until two grabs in a row hold the same pixels inside \a area (the whole screen when
-    /// empty): its animations have ended. Waits at most \a timeoutMs; the last grab, saved as \a name.
-    QImage settledGrab(const QString& name, const QRect& area = QRect(), int timeoutMs = 15000);
+    /// empty): its transitions have ended. Waits at most \a timeoutMs, as some indicators turn for
+    /// as long as they wait; the last grab, saved as \a name.
+    QImage settledGrab(const QString& name, const QRect& area = QRect(), int timeoutMs = 3000);
     /// Clicks at \a at, waits until the pixels inside \a watched (the whole screen when empty)
     /// differ from before the click, then until they settle; the settled grab, or a null
     /// image (with a failure added) when nothing changed within \a timeoutMs.
