@@ -49,12 +49,16 @@ TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAn
     const int recorded = site->description.value("archive").toObject().value("tracks").toInt();
     ASSERT_GT(recorded, 0);
     // The archive map over the site, read offline.
-    const QJsonObject view {{"3D", false},         {"bearing", 0},
+    const QJsonObject view {{"3D", false},
+                            {"bearing", 0},
                             {"latitude", site->description.value("latitude").toDouble()},
                             {"longitude", site->description.value("longitude").toDouble()},
-                            {"name", "View"},      {"radar_theme", "DARK"},
-                            {"satellite", false},  {"target_icon_size", 18},
-                            {"tilt", 0},           {"zoom", 13}};
+                            {"name", "View"},
+                            {"radar_theme", "DARK"},
+                            {"satellite", false},
+                            {"target_icon_size", 18},
+                            {"tilt", 0},
+                            {"zoom", 13}};
     writeFile(cacheFile("orvex-oculon_archive_prefs.json"),
               QJsonDocument(QJsonObject {{"map_display", view}, {"plugin", QJsonObject {{"name", "osm"}}}}).toJson());
 
@@ -80,8 +84,7 @@ TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAn
         << clientLog().mid(logFrom).toStdString();
 
     // Playing the first track moves the timeline to its time.
-    const QImage played
-        = clickAndSettle(origin + firstTrackPlay, "archive_played", timelineRow.translated(origin));
+    const QImage played = clickAndSettle(origin + firstTrackPlay, "archive_played", timelineRow.translated(origin));
     ASSERT_FALSE(played.isNull()) << "the timeline did not follow";
     EXPECT_FALSE(sameArea(found, played, timelineRow.translated(origin)));
 

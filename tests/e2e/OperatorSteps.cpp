@@ -14,10 +14,10 @@ namespace {
 // Where the rows of the settings dialog's pages stand below the dialog's top edge, in pixels of
 // the dialog as it is drawn at the default font: the header (back, title, page name) takes the
 // first 110 or so, then rows of about 64 pixels each.
-constexpr int devicesRowOffset = 130;    // "Devices" on the main menu
-constexpr int deviceListFirstRow = 142;  // the first device on the device list
+constexpr int devicesRowOffset = 130; // "Devices" on the main menu
+constexpr int deviceListFirstRow = 142; // the first device on the device list
 constexpr int deviceListRowHeight = 64;
-constexpr int deviceMenuFirstRow = 142;  // "Controller" on a device's menu
+constexpr int deviceMenuFirstRow = 142; // "Controller" on a device's menu
 constexpr int deviceMenuRowHeight = 64;
 
 } // namespace
@@ -94,8 +94,8 @@ QImage OperatorE2eTest::clickAndSettle(const QPoint& at, const QString& name, co
         },
         timeoutMs, 100);
     if (!answered) {
-        ADD_FAILURE() << "the screen did not answer a click at " << at.x() << "," << at.y() << " (" << name.toStdString()
-                      << ")";
+        ADD_FAILURE() << "the screen did not answer a click at " << at.x() << "," << at.y() << " ("
+                      << name.toStdString() << ")";
         return QImage();
     }
     return settledGrab(name, area);
@@ -110,7 +110,8 @@ QRect OperatorE2eTest::openDevicePage(const QRect& window, int deviceRow, int pa
         ADD_FAILURE() << "no settings dialog";
         return QRect();
     }
-    screen = clickAndSettle(QPoint(dialog.center().x(), dialog.top() + devicesRowOffset), QStringLiteral("settings_devices"));
+    screen = clickAndSettle(QPoint(dialog.center().x(), dialog.top() + devicesRowOffset),
+                            QStringLiteral("settings_devices"));
     dialog = settingsDialog(screen, window);
     if (dialog.isEmpty()) {
         ADD_FAILURE() << "no device list";

@@ -31,8 +31,7 @@ protected:
     /// Clicks at \a at, waits until the pixels inside \a watched (the whole screen when empty)
     /// differ from before the click, then until they settle; the settled grab, or a null
     /// image (with a failure added) when nothing changed within \a timeoutMs.
-    QImage clickAndSettle(const QPoint& at, const QString& name, const QRect& watched = QRect(),
-                          int timeoutMs = 20000);
+    QImage clickAndSettle(const QPoint& at, const QString& name, const QRect& watched = QRect(), int timeoutMs = 20000);
     /// Opens the settings dialog over the main window \a window and walks to the page \a page
     /// (a row of the device's menu, see DevicePage) of the \a deviceRow-th device of the list;
     /// the dialog's rectangle on the last grab \a shot (empty, with a failure added, on the way).

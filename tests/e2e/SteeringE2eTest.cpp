@@ -37,8 +37,8 @@ TEST_F(SteeringE2eTest, RadarSensitivityReachesTheServiceAndARefusalBringsTheOld
     options.devices = 2;
     options.targets = 0;
     options.firstAddress = loopback::e2eOperator.address(0);
-    options.extraArguments = QStringList {"--refuse", "radar/set_sensitivity@1", "--no-archive", "--no-agents", "--no-cameras",
-                              "--record", "events"};
+    options.extraArguments = QStringList {
+        "--refuse", "radar/set_sensitivity@1", "--no-archive", "--no-agents", "--no-cameras", "--record", "events"};
     const Site* site = startSite("site", options);
     ASSERT_NE(site, nullptr);
     ASSERT_TRUE(startClient());
@@ -183,9 +183,9 @@ TEST_F(SteeringE2eTest, CameraWindowShowsFramesWithTheBoxWhereTheMetadataPutsIt)
         }
         return true;
     };
-    ASSERT_TRUE(waitUntil(boxDrawn, 30000, 500)) << "no box at " << box.x() << "," << box.y() << " " << box.width()
-                                                 << "x" << box.height() << " in the picture " << video.width() << "x"
-                                                 << video.height();
+    ASSERT_TRUE(waitUntil(boxDrawn, 30000, 500))
+        << "no box at " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height() << " in the picture "
+        << video.width() << "x" << video.height();
     // Inside the box the block's colour, outside it the picture's black: the box is the block's.
     EXPECT_GT(pixelsNear(shot, box.center(), 5, blockColour, 60), 50);
     EXPECT_EQ(pixelsNear(shot, box.center(), 5, white, 60), 0);

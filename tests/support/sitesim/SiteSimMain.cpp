@@ -7,9 +7,9 @@
 //            [--http-port 18080] [--ws-port 23502] [--rtsp-port 18554]
 //            [--agent-port 18081] [--agent-break-port 18082]
 // Fault kinds: garbage, huge, slow, silent. --refuse answers a REST route (e.g.
-// "radar/set_sensitivity") with 403, as a service refuses a setting it does not permit. Writes DIR/site.json, DIR/record.jsonl, the client's
-// cache files in DIR/client and its configuration in DIR/etc, then prints "site-sim ready".
-// SIGINT and SIGTERM end it cleanly.
+// "radar/set_sensitivity") with 403, as a service refuses a setting it does not permit.
+// Writes DIR/site.json, DIR/record.jsonl, the client's cache files in DIR/client and its
+// configuration in DIR/etc, then prints "site-sim ready". SIGINT and SIGTERM end it cleanly.
 #include "Site.h"
 
 #include <qt/UnixSignalHandler>
