@@ -22,11 +22,6 @@ for binary in "$program" "$site_sim"; do
     [ -x "$binary" ] || { echo "demo: $binary is missing; build first" >&2; exit 1; }
 done
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-    sudo="sudo"
-fi
-
 site_pid=""
 client_pid=""
 xvfb_pid=""
@@ -84,26 +79,10 @@ mkdir -p "$demo_dir/etc" "$demo_dir/var/cache" "$demo_dir/tmp"
 cp "$demo_dir/site/client/"* "$demo_dir/var/cache/"
 cp "$demo_dir/site/etc/orvex-oculon.yaml" "$demo_dir/etc/"
 cp src/orvex-oculon/orvex-oculon.log.ini "$demo_dir/etc/"
-$sudo mkdir -p /etc/orvex /var/lib/orvex /tmp/orvex
-
-# In the private namespaces: bind the demo's directories over the fixed ones, then run the
-# client as the calling user.
-uid="${SUDO_UID:-$(id -u)}"
-gid="${SUDO_GID:-$(id -g)}"
-cat > "$demo_dir/client.sh" << EOF
-set -e
-mount --bind '$demo_dir/etc' /etc/orvex
-mount --bind '$demo_dir/var' /var/lib/orvex
-mount --bind '$demo_dir/tmp' /tmp/orvex
-chown -R $uid:$gid '$demo_dir/var' '$demo_dir/tmp'
-exec setpriv --reuid $uid --regid $gid --clear-groups env HOME='$demo_dir' '$program'
-EOF
-$sudo env DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" LIBGL_ALWAYS_SOFTWARE="${LIBGL_ALWAYS_SOFTWARE:-}" \
-    OCULON_FRAME_LOG="${OCULON_FRAME_LOG:-}" \
-    unshare -m -i --propagation private bash "$demo_dir/client.sh" > "$demo_dir/client.out" 2>&1 &
+bash scripts/run-in-namespace.sh "$demo_dir" "$program" > "$demo_dir/client.out" 2>&1 &
 client_pid=$!
-echo "demo: the client runs against $(grep -c '"address"' "$demo_dir/site/site.json") simulated peers;" \
-    "its log is $demo_dir/tmp/orvex-oculon.log. Ctrl-C ends it."
+echo "demo: the client runs against the simulated site of $demo_dir/site (site.json, record.jsonl);" \
+    "its log is $demo_dir/tmp/orvex-oculon.log. Ctrl-C ends both."
 
 if [ -n "${DEMO_SCREENSHOT:-}" ]; then
     sleep "${DEMO_SCREENSHOT_AFTER:-40}"

@@ -116,15 +116,33 @@ QString Site::address(int index) const
 
 QGeoCoordinate Site::deviceCentre(int index) const
 {
-    return deviceCentre(m_options, index);
+    return deviceCentre(m_options, m_options.firstIndex + index);
 }
 
-QGeoCoordinate Site::deviceCentre(const SiteOptions& options, int index)
+namespace {
+
+int siteDeviceCount(const SiteOptions& options)
 {
+    return options.siteDevices > 0 ? options.siteDevices : options.devices;
+}
+
+int gridColumns(int devices)
+{
+    return devices <= 4 ? devices : int(std::ceil(std::sqrt(double(devices))));
+}
+
+} // namespace
+
+QGeoCoordinate Site::deviceCentre(const SiteOptions& options, int siteIndex)
+{
+    const int devices = siteDeviceCount(options);
+    const int columns = gridColumns(devices);
+    const int rows = (devices + columns - 1) / columns;
+    const double east = (siteIndex % columns - (columns - 1) / 2.0) * deviceSpacing;
+    const double north = ((rows - 1) / 2.0 - siteIndex / columns) * deviceSpacing;
     const QGeoCoordinate& c = options.centre;
-    const double east = (index - (options.devices - 1) / 2.0) * deviceSpacing;
-    return QGeoCoordinate(c.latitude(), c.longitude() + east / (111320.0 * std::cos(c.latitude() * M_PI / 180)),
-                          c.altitude());
+    return QGeoCoordinate(c.latitude() + north / 111320.0,
+                          c.longitude() + east / (111320.0 * std::cos(c.latitude() * M_PI / 180)), c.altitude());
 }
 
 QJsonObject Site::logicalZones(const SiteOptions& options)
@@ -135,7 +153,7 @@ QJsonObject Site::logicalZones(const SiteOptions& options)
     type->name = QStringLiteral("Restricted");
     type->color = QColor(QStringLiteral("#e53935"));
     list.types().append(type);
-    for (int i = 0; i < options.devices; ++i) {
+    for (int i = 0; i < siteDeviceCount(options); ++i) {
         const QGeoCoordinate c = deviceCentre(options, i);
         const double dLat = 1.0 / 111320.0;
         const double dLon = 1.0 / (111320.0 * std::cos(c.latitude() * M_PI / 180));
@@ -165,8 +183,9 @@ void Site::start()
         {"alarm", json::toValue(orvexcore::AlarmSettings {mediumThreshold, highThreshold})},
     };
     for (int i = 0; i < m_options.devices; ++i) {
+        const int siteIndex = m_options.firstIndex + i;
         SimDeviceOptions device;
-        device.index = i;
+        device.index = siteIndex;
         device.address = address(i);
         device.httpPort = m_options.httpPort;
         device.webSocketPort = m_options.webSocketPort;
@@ -184,13 +203,13 @@ void Site::start()
         }
         ScenarioOptions& scenario = device.scenario;
         scenario.seed = m_options.seed;
-        scenario.deviceIndex = i;
+        scenario.deviceIndex = siteIndex;
         scenario.targets = m_options.targets;
         scenario.rate = m_options.rate;
         scenario.centre = deviceCentre(i);
         scenario.radius = areaRadius;
-        scenario.deviceId = deviceIdOf(i);
-        scenario.radarUnit = radarUnitOf(i);
+        scenario.deviceId = deviceIdOf(siteIndex);
+        scenario.radarUnit = radarUnitOf(siteIndex);
         scenario.mediumThreshold = mediumThreshold;
         scenario.highThreshold = highThreshold;
         m_devices.push_back(std::make_unique<SimDevice>(device, m_recorder.get(), this));
@@ -268,13 +287,13 @@ QJsonArray Site::archiveTracks() const
     for (int i = 0; i < m_options.devices; ++i) {
         ScenarioOptions options;
         options.seed = m_options.seed;
-        options.deviceIndex = i;
+        options.deviceIndex = m_options.firstIndex + i;
         options.targets = std::min(m_options.targets, 20);
         options.rate = archiveRate;
         options.centre = deviceCentre(i);
         options.radius = areaRadius;
-        options.deviceId = deviceIdOf(i);
-        options.radarUnit = radarUnitOf(i);
+        options.deviceId = deviceIdOf(m_options.firstIndex + i);
+        options.radarUnit = radarUnitOf(m_options.firstIndex + i);
         Scenario scenario(options);
         const std::vector<ZoneArea> zones = zonesFromJson(logicalZones(m_options));
         std::map<int, orvexcore::Track> open;
@@ -321,8 +340,9 @@ QJsonObject Site::description() const
         const SimDevice& device = *m_devices[std::size_t(i)];
         const QGeoCoordinate centre = deviceCentre(i);
         QJsonObject entry {{"index", i},
+                           {"site_index", device.options().index},
                            {"id", device.deviceId()},
-                           {"name", QStringLiteral("Site %1").arg(i + 1)},
+                           {"name", QStringLiteral("Site %1").arg(device.options().index + 1)},
                            {"address", device.options().address},
                            {"http_port", m_options.httpPort},
                            {"ws_port", m_options.webSocketPort},
@@ -384,7 +404,7 @@ void Site::writeClientFiles() const
     QJsonArray devices;
     for (int i = 0; i < int(m_devices.size()); ++i) {
         const SimDevice& sim = *m_devices[std::size_t(i)];
-        orvexcore::Device device(QStringLiteral("Site %1").arg(i + 1), Model::TQ_210,
+        orvexcore::Device device(QStringLiteral("Site %1").arg(sim.options().index + 1), Model::TQ_210,
                                  http::ConnectionSettings {sim.options().address, m_options.httpPort});
         QJsonObject entry = device.toJson().toObject();
         entry.insert(QStringLiteral("id"), sim.deviceId());
@@ -405,7 +425,8 @@ void Site::writeClientFiles() const
 
     // The main map over the whole site; the agents' ports.
     // Web Mercator: 156543 m a pixel at zoom 0 on the equator; the site across some 1100 pixels.
-    const double spanMetres = (m_options.devices - 1) * deviceSpacing + 2 * areaRadius;
+    const int columns = gridColumns(siteDeviceCount(m_options));
+    const double spanMetres = (columns - 1) * deviceSpacing + 2 * areaRadius;
     const double zoom = std::clamp(
         std::log2(156543.0 * std::cos(m_options.centre.latitude() * M_PI / 180) * 1100 / spanMetres), 3.0, 16.0);
     writeJson(client.filePath(QStringLiteral("orvex-oculon.conf")),
@@ -416,6 +437,8 @@ void Site::writeClientFiles() const
                                          {"bearing", 0},
                                          {"tilt", 0}}},
                            {"plugin", QJsonObject {{"name", "osm"}}},
+                           // Every target draws its track behind it.
+                           {"target_display", QJsonObject {{"target_display_track_highlight", "ALL"}}},
                            {"controller",
                             QJsonObject {{"controller_port", m_options.agentPort},
                                          {"controller_break_port", m_options.agentBreakPort},

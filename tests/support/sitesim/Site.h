@@ -24,6 +24,11 @@ struct SiteOptions
     /// Where site.json, record.jsonl and the client's files go.
     QString directory;
     int devices = 3;
+    /// A site served by several simulations: the site's number of devices (0: devices) and the
+    /// site's index of this one's first device. Ids, places, targets and zones follow the site's
+    /// index, so the simulations' files merge into one site.
+    int siteDevices = 0;
+    int firstIndex = 0;
     int targets = 20;
     double rate = 5.0;
     unsigned seed = 1;
@@ -73,7 +78,9 @@ public:
     QString address(int index) const;
     /// The centre of the n-th device's area.
     QGeoCoordinate deviceCentre(int index) const;
-    static QGeoCoordinate deviceCentre(const SiteOptions& options, int index);
+    /// The centre of the area of the device with the site's index \a siteIndex: the devices stand
+    /// in a row, or in a square grid when more than four.
+    static QGeoCoordinate deviceCentre(const SiteOptions& options, int siteIndex);
     /// The description written to site.json.
     QJsonObject description() const;
 

@@ -2,6 +2,7 @@
 // server and management agents, all on loopback.
 //   site-sim --dir DIR [--devices 3] [--targets 20] [--rate 5] [--seed 1]
 //            [--first-address 127.0.5.1] [--login admin] [--password ""]
+//            [--site-devices N --first-index K]
 //            [--fault KIND[@device-index]]... [--fault-after-ms 5000] [--refuse ROUTE[@device-index]]...
 //            [--no-cameras] [--no-archive] [--no-agents] [--record tracks|events]
 //            [--http-port 18080] [--ws-port 23502] [--rtsp-port 18554]
@@ -42,6 +43,9 @@ int main(int argc, char** argv)
     parser.addOptions({
         {"dir", "Directory of the site's files.", "dir"},
         {"devices", "Number of device services.", "count", "3"},
+        {"site-devices", "Devices of the whole site, when several simulations serve it (0: --devices).", "count",
+         "0"},
+        {"first-index", "The site's index of the first device of this simulation.", "index", "0"},
         {"targets", "Targets per device service.", "count", "20"},
         {"rate", "Track pushes per second.", "hz", "5"},
         {"seed", "Seed of the scenario.", "seed", "1"},
@@ -79,6 +83,8 @@ int main(int argc, char** argv)
     };
     options.devices = number("devices", 1, 250);
     options.targets = number("targets", 0, 5000);
+    options.siteDevices = number("site-devices", 0, 10000);
+    options.firstIndex = number("first-index", 0, 10000);
     options.httpPort = number("http-port", 1, 65535);
     options.webSocketPort = number("ws-port", 1, 65535);
     options.rtspPort = number("rtsp-port", 1, 65535);
@@ -94,6 +100,8 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("--seed must be a whole number"));
     if (!ok)
         return 2;
+    if (options.siteDevices > 0 && options.firstIndex + options.devices > options.siteDevices)
+        return fail(QStringLiteral("--first-index plus --devices exceeds --site-devices"));
     const QHostAddress first(parser.value("first-address"));
     if (first.isNull() || !first.isLoopback() || first.protocol() != QAbstractSocket::IPv4Protocol)
         return fail(QStringLiteral("--first-address must be an IPv4 loopback address"));
