@@ -1,5 +1,6 @@
 #include "FrameLog.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -72,6 +73,25 @@ void startFrameLog(QQuickWindow* window)
     state->lastWatchNs = state->clock.nsecsElapsed();
     watch->start();
     period->start();
+}
+
+void startFrameTimesLog(QQuickWindow* window)
+{
+    const QString path = qEnvironmentVariable("ORVEX_OCULON_FRAME_LOG");
+    if (path.isEmpty())
+        return;
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    // Written where the frame is swapped (the render thread, when there is one): the time is the
+    // frame's own, and only that thread touches the file.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [file] {
+            file->write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n');
+            file->flush();
+        },
+        Qt::DirectConnection);
 }
 
 } // namespace oculon

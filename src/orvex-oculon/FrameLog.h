@@ -11,4 +11,10 @@ namespace oculon {
 /// late). Without the variable it does nothing.
 void startFrameLog(QQuickWindow* window);
 
+/// For tests of a running client: when the environment variable ORVEX_OCULON_FRAME_LOG names a
+/// file, appends to it the wall-clock time in milliseconds since the epoch of every frame that
+/// \a window swaps, one a line, as it is swapped: a test measures from it how soon the window
+/// paints after an input it sent. Without the variable it does nothing.
+void startFrameTimesLog(QQuickWindow* window);
+
 } // namespace oculon

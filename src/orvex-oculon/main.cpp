@@ -76,8 +76,6 @@
 
 #include <QClipboard>
 #include <QDate>
-#include <QDateTime>
-#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
@@ -142,30 +140,6 @@ void reportFirstFrame(QQuickWindow* window)
         QObject::disconnect(*connection);
         APPKIT_LOG(SeverityLevel::Debug) << "Main window shown";
     });
-}
-
-/// With ORVEX_OCULON_FRAME_LOG set to a file, appends the wall-clock time in milliseconds of every
-/// frame the window swaps, one a line: end-to-end tests measure from it how soon the window paints
-/// after an input, benchmarks its frame intervals. Off (and free) when the variable is unset.
-void logFramesWhenAsked(QQuickWindow* window)
-{
-    const QString path = qEnvironmentVariable("ORVEX_OCULON_FRAME_LOG");
-    if (path.isEmpty())
-        return;
-    auto file = std::make_shared<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
-        APPKIT_LOG(SeverityLevel::Warning) << "Cannot open the frame log " << strings::toUtf8(path);
-        return;
-    }
-    // Written where the frame is swapped (the render thread, when there is one): the time is the
-    // frame's own, and only that thread touches the file.
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [file] {
-            file->write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n');
-            file->flush();
-        },
-        Qt::DirectConnection);
 }
 
 } // namespace
@@ -509,8 +483,8 @@ int main(int argc, char* argv[])
         auto* window = qobject_cast<QQuickWindow*>(root);
         if (window && root->objectName() != QLatin1String(splashScreenName)) {
             reportFirstFrame(window);
-            logFramesWhenAsked(window);
             oculon::startFrameLog(window);
+            oculon::startFrameTimesLog(window);
         }
     }
 

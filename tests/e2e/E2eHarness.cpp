@@ -369,6 +369,10 @@ void E2eTest::installClientFiles(const Site& site)
             EXPECT_TRUE(copyTree(it.filePath(), path(QStringLiteral("var/cache/")) + name));
         }
     }
+    // The client's configuration the site wrote beside (DIR/etc): its archive, streams and agents.
+    const QString config = site.description.value(QStringLiteral("client_config")).toString();
+    if (!config.isEmpty() && QFileInfo(config).isDir())
+        EXPECT_TRUE(copyTree(config, path(QStringLiteral("etc"))));
     // The harness's log set-up stays, whatever the site brought.
     writeFile(configFile(QStringLiteral("orvex-oculon.log.ini")), logIni);
 }
@@ -408,6 +412,14 @@ void E2eTest::writeMainMapView(const QGeoCoordinate& centre, double zoom)
         view.insert(QStringLiteral("name"), QStringLiteral("View"));
     preferences.insert(QStringLiteral("map_parameters"), view);
     preferences.insert(QStringLiteral("plugin"), QJsonObject {{QStringLiteral("name"), QStringLiteral("osm")}});
+    writeFile(cacheFile(QStringLiteral("orvex-oculon.conf")), QJsonDocument(preferences).toJson());
+}
+
+void E2eTest::writeMainPreferences(const QJsonObject& members)
+{
+    QJsonObject preferences = readCacheJson(QStringLiteral("orvex-oculon.conf"));
+    for (auto it = members.begin(); it != members.end(); ++it)
+        preferences.insert(it.key(), it.value());
     writeFile(cacheFile(QStringLiteral("orvex-oculon.conf")), QJsonDocument(preferences).toJson());
 }
 
@@ -592,7 +604,8 @@ qint64 E2eTest::paintLatencyAfterInput(const QPoint& screen, int timeoutMs)
         const QVector<qint64> times = frameTimes();
         return times.isEmpty() ? qint64(0) : times.last();
     };
-    waitUntil([&] { return QDateTime::currentMSecsSinceEpoch() - lastFrame() >= 300; }, 5000, 20);
+    if (!waitUntil([&] { return QDateTime::currentMSecsSinceEpoch() - lastFrame() >= 300; }, 5000, 20))
+        std::cerr << "paint latency: the window never came to rest, the frame measured may not answer the input\n";
     const qint64 sent = QDateTime::currentMSecsSinceEpoch();
     bool ok = false;
     xdotool({QStringLiteral("click"), m_wheelUp ? QStringLiteral("4") : QStringLiteral("5")}, &ok);
@@ -648,6 +661,26 @@ QPointF colourCentroid(const QImage& image, const QColor& color, int tolerance, 
     if (count)
         *count = n;
     return n ? QPointF(sx / n, sy / n) : QPointF();
+}
+
+int pixelsOfHue(const QImage& image, const QColor& color, double saturation, const QRect& area, QRect* box)
+{
+    const double hue = color.hsvHueF() * 360;
+    const QRect within = area.isEmpty() ? image.rect() : area.intersected(image.rect());
+    QRect found;
+    int n = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.hsvSaturationF() > saturation && std::abs(pixel.hsvHueF() * 360 - hue) < 8) {
+                found = found.united(QRect(x, y, 1, 1));
+                ++n;
+            }
+        }
+    }
+    if (box)
+        *box = found;
+    return n;
 }
 
 int pixelsNear(const QImage& image, const QPointF& centre, int radius, const QColor& color, int tolerance)

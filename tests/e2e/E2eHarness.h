@@ -126,9 +126,10 @@ protected:
     /// added) when it did not come up. Its client files are copied into the client's directories
     /// when \a installClientFiles.
     Site* startSite(const QString& name, const SiteOptions& options, bool installClientFiles = true);
-    /// Copies what \a site wrote for the client (DIR/client/) into the client's fixed directories:
-    /// files at the top go into the cache directory, the folders "etc", "cache" and "tmp" into
-    /// the configuration, cache and scratch directories.
+    /// Copies what \a site wrote for the client into the client's fixed directories: the files of
+    /// DIR/client/ into the cache directory (its folders "etc", "cache" and "tmp" into the
+    /// configuration, cache and scratch directories), and the folder site.json names as
+    /// "client_config" into the configuration directory.
     void installClientFiles(const Site& site);
     /// Starts the fake device service (tests/support/fakedevice) with \a arguments and waits for
     /// "fake-device ready"; nullptr (with a failure added) when it did not come up.
@@ -140,6 +141,9 @@ protected:
     /// Writes the main map's view (centre, zoom) and the "osm" plug-in that reads its tiles
     /// offline into the main preferences ("orvex-oculon.conf"), keeping what else is there.
     void writeMainMapView(const QGeoCoordinate& centre, double zoom);
+    /// Puts every member of \a members into the main preferences ("orvex-oculon.conf"), keeping
+    /// the others.
+    void writeMainPreferences(const QJsonObject& members);
     /// A cache file's JSON object (empty when it is missing or unreadable).
     QJsonObject readCacheJson(const QString& name) const;
 
@@ -203,6 +207,12 @@ QPointF mercatorScreenPoint(const QGeoCoordinate& coord, const QGeoCoordinate& c
 /// \a area (the whole image when empty), and how many there are (0: none).
 QPointF colourCentroid(const QImage& image, const QColor& color, int tolerance, int* count = nullptr,
                        const QRect& area = QRect());
+
+/// How many pixels of \a image inside \a area (the whole image when empty) have the hue of \a color
+/// (within 8 degrees) and more than \a saturation, and their bounding box in \a box: a colour drawn
+/// with some opacity over the map keeps its hue.
+int pixelsOfHue(const QImage& image, const QColor& color, double saturation, const QRect& area = QRect(),
+                QRect* box = nullptr);
 
 /// How many pixels of \a image within \a radius of \a centre are within \a tolerance of \a color.
 int pixelsNear(const QImage& image, const QPointF& centre, int radius, const QColor& color, int tolerance);

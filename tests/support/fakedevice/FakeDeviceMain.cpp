@@ -1,11 +1,13 @@
 // A fake device service for end-to-end tests of the client:
 //   fake-device [--address 127.0.0.2] [--http-port 8080] [--ws-port 23502]
 //               [--login admin] [--password ""] [--routes routes.json]
-//               [--push topics.json] [--push-interval-ms 1000] [--login-delay-ms 0]
+//               [--push topics.json] [--push-interval-ms 1000] [--push-when-heard] [--login-delay-ms 0]
 //               [--radar settings.json] [--radar-unit CONNECTED] [--camera]
 //               [--fault route=status[@delay-ms]]...
 // routes.json: {"device/get_device_id": {...reply...}, ...}, each served as POST and as GET;
-// topics.json: an array of objects, each pushed to every WebSocket peer in turn.
+// topics.json: an array of objects, each pushed to every WebSocket peer in turn; with
+// --push-when-heard the turn moves on only while a peer is connected, so a peer that connects late
+// still gets the first objects.
 // --radar serves the radar routes from a model holding the settings snapshot of the file, with
 // the radar unit in the state of --radar-unit; --camera serves the camera routes from a model.
 // --fault answers a route with a status instead (0: an empty 200), after an optional delay.
@@ -53,6 +55,7 @@ int main(int argc, char** argv)
         {"routes", "JSON file of route replies.", "file"},
         {"push", "JSON file with an array of objects to push.", "file"},
         {"push-interval-ms", "Interval between pushes.", "ms", "1000"},
+        {"push-when-heard", "Move on in the pushes only while a WebSocket peer is connected."},
         {"login-delay-ms", "Delay before each login answer.", "ms", "0"},
         {"radar", "Serve the radar routes; JSON file of the settings snapshot.", "file"},
         {"radar-unit", "The radar unit's connection state.", "state", "DISCONNECTED"},
@@ -81,8 +84,9 @@ int main(int argc, char** argv)
         pushes = readJson(parser.value("push")).array();
     QTimer pushTimer;
     int next = 0;
+    const bool pushWhenHeard = parser.isSet("push-when-heard");
     QObject::connect(&pushTimer, &QTimer::timeout, [&]() {
-        if (pushes.isEmpty())
+        if (pushes.isEmpty() || (pushWhenHeard && device.webSocketPeers() == 0))
             return;
         device.push(pushes.at(next % pushes.size()).toObject());
         ++next;

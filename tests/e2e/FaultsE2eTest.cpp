@@ -1,0 +1,237 @@
+#include "../src/orvex-oculon/ProgramDevices.h"
+#include "E2eHarness.h"
+#include "FakeSiteScenes.h"
+
+#include "LoopbackBlocks.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+
+namespace zelttest::e2e {
+
+namespace {
+
+// The connection's ping interval and pong limit: a peer that vanished shows within their sum.
+const int pongLimitMs = 5000 + 4000;
+
+/// A drone crossing the view from west to east for \a steps pushes (as long as the test runs).
+FakeTarget crossingDrone(int source, int steps = 3000)
+{
+    FakeTarget drone;
+    drone.source = source;
+    drone.objectClass = orvexcore::ObjectClass::DRONE;
+    drone.from = QGeoCoordinate(sceneCentre.latitude() + 0.001, sceneCentre.longitude() - 0.004, 60);
+    drone.stepLongitude = 0.00005;
+    drone.steps = steps;
+    return drone;
+}
+
+/// The centre of the drone's red on the map (right of the side panel), or a null point.
+QPointF droneOnScreen(const QImage& image, const QRect& window)
+{
+    int n = 0;
+    const QPointF at = colourCentroid(image, droneRed, 30, &n, window.adjusted(400, 0, 0, -100));
+    return n > 20 ? at : QPointF();
+}
+
+} // namespace
+
+class FaultsE2eTest : public E2eTest
+{
+protected:
+    /// Writes the device list of one device "Kilo" at \a host and the main map's view.
+    void writeClientFiles(const QString& host)
+    {
+        writeFile(
+            cacheFile("orvex-oculon_devices.json"),
+            QJsonDocument(QJsonObject {{"devices", QJsonArray {deviceEntry("device-k", "Kilo", host)}}}).toJson());
+        writeMainMapView(sceneCentre, 16);
+    }
+
+    Process* startDevice(const QString& host, const QString& pushes, const QStringList& more = {})
+    {
+        writeFile(path("routes.json"), QJsonDocument(fakeDeviceRoutes("device-k", "unit-k")).toJson());
+        return startFakeDevice("device-k",
+                               QStringList {"--address", host, "--http-port", "18080", "--routes", path("routes.json"),
+                                            "--push", pushes, "--push-interval-ms", "200", "--push-when-heard"}
+                                   + more);
+    }
+
+    /// The median of five paint latencies after an input over the main window's map.
+    qint64 medianPaintLatency(const QRect& window)
+    {
+        QVector<qint64> latencies;
+        for (int i = 0; i < 5; ++i)
+            latencies.append(paintLatencyAfterInput(window.center() + QPoint(150, 0)));
+        std::sort(latencies.begin(), latencies.end());
+        std::cerr << "paint latencies after input (ms):";
+        for (qint64 latency : latencies)
+            std::cerr << ' ' << latency;
+        std::cerr << '\n';
+        return latencies.first() < 0 ? -1 : latencies.at(latencies.size() / 2);
+    }
+};
+
+/// A device service killed with SIGKILL shows as unavailable within the pong limit and its live
+/// targets leave the map; started again, it is reconnected and its target moves again.
+TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetMovesAgain)
+{
+    const QString host = loopback::e2eHarness.address(12);
+    writeFile(path("pushes.json"),
+              QJsonDocument(fakeTrackPushes("device-k", "unit-k", {crossingDrone(41)}, 3000)).toJson());
+    Process* device = startDevice(host, path("pushes.json"));
+    ASSERT_NE(device, nullptr);
+    writeClientFiles(host);
+    ASSERT_TRUE(startClient());
+    const QRect window = mainWindowGeometry();
+    ASSERT_TRUE(waitForLog("state set to CONNECTED", 30000)) << clientLog().toStdString();
+    ASSERT_TRUE(waitForLog("Device track 41 appeared", 30000)) << clientLog().toStdString();
+
+    const int killedAt = clientLog().size();
+    QElapsedTimer sinceKill;
+    sinceKill.start();
+    device->signal(SIGKILL);
+    ASSERT_TRUE(device->waitForExit(10000));
+    ASSERT_TRUE(waitForLog("state set to DISCONNECTED", 60000, killedAt)) << clientLog().toStdString();
+    EXPECT_LE(sinceKill.elapsed(), pongLimitMs + 3000) << "unavailable only after " << sinceKill.elapsed() << " ms";
+    // Its live target leaves the map with it.
+    EXPECT_TRUE(waitUntil([&] { return droneOnScreen(grab("service_killed"), window).isNull(); }, 10000, 500))
+        << "the dead service's target is still shown";
+
+    const int restartedAt = clientLog().size();
+    device = startDevice(host, path("pushes.json"));
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(waitForLog("state set to CONNECTED", 60000, restartedAt)) << clientLog().toStdString();
+    ASSERT_TRUE(waitForLog("Device track 41 appeared", 30000, restartedAt)) << clientLog().toStdString();
+    QTest::qWait(1000);
+    const QPointF first = droneOnScreen(grab("service_back_1"), window);
+    QTest::qWait(2000);
+    const QPointF second = droneOnScreen(grab("service_back_2"), window);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_GT(second.x() - first.x(), 5) << "the target does not move east again";
+}
+
+namespace {
+
+/// A device service that misbehaves, and the line the client logs about it.
+struct Misbehaviour
+{
+    const char* name;
+    std::function<QJsonArray()> pushes;
+    QStringList options;
+    const char* logged;
+};
+
+void PrintTo(const Misbehaviour& misbehaviour, std::ostream* out)
+{
+    *out << misbehaviour.name;
+}
+
+QJsonArray pushesWithGarbage()
+{
+    QJsonArray pushes = fakeTrackPushes("device-k", "unit-k", {crossingDrone(51, 10)}, 600);
+    for (int i = 3; i < pushes.size(); i += 4)
+        pushes[i] = QJsonObject {{"type", "tracks"}, {"tracks", "no tracks here"}};
+    return pushes;
+}
+
+QJsonArray pushesWithHugeMessage()
+{
+    QJsonArray pushes = fakeTrackPushes("device-k", "unit-k", {crossingDrone(52, 10)}, 600);
+    pushes[5] = QJsonObject {{"type", "tracks"}, {"tracks", QString(16 * 1024 * 1024, QLatin1Char('x'))}};
+    return pushes;
+}
+
+class MisbehavingServiceE2eTest : public FaultsE2eTest, public ::testing::WithParamInterface<Misbehaviour>
+{
+};
+
+} // namespace
+
+/// A device service that sends frames that are not the protocol, a 16 MB message, or answers
+/// after 30 s: the client logs the fault and still paints within 200 ms of an input.
+TEST_P(MisbehavingServiceE2eTest, ClientStaysResponsiveAndLogsTheFault)
+{
+    const QString host = loopback::e2eHarness.address(16);
+    writeFile(path("pushes.json"), QJsonDocument(GetParam().pushes()).toJson(QJsonDocument::Compact));
+    ASSERT_NE(startDevice(host, path("pushes.json"), GetParam().options), nullptr);
+    writeClientFiles(host);
+    ASSERT_TRUE(startClient());
+    const QRect window = mainWindowGeometry();
+    ASSERT_TRUE(window.isValid());
+    EXPECT_TRUE(waitForLog(GetParam().logged, 45000)) << clientLog().toStdString();
+    const qint64 latency = medianPaintLatency(window);
+    EXPECT_GE(latency, 0) << "no frame after an input";
+    EXPECT_LE(latency, 200) << "median paint latency after input";
+    grab("responsive");
+    EXPECT_TRUE(stopClient()) << "the client did not end cleanly";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MisbehavingServiceE2eTest,
+    ::testing::Values(Misbehaviour {"Garbage", pushesWithGarbage, {}, "WebSocket message handling failed"},
+                      Misbehaviour {"HugeMessage", pushesWithHugeMessage, {}, "WebSocket message handling failed"},
+                      Misbehaviour {"SlowAnswers",
+                                    [] { return fakeTrackPushes("device-k", "unit-k", {crossingDrone(53, 10)}, 600); },
+                                    {"--fault", "device/get_unit_info_list=0@30000", "--fault",
+                                     "device/get_service_settings=0@30000"},
+                                    "device/get_unit_info_list failed: Read error"}),
+    [](const ::testing::TestParamInfo<Misbehaviour>& info) { return std::string(info.param.name); });
+
+/// The client killed with SIGKILL while alarms keep coming and it writes its files starts again
+/// with every file readable (no ".bad" copy, no load warning) and the journal whole.
+TEST_F(FaultsE2eTest, ClientKilledWhileWritingStartsAgainWithEveryFileReadable)
+{
+    const QString host = loopback::e2eHarness.address(20);
+    // Twenty people, one raising a high alarm every 400 ms.
+    QList<FakeTarget> walkers;
+    for (int i = 0; i < 20; ++i) {
+        FakeTarget walker;
+        walker.source = 60 + i;
+        walker.objectClass = orvexcore::ObjectClass::HUMAN;
+        walker.from = QGeoCoordinate(sceneCentre.latitude() - 0.002 + i * 0.0002, sceneCentre.longitude() - 0.002, 0);
+        walker.stepLongitude = 0.00002;
+        walker.steps = 200;
+        walker.alarm = orvexcore::AlarmLevel::HIGH;
+        walker.alarmAt = 2 + 2 * i;
+        walkers.append(walker);
+    }
+    writeFile(path("pushes.json"), QJsonDocument(fakeTrackPushes("device-k", "unit-k", walkers, 3000)).toJson());
+    ASSERT_NE(startDevice(host, path("pushes.json")), nullptr);
+    writeClientFiles(host);
+    ASSERT_TRUE(startClient());
+    ASSERT_TRUE(waitForLog("Alarms(1) for track 70 inserted", 30000)) << clientLog().toStdString();
+    const int rowsBefore = readCacheJson("orvex-oculon_alarms.json").value("alarm_events").toArray().size();
+    killClient(SIGKILL);
+    ASSERT_FALSE(client()->running());
+
+    const int restartedAt = clientLog().size();
+    ASSERT_TRUE(startClient());
+    ASSERT_TRUE(waitForLog("state set to CONNECTED", 30000, restartedAt));
+    QTest::qWait(1000);
+    EXPECT_TRUE(stopClient());
+    const QString restartedLog = clientLog().mid(restartedAt);
+    // A file that is not whole JSON is kept as ".bad" with a warning; none may be.
+    EXPECT_FALSE(restartedLog.contains("failed to load and was")) << restartedLog.toStdString();
+    EXPECT_FALSE(restartedLog.contains("InvalidJson")) << restartedLog.toStdString();
+    const QStringList bad = QDir(path("var/cache")).entryList({"*.bad"}, QDir::Files);
+    EXPECT_TRUE(bad.isEmpty()) << bad.join(", ").toStdString();
+    for (const QString& name : QDir(path("var/cache")).entryList({"*.json", "*.conf"}, QDir::Files)) {
+        QJsonParseError error;
+        QJsonDocument::fromJson(readFile(cacheFile(name)), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << name.toStdString() << " is not whole";
+    }
+    // Every row the journal had written before the kill is still there.
+    EXPECT_GE(readCacheJson("orvex-oculon_alarms.json").value("alarm_events").toArray().size(), rowsBefore);
+    EXPECT_GT(rowsBefore, 0);
+}
+
+} // namespace zelttest::e2e
