@@ -54,7 +54,8 @@ inline constexpr Block prioritizer {"loopback_127_0_3_10_to_13",   "127.0.3.10",
 inline constexpr Block settingsSync {"loopback_127_0_0_140_to_145", "127.0.0.140", 6}; // tests/src/frontend (settings synchronisation, .140 to .142), tests/src/orvex-oculon (its wiring, .143 to .145)
 inline constexpr Block siteSim {"loopback_127_0_2_0_to_15",      "127.0.2.0",   16}; // tests/support/sitesim
 inline constexpr Block e2eHarness {"loopback_127_0_2_16_to_63",   "127.0.2.16",  48}; // tests/e2e (harness, tracks, alarms, faults)
-// Free for later suites: 127.0.0.156 to 159, 127.0.0.161 to 169, 127.0.0.172 to 189, 127.0.0.194 onwards, 127.0.2.64 onwards.
+inline constexpr Block e2eOperator {"loopback_127_0_2_64_to_127",  "127.0.2.64",  64}; // tests/e2e (steering, camera overlay, archive, administration)
+// Free for later suites: 127.0.0.156 to 159, 127.0.0.161 to 169, 127.0.0.172 to 189, 127.0.0.194 onwards, 127.0.2.128 onwards.
 // The simulated site takes 127.0.5.1 onwards by default (the demo) and the soak 127.0.4.0 onwards.
 // clang-format on
 

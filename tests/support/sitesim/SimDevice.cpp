@@ -92,6 +92,8 @@ SimDevice::SimDevice(SimDeviceOptions options, Recorder* recorder, QObject* pare
     m_camera->setValue(QStringLiteral("connection_state"), QStringLiteral("CONNECTED"));
     m_settings = std::make_unique<FakeServiceSettings>(*m_device, m_options.serviceSettings, false);
 
+    for (const QString& route : m_options.refusedRoutes)
+        m_device->setFault(route, FakeFault::Forbidden);
     if (m_options.faults.count(SimFault::Slow))
         m_device->setFaultOfEveryRoute(FakeFault::Delay, m_options.slowDelay);
 

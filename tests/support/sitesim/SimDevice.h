@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <set>
 
@@ -67,6 +68,8 @@ struct SimDeviceOptions
     /// The faults of the pushes begin this long after the first WebSocket peer connected.
     std::chrono::milliseconds faultAfter {5000};
     std::chrono::milliseconds slowDelay {30000};
+    /// REST routes answered with 403 (the request is still recorded).
+    QStringList refusedRoutes;
 };
 
 /// One device service of the site: the fake device service with its radar, camera and service

@@ -218,6 +218,10 @@ void Site::start()
         device.password = m_options.password;
         device.serviceSettings = serviceSettings;
         device.faultAfter = m_options.faultAfter;
+        for (const auto& [route, index] : m_options.refusals) {
+            if (index < 0 || index == i)
+                device.refusedRoutes.append(route);
+        }
         for (const auto& [fault, index] : m_options.faults) {
             if (index < 0 || index == i)
                 device.faults.insert(fault);

@@ -44,6 +44,8 @@ struct SiteOptions
     /// Faults with the index of their device, -1 for every device.
     std::vector<std::pair<SimFault, int>> faults;
     std::chrono::milliseconds faultAfter {5000};
+    /// REST routes answered with 403, each on one device (its index) or on all (-1).
+    std::vector<std::pair<QString, int>> refusals;
     bool cameras = true;
     bool archive = true;
     bool agents = true;

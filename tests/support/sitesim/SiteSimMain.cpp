@@ -3,13 +3,14 @@
 //   site-sim --dir DIR [--devices 3] [--targets 20] [--rate 5] [--seed 1]
 //            [--first-address 127.0.5.1] [--login admin] [--password ""]
 //            [--site-devices N --first-index K]
-//            [--fault KIND[@device-index]]... [--fault-after-ms 5000]
+//            [--fault KIND[@device-index]]... [--fault-after-ms 5000] [--refuse ROUTE[@device-index]]...
 //            [--no-cameras] [--no-archive] [--no-agents] [--record tracks|events]
 //            [--http-port 18080] [--ws-port 23502] [--rtsp-port 18554]
 //            [--agent-port 18081] [--agent-break-port 18082]
-// Fault kinds: garbage, huge, slow, silent. Writes DIR/site.json, DIR/record.jsonl, the client's
-// cache files in DIR/client and its configuration in DIR/etc, then prints "site-sim ready".
-// SIGINT and SIGTERM end it cleanly.
+// Fault kinds: garbage, huge, slow, silent. --refuse answers a REST route (e.g.
+// "radar/set_sensitivity") with 403, as a service refuses a setting it does not permit.
+// Writes DIR/site.json, DIR/record.jsonl, the client's cache files in DIR/client and its
+// configuration in DIR/etc, then prints "site-sim ready". SIGINT and SIGTERM end it cleanly.
 #include "Site.h"
 
 #include <qt/UnixSignalHandler>
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
         {"login", "Login of the device services.", "login", "admin"},
         {"password", "Password of the device services.", "password", ""},
         {"fault", "KIND[@device-index]: garbage, huge, slow or silent.", "fault"},
+        {"refuse", "ROUTE[@device-index]: answer the REST route with 403.", "route"},
         {"fault-after-ms", "Delay of the push faults after the first WebSocket peer.", "ms", "5000"},
         {"no-cameras", "Start no RTSP cameras."},
         {"no-archive", "Start no archive server."},
@@ -111,6 +113,14 @@ int main(int argc, char** argv)
             return fail(QStringLiteral("unknown fault \"%1\" (garbage, huge, slow or silent, @index below --devices)")
                             .arg(text));
         options.faults.push_back(fault);
+    }
+    for (const QString& text : parser.values("refuse")) {
+        const QString route = text.section('@', 0, 0);
+        bool numbered = true;
+        const int index = text.contains('@') ? text.section('@', 1).toInt(&numbered) : -1;
+        if (route.isEmpty() || !numbered || index >= options.devices)
+            return fail(QStringLiteral("bad refusal \"%1\" (ROUTE[@index below --devices])").arg(text));
+        options.refusals.emplace_back(route, index);
     }
     options.cameras = !parser.isSet("no-cameras");
     options.archive = !parser.isSet("no-archive");

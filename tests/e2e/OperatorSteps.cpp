@@ -1,0 +1,138 @@
+#include "OperatorSteps.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+
+namespace zelttest::e2e {
+
+namespace {
+
+// Where the rows of the settings dialog's pages stand below the dialog's top edge, in pixels of
+// the dialog as it is drawn at the default font: the header (back, title, page name) takes the
+// first 110 or so, then rows of about 64 pixels each.
+constexpr int devicesRowOffset = 130; // "Devices" on the main menu
+constexpr int deviceListFirstRow = 142; // the first device on the device list
+constexpr int deviceListRowHeight = 64;
+constexpr int deviceMenuFirstRow = 142; // "Controller" on a device's menu
+constexpr int deviceMenuRowHeight = 64;
+
+} // namespace
+
+QRect settingsDialog(const QImage& shot, const QRect& window)
+{
+    // The dimmed window behind the dialog is never brighter than the middle grey; the dialog's
+    // panel is near white except for its delimiters.
+    const int x = window.center().x();
+    int top = -1;
+    int bottom = -1;
+    for (int y = std::max(window.top(), 0); y <= std::min(window.bottom(), shot.height() - 1); ++y) {
+        if (QColor(shot.pixel(x, y)).lightness() > 235) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    }
+    if (top < 0)
+        return QRect();
+    const int y = (top + bottom) / 2;
+    int left = x;
+    while (left > window.left() && QColor(shot.pixel(left - 1, y)).lightness() > 200)
+        --left;
+    int right = x;
+    while (right < window.right() && QColor(shot.pixel(right + 1, y)).lightness() > 200)
+        ++right;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+bool sameArea(const QImage& a, const QImage& b, const QRect& area)
+{
+    if (a.isNull() || b.isNull())
+        return false;
+    const QRect box = area.intersected(a.rect()).intersected(b.rect());
+    return a.copy(box) == b.copy(box);
+}
+
+QImage OperatorE2eTest::look() const
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+QImage OperatorE2eTest::settledGrab(const QString& name, const QRect& area, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage last = look();
+    while (timer.elapsed() < timeoutMs) {
+        QTest::qWait(150);
+        QImage next = look();
+        if (!next.isNull() && sameArea(last, next, area.isEmpty() ? next.rect() : area))
+            break;
+        last = std::move(next);
+    }
+    // The settled screen is kept among the test's artefacts.
+    return grab(name);
+}
+
+QImage OperatorE2eTest::clickAndSettle(const QPoint& at, const QString& name, const QRect& watched, int timeoutMs)
+{
+    const QImage before = look();
+    const QRect area = watched.isEmpty() ? before.rect() : watched;
+    if (!click(at)) {
+        ADD_FAILURE() << "xdotool could not click at " << at.x() << "," << at.y();
+        return QImage();
+    }
+    QImage changed;
+    const bool answered = waitUntil(
+        [&] {
+            changed = look();
+            return !changed.isNull() && !sameArea(before, changed, area);
+        },
+        timeoutMs, 100);
+    if (!answered) {
+        ADD_FAILURE() << "the screen did not answer a click at " << at.x() << "," << at.y() << " ("
+                      << name.toStdString() << ")";
+        return QImage();
+    }
+    return settledGrab(name, area);
+}
+
+QRect OperatorE2eTest::openDevicePage(const QRect& window, int deviceRow, int page, QImage* shot)
+{
+    // The settings button: the first of the column of buttons at the window's top right.
+    QImage screen = clickAndSettle(window.topLeft() + QPoint(window.width() - 40, 39), QStringLiteral("settings_menu"));
+    QRect dialog = settingsDialog(screen, window);
+    if (dialog.isEmpty()) {
+        ADD_FAILURE() << "no settings dialog";
+        return QRect();
+    }
+    screen = clickAndSettle(QPoint(dialog.center().x(), dialog.top() + devicesRowOffset),
+                            QStringLiteral("settings_devices"));
+    dialog = settingsDialog(screen, window);
+    if (dialog.isEmpty()) {
+        ADD_FAILURE() << "no device list";
+        return QRect();
+    }
+    screen = clickAndSettle(
+        QPoint(dialog.center().x(), dialog.top() + deviceListFirstRow + deviceRow * deviceListRowHeight),
+        QStringLiteral("settings_device"));
+    dialog = settingsDialog(screen, window);
+    if (dialog.isEmpty()) {
+        ADD_FAILURE() << "no device menu";
+        return QRect();
+    }
+    screen = clickAndSettle(QPoint(dialog.center().x(), dialog.top() + deviceMenuFirstRow + page * deviceMenuRowHeight),
+                            QStringLiteral("settings_page"));
+    dialog = settingsDialog(screen, window);
+    if (dialog.isEmpty())
+        ADD_FAILURE() << "no device page";
+    if (shot)
+        *shot = screen;
+    return dialog;
+}
+
+} // namespace zelttest::e2e

@@ -1,0 +1,44 @@
+#pragma once
+
+// The operator's walk through the client's windows in the end-to-end tests: the settings dialog's
+// pages found on the screen, clicks that wait until the screen has answered and settled.
+
+#include "E2eHarness.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+namespace zelttest::e2e {
+
+/// The settings dialog: the bright panel over the dimmed main window, found down the window's
+/// centre column (empty when no dialog is open).
+QRect settingsDialog(const QImage& shot, const QRect& window);
+
+/// Whether \a a and \a b hold the same pixels inside \a area.
+bool sameArea(const QImage& a, const QImage& b, const QRect& area);
+
+class OperatorE2eTest : public E2eTest
+{
+protected:
+    /// The screen as it is now, not kept as an artefact.
+    QImage look() const;
+    /// Grabs until two grabs in a row hold the same pixels inside \a area (the whole screen when
+    /// empty): its transitions have ended. Waits at most \a timeoutMs, as some indicators turn for
+    /// as long as they wait; the last grab, saved as \a name.
+    QImage settledGrab(const QString& name, const QRect& area = QRect(), int timeoutMs = 3000);
+    /// Clicks at \a at, waits until the pixels inside \a watched (the whole screen when empty)
+    /// differ from before the click, then until they settle; the settled grab, or a null
+    /// image (with a failure added) when nothing changed within \a timeoutMs.
+    QImage clickAndSettle(const QPoint& at, const QString& name, const QRect& watched = QRect(), int timeoutMs = 20000);
+    /// Opens the settings dialog over the main window \a window and walks to the page \a page
+    /// (a row of the device's menu, see DevicePage) of the \a deviceRow-th device of the list;
+    /// the dialog's rectangle on the last grab \a shot (empty, with a failure added, on the way).
+    QRect openDevicePage(const QRect& window, int deviceRow, int page, QImage* shot);
+
+    /// Rows of a device's menu in the settings dialog.
+    enum DevicePage { ControllerPage = 0, RadarPage = 1, CameraPage = 2, StatusPage = 3 };
+};
+
+} // namespace zelttest::e2e

@@ -1,0 +1,199 @@
+#include "OperatorSteps.h"
+
+#include "LoopbackBlocks.h"
+#include "TestSupport.h"
+
+#include <core/devices/Device.h>
+
+#include <QJsonDocument>
+
+namespace zelttest::e2e {
+
+namespace {
+
+using SteeringE2eTest = OperatorE2eTest;
+
+// The sensitivity box of the radar page, below the dialog's top edge and right of its left edge,
+// and the entries of its list below the box, one every 30 pixels from "0".
+const QPoint sensitivityBox(243, 202);
+constexpr int listFirstEntry = 29;
+constexpr int listEntryHeight = 30;
+// The "OK" of the dialog that tells a refusal, from the main window's centre.
+const QPoint refusalDialogOk(159, 108);
+
+/// The radar page's sensitivity box, as drawn in the dialog \a dialog: its text, not its arrow.
+QRect sensitivityText(const QRect& dialog)
+{
+    return QRect(dialog.topLeft() + sensitivityBox - QPoint(45, 10), QSize(90, 20));
+}
+
+} // namespace
+
+/// A sensitivity picked on a radar's page goes to that device's service as its route and body and
+/// stays; the same pick refused by another service brings the old value back into the box.
+TEST_F(SteeringE2eTest, RadarSensitivityReachesTheServiceAndARefusalBringsTheOldValueBack)
+{
+    SiteOptions options;
+    options.devices = 2;
+    options.targets = 0;
+    options.firstAddress = loopback::e2eOperator.address(0);
+    options.extraArguments = QStringList {
+        "--refuse", "radar/set_sensitivity@1", "--no-archive", "--no-agents", "--no-cameras", "--record", "events"};
+    const Site* site = startSite("site", options);
+    ASSERT_NE(site, nullptr);
+    ASSERT_TRUE(startClient());
+    for (const char* name : {"Site 1", "Site 2"}) {
+        ASSERT_TRUE(waitForLog(QStringLiteral("Device %1 authentication state set to SUCCESS").arg(name), 30000))
+            << clientLog().toStdString();
+    }
+    // The page shows the sensitivity once the radar's settings have been read.
+    ASSERT_TRUE(waitUntil([&] { return countInLog("radar/get_settings") >= 2; }, 30000)) << clientLog().toStdString();
+    const QRect window = mainWindowGeometry();
+    ASSERT_TRUE(window.isValid());
+
+    const auto sensitivityRequests = [site](int device) {
+        QStringList bodies;
+        for (const QJsonObject& line : site->record()) {
+            if (line.value("kind").toString() == "request" && line.value("device").toInt() == device
+                && line.value("path").toString().endsWith("/radar/set_sensitivity"))
+                bodies.append(line.value("method").toString() + " " + line.value("body").toString());
+        }
+        return bodies;
+    };
+    for (const int device : {0, 1}) {
+        const bool refused = device == 1;
+        SCOPED_TRACE(refused ? "refused" : "accepted");
+        QImage shot;
+        const QRect dialog = openDevicePage(window, device, RadarPage, &shot);
+        ASSERT_FALSE(dialog.isEmpty());
+        const QRect text = sensitivityText(dialog);
+        const QImage before = shot;
+        const int logFrom = clientLog().size();
+        ASSERT_TRUE(sensitivityRequests(device).isEmpty());
+
+        // Open the list and pick "+2", its third entry.
+        const QPoint box = dialog.topLeft() + sensitivityBox;
+        ASSERT_FALSE(clickAndSettle(box, QStringLiteral("sensitivity_list")).isNull());
+        ASSERT_FALSE(clickAndSettle(box + QPoint(-30, listFirstEntry + 2 * listEntryHeight),
+                                    QStringLiteral("sensitivity_picked"))
+                         .isNull());
+
+        // The service got the route, once; the body the client sent with it carries the level (the
+        // record holds no bodies: the simulation notes a request before its body is read).
+        ASSERT_TRUE(waitUntil([&] { return !sensitivityRequests(device).isEmpty(); }, 15000)) << "no request";
+        const QStringList requests = sensitivityRequests(device);
+        ASSERT_EQ(requests.size(), 1) << requests.join('\n').toStdString();
+        EXPECT_TRUE(requests.first().startsWith("POST")) << requests.first().toStdString();
+        const QString sent = clientLog().mid(logFrom);
+        const int at = sent.indexOf(QStringLiteral("Running request POST %1:18080/api/v1/radar/set_sensitivity body: ")
+                                        .arg(site->devices().at(device).toObject().value("address").toString()));
+        ASSERT_GE(at, 0) << sent.toStdString();
+        const QString body = sent.mid(at).section("body: ", 1).section('}', 0, 0) + '}';
+        EXPECT_EQ(QJsonDocument::fromJson(body.toUtf8()).object(), (QJsonObject {{"value", "LEVEL_2"}}))
+            << body.toStdString();
+
+        if (refused) {
+            // The refusal is told in a dialog over the page; once it is closed, the box shows "0"
+            // again, as it did before the pick.
+            ASSERT_TRUE(waitForLog("radar/set_sensitivity failed: Operation not permitted (403)", 15000, logFrom));
+            settledGrab("sensitivity_refused");
+            const QImage after = clickAndSettle(window.center() + refusalDialogOk, "sensitivity_after");
+            EXPECT_TRUE(sameArea(before, after, text)) << "the refused value stayed in the box";
+        } else {
+            // The accepted value stays: the box no longer shows "0", a while after the answer.
+            QTest::qWait(2000);
+            EXPECT_FALSE(sameArea(before, settledGrab("sensitivity_after"), text)) << "the picked value did not stay";
+        }
+        // Close the dialog for the next device.
+        clickAndSettle(dialog.topLeft() + QPoint(dialog.width() - 18, 24), QStringLiteral("settings_closed"));
+    }
+    EXPECT_FALSE(clientLog().contains("|FATAL|"));
+}
+
+/// A camera window picked from the cameras menu plays the device's stream, with the white box
+/// drawn where the stream's detection records put it, scaled to the window.
+TEST_F(SteeringE2eTest, CameraWindowShowsFramesWithTheBoxWhereTheMetadataPutsIt)
+{
+    SiteOptions options;
+    options.devices = 1;
+    options.targets = 0;
+    options.firstAddress = loopback::e2eOperator.address(8);
+    options.extraArguments = QStringList {"--no-archive", "--no-agents", "--record", "events"};
+    const Site* site = startSite("site", options);
+    ASSERT_NE(site, nullptr);
+    // The site's camera: a 640x360 picture whose detection record boxes its block on every frame.
+    const QSize picture(640, 360);
+    const QRect block(280, 150, 80, 60);
+    const QColor blockColour(230, 200, 40);
+    const QString url = site->devices().at(0).toObject().value("rtsp_url").toString();
+    ASSERT_FALSE(url.isEmpty());
+
+    // The operator has set the stream up on the device.
+    QJsonObject devices = readCacheJson("orvex-oculon_devices.json");
+    QJsonArray list = devices.value("devices").toArray();
+    ASSERT_EQ(list.size(), 1);
+    orvexcore::Device device = orvexcore::Device::fromJson(list.at(0));
+    orvexcore::CameraSettings settings = device.settings().camera();
+    settings.streams.push_back({"Main", url, url});
+    device.settings().setCamera(settings);
+    list[0] = device.toJson();
+    devices.insert("devices", list);
+    writeFile(cacheFile("orvex-oculon_devices.json"), QJsonDocument(devices).toJson());
+    ASSERT_TRUE(startClient());
+    const QRect window = mainWindowGeometry();
+    ASSERT_TRUE(window.isValid());
+
+    // The cameras button, under the archive button; the stream is the menu's second entry.
+    const QImage menu = clickAndSettle(window.topLeft() + QPoint(window.width() - 40, 199), "cameras_menu");
+    ASSERT_FALSE(menu.isNull());
+    ASSERT_TRUE(click(window.topLeft() + QPoint(window.width() - 132, 278)));
+    const quint64 cameraWindow = findWindow("Site 1: Main", 20000);
+    ASSERT_NE(cameraWindow, 0u) << "no camera window";
+    const QRect frame = windowGeometry(cameraWindow);
+    ASSERT_TRUE(frame.isValid());
+
+    // The picture fills the window's width above the row of buttons; its black ends where the
+    // row starts. The box's edges are looked for at their scaled places, within a few pixels.
+    QImage shot;
+    QRect video;
+    QRect box;
+    const QColor white(255, 255, 255);
+    const auto boxDrawn = [&] {
+        shot = grab("camera_window");
+        if (shot.isNull())
+            return false;
+        int bottom = frame.top();
+        while (bottom < frame.bottom() && QColor(shot.pixel(frame.left() + 3, bottom)).lightness() < 30)
+            ++bottom;
+        video = QRect(frame.left(), frame.top(), frame.width(), bottom - frame.top());
+        if (video.height() < frame.height() / 2)
+            return false;
+        const double sx = double(video.width()) / picture.width();
+        const double sy = double(video.height()) / picture.height();
+        box = QRect(QPoint(video.left() + qRound(block.left() * sx), video.top() + qRound(block.top() * sy)),
+                    QPoint(video.left() + qRound((block.right() + 1) * sx) - 1,
+                           video.top() + qRound((block.bottom() + 1) * sy) - 1));
+        const QPointF edges[] = {{box.center().x() + 0.0, box.top() + 0.0},
+                                 {box.center().x() + 0.0, box.bottom() + 0.0},
+                                 {box.left() + 0.0, box.center().y() + 0.0},
+                                 {box.right() + 0.0, box.center().y() + 0.0}};
+        for (const QPointF& edge : edges) {
+            if (pixelsNear(shot, edge, 3, white, 60) == 0)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitUntil(boxDrawn, 30000, 500))
+        << "no box at " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height() << " in the picture "
+        << video.width() << "x" << video.height();
+    // Inside the box the block's colour, outside it the picture's black: the box is the block's.
+    EXPECT_GT(pixelsNear(shot, box.center(), 5, blockColour, 60), 50);
+    EXPECT_EQ(pixelsNear(shot, box.center(), 5, white, 60), 0);
+    EXPECT_EQ(pixelsNear(shot, QPointF(box.left() - 12, box.center().y()), 3, white, 60), 0);
+    EXPECT_EQ(pixelsNear(shot, QPointF(box.center().x(), box.top() - 12), 3, white, 60), 0);
+
+    // A stream that failed to play would have logged its source's failure.
+    EXPECT_FALSE(clientLog().contains("GstRTSPSrc")) << clientLog().toStdString();
+}
+
+} // namespace zelttest::e2e
