@@ -129,6 +129,10 @@ protected:
                              "mount --bind '%1/var' /var/lib/orvex\n"
                              "mount --bind '%1/tmp' /tmp/orvex\n"
                              "export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software\n"
+                             // Qt keys its semaphore and shared memory by files in the temporary
+                             // folder, which the namespace does not make private: a run of another
+                             // checkout that removes them would let a second instance start here.
+                             "export TMPDIR='%1/qt-tmp'\nmkdir -p \"$TMPDIR\"\n"
                              "PROGRAM='%2'\nCRASH_PROGRAM='%3'\nROOT='%1'\nFAKE_DEVICE='%4'\nFAKE_CAMERA='%5'\n"
                              "FAKE_ARCHIVE='%6'\n"
                              "wait_for_log() { for i in $(seq 1 600); do grep -q \"$1\" \"$ROOT/tmp/oculon.log\" "
