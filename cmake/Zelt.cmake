@@ -49,6 +49,22 @@ function(zelt_target_defaults target)
     if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT ARG_NO_QT)
         set_target_properties(${target} PROPERTIES AUTOMOC ON)
     endif()
+    zelt_load_time_defaults(${target} ${type})
+endfunction()
+
+# Less work for the dynamic loader when the client starts: inline functions stay out of the
+# dynamic symbol tables, libraries nobody calls are not recorded as needed, and a shared library
+# binds calls to its own functions at link time instead of looking them up at load time.
+function(zelt_load_time_defaults target type)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        return()
+    endif()
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fvisibility-inlines-hidden>)
+    if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+        target_link_options(${target} PRIVATE -Wl,-O1 -Wl,--as-needed -Wl,-Bsymbolic-functions)
+    elseif(type STREQUAL "EXECUTABLE")
+        target_link_options(${target} PRIVATE -Wl,-O1 -Wl,--as-needed)
+    endif()
 endfunction()
 
 # Test programs are compiled without optimisation (the code they test keeps its own flags): it halves

@@ -1,21 +1,29 @@
 // The smallest Qt Quick program of the client's modules: GStreamer, the Material style and an
-// empty ApplicationWindow. Prints "Main window shown" once the window has drawn its first frame.
+// empty ApplicationWindow, or with the argument "map" a window filled by a map on the client's
+// default tile plug-in. Prints "Main window shown" once the window has drawn its first frame.
 #include <zeltgst/RtspProtocols>
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char* argv[])
 {
     zelt::gst::gstInit(argc, argv);
     QGuiApplication application(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    const bool withMap = argc > 1 && std::strcmp(argv[1], "map") == 0;
+    // A fresh tile cache for every run: the client starts with an empty one too.
+    QTemporaryDir mapCache;
     QQmlApplicationEngine engine;
-    engine.load(QUrl(QStringLiteral("qrc:/Minimal.qml")));
+    engine.rootContext()->setContextProperty(QStringLiteral("mapCacheDirectory"), mapCache.path());
+    engine.load(QUrl(withMap ? QStringLiteral("qrc:/MinimalMap.qml") : QStringLiteral("qrc:/Minimal.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());

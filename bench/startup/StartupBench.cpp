@@ -1,6 +1,8 @@
-// Wall time from exec to the main window's first frame: the client against a minimal Qt Quick
-// program. The client runs in private mount and IPC namespaces of this process, where its fixed
-// directories are bind mounts of temporary ones, so it needs root.
+// Wall time from exec to a window's first frame: the client's main window against a minimal Qt
+// Quick program whose window holds a map on the same tile plug-in, and the client's splash window
+// against the same program with an empty window. The client runs in private mount and IPC
+// namespaces of this process, where its fixed directories are bind mounts of temporary ones, so it
+// needs root.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -21,7 +23,8 @@
 
 namespace {
 
-const char* const marker = "Main window shown";
+const char* const mainWindowMarker = "Main window shown";
+const char* const splashMarker = "Splash window shown";
 
 /// The namespaces and directories of the client, made once; empty text when it worked.
 std::string prepareClientEnvironment()
@@ -60,9 +63,17 @@ struct Run
     int output = -1;
 };
 
-/// Starts \a program and returns once its standard output has shown the marker line; false when
-/// it ended without.
-bool startUntilMainWindow(const char* program, Run& run)
+/// What one benchmark starts and waits for.
+struct Launch
+{
+    const char* program;
+    const char* argument; // null for none
+    const char* marker;
+};
+
+/// Starts the program and returns once its output has shown the marker line; false when it ended
+/// without.
+bool startUntilShown(const Launch& launch, Run& run)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -77,7 +88,7 @@ bool startUntilMainWindow(const char* program, Run& run)
         close(pipeEnds[1]);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("QT_QUICK_BACKEND", "software", 1);
-        execl(program, program, static_cast<char*>(nullptr));
+        execl(launch.program, launch.program, launch.argument, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeEnds[1]);
@@ -87,12 +98,12 @@ bool startUntilMainWindow(const char* program, Run& run)
     for (;;) {
         pollfd readable{run.output, POLLIN, 0};
         if (poll(&readable, 1, 60000) <= 0)
-            return false; // no main window within a minute
+            return false; // no window within a minute
         const ssize_t n = read(run.output, buffer, sizeof buffer);
         if (n <= 0)
             return false;
         output.append(buffer, static_cast<std::size_t>(n));
-        if (output.find(marker) != std::string::npos)
+        if (output.find(launch.marker) != std::string::npos)
             return true;
     }
 }
@@ -113,7 +124,7 @@ void stop(Run& run)
     run = Run();
 }
 
-void measure(benchmark::State& state, const char* program)
+void measure(benchmark::State& state, const Launch& launch)
 {
     const std::string failure = prepareClientEnvironment();
     if (!failure.empty()) {
@@ -122,36 +133,50 @@ void measure(benchmark::State& state, const char* program)
     }
     // A warm GStreamer registry and file cache for both programs.
     Run warmUp;
-    const bool shown = startUntilMainWindow(program, warmUp);
+    const bool shown = startUntilShown(launch, warmUp);
     stop(warmUp);
     if (!shown) {
-        state.SkipWithError("the program never showed its main window");
+        state.SkipWithError("the program never showed its window");
         return;
     }
     for (auto _ : state) {
         Run run;
-        const bool ok = startUntilMainWindow(program, run);
+        const bool ok = startUntilShown(launch, run);
         state.PauseTiming();
         stop(run);
         state.ResumeTiming();
         if (!ok) {
-            state.SkipWithError("the program never showed its main window");
+            state.SkipWithError("the program never showed its window");
             break;
         }
     }
 }
 
-void Startup(benchmark::State& state)
+// The client with an empty device list to the first frame of its main window.
+void MainWindow(benchmark::State& state)
 {
-    measure(state, OCULON_PROGRAM);
+    measure(state, {OCULON_PROGRAM, nullptr, mainWindowMarker});
 }
 
-void Startup_Baseline(benchmark::State& state)
+void MainWindow_Baseline(benchmark::State& state)
 {
-    measure(state, MINIMAL_QUICK_PROGRAM);
+    measure(state, {MINIMAL_QUICK_PROGRAM, "map", mainWindowMarker});
+}
+
+// The client to the first frame of its splash window.
+void Splash(benchmark::State& state)
+{
+    measure(state, {OCULON_PROGRAM, nullptr, splashMarker});
+}
+
+void Splash_Baseline(benchmark::State& state)
+{
+    measure(state, {MINIMAL_QUICK_PROGRAM, nullptr, mainWindowMarker});
 }
 
 } // namespace
 
-BENCHMARK(Startup);
-BENCHMARK(Startup_Baseline);
+BENCHMARK(MainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MainWindow_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Splash)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Splash_Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();

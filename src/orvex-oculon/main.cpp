@@ -76,6 +76,8 @@
 
 #include <QClipboard>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
@@ -85,6 +87,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSysInfo>
+#include <QThread>
 #include <QUrl>
 
 #include <cstdlib>
@@ -103,6 +106,7 @@ const char* const splashScreenName = "splashScreen";
 const char* const splashScreenUrl = "qrc:///SplashScreen.qml";
 const char* const mainWindowUrl = "qrc:///MainWindow.qml";
 const int splashCloseDelayMs = 1000;
+const int splashExposeWaitMs = 500;
 
 #ifdef OCULON_CRASH_TEST_HOOK
 /// Test builds only: crashes on purpose once the crash handler is installed, so that tests can
@@ -132,14 +136,35 @@ void connectMapViewsWriteBack(MapDisplaySettingsModel* model, std::shared_ptr<Ma
                      [model, holder] { holder->get().mapDisplaySettings = model->getSettings(); });
 }
 
-/// Shows when the main window has drawn its first frame, the moment it is on screen.
-void reportFirstFrame(QQuickWindow* window)
+/// Logs \a record once the window has swapped its first frame, the moment it is on screen. The
+/// record is written on the thread that swapped (a threaded render loop's own thread): the main
+/// thread may be busy building the object graph then.
+void reportFirstFrame(QQuickWindow* window, const char* record)
 {
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection] {
-        QObject::disconnect(*connection);
-        APPKIT_LOG(SeverityLevel::Debug) << "Main window shown";
-    });
+    *connection = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [connection, record] {
+            if (QObject::disconnect(*connection))
+                APPKIT_LOG(SeverityLevel::Debug) << record;
+        },
+        Qt::DirectConnection);
+}
+
+/// Draws the splash window's first frame before the object graph is built. Only the splash window
+/// exists yet, so no object of the graph can see an event: input, timers and sockets wait for the
+/// event loop. Bounded, since a display may never expose the window (a minimised session).
+void showSplashFrame(QQuickWindow* splash)
+{
+    const QEventLoop::ProcessEventsFlags flags
+        = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+    QElapsedTimer waited;
+    waited.start();
+    while (!splash->isExposed() && waited.elapsed() < splashExposeWaitMs) {
+        QCoreApplication::processEvents(flags);
+        if (!splash->isExposed())
+            QThread::msleep(1);
+    }
 }
 
 } // namespace
@@ -294,10 +319,13 @@ int main(int argc, char* argv[])
     auto* windowsController = new AppWindowsController(&engine);
     context->setContextProperty(QStringLiteral("appWindowsController"), windowsController);
     windowsController->load(QUrl(QString::fromLatin1(splashScreenUrl)));
-    if (!windowsController->find(QString::fromLatin1(splashScreenName))) {
+    QQuickWindow* splash = windowsController->find(QString::fromLatin1(splashScreenName));
+    if (!splash) {
         APPKIT_LOG(SeverityLevel::Fatal) << "Failed to find splash screen";
         return 1;
     }
+    reportFirstFrame(splash, "Splash window shown");
+    showSplashFrame(splash);
 
     // Object graph, in the order of creation; destroyed in the reverse order when main returns.
     // Configuration, preferences and core clients.
@@ -482,7 +510,7 @@ int main(int argc, char* argv[])
     for (QObject* root : engine.rootObjects()) {
         auto* window = qobject_cast<QQuickWindow*>(root);
         if (window && root->objectName() != QLatin1String(splashScreenName)) {
-            reportFirstFrame(window);
+            reportFirstFrame(window, "Main window shown");
             oculon::startFrameLog(window);
             oculon::startFrameTimesLog(window);
         }

@@ -180,6 +180,12 @@ TEST_F(ProgramInNamespaceTest, RunsRefusesASecondInstanceAndEndsInOrderOnSigterm
     EXPECT_TRUE(text.contains("No device list in /var/lib/orvex/cache/orvex-oculon_devices.json"))
         << text.toStdString();
     EXPECT_FALSE(text.contains("|FATAL|")) << text.toStdString();
+    // The splash window is on screen before the object graph is built (the registry reads its
+    // device list then); the main window's first frame comes once the event loop runs.
+    const int splashShown = text.indexOf("Splash window shown");
+    EXPECT_GE(splashShown, 0) << text.toStdString();
+    EXPECT_LT(splashShown, text.indexOf("No device list in")) << text.toStdString();
+    EXPECT_GT(text.indexOf("Main window shown"), text.indexOf("Running the event loop")) << text.toStdString();
     // The directories that start-up creates.
     EXPECT_TRUE(QDir(path("var/cache/dumps")).exists());
     EXPECT_TRUE(QDir(path("var/cache/maps")).exists());
