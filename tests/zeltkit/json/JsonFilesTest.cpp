@@ -183,15 +183,30 @@ TEST(JsonBytes, RepeatedNamesReadAsTheParserReadsThem)
         R"({"a":{},"a":1)",
         R"({"a":{}"a":1})",
     };
-    for (const char* text : texts) {
+    std::vector<QByteArray> all(std::begin(texts), std::end(texts));
+    for (const QByteArray& text : all) {
         QJsonParseError error;
         const QJsonDocument expected = QJsonDocument::fromJson(text, &error);
         if (error.error != QJsonParseError::NoError) {
-            EXPECT_TRUE(expectThrow<exception::json::InvalidJson>([text] { json::fromByteArray(text); })) << text;
+            EXPECT_TRUE(expectThrow<exception::json::InvalidJson>([&text] { json::fromByteArray(text); }))
+                << text.constData();
             continue;
         }
-        EXPECT_EQ(json::fromByteArray(text), expected.object()) << text;
+        EXPECT_EQ(json::fromByteArray(text), expected.object()) << text.constData();
     }
+
+    // In a large object the parser alone keeps one of the repeated members at random; the last
+    // one is kept, as in small objects. Names are looked up in a table from some count on.
+    QByteArray many = "{";
+    QJsonObject last;
+    for (int i = 0; i < 40; ++i) {
+        many += "\"k" + QByteArray::number(i % 25) + "\":{\"v\":" + QByteArray::number(i) + "},";
+        last.insert(QStringLiteral("k%1").arg(i % 25), QJsonObject{{"v", i}});
+    }
+    many += "\"k3\":[],\"k\\u0034\":7}";
+    last.insert("k3", QJsonArray());
+    last.insert("k4", 7);
+    EXPECT_EQ(json::fromByteArray(many), last);
 }
 
 TEST(JsonBytes, RepeatedObjectNamesDoNotGrowTheProcess)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -69,22 +70,26 @@ private:
     /// A member of an object whose value is an object or an array.
     struct Container
     {
-        const char* key; ///< its key, quotes included
-        const char* keyEnd;
+        std::string_view name;
         const char* start; ///< where the member starts (its key)
         const char* valueEnd;
+        bool replaced = false;
     };
+
+    /// Objects with more container members than this look names up in a table.
+    static constexpr std::size_t LinearSearchLimit = 16;
 
     struct Level
     {
         bool object = false;
-        std::vector<Container> containers;
-        /// The container member still in force under each name.
-        std::unordered_map<std::string_view, std::size_t> byName;
+        /// Where this level's container members start in m_containers, which holds those of
+        /// every open level, innermost last.
+        std::size_t first = 0;
+        /// The container member still in force under each name, once there are many.
+        std::unique_ptr<std::unordered_map<std::string_view, std::size_t>> byName;
         /// The member whose value this level is, in its parent.
         const char* key = nullptr;
         const char* keyEnd = nullptr;
-        const char* start = nullptr;
     };
 
     static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -133,18 +138,46 @@ private:
     void keyRead(const char* key, const char* keyEnd)
     {
         Level& level = m_levels.back();
-        if (level.byName.empty())
+        if (m_containers.size() == level.first)
             return;
-        const auto found = level.byName.find(name(key, keyEnd));
-        if (found == level.byName.end())
+        const std::string_view read = name(key, keyEnd);
+        Container* earlier = nullptr;
+        if (level.byName) {
+            const auto found = level.byName->find(read);
+            if (found != level.byName->end()) {
+                earlier = &m_containers[found->second];
+                level.byName->erase(found);
+            }
+        } else {
+            for (std::size_t i = level.first; i < m_containers.size() && !earlier; ++i) {
+                if (!m_containers[i].replaced && m_containers[i].name == read)
+                    earlier = &m_containers[i];
+            }
+        }
+        if (!earlier)
             return;
-        const Container& earlier = level.containers[found->second];
-        level.byName.erase(found);
+        earlier->replaced = true;
         // The member and the comma after it, which must come since a member follows.
-        const char* comma = earlier.valueEnd;
+        const char* comma = earlier->valueEnd;
         while (comma < m_end && *comma != ',')
             ++comma;
-        m_cuts.push_back({int(earlier.start - m_begin), int(earlier.valueEnd - m_begin), int(comma + 1 - m_begin)});
+        m_cuts.push_back({int(earlier->start - m_begin), int(earlier->valueEnd - m_begin), int(comma + 1 - m_begin)});
+    }
+
+    /// The container member that ends at m_at joins its object's members.
+    void containerClosed(Level& parent, const char* key, const char* keyEnd)
+    {
+        m_containers.push_back({name(key, keyEnd), key, m_at});
+        const std::size_t index = m_containers.size() - 1;
+        if (parent.byName) {
+            (*parent.byName)[m_containers.back().name] = index;
+        } else if (index - parent.first >= LinearSearchLimit) {
+            parent.byName = std::make_unique<std::unordered_map<std::string_view, std::size_t>>();
+            for (std::size_t i = parent.first; i <= index; ++i) {
+                if (!m_containers[i].replaced)
+                    (*parent.byName)[m_containers[i].name] = i;
+            }
+        }
     }
 
     /// Walks the structure; false for any text that is not an object, array or value of the
@@ -166,14 +199,14 @@ private:
                     return false;
                 if (expect != CommaOrClose && expect != KeyOrClose && expect != ValueOrClose)
                     return false;
-                Level closed = std::move(m_levels.back());
+                const Level& closed = m_levels.back();
+                const char* key = closed.key;
+                const char* keyEnd = closed.keyEnd;
+                m_containers.resize(closed.first);
                 m_levels.pop_back();
                 ++m_at;
-                if (!m_levels.empty() && m_levels.back().object && closed.key) {
-                    Level& parent = m_levels.back();
-                    parent.containers.push_back({closed.key, closed.keyEnd, closed.start, m_at});
-                    parent.byName[name(closed.key, closed.keyEnd)] = parent.containers.size() - 1;
-                }
+                if (!m_levels.empty() && m_levels.back().object && key)
+                    containerClosed(m_levels.back(), key, keyEnd);
                 expect = CommaOrClose;
             } else if (c == ',') {
                 if (expect != CommaOrClose || m_levels.empty())
@@ -197,10 +230,10 @@ private:
             } else if (c == '{' || c == '[') {
                 Level level;
                 level.object = c == '{';
+                level.first = m_containers.size();
                 if (!m_levels.empty() && m_levels.back().object) {
                     level.key = key;
                     level.keyEnd = keyEnd;
-                    level.start = key;
                 }
                 m_levels.push_back(std::move(level));
                 expect = c == '{' ? KeyOrClose : ValueOrClose;
@@ -226,6 +259,7 @@ private:
     const char* const m_end;
     const char* m_at = nullptr;
     std::vector<Level> m_levels;
+    std::vector<Container> m_containers;
     std::vector<Cut> m_cuts;
     /// Names spelt with escapes, decoded; a deque keeps the views on them valid.
     std::deque<std::string> m_decoded;
