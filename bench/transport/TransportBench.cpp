@@ -2,7 +2,8 @@
 // client's default log set-up (its request and push lines are Debug and filtered out):
 // - REST: a small authenticated JSON POST through http::HttpClient, from run() to the success
 //   handler on this thread, beside httplib::Client making the same request (a new connection
-//   each time, the same token, body and route server) on this thread;
+//   each time, the same token, body and route server) on this thread; and the pool-and-back
+//   hand-over alone, which the client's design adds to the bare request;
 // - WebSocket receive: identical pre-serialised 1 KB and 64 KB "tracks" frames from one sender
 //   thread, through WebSocketClientImpl into a registered handler, beside a bare QWebSocket whose
 //   handler parses the frame and reads "type";
@@ -25,6 +26,7 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -185,6 +187,23 @@ void HttpRoundTrip_Baseline(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+/// What the REST path spends on its design's thread hand-over alone: a task on a pool of two
+/// threads that posts its result back to this thread's event loop, with no request in between.
+void HttpHandOverOnly(benchmark::State& state)
+{
+    application();
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    QObject receiver;
+    QEventLoop loop;
+    for (auto _ : state) {
+        pool.start([&receiver, &loop] {
+            QMetaObject::invokeMethod(&receiver, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        });
+        loop.exec();
+    }
 }
 
 /// A "tracks" object whose compact JSON text is about \a bytes long.
@@ -412,6 +431,7 @@ void WebSocketBroadcast64K_Baseline(benchmark::State& state)
 
 BENCHMARK(HttpRoundTrip);
 BENCHMARK(HttpRoundTrip_Baseline);
+BENCHMARK(HttpHandOverOnly);
 BENCHMARK(WebSocketReceive1K);
 BENCHMARK(WebSocketReceive1K_Baseline);
 BENCHMARK(WebSocketReceive64K);
