@@ -9,6 +9,7 @@
 #include <qt/Strings>
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QThreadPool>
 
 #include <mutex>
@@ -96,6 +97,24 @@ Outcome readResult(const httplib::Result& result, bool wantsText)
         outcome.detail = result->body;
     }
     return outcome;
+}
+
+/// Reports \a outcome through the call's signals on its own thread, then deletes the call. A
+/// callback may destroy the client, and the call with it: nothing of the call is touched after.
+void report(Call* call, const Outcome& outcome)
+{
+    const QPointer<Call> alive(call);
+    if (outcome.code == static_cast<int>(HttpCode::Ok) && outcome.isText)
+        emit call->successText(outcome.body);
+    else if (outcome.code == static_cast<int>(HttpCode::Ok))
+        emit call->success(outcome.object);
+    else
+        emit call->error(outcome.code, outcome.text);
+    if (!alive)
+        return;
+    emit call->complete();
+    if (alive)
+        call->deleteLater();
 }
 
 } // namespace
@@ -208,8 +227,10 @@ void HttpClient::setSettings(const ConnectionSettings& settings)
         QMetaObject::invokeMethod(
             call,
             [call] {
-                call->setFailed(CancelledError, errorToString(CancelledError));
-                call->deleteLater();
+                Outcome outcome;
+                outcome.code = CancelledError;
+                outcome.text = errorToString(CancelledError);
+                report(call, outcome);
             },
             Qt::QueuedConnection);
     }
@@ -293,18 +314,8 @@ void HttpClient::run(Call* call)
         const int code = outcome.code;
         const std::string detail = warning == Outcome::None ? std::string() : outcome.detail;
         const QString text = warning == Outcome::Transport ? outcome.text : QString();
-        QMetaObject::invokeMethod(
-            call,
-            [call, outcome = std::move(outcome)] {
-                if (outcome.code == static_cast<int>(HttpCode::Ok) && outcome.isText)
-                    call->setSuccessText(outcome.body);
-                else if (outcome.code == static_cast<int>(HttpCode::Ok))
-                    call->setSuccess(outcome.object);
-                else
-                    call->setFailed(outcome.code, outcome.text);
-                call->deleteLater();
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(call, [call, outcome = std::move(outcome)] { report(call, outcome); },
+                                  Qt::QueuedConnection);
         switch (warning) {
         case Outcome::None:
             break;

@@ -280,6 +280,21 @@ TEST_F(HttpClientFixture, AnAnswerOnItsWayBackIsReportedOnceOrDiesWithTheClient)
     }
 }
 
+TEST_F(HttpClientFixture, ACallbackMayDestroyTheClient)
+{
+    bool succeeded = false, completed = false;
+    client->httpGet("device/get_device_id")
+        .onSuccess([&](const QJsonObject&) {
+            succeeded = true;
+            client.reset();
+        })
+        .onComplete([&] { completed = true; })
+        .run();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return succeeded; }, 10000));
+    QTest::qWait(50);
+    EXPECT_FALSE(completed) << "the call went with its client";
+}
+
 TEST_F(HttpClientFixture, RequestLogNeverShowsSecrets)
 {
     zelttest::LogCapture capture;
