@@ -104,7 +104,8 @@ void LogDebugByDefault(benchmark::State& state)
     int frame = 0;
     for (auto _ : state) {
         ++frame;
-        APPKIT_LOG(SeverityLevel::Debug) << "frame " << frame << " of camera " << camera << " late by " << 12.5 << " ms";
+        APPKIT_LOG(SeverityLevel::Debug) << "frame " << frame << " of camera " << camera << " late by " << 12.5
+                                         << " ms";
     }
 }
 

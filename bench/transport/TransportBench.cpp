@@ -200,7 +200,8 @@ void HttpHandOverOnly(benchmark::State& state)
     QEventLoop loop;
     for (auto _ : state) {
         pool.start([&receiver, &loop] {
-            QMetaObject::invokeMethod(&receiver, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &receiver, [&loop] { loop.quit(); }, Qt::QueuedConnection);
         });
         loop.exec();
     }
