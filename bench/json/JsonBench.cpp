@@ -1,5 +1,6 @@
 // Reading a 1 MB JSON document of nested records through the converter templates, against
-// QJsonDocument::fromJson of the same bytes alone.
+// QJsonDocument::fromJson of the same bytes alone; and the kit's reading of the bytes into an
+// object (with its scan for replaced members) against QJsonDocument::fromJson alone.
 #include <json/JsonComposer>
 #include <json/JsonParser>
 #include <json/JsonUtilities>
@@ -138,8 +139,26 @@ void ReadThroughConverters_Baseline(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
 
+void ReadBytes(benchmark::State& state)
+{
+    const QByteArray& bytes = document();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(json::fromByteArray(bytes).size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+}
+
+void ReadBytes_Baseline(benchmark::State& state)
+{
+    const QByteArray& bytes = document();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes).object().size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+}
+
 } // namespace
 
+BENCHMARK(ReadBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadBytes_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadThroughConverters)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadThroughConverters_Baseline)->Unit(benchmark::kMillisecond);
 

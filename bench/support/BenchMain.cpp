@@ -1,7 +1,8 @@
 // Runs the benchmarks of one executable and prints, for every benchmark "X" that has a
-// companion "X_Baseline", the ratio of their times per iteration.
+// companion "X_Baseline", the ratio of their times per iteration and both times.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -16,25 +17,37 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                m_times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.time_unit};
         }
     }
 
     void printRatios() const
     {
         const std::string suffix = "_Baseline";
-        for (const auto& [name, time] : m_times) {
-            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        for (const auto& [name, figure] : m_times) {
+            // "X/manual_time" pairs with "X_Baseline/manual_time".
+            const std::size_t end = std::min(name.find('/'), name.size());
+            if (end > suffix.size() && name.compare(end - suffix.size(), suffix.size(), suffix) == 0)
                 continue;
-            const auto baseline = m_times.find(name + suffix);
-            if (baseline == m_times.end() || baseline->second <= 0)
+            const auto baseline = m_times.find(name.substr(0, end) + suffix + name.substr(end));
+            if (baseline == m_times.end() || baseline->second.time <= 0)
                 continue;
-            std::printf("RATIO %s / %s = %.2f\n", name.c_str(), baseline->first.c_str(), time / baseline->second);
+            const double seconds = figure.time / benchmark::GetTimeUnitMultiplier(figure.unit);
+            const double baselineSeconds
+                = baseline->second.time / benchmark::GetTimeUnitMultiplier(baseline->second.unit);
+            std::printf("RATIO %s / %s = %.2f (%.2f us against %.2f us per iteration)\n", name.c_str(),
+                        baseline->first.c_str(), seconds / baselineSeconds, seconds * 1e6, baselineSeconds * 1e6);
         }
     }
 
 private:
-    std::map<std::string, double> m_times;
+    struct Figure
+    {
+        double time;
+        benchmark::TimeUnit unit;
+    };
+
+    std::map<std::string, Figure> m_times;
 };
 
 } // namespace

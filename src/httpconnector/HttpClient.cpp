@@ -9,8 +9,8 @@
 #include <qt/Strings>
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QThreadPool>
-#include <QtConcurrent>
 
 #include <mutex>
 #include <set>
@@ -54,6 +54,67 @@ std::string loggedBody(const Call& call)
         return text.isEmpty() ? std::string() : "<" + std::to_string(text.size()) + " bytes of JSON>";
     }
     return json::toByteArray(redactSecrets(call.bodyObject())).toStdString();
+}
+
+/// What a finished request reports to its call, and the warning it logs.
+struct Outcome
+{
+    enum Warning { None, Transport, Status, Exception };
+
+    /// 200 for success, else the status or the library's error number.
+    int code = 0;
+    QString text;
+    QJsonObject object;
+    QByteArray body;
+    bool isText = false;
+    Warning warning = None;
+    /// The reply body or the exception's text, as the warning shows it.
+    std::string detail;
+};
+
+/// Reads a reply; throws what reading its JSON throws.
+Outcome readResult(const httplib::Result& result, bool wantsText)
+{
+    Outcome outcome;
+    if (!result) {
+        outcome.code = static_cast<int>(result.error());
+        outcome.text = errorToString(outcome.code);
+        outcome.warning = Outcome::Transport;
+    } else if (result->status == static_cast<int>(HttpCode::Ok)) {
+        outcome.code = result->status;
+        const std::string& body = result->body;
+        if (wantsText) {
+            outcome.isText = true;
+            outcome.body = QByteArray::fromStdString(body);
+        } else if (!body.empty()) {
+            // Read in place: the parser copies what it keeps.
+            outcome.object = json::fromByteArray(QByteArray::fromRawData(body.data(), int(body.size())));
+        }
+    } else {
+        outcome.code = result->status;
+        outcome.text = strings::fromUtf8(result->body);
+        outcome.warning = Outcome::Status;
+        outcome.detail = result->body;
+    }
+    return outcome;
+}
+
+/// Reports \a outcome through the call's signals on its own thread, then deletes the call. A
+/// callback may destroy the client, and the call with it: nothing of the call is touched after.
+void report(Call* call, const Outcome& outcome)
+{
+    const QPointer<Call> alive(call);
+    if (outcome.code == static_cast<int>(HttpCode::Ok) && outcome.isText)
+        emit call->successText(outcome.body);
+    else if (outcome.code == static_cast<int>(HttpCode::Ok))
+        emit call->success(outcome.object);
+    else
+        emit call->error(outcome.code, outcome.text);
+    if (!alive)
+        return;
+    emit call->complete();
+    if (alive)
+        call->deleteLater();
 }
 
 } // namespace
@@ -166,8 +227,10 @@ void HttpClient::setSettings(const ConnectionSettings& settings)
         QMetaObject::invokeMethod(
             call,
             [call] {
-                call->setFailed(CancelledError, errorToString(CancelledError));
-                call->deleteLater();
+                Outcome outcome;
+                outcome.code = CancelledError;
+                outcome.text = errorToString(CancelledError);
+                report(call, outcome);
             },
             Qt::QueuedConnection);
     }
@@ -213,7 +276,7 @@ void HttpClient::run(Call* call)
     // The time-outs in force now, not those of whichever call was posted last when this one starts.
     const LibraryTimeout readTimeout = d->config.timeouts.read;
     const LibraryTimeout writeTimeout = d->config.timeouts.write;
-    QtConcurrent::run(m_pool, [shared, call, path, readTimeout, writeTimeout]() {
+    m_pool->start([shared, call, path, readTimeout, writeTimeout]() {
         {
             std::lock_guard<std::mutex> lock(shared->mutex);
             if (shared->pending.erase(call) == 0)
@@ -230,49 +293,44 @@ void HttpClient::run(Call* call)
         }
         client->set_read_timeout(readTimeout.first, readTimeout.second);
         client->set_write_timeout(writeTimeout.first, writeTimeout.second);
-        struct Finish
-        {
-            ~Finish()
-            {
-                {
-                    std::lock_guard<std::mutex> lock(shared->mutex);
-                    shared->active.erase(shared->active.find(client));
-                }
-                // Queued behind the outcome on the call's own thread: a delete posted from
-                // here could be flushed ahead of it (QTest's waits send deferred deletes first)
-                // and the outcome would be lost with the call.
-                QMetaObject::invokeMethod(call, [done = call] { done->deleteLater(); }, Qt::QueuedConnection);
-            }
-            Private* shared;
-            httplib::Client* client;
-            Call* call;
-        } finish{shared.get(), client.get(), call};
 
+        Outcome outcome;
         try {
             const httplib::Result result = makeCall(*client, call->method(), path.toLatin1().constData(), call->body());
-            if (!result) {
-                const int error = static_cast<int>(result.error());
-                const QString text = errorToString(error);
-                call->setFailed(error, text);
-                APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
-                    << "Request " << path << " is failed with a code = " << error << ": " << text;
-            } else if (result->status == static_cast<int>(HttpCode::Ok) && call->m_wantsText) {
-                call->setSuccessText(QByteArray::fromStdString(result->body));
-            } else if (result->status == static_cast<int>(HttpCode::Ok)) {
-                const QJsonObject object = result->body.empty()
-                                               ? QJsonObject()
-                                               : json::fromByteArray(QByteArray::fromStdString(result->body));
-                call->setSuccess(object);
-            } else {
-                call->setFailed(result->status, strings::fromUtf8(result->body));
-                APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
-                    << "Request " << path << " is failed with a code = " << result->status << " " << result->body;
-            }
+            outcome = readResult(result, call->m_wantsText);
         } catch (const std::exception& error) {
-            const int code = static_cast<int>(HttpCode::InternalServerError);
-            call->setFailed(code, QString::fromUtf8(error.what()));
+            outcome.code = static_cast<int>(HttpCode::InternalServerError);
+            outcome.text = QString::fromUtf8(error.what());
+            outcome.warning = Outcome::Exception;
+            outcome.detail = error.what();
+        }
+        {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            shared->active.erase(shared->active.find(client.get()));
+        }
+        // One event on the call's own thread reports the outcome and then deletes the call: its
+        // signals reach the callbacks directly there, and the deletion can never overtake them.
+        const Outcome::Warning warning = outcome.warning;
+        const int code = outcome.code;
+        const std::string detail = warning == Outcome::None ? std::string() : outcome.detail;
+        const QString text = warning == Outcome::Transport ? outcome.text : QString();
+        QMetaObject::invokeMethod(call, [call, outcome = std::move(outcome)] { report(call, outcome); },
+                                  Qt::QueuedConnection);
+        switch (warning) {
+        case Outcome::None:
+            break;
+        case Outcome::Transport:
             APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
-                << "Request " << path << " failed with a code = " << code << " " << error.what();
+                << "Request " << path << " is failed with a code = " << code << ": " << text;
+            break;
+        case Outcome::Status:
+            APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
+                << "Request " << path << " is failed with a code = " << code << " " << detail;
+            break;
+        case Outcome::Exception:
+            APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
+                << "Request " << path << " failed with a code = " << code << " " << detail;
+            break;
         }
     });
 }

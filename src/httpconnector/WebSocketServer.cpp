@@ -104,15 +104,19 @@ QWebSocket* WebSocketServer::findPeer(const PeerId& peerId) const
 
 void WebSocketServer::sendObject(const QJsonObject& object)
 {
+    if (m_connections.empty())
+        return;
     // Peers in the order of their identifiers, as a table keyed by identifier would give them.
-    std::vector<std::pair<PeerId, QWebSocket*>> peers;
+    std::vector<std::pair<const PeerId*, QWebSocket*>> peers;
     peers.reserve(m_connections.size());
     for (const auto& [socket, id] : m_connections)
-        peers.emplace_back(id, socket);
+        peers.emplace_back(&id, socket);
     std::stable_sort(peers.begin(), peers.end(),
-                     [](const auto& left, const auto& right) { return left.first < right.first; });
+                     [](const auto& left, const auto& right) { return *left.first < *right.first; });
+    // Every peer gets the same bytes: the object is written once for all of them.
+    const QByteArray message = json::toByteArray(object, QJsonDocument::Compact);
     for (const auto& peer : peers)
-        sendObject(peer.second, object);
+        peer.second->sendBinaryMessage(message);
 }
 
 void WebSocketServer::sendObject(QWebSocket* socket, const QJsonObject& object)

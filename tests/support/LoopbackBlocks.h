@@ -8,7 +8,9 @@
 // CTest never runs two suites of one block together. A new suite adds a row here; it never reuses
 // an address outside its own block. Suites that bind port 0 on 127.0.0.1 need no block.
 //
-// The benchmarks run outside CTest and may use 127.0.0.2 to 127.0.0.51 freely.
+// The benchmarks may use 127.0.0.2 to 127.0.0.51. Their runs in CTest (label "bench") take the
+// locks of the blocks they overlap ("loopback_127_0_0_2", "oculon_program") and
+// "loopback_127_0_0_5_to_51", which no suite uses.
 
 #include <QHostAddress>
 #include <QString>

@@ -249,6 +249,52 @@ TEST_F(HttpClientFixture, CallIsDeletedAfterItsCallbacksAndAnUnrunCallLivesWithT
     EXPECT_TRUE(idle.isNull());
 }
 
+TEST_F(HttpClientFixture, AnAnswerOnItsWayBackIsReportedOnceOrDiesWithTheClient)
+{
+    // The reply has come and its outcome waits in the owner's event queue when the client is
+    // switched to another server or destroyed.
+    enum class Then { SwitchServer, Destroy };
+    for (const Then then : {Then::SwitchServer, Then::Destroy}) {
+        zelttest::CallOutcome outcome;
+        http::Call& call = client->httpGet("device/get_device_id");
+        QPointer<http::Call> watched(&call);
+        zelttest::observeCall(call, outcome);
+        call.run();
+        const int before = device->arrivals("device/get_device_id");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return device->arrivals("device/get_device_id") > before; }, 10000));
+        std::this_thread::sleep_for(200ms); // no events handled: the outcome stays queued
+        if (then == Then::SwitchServer)
+            client->setSettings(device->httpSettings());
+        else
+            client.reset();
+        QTest::qWait(200);
+        if (then == Then::SwitchServer) {
+            EXPECT_EQ(outcome.successes, 1) << "a finished call is not cancelled: " << outcome.code;
+            EXPECT_EQ(outcome.errors, 0);
+            EXPECT_EQ(outcome.completes, 1);
+            EXPECT_TRUE(watched.isNull()) << "and is deleted after its report";
+        } else {
+            EXPECT_EQ(outcome.completes, 0) << "callbacks die with the client";
+            EXPECT_TRUE(watched.isNull());
+        }
+    }
+}
+
+TEST_F(HttpClientFixture, ACallbackMayDestroyTheClient)
+{
+    bool succeeded = false, completed = false;
+    client->httpGet("device/get_device_id")
+        .onSuccess([&](const QJsonObject&) {
+            succeeded = true;
+            client.reset();
+        })
+        .onComplete([&] { completed = true; })
+        .run();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return succeeded; }, 10000));
+    QTest::qWait(50);
+    EXPECT_FALSE(completed) << "the call went with its client";
+}
+
 TEST_F(HttpClientFixture, RequestLogNeverShowsSecrets)
 {
     zelttest::LogCapture capture;

@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonParseError>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -162,6 +164,62 @@ TEST(JsonBytes, ParseAndSerialise)
     const QByteArray indented = json::toByteArray(object);
     EXPECT_TRUE(indented.endsWith('\n'));
     EXPECT_EQ(json::fromByteArray(indented), object);
+}
+
+TEST(JsonBytes, RepeatedNamesReadAsTheParserReadsThem)
+{
+    // The last member of a name wins, as with the parser alone, and invalid texts stay invalid.
+    const char* const texts[] = {
+        R"({"type":"tracks","a":{"x":1},"a":{"y":2}})",
+        R"({"a":{"x":1}, "b":0 ,"a":[1,2] , "a":3})",
+        R"({"a":[{"k":{},"k":{"deep":[1]}}],"a":{"n":{"m":1,"m":{}}},"z":{"m":[],"m":[2]}})",
+        R"({"\u0061":{"x":1},"a":5,"b\"":{},"b\"":"q"})",
+        R"([{"a":{},"a":1},{"a":[],"b":2}])",
+        R"({"a":{"x":1},"a":{"y":2},})",
+        R"({"a":[1 2],"a":3})",
+        R"({"a":[tru],"a":3})",
+        R"({"a":{"x" 1},"a":3})",
+        R"({"a":{"q\x":1},"a":3})",
+        R"({"a":{},"a":1)",
+        R"({"a":{}"a":1})",
+    };
+    std::vector<QByteArray> all(std::begin(texts), std::end(texts));
+    for (const QByteArray& text : all) {
+        QJsonParseError error;
+        const QJsonDocument expected = QJsonDocument::fromJson(text, &error);
+        if (error.error != QJsonParseError::NoError) {
+            EXPECT_TRUE(expectThrow<exception::json::InvalidJson>([&text] { json::fromByteArray(text); }))
+                << text.constData();
+            continue;
+        }
+        EXPECT_EQ(json::fromByteArray(text), expected.object()) << text.constData();
+    }
+
+    // In a large object the parser alone keeps one of the repeated members at random; the last
+    // one is kept, as in small objects. Names are looked up in a table from some count on.
+    QByteArray many = "{";
+    QJsonObject last;
+    for (int i = 0; i < 40; ++i) {
+        many += "\"k" + QByteArray::number(i % 25) + "\":{\"v\":" + QByteArray::number(i) + "},";
+        last.insert(QStringLiteral("k%1").arg(i % 25), QJsonObject{{"v", i}});
+    }
+    many += "\"k3\":[],\"k\\u0034\":7}";
+    last.insert("k3", QJsonArray());
+    last.insert("k4", 7);
+    EXPECT_EQ(json::fromByteArray(many), last);
+}
+
+TEST(JsonBytes, RepeatedObjectNamesDoNotGrowTheProcess)
+{
+    // A replaced object or array used to stay allocated: about 150 bytes for each of these.
+    const QByteArray frame = R"({"type":"tracks","a":{"x":1,"y":[1,2,3]},"a":{"y":2},"b":[{"c":1}],"b":0})";
+    for (int i = 0; i < 100; ++i)
+        json::fromByteArray(frame);
+    const std::size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 20000; ++i)
+        json::fromByteArray(frame);
+    const std::size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + 20000) << "bytes kept: " << (after - before);
 }
 
 TEST(JsonBytes, MergeIsShallow)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -29,6 +30,15 @@ using appkit::logger::Log2;
 using appkit::logger::SeverityLevel;
 
 namespace zelttest {
+
+namespace {
+
+std::string numberedText(int& counter)
+{
+    return std::to_string(++counter);
+}
+
+} // namespace
 
 class LogSetupTest : public ::testing::Test
 {
@@ -183,6 +193,42 @@ TEST_F(LogSetupTest, FailuresPropagateFromTheConstructor)
     }
     writeFile(m_dir.filePath(QStringLiteral("bad.ini")), "[Sinks.X]\nDestination=Nowhere\n");
     EXPECT_ANY_THROW(Log2(m_dir.filePath(QStringLiteral("bad.ini")).toStdString()));
+}
+
+TEST_F(LogSetupTest, StatementsBelowAPlainSeverityThresholdBuildNothing)
+{
+    struct Case
+    {
+        const char* core;
+        QStringList written;
+        int evaluated; ///< messages built, of the three statements
+    };
+    const Case cases[] = {
+        {"[Core]\nFilter=\"%Severity% >= INFO\"", {"INFO 1", "ERROR 2"}, 2},
+        {"[Core]\nFilter=\"%Severity% > INFO\"", {"ERROR 1"}, 1},
+        // Not a plain threshold: every record goes to the filter, which lets Debug pass here.
+        {"[Core]\nFilter=\"%Severity% >= ERROR or %Channel% = __default\"", {"DEBUG 1", "INFO 2", "ERROR 3"}, 3},
+        {"", {"DEBUG 1", "INFO 2", "ERROR 3"}, 3},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(logPath());
+        const QString settings = writeSettings(c.core, "%Severity% %Message%", "AutoFlush=true\n");
+        int counter = 0;
+        {
+            Log2 log(settings.toStdString());
+            APPKIT_LOG(SeverityLevel::Debug) << numberedText(counter);
+            APPKIT_LOG(SeverityLevel::Info) << numberedText(counter);
+            APPKIT_LOG(SeverityLevel::Error) << numberedText(counter);
+        }
+        EXPECT_EQ(logLines(), c.written) << c.core;
+        EXPECT_EQ(counter, c.evaluated) << c.core;
+        boost::log::core::get()->reset_filter();
+    }
+
+    // Once the set-up is gone, a filter set on the core alone decides again.
+    LogCapture capture;
+    APPKIT_LOG(SeverityLevel::Debug) << "after";
+    EXPECT_EQ(capture.messages(), std::vector<std::string> {"after"});
 }
 
 TEST_F(LogSetupTest, OlderFormLogsThroughItsOwnLogger)

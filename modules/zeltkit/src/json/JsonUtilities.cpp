@@ -4,8 +4,19 @@
 #include <exception/FileError>
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonParseError>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace json {
 
@@ -15,6 +26,272 @@ namespace {
 {
     BOOST_THROW_EXCEPTION(exception::FileError() << exception::json::File(filename)
                                                  << exception::json::Error(error));
+}
+
+/// Qt 5.15's JSON parser keeps the last of several members of one name, but never frees an
+/// object or array that a later member of that name replaces: a peer that repeats object-valued
+/// keys would grow the process without bound. This scan finds those replaced members so that the
+/// parser never sees them; what it returns is what the parser would have kept.
+class ReplacedMembers
+{
+public:
+    explicit ReplacedMembers(const QByteArray& text)
+        : m_begin(text.constData())
+        , m_end(text.constData() + text.size())
+    { }
+
+    /// One replaced member: its text runs from start to memberEnd, and the comma after it ends
+    /// at end.
+    struct Cut
+    {
+        int start;
+        int memberEnd;
+        int end;
+
+        bool operator<(const Cut& other) const { return start < other.start; }
+    };
+
+    /// The replaced members, in order and without overlap; empty when there are none or the
+    /// text is not a JSON document this scan understands (the parser then says why).
+    std::vector<Cut> find()
+    {
+        if (!scan())
+            return {};
+        std::sort(m_cuts.begin(), m_cuts.end());
+        std::vector<Cut> cuts;
+        for (const Cut& cut : m_cuts) {
+            if (cuts.empty() || cut.start >= cuts.back().end)
+                cuts.push_back(cut); // a cut inside a cut goes with it
+        }
+        return cuts;
+    }
+
+private:
+    /// A member of an object whose value is an object or an array.
+    struct Container
+    {
+        std::string_view name;
+        const char* start; ///< where the member starts (its key)
+        const char* valueEnd;
+        bool replaced = false;
+    };
+
+    /// Objects with more container members than this look names up in a table.
+    static constexpr std::size_t LinearSearchLimit = 16;
+
+    struct Level
+    {
+        bool object = false;
+        /// Where this level's container members start in m_containers, which holds those of
+        /// every open level, innermost last.
+        std::size_t first = 0;
+        /// The container member still in force under each name, once there are many.
+        std::unique_ptr<std::unordered_map<std::string_view, std::size_t>> byName;
+        /// The member whose value this level is, in its parent.
+        const char* key = nullptr;
+        const char* keyEnd = nullptr;
+    };
+
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    void skipBlanks()
+    {
+        while (m_at < m_end && isBlank(*m_at))
+            ++m_at;
+    }
+
+    /// Moves past the string that starts at m_at; false when it does not end.
+    bool skipString()
+    {
+        ++m_at;
+        while (true) {
+            const void* quote = std::memchr(m_at, '"', std::size_t(m_end - m_at));
+            if (!quote)
+                return false;
+            const char* q = static_cast<const char*>(quote);
+            const char* b = q;
+            while (b > m_at && b[-1] == '\\')
+                --b;
+            m_at = q + 1;
+            if ((q - b) % 2 == 0)
+                return true;
+        }
+    }
+
+    /// The name that a key's text spells, as UTF-8 (its text between the quotes when it holds no
+    /// escape); empty when an escape is not valid.
+    std::string_view name(const char* key, const char* keyEnd)
+    {
+        const std::size_t length = std::size_t(keyEnd - key - 2);
+        if (!std::memchr(key + 1, '\\', length))
+            return std::string_view(key + 1, length);
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson("[" + QByteArray(key, int(keyEnd - key)) + "]", &error);
+        if (error.error != QJsonParseError::NoError)
+            return std::string_view();
+        m_decoded.push_back(document.array().at(0).toString().toUtf8().toStdString());
+        return m_decoded.back();
+    }
+
+    /// A key has been read in the innermost object: a container member of that name before it is
+    /// replaced by this one.
+    void keyRead(const char* key, const char* keyEnd)
+    {
+        Level& level = m_levels.back();
+        if (m_containers.size() == level.first)
+            return;
+        const std::string_view read = name(key, keyEnd);
+        Container* earlier = nullptr;
+        if (level.byName) {
+            const auto found = level.byName->find(read);
+            if (found != level.byName->end()) {
+                earlier = &m_containers[found->second];
+                level.byName->erase(found);
+            }
+        } else {
+            for (std::size_t i = level.first; i < m_containers.size() && !earlier; ++i) {
+                if (!m_containers[i].replaced && m_containers[i].name == read)
+                    earlier = &m_containers[i];
+            }
+        }
+        if (!earlier)
+            return;
+        earlier->replaced = true;
+        // The member and the comma after it, which must come since a member follows.
+        const char* comma = earlier->valueEnd;
+        while (comma < m_end && *comma != ',')
+            ++comma;
+        m_cuts.push_back({int(earlier->start - m_begin), int(earlier->valueEnd - m_begin), int(comma + 1 - m_begin)});
+    }
+
+    /// The container member that ends at m_at joins its object's members.
+    void containerClosed(Level& parent, const char* key, const char* keyEnd)
+    {
+        m_containers.push_back({name(key, keyEnd), key, m_at});
+        const std::size_t index = m_containers.size() - 1;
+        if (parent.byName) {
+            (*parent.byName)[m_containers.back().name] = index;
+        } else if (index - parent.first >= LinearSearchLimit) {
+            parent.byName = std::make_unique<std::unordered_map<std::string_view, std::size_t>>();
+            for (std::size_t i = parent.first; i <= index; ++i) {
+                if (!m_containers[i].replaced)
+                    (*parent.byName)[m_containers[i].name] = i;
+            }
+        }
+    }
+
+    /// Walks the structure; false for any text that is not an object, array or value of the
+    /// JSON grammar at this level of detail (the parser checks the rest).
+    bool scan()
+    {
+        m_at = m_begin;
+        const char* key = nullptr;
+        const char* keyEnd = nullptr;
+        enum { Value, Key, KeyOrClose, ValueOrClose, CommaOrClose } expect = Value;
+        while (true) {
+            skipBlanks();
+            if (m_at >= m_end)
+                return m_levels.empty() && expect == CommaOrClose;
+            const char c = *m_at;
+            const bool close = c == '}' || c == ']';
+            if (close) {
+                if (m_levels.empty() || m_levels.back().object != (c == '}'))
+                    return false;
+                if (expect != CommaOrClose && expect != KeyOrClose && expect != ValueOrClose)
+                    return false;
+                const Level& closed = m_levels.back();
+                const char* key = closed.key;
+                const char* keyEnd = closed.keyEnd;
+                m_containers.resize(closed.first);
+                m_levels.pop_back();
+                ++m_at;
+                if (!m_levels.empty() && m_levels.back().object && key)
+                    containerClosed(m_levels.back(), key, keyEnd);
+                expect = CommaOrClose;
+            } else if (c == ',') {
+                if (expect != CommaOrClose || m_levels.empty())
+                    return false;
+                expect = m_levels.back().object ? Key : Value;
+                ++m_at;
+            } else if (expect == Key || expect == KeyOrClose) {
+                const char* start = m_at;
+                if (c != '"' || !skipString())
+                    return false;
+                key = start;
+                keyEnd = m_at;
+                keyRead(key, keyEnd);
+                skipBlanks();
+                if (m_at >= m_end || *m_at != ':')
+                    return false;
+                ++m_at;
+                expect = Value;
+            } else if (expect != Value && expect != ValueOrClose) {
+                return false;
+            } else if (c == '{' || c == '[') {
+                Level level;
+                level.object = c == '{';
+                level.first = m_containers.size();
+                if (!m_levels.empty() && m_levels.back().object) {
+                    level.key = key;
+                    level.keyEnd = keyEnd;
+                }
+                m_levels.push_back(std::move(level));
+                expect = c == '{' ? KeyOrClose : ValueOrClose;
+                ++m_at;
+            } else if (c == '"') {
+                if (!skipString())
+                    return false;
+                expect = CommaOrClose;
+            } else {
+                // A number, true, false or null: up to the next delimiter.
+                while (m_at < m_end && !isBlank(*m_at) && *m_at != ',' && *m_at != '}' && *m_at != ']')
+                    ++m_at;
+                expect = CommaOrClose;
+            }
+            if (expect == CommaOrClose && m_levels.empty()) {
+                skipBlanks();
+                return m_at >= m_end;
+            }
+        }
+    }
+
+    const char* const m_begin;
+    const char* const m_end;
+    const char* m_at = nullptr;
+    std::vector<Level> m_levels;
+    std::vector<Container> m_containers;
+    std::vector<Cut> m_cuts;
+    /// Names spelt with escapes, decoded; a deque keeps the views on them valid.
+    std::deque<std::string> m_decoded;
+};
+
+bool isValidJson(const QByteArray& text);
+
+/// \a text without the members that a later member of the same name replaces; \a text itself
+/// when a replaced member is not valid JSON, so that the parser reports the text as it came.
+QByteArray withoutReplacedMembers(const QByteArray& text)
+{
+    const auto cuts = ReplacedMembers(text).find();
+    if (cuts.empty())
+        return text;
+    QByteArray kept;
+    kept.reserve(text.size());
+    int from = 0;
+    for (const auto& cut : cuts) {
+        if (!isValidJson("{" + text.mid(cut.start, cut.memberEnd - cut.start) + "}"))
+            return text;
+        kept.append(text.constData() + from, cut.start - from);
+        from = cut.end;
+    }
+    kept.append(text.constData() + from, text.size() - from);
+    return kept;
+}
+
+bool isValidJson(const QByteArray& text)
+{
+    QJsonParseError error;
+    QJsonDocument::fromJson(withoutReplacedMembers(text), &error);
+    return error.error == QJsonParseError::NoError;
 }
 
 } // namespace
@@ -80,7 +357,7 @@ QByteArray toByteArray(const QJsonObject& object, QJsonDocument::JsonFormat form
 QJsonObject fromByteArray(const QByteArray& array)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(array, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(withoutReplacedMembers(array), &error);
     if (document.isNull())
         BOOST_THROW_EXCEPTION(exception::json::InvalidJson() << exception::json::Error(error.errorString()));
     return document.object();

@@ -19,7 +19,7 @@ Log::Log(const std::string& configFilename)
 Log::Log(const boost::log::settings& settings)
 {
     setup::registerFactories(false);
-    boost::log::init_from_settings(settings);
+    setup::applySettings(settings);
     setup::setupAttributes();
 }
 

@@ -18,7 +18,7 @@ Log2::Log2(const std::string& configFilename)
 Log2::Log2(const boost::log::settings& settings)
 {
     setup::registerFactories(true);
-    boost::log::init_from_settings(settings);
+    setup::applySettings(settings);
     setup::setupAttributes();
 }
 

@@ -14,10 +14,12 @@
 #include <boost/log/utility/setup/filter_parser.hpp>
 #include <boost/log/utility/setup/formatter_parser.hpp>
 #include <boost/log/utility/setup/from_settings.hpp>
-#include <boost/log/utility/setup/from_stream.hpp>
+#include <boost/log/utility/setup/settings_parser.hpp>
 #include <boost/make_shared.hpp>
 
 #include <fstream>
+#include <regex>
+#include <stdexcept>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -40,10 +42,45 @@ void registerFactories(bool withChannelFilter)
         logging::register_filter_factory("Channel", boost::make_shared<ChannelFilterFactory>(defaultChannel));
 }
 
+namespace {
+
+/// The lowest level that the core filter \a filter can accept; Trace unless the filter is a
+/// plain threshold on the severity, the form of every shipped settings file.
+int lowestLevelOf(const std::string& filter)
+{
+    static const std::regex threshold(R"re(^\s*%Severity%\s*(>=|>)\s*"?([A-Z]+)"?\s*$)re");
+    std::smatch match;
+    if (!std::regex_match(filter, match, threshold))
+        return static_cast<int>(SeverityLevel::Trace);
+    try {
+        const int level = static_cast<int>(toLevel(match[2].str()));
+        return match[1] == ">" ? level + 1 : level;
+    } catch (const std::runtime_error&) {
+        return static_cast<int>(SeverityLevel::Trace);
+    }
+}
+
+} // namespace
+
 void applySettingsFile(const std::string& configFilename)
 {
     std::ifstream file(configFilename);
-    logging::init_from_stream(file);
+    applySettings(logging::parse_settings(file));
+}
+
+void applySettings(const logging::settings& settings)
+{
+    // Offered to every filter while the new ones are installed; narrowed only once they are.
+    resetThreshold();
+    logging::init_from_settings(settings);
+    const boost::optional<std::string> filter = settings["Core"]["Filter"].get<std::string>();
+    if (filter)
+        detail::lowestAcceptedSeverity = lowestLevelOf(*filter);
+}
+
+void resetThreshold()
+{
+    detail::lowestAcceptedSeverity = static_cast<int>(SeverityLevel::Trace);
 }
 
 void setupAttributes()
@@ -63,6 +100,7 @@ void setupAttributes()
 
 void removeSinks()
 {
+    resetThreshold();
     auto core = logging::core::get();
     core->flush();
     core->remove_all_sinks();

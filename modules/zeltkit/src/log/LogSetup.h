@@ -1,5 +1,7 @@
 #pragma once
 
+#include <boost/log/utility/setup/settings.hpp>
+
 #include <string>
 
 namespace appkit {
@@ -12,6 +14,13 @@ void registerFactories(bool withChannelFilter);
 
 /// Reads the settings file at \a configFilename and applies it to the logging core.
 void applySettingsFile(const std::string& configFilename);
+
+/// Applies \a settings to the logging core and lets log statements skip, without opening a
+/// record, the levels that its core filter rejects outright.
+void applySettings(const boost::log::settings& settings);
+
+/// Offers every record to the core's filters again.
+void resetThreshold();
 
 /// Adds the process attributes as global attributes; existing ones are kept.
 void setupAttributes();

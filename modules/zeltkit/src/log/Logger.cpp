@@ -11,6 +11,8 @@ const char* const defaultChannel = "__default";
 
 namespace detail {
 
+std::atomic<int> lowestAcceptedSeverity {static_cast<int>(SeverityLevel::Trace)};
+
 namespace {
 
 // Attaches a value unless the record already holds one of that name.

@@ -432,7 +432,10 @@ TEST_F(SettingsSyncPeersTest, ServiceUpdaterSendsTheClientsValues)
             return first.arrivals("device/switch_on") == 1 && first.arrivals("device/setup_classifier") == 2
                 && first.arrivals("camera/set_address") == 1 && second.arrivals("device/setup_prioritizer") == 1
                 && first.arrivals("device/setup_prioritizer") == 1 && second.arrivals("device/setup_filtration") == 1
-                && second.arrivals("device/setup_logical_zones") == 1;
+                && second.arrivals("device/setup_logical_zones") == 1
+                // Two workers per client: requests of one device may arrive in either order.
+                && first.arrivals("device/setup_blank_zones") == 1 && second.arrivals("device/setup_blank_zones") == 1
+                && first.arrivals("device/setup_logical_zones") == 1;
         },
         20000));
     for (FakeDevice* service : {&first, &second}) {
