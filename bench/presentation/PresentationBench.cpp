@@ -1,7 +1,7 @@
 // The live track path at full load: 50 devices of 200 tracks each, one device's message of 200
 // one-point updates per round (50 rounds make one 5 Hz tick). Side by side: (a) a bare hash map
 // from identity to points, (b) the track store alone, (c) the store with the tracks model, the
-// four map views and the traces history. A round that does not give exactly 200 one-row changes,
+// four map views and the traces history. A round that does not give exactly 200 changed rows,
 // or that resets, re-lays, inserts or removes rows, aborts the run.
 #include "core/devices/FixedUnitInfoManager.h"
 #include "core/tracks/Track.h"
@@ -144,9 +144,8 @@ struct Pipeline
         traces = std::make_unique<oculon::TracksTracesProvider>(store, dir.filePath("traces.json"));
         QObject::connect(model.get(), &QAbstractItemModel::dataChanged,
                          [this](const QModelIndex& first, const QModelIndex& last) {
-                             ++changes;
-                             if (first.row() != last.row())
-                                 abortRun("a change spans several rows");
+                             // One track message announces each run of neighbouring rows once.
+                             changes += last.row() - first.row() + 1;
                          });
         auto structural = [] { abortRun("a round reset, re-laid, inserted or removed rows"); };
         for (QAbstractItemModel* watched :
@@ -165,7 +164,7 @@ struct Pipeline
         changes = 0;
         store->processTracks(device, update);
         if (model && changes != tracksPerDevice)
-            abortRun("a round did not give exactly 200 row changes");
+            abortRun("a round did not change exactly 200 rows");
     }
 
     QTemporaryDir dir;
