@@ -5,9 +5,14 @@ import QtQuick.Dialogs 1.3
 ColorDialog {
     id: dialog
     signal closed()
+    // The dialog reports each change of its visibility twice; closed() follows the first report only.
+    property bool shown: false
     title: qsTr("Choose zone color")
     modality: Qt.WindowModal
     onVisibleChanged: {
+        if (visible === shown)
+            return
+        shown = visible
         if (!visible)
             closed()
     }
