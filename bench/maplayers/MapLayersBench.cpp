@@ -75,7 +75,9 @@ orvexcore::Track benchTrack(int target, int first, int last)
 
 QGuiApplication& application()
 {
-    static std::unique_ptr<QGuiApplication> app = [] {
+    // Never destroyed: at exit the Quick Controls theme would outlive the platform it was made
+    // for and crash in its destructor, after every figure has been printed.
+    static QGuiApplication* app = [] {
         QString error;
         if (!zelttest::ensureScreen(&error)) {
             std::fprintf(stderr, "No screen for the benchmark: %s\n", qPrintable(error));
@@ -84,7 +86,7 @@ QGuiApplication& application()
         static int argc = 1;
         static char name[] = "bench_maplayers";
         static char* argv[] = {name, nullptr};
-        return std::make_unique<QGuiApplication>(argc, argv);
+        return new QGuiApplication(argc, argv);
     }();
     return *app;
 }

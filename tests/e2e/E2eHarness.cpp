@@ -463,6 +463,21 @@ bool E2eTest::startClient(int timeoutMs)
         ADD_FAILURE() << "the client's main window never showed; its output:\n" << m_client->output().toStdString();
         return false;
     }
+    // The splash window stays up for a moment after the main window shows, and it is modal: a
+    // click before it goes is swallowed. The client's windows are the only ones on this screen.
+    const bool splashGone = waitUntil(
+        [&] {
+            return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                            QStringLiteral(".")})
+                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                       .size()
+                <= 1;
+        },
+        10000, 100);
+    if (!splashGone) {
+        ADD_FAILURE() << "the splash window did not close";
+        return false;
+    }
     return true;
 }
 
