@@ -84,7 +84,7 @@ void answerAsHealthyHost(FakeController& agent)
                     output("       total  used  free  shared  buff/cache  available\n"
                            "Mem:   7.7Gi  2.1Gi  3.2Gi  120Mi  2.4Gi  5.3Gi\nSwap:  2.0Gi  0B  2.0Gi\n"));
     agent.setResult(QStringLiteral("get_services"),
-                    output("radar-service:running:enabled:1.4.2\ncamera-service:running:enabled:1.4.2\n"));
+                    output("radar-service:3f2a9c1d:running:healthy\ncamera-service:7b1e04aa:running:healthy\n"));
     agent.setResult(QStringLiteral("get_service_version"), output("radar-service:1.4.2\ncamera-service:1.4.2\n"));
     agent.setResult(QStringLiteral("get_docker_images"),
                     output("site/radar-service|3f2a9c1d|1.4.2|2026-11-02 10:00:00 +0000 UTC\n"));
