@@ -4,8 +4,8 @@
 #include "TestSupport.h"
 
 #include <QCryptographicHash>
+#include <QColor>
 #include <QDir>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 namespace zelttest::e2e {
@@ -23,8 +23,20 @@ const QPoint servicesTab(170, 142);
 // from the dialog's top left corner.
 const QPoint logsButton(250, 494);
 const QPoint loadButton(95, 671);
-// The file dialog's path field, from the dialog window's top left corner.
-const QPoint pathField(200, 18);
+
+/// Whether the file chooser is open over the page: the chooser, wider than the page and centred
+/// in the window, brightens a column of its left margin where the dimmed window showed before.
+bool chooserOpen(const QImage& shot, const QRect& window)
+{
+    if (shot.isNull())
+        return false;
+    const int x = window.center().x() - 270;
+    for (int y = window.center().y() - 100; y <= window.center().y() + 100; y += 10) {
+        if (QColor(shot.pixel(x, y)).lightness() < 235)
+            return false;
+    }
+    return true;
+}
 
 QString sha256(const QByteArray& bytes)
 {
@@ -59,9 +71,10 @@ QJsonObject uploadOf(const Site& site)
 
 } // namespace
 
-/// On a device's controller page, an image file picked in the file dialog uploads to the agent in
-/// parts and arrives whole; the service log the agent prepares downloads in parts and arrives
-/// whole, under the name the agent gave it, in the folder picked in the folder dialog.
+/// On a device's controller page, an image file picked in the file chooser (a path typed into it:
+/// its path field has the focus) uploads to the agent in parts and arrives whole; the service log
+/// the agent prepares downloads in parts and arrives whole, under the name the agent gave it, in
+/// the folder picked in the folder chooser.
 TEST_F(AdminE2eTest, ImageUploadsWholeAndServiceLogArrivesInTheChosenFolder)
 {
     SiteOptions options;
@@ -112,6 +125,7 @@ TEST_F(AdminE2eTest, ImageUploadsWholeAndServiceLogArrivesInTheChosenFolder)
     // "Load" at the page's end opens the file chooser with its path field ready for a path.
     scroll(dialog.center() + QPoint(0, 100), -10);
     ASSERT_FALSE(clickAndSettle(dialog.topLeft() + loadButton, "image_chooser").isNull());
+    ASSERT_TRUE(waitUntil([&] { return chooserOpen(look(), window); }, 10000)) << "no file chooser";
     ASSERT_TRUE(type(imageFile));
     settledGrab("image_typed");
     ASSERT_TRUE(key("Return"));
@@ -135,6 +149,7 @@ TEST_F(AdminE2eTest, ImageUploadsWholeAndServiceLogArrivesInTheChosenFolder)
     scroll(dialog.center() + QPoint(0, 100), 10);
     ASSERT_FALSE(clickAndSettle(dialog.topLeft() + logsButton, "log_chooser").isNull());
     ASSERT_TRUE(waitUntil([&] { return agentCommands(*site).contains("get_service_logs"); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return chooserOpen(look(), window); }, 20000)) << "no folder chooser";
     settledGrab("log_folder_chooser");
     ASSERT_TRUE(type(logFolder));
     ASSERT_TRUE(key("Return"));
@@ -153,6 +168,8 @@ TEST_F(AdminE2eTest, ImageUploadsWholeAndServiceLogArrivesInTheChosenFolder)
               (QStringList {"get_service_logs_part 0", "get_service_logs_part 1048576",
                             "get_service_logs_part 2097152"}));
     EXPECT_FALSE(clientLog().contains("|FATAL|"));
+    // QML reports its errors and warnings on the program's output.
+    EXPECT_FALSE(client()->output().contains("qrc:/")) << client()->output().toStdString();
 }
 
 } // namespace zelttest::e2e
