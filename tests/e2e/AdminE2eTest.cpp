@@ -3,8 +3,8 @@
 #include "LoopbackBlocks.h"
 #include "TestSupport.h"
 
-#include <QCryptographicHash>
 #include <QColor>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QRandomGenerator>
 
@@ -82,8 +82,8 @@ TEST_F(AdminE2eTest, ImageUploadsWholeAndServiceLogArrivesInTheChosenFolder)
     options.targets = 0;
     options.firstAddress = loopback::e2eOperator.address(24);
     // A log of two and a half parts of the client's 1 MB.
-    options.extraArguments = QStringList {"--no-archive", "--no-cameras", "--record", "events", "--agent-file-size",
-                                          QString::number(5 * 512 * 1024)};
+    options.extraArguments = QStringList {"--no-archive", "--no-cameras",      "--record",
+                                          "events",       "--agent-file-size", QString::number(5 * 512 * 1024)};
     const Site* site = startSite("site", options);
     ASSERT_NE(site, nullptr);
     const QJsonObject agent = site->devices().at(0).toObject().value("agent").toObject();
@@ -164,9 +164,9 @@ TEST_F(AdminE2eTest, ImageUploadsWholeAndServiceLogArrivesInTheChosenFolder)
     const QByteArray log = readFile(logFile);
     EXPECT_EQ(log.size(), serviceLog.value("size").toInt());
     EXPECT_EQ(sha256(log), serviceLog.value("sha256").toString());
-    EXPECT_EQ(agentCommands(*site).filter("get_service_logs_part"),
-              (QStringList {"get_service_logs_part 0", "get_service_logs_part 1048576",
-                            "get_service_logs_part 2097152"}));
+    EXPECT_EQ(
+        agentCommands(*site).filter("get_service_logs_part"),
+        (QStringList {"get_service_logs_part 0", "get_service_logs_part 1048576", "get_service_logs_part 2097152"}));
     EXPECT_FALSE(clientLog().contains("|FATAL|"));
     // QML reports its errors and warnings on the program's output.
     EXPECT_FALSE(client()->output().contains("qrc:/")) << client()->output().toStdString();

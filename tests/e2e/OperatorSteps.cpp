@@ -103,8 +103,12 @@ QImage OperatorE2eTest::clickAndSettle(const QPoint& at, const QString& name, co
 
 void OperatorE2eTest::scroll(const QPoint& at, int steps)
 {
-    QStringList arguments {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                           QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(std::abs(steps)),
+    QStringList arguments {QStringLiteral("mousemove"),
+                           QString::number(at.x()),
+                           QString::number(at.y()),
+                           QStringLiteral("click"),
+                           QStringLiteral("--repeat"),
+                           QString::number(std::abs(steps)),
                            steps > 0 ? QStringLiteral("4") : QStringLiteral("5")};
     bool ok = false;
     xdotool(arguments, &ok);

@@ -73,8 +73,8 @@ TEST(FakeDevice, ObserverSeesEveryBodyAndAFaultLeavesTheConnectionUsable)
     options.webSocketPort = 0;
     zelttest::FakeDevice device(options);
     device.acceptCredentials("admin", "");
-    device.addRoute(http::HttpMethod::POST, "radar/set_sensitivity", QJsonObject{{"ok", true}});
-    device.addRoute(http::HttpMethod::GET, "device/get_device_id", QJsonObject{{"id", "fake-1"}});
+    device.addRoute(http::HttpMethod::POST, "radar/set_sensitivity", QJsonObject {{"ok", true}});
+    device.addRoute(http::HttpMethod::GET, "device/get_device_id", QJsonObject {{"id", "fake-1"}});
     std::mutex mutex;
     QStringList seen;
     device.observeRequests([&](const QString& method, const QString& path, const QByteArray& body) {
@@ -100,9 +100,9 @@ TEST(FakeDevice, ObserverSeesEveryBodyAndAFaultLeavesTheConnectionUsable)
         int status;
         std::string answer;
     };
-    for (const Case& fault : {Case{zelttest::FakeFault::Forbidden, 403, "Operation not permitted"},
-                              Case{zelttest::FakeFault::Status, 409, "Fake status 409"},
-                              Case{zelttest::FakeFault::NonJsonBody, 200, "this is not json"}}) {
+    for (const Case& fault : {Case {zelttest::FakeFault::Forbidden, 403, "Operation not permitted"},
+                              Case {zelttest::FakeFault::Status, 409, "Fake status 409"},
+                              Case {zelttest::FakeFault::NonJsonBody, 200, "this is not json"}}) {
         SCOPED_TRACE(fault.status);
         device.setFault("radar/set_sensitivity", fault.fault, std::chrono::milliseconds(0), fault.status);
         const auto answer = client.Post("/api/v1/radar/set_sensitivity", refused, "application/json");

@@ -133,7 +133,7 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
     static bool carriesBody(const httplib::Request& request)
     {
         return request.method == "POST" || request.method == "PUT" || request.method == "PATCH"
-               || request.method == "DELETE";
+            || request.method == "DELETE";
     }
 
     /// The fault of the request in hand on this server thread, between the hook and the fault route.

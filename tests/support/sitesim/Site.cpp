@@ -353,8 +353,8 @@ void Site::startAgent(int index)
     answerAsHealthyHost(controller);
 
     // The files it prepares on request, named as a host names them, of seeded bytes.
-    const QString host = index < m_options.devices ? deviceIdOf(m_options.firstIndex + index)
-                                                   : QStringLiteral("orvex-archive");
+    const QString host
+        = index < m_options.devices ? deviceIdOf(m_options.firstIndex + index) : QStringLiteral("orvex-archive");
     QJsonObject files {{"directory", folder}, {"uploads", uploads}};
     struct Prepared
     {
@@ -370,23 +370,23 @@ void Site::startAgent(int index)
         const QString path = QDir(folder).filePath(name);
         const QString sha256 = writeSeededFile(path, m_options.agentFileSize, seed++);
         controller.prepareFile(QString::fromLatin1(file.partCommand), path);
-        files.insert(QString::fromLatin1(file.key), QJsonObject {{"name", name},
-                                                                 {"path", path},
-                                                                 {"size", double(m_options.agentFileSize)},
-                                                                 {"sha256", sha256}});
+        files.insert(
+            QString::fromLatin1(file.key),
+            QJsonObject {
+                {"name", name}, {"path", path}, {"size", double(m_options.agentFileSize)}, {"sha256", sha256}});
     }
     m_agentFiles.push_back(files);
 
     // What the agent was asked and what it was sent go to the record.
     Recorder* recorder = m_recorder.get();
-    controller.observeRequests([recorder, index](FakeController::Port port, const QString& command,
-                                                  const QJsonObject& body) {
-        recorder->write(QJsonObject {{"kind", "agent-request"},
-                                     {"agent", index},
-                                     {"port", port == FakeController::Port::Main ? "main" : "break"},
-                                     {"command", command},
-                                     {"body", body}});
-    });
+    controller.observeRequests(
+        [recorder, index](FakeController::Port port, const QString& command, const QJsonObject& body) {
+            recorder->write(QJsonObject {{"kind", "agent-request"},
+                                         {"agent", index},
+                                         {"port", port == FakeController::Port::Main ? "main" : "break"},
+                                         {"command", command},
+                                         {"body", body}});
+        });
     controller.observeUploads([recorder, index](const QString& name, const QString& path, qint64 size) {
         recorder->write(QJsonObject {{"kind", "upload"},
                                      {"agent", index},

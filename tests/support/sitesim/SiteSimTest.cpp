@@ -339,8 +339,9 @@ TEST_F(SimDeviceTest, RecordHoldsTheBodiesOfRequestsRefusedOnesToo)
     EXPECT_EQ(refused.value("method").toString(), "POST");
     EXPECT_EQ(QJsonDocument::fromJson(refused.value("body").toString().toUtf8()).object(),
               (QJsonObject {{"value", "LEVEL_2"}}));
-    EXPECT_EQ(QJsonDocument::fromJson(requests["device/setup_logical_zones"].value("body").toString().toUtf8()).object(),
-              zones);
+    EXPECT_EQ(
+        QJsonDocument::fromJson(requests["device/setup_logical_zones"].value("body").toString().toUtf8()).object(),
+        zones);
     const QJsonObject large = requests["sim/large_body"];
     EXPECT_GT(large.value("body_size").toInt(), padding.size());
     EXPECT_EQ(large.value("body").toString().size(), 64 * 1024);
@@ -422,9 +423,9 @@ TEST(SiteAgents, AnswerPreferencesKeepUploadsAndServeTheirFiles)
     const QJsonObject agent = site.description().value("devices").toArray().at(0).toObject().value("agent").toObject();
     httplib::Client client(agent.value("address").toString().toStdString(), agent.value("port").toInt());
     const auto post = [&client](const char* command, const QJsonObject& body) {
-        const auto answer = client.Post((std::string("/api/v1/") + command).c_str(),
-                                        QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(),
-                                        "application/json");
+        const auto answer
+            = client.Post((std::string("/api/v1/") + command).c_str(),
+                          QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(), "application/json");
         return answer ? QJsonDocument::fromJson(QByteArray::fromStdString(answer->body)).object() : QJsonObject();
     };
 
@@ -439,11 +440,12 @@ TEST(SiteAgents, AnswerPreferencesKeepUploadsAndServeTheirFiles)
         image[i] = char((i * 7919) >> 3);
     for (const auto& [part, offset, length] : {std::tuple {0, 0, 100000}, std::tuple {1, 100000, 50000}}) {
         const QJsonObject answer
-            = post("load_image", QJsonObject {{"filename", "images/site-image.tar"},
-                                              {"file_size", image.size()},
-                                              {"file_part", part},
-                                              {"offset", offset},
-                                              {"file_content", QString::fromLatin1(image.mid(offset, length).toBase64())}});
+            = post("load_image",
+                   QJsonObject {{"filename", "images/site-image.tar"},
+                                {"file_size", image.size()},
+                                {"file_part", part},
+                                {"offset", offset},
+                                {"file_content", QString::fromLatin1(image.mid(offset, length).toBase64())}});
         EXPECT_EQ(answer.value("bytes_written").toInt(), length);
     }
     const QString stored = agent.value("uploads").toString() + "/site-image.tar";
@@ -468,7 +470,8 @@ TEST(SiteAgents, AnswerPreferencesKeepUploadsAndServeTheirFiles)
     const QJsonObject log = agent.value("service_logs").toObject();
     const QJsonObject prepared = post("get_service_logs", QJsonObject {{"service_name", ""}});
     EXPECT_EQ(prepared.value("file_size").toInt(), 150001);
-    const QString path = QString::fromUtf8(QByteArray::fromBase64(prepared.value("error_output").toString().toLatin1()));
+    const QString path
+        = QString::fromUtf8(QByteArray::fromBase64(prepared.value("error_output").toString().toLatin1()));
     EXPECT_EQ(path.section('/', -1), log.value("name").toString());
     EXPECT_EQ(log.value("name").toString(), "sim-device-1-services.log.gz");
     const QJsonObject part = post("get_service_logs_part", QJsonObject {{"offset", 0}, {"length", 150001}});
