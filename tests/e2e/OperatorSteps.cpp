@@ -101,6 +101,22 @@ QImage OperatorE2eTest::clickAndSettle(const QPoint& at, const QString& name, co
     return settledGrab(name, area);
 }
 
+void OperatorE2eTest::scroll(const QPoint& at, int steps)
+{
+    QStringList arguments {QStringLiteral("mousemove"),
+                           QString::number(at.x()),
+                           QString::number(at.y()),
+                           QStringLiteral("click"),
+                           QStringLiteral("--repeat"),
+                           QString::number(std::abs(steps)),
+                           steps > 0 ? QStringLiteral("4") : QStringLiteral("5")};
+    bool ok = false;
+    xdotool(arguments, &ok);
+    if (!ok)
+        ADD_FAILURE() << "xdotool could not turn the wheel at " << at.x() << "," << at.y();
+    settledGrab(QStringLiteral("scrolled"));
+}
+
 QRect OperatorE2eTest::openDevicePage(const QRect& window, int deviceRow, int page, QImage* shot)
 {
     // The settings button: the first of the column of buttons at the window's top right.

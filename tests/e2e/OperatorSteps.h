@@ -32,6 +32,9 @@ protected:
     /// differ from before the click, then until they settle; the settled grab, or a null
     /// image (with a failure added) when nothing changed within \a timeoutMs.
     QImage clickAndSettle(const QPoint& at, const QString& name, const QRect& watched = QRect(), int timeoutMs = 20000);
+    /// Turns the mouse wheel over \a at, \a steps notches up (positive) or down (negative), and
+    /// waits until the screen has settled.
+    void scroll(const QPoint& at, int steps);
     /// Opens the settings dialog over the main window \a window and walks to the page \a page
     /// (a row of the device's menu, see DevicePage) of the \a deviceRow-th device of the list;
     /// the dialog's rectangle on the last grab \a shot (empty, with a failure added, on the way).

@@ -78,19 +78,14 @@ TEST_F(SteeringE2eTest, RadarSensitivityReachesTheServiceAndARefusalBringsTheOld
                                     QStringLiteral("sensitivity_picked"))
                          .isNull());
 
-        // The service got the route, once; the body the client sent with it carries the level (the
-        // record holds no bodies: the simulation notes a request before its body is read).
+        // The service got the route, once, with the level in its body, refused or not.
         ASSERT_TRUE(waitUntil([&] { return !sensitivityRequests(device).isEmpty(); }, 15000)) << "no request";
         const QStringList requests = sensitivityRequests(device);
         ASSERT_EQ(requests.size(), 1) << requests.join('\n').toStdString();
-        EXPECT_TRUE(requests.first().startsWith("POST")) << requests.first().toStdString();
-        const QString sent = clientLog().mid(logFrom);
-        const int at = sent.indexOf(QStringLiteral("Running request POST %1:18080/api/v1/radar/set_sensitivity body: ")
-                                        .arg(site->devices().at(device).toObject().value("address").toString()));
-        ASSERT_GE(at, 0) << sent.toStdString();
-        const QString body = sent.mid(at).section("body: ", 1).section('}', 0, 0) + '}';
-        EXPECT_EQ(QJsonDocument::fromJson(body.toUtf8()).object(), (QJsonObject {{"value", "LEVEL_2"}}))
-            << body.toStdString();
+        EXPECT_EQ(requests.first().section(' ', 0, 0), "POST") << requests.first().toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(requests.first().section(' ', 1).toUtf8()).object(),
+                  (QJsonObject {{"value", "LEVEL_2"}}))
+            << requests.first().toStdString();
 
         if (refused) {
             // The refusal is told in a dialog over the page; once it is closed, the box shows "0"

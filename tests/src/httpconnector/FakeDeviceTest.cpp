@@ -16,6 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+#undef DELETE
+
+#include <mutex>
+
 // These tests bind 127.0.0.2 on the fixed device WebSocket port (CTest resource lock).
 
 TEST(FakeDevice, ServesLoginRoutesAndPushesOnTheDevicePort)
@@ -56,6 +61,69 @@ TEST(FakeDevice, ServesLoginRoutesAndPushesOnTheDevicePort)
     ASSERT_TRUE(QTest::qWaitFor([&] { return telemetry.size() == 1; }, 5000));
     EXPECT_EQ(telemetry.at(0).value("temperature").toInt(), 41);
     EXPECT_EQ(device.webSocketPeers(), 1);
+}
+
+/// The observer sees the body of every request, of one that a fault answers too, and such a
+/// request's body is read off the connection, which then carries the next request.
+TEST(FakeDevice, ObserverSeesEveryBodyAndAFaultLeavesTheConnectionUsable)
+{
+    zelttest::FakeDeviceOptions options;
+    options.address = "127.0.0.2";
+    options.httpPort = 0;
+    options.webSocketPort = 0;
+    zelttest::FakeDevice device(options);
+    device.acceptCredentials("admin", "");
+    device.addRoute(http::HttpMethod::POST, "radar/set_sensitivity", QJsonObject {{"ok", true}});
+    device.addRoute(http::HttpMethod::GET, "device/get_device_id", QJsonObject {{"id", "fake-1"}});
+    std::mutex mutex;
+    QStringList seen;
+    device.observeRequests([&](const QString& method, const QString& path, const QByteArray& body) {
+        std::lock_guard<std::mutex> lock(mutex);
+        seen << method + " " + path + " " + QString::fromUtf8(body);
+    });
+    device.start();
+    http::AuthHttpClient auth(device.httpSettings(), {"admin", ""}, nullptr);
+    const auto tokens = zelttest::login(auth);
+    ASSERT_TRUE(tokens);
+
+    httplib::Client client(device.httpSettings().host.toStdString(), device.httpSettings().port);
+    client.set_keep_alive(true);
+    client.set_bearer_token_auth(tokens->accessToken.value.toStdString());
+    const std::string accepted = R"({"value":"LEVEL_1"})";
+    const std::string refused = R"({"value":"LEVEL_2"})";
+    const auto first = client.Post("/api/v1/radar/set_sensitivity", accepted, "application/json");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 200);
+    struct Case
+    {
+        zelttest::FakeFault fault;
+        int status;
+        std::string answer;
+    };
+    for (const Case& fault : {Case {zelttest::FakeFault::Forbidden, 403, "Operation not permitted"},
+                              Case {zelttest::FakeFault::Status, 409, "Fake status 409"},
+                              Case {zelttest::FakeFault::NonJsonBody, 200, "this is not json"}}) {
+        SCOPED_TRACE(fault.status);
+        device.setFault("radar/set_sensitivity", fault.fault, std::chrono::milliseconds(0), fault.status);
+        const auto answer = client.Post("/api/v1/radar/set_sensitivity", refused, "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, fault.status);
+        EXPECT_EQ(answer->body, fault.answer);
+        // The next request on the same connection is read as a request of its own.
+        const auto next = client.Get("/api/v1/device/get_device_id");
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->status, 200);
+        EXPECT_NE(next->body.find("fake-1"), std::string::npos) << next->body;
+    }
+    EXPECT_EQ(device.requests("radar/set_sensitivity").size(), 1) << "a faulty request reaches no handler";
+
+    std::lock_guard<std::mutex> lock(mutex);
+    const QStringList posts = seen.filter("POST /api/v1/radar/set_sensitivity");
+    ASSERT_EQ(posts.size(), 4) << seen.join('\n').toStdString();
+    EXPECT_EQ(posts.at(0), "POST /api/v1/radar/set_sensitivity " + QString::fromStdString(accepted));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(posts.at(i), "POST /api/v1/radar/set_sensitivity " + QString::fromStdString(refused));
+    EXPECT_EQ(seen.filter("GET /api/v1/device/get_device_id ").size(), 3);
 }
 
 TEST(FakeDevice, SilentPeerCompletesTheHandshakeAndNeverAnswersPings)

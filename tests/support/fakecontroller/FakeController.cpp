@@ -6,6 +6,7 @@
 #include <qt/Base64>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -126,9 +127,14 @@ struct FakeController::Private
     QMap<QString, Served> served;
     /// The image as a file of its announced size, the parts written at their offsets, as an
     /// agent stores it: an image of hundreds of megabytes never sits in memory.
-    QTemporaryFile imageFile;
+    std::unique_ptr<QFile> imageFile;
     qint64 imageSize = 0;
     QString imageName;
+    /// The bytes stored at each offset of the current image; whole once they add up to its size.
+    QMap<qint64, qint64> storedParts;
+    bool imageWhole = false;
+    RequestObserver requestObserver;
+    UploadObserver uploadObserver;
     QMap<QPair<int, QString>, QList<QJsonObject>> bodies;
     QMap<QPair<int, QString>, int> arrivals;
     QMap<QPair<int, QString>, bool> hadBody;
@@ -179,21 +185,27 @@ struct FakeController::Private
             = QJsonDocument::fromJson(QByteArray::fromStdString(hasContent ? rest : request.body)).object();
         const std::size_t contentSize = contentEnd - contentBegin;
         Fault fault;
+        QJsonObject observed;
         {
             std::lock_guard<std::mutex> lock(mutex);
             ++arrivals[key];
             hadBody[key] = !request.body.empty();
-            if (options.recordBodies) {
+            if (options.recordBodies || requestObserver) {
                 QJsonObject recorded = body;
                 if (hasContent)
                     recorded.insert(QStringLiteral("file_content"),
                                     contentSize > std::size_t(recordLimit)
                                         ? QStringLiteral("<%1 characters>").arg(contentSize)
                                         : QString::fromStdString(request.body.substr(contentBegin, contentSize)));
-                bodies[key].append(shortened(recorded));
+                recorded = shortened(recorded);
+                if (options.recordBodies)
+                    bodies[key].append(recorded);
+                observed = recorded;
             }
             fault = faults.value(command);
         }
+        if (requestObserver)
+            requestObserver(which, command, observed);
         switch (fault.fault) {
         case FakeControllerFault::None:
             break;
@@ -228,36 +240,67 @@ struct FakeController::Private
         if (!partFault(QStringLiteral("load_image"), offset, response))
             return;
         qint64 written = 0;
+        bool whole = false;
+        QString name;
+        QString path;
+        qint64 size = 0;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            const qint64 size = std::max<qint64>(0, body.value(QStringLiteral("file_size")).toVariant().toLongLong());
-            if (body.value(QStringLiteral("file_part")).toInt() == 0 || imageSize != size)
-                resetImage(size);
-            imageName = body.value(QStringLiteral("filename")).toString();
+            size = std::max<qint64>(0, body.value(QStringLiteral("file_size")).toVariant().toLongLong());
+            name = body.value(QStringLiteral("filename")).toString();
+            if (body.value(QStringLiteral("file_part")).toInt() == 0 || imageSize != size || !imageFile)
+                resetImage(size, name);
+            imageName = name;
             // A part that does not fit is not stored.
             const qint64 decodedSize = qint64(contentSize / 4 * 3);
-            if (offset >= 0 && offset + decodedSize - 2 <= imageSize) {
+            if (imageFile && offset >= 0 && offset + decodedSize - 2 <= imageSize) {
                 thread_local QByteArray decoded;
                 decoded.resize(int(decodedSize));
                 written = std::max<qint64>(0, base64::decode(content, contentSize, decoded.data()));
                 written = std::min(written, imageSize - offset);
-                if (::pwrite(int(imageFile.handle()), decoded.constData(), std::size_t(written), offset) != written)
+                if (::pwrite(int(imageFile->handle()), decoded.constData(), std::size_t(written), offset) != written)
                     written = 0;
+            }
+            if (written > 0)
+                storedParts[offset] = written;
+            qint64 stored = 0;
+            for (const qint64 part : qAsConst(storedParts))
+                stored += part;
+            if (!imageWhole && imageSize > 0 && stored == imageSize) {
+                imageWhole = whole = true;
+                path = imageFile->fileName();
             }
             written += skew;
         }
+        if (whole && uploadObserver)
+            uploadObserver(name, path, size);
         response.set_content(R"({"exit_status":"NormalExit","exit_code":0,"bytes_written":)" + std::to_string(written)
                                  + "}",
                              jsonType);
     }
 
-    /// Starts a new image of \a size zero bytes. Under the lock.
-    void resetImage(qint64 size)
+    /// Starts a new image of \a size zero bytes, in the upload directory under the last component
+    /// of \a name when there is one. Under the lock.
+    void resetImage(qint64 size, const QString& name)
     {
-        if (!imageFile.isOpen())
-            imageFile.open();
         imageSize = 0;
-        if (::ftruncate(int(imageFile.handle()), 0) == 0 && ::ftruncate(int(imageFile.handle()), size) == 0)
+        storedParts.clear();
+        imageWhole = false;
+        if (options.uploadDirectory.isEmpty()) {
+            if (!imageFile)
+                imageFile = std::make_unique<QTemporaryFile>();
+        } else {
+            // The name is the peer's: only its last component counts, inside the directory.
+            QString fileName = QFileInfo(name).fileName();
+            if (fileName.isEmpty() || fileName == QLatin1String("..") || fileName == QLatin1String("."))
+                fileName = QStringLiteral("image");
+            imageFile = std::make_unique<QFile>(QDir(options.uploadDirectory).filePath(fileName));
+        }
+        if (!imageFile->isOpen() && !imageFile->open(QIODevice::ReadWrite)) {
+            imageFile.reset();
+            return;
+        }
+        if (::ftruncate(int(imageFile->handle()), 0) == 0 && ::ftruncate(int(imageFile->handle()), size) == 0)
             imageSize = size;
     }
 
@@ -485,10 +528,31 @@ void FakeController::prepareFile(const QString& partCommand, const QString& path
 QByteArray FakeController::uploadedImage() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
+    if (!d->imageFile)
+        return QByteArray();
     QByteArray image(int(d->imageSize), Qt::Uninitialized);
-    if (!image.isEmpty() && ::pread(int(d->imageFile.handle()), image.data(), std::size_t(image.size()), 0) != image.size())
+    if (!image.isEmpty()
+        && ::pread(int(d->imageFile->handle()), image.data(), std::size_t(image.size()), 0) != image.size())
         return QByteArray();
     return image;
+}
+
+QString FakeController::uploadedImagePath() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->imageFile ? d->imageFile->fileName() : QString();
+}
+
+void FakeController::observeRequests(RequestObserver observer)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->requestObserver = std::move(observer);
+}
+
+void FakeController::observeUploads(UploadObserver observer)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->uploadObserver = std::move(observer);
 }
 
 QList<QJsonObject> FakeController::requests(const QString& command, Port port) const

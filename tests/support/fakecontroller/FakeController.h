@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace zelttest {
@@ -42,6 +43,9 @@ struct FakeControllerOptions
     int breakPort = 0;
     /// Keep the bodies of the requests (long texts shortened to their length).
     bool recordBodies = true;
+    /// Where an uploaded image is assembled, in a file named as its parts name it (the last
+    /// component of their "filename"); empty: an unnamed temporary file.
+    QString uploadDirectory;
 };
 
 /// A management agent on loopback: no login, the JSON command protocol on a main and a break
@@ -87,6 +91,17 @@ public:
 
     /// The image as assembled from the "load_image" parts so far.
     QByteArray uploadedImage() const;
+    /// Where the image is assembled (empty before the first part).
+    QString uploadedImagePath() const;
+
+    /// Called on a server thread with every request as it arrived: its port, command and body
+    /// (long texts shortened to their length, as requests() keeps them). Set before start().
+    using RequestObserver = std::function<void(Port, const QString&, const QJsonObject&)>;
+    void observeRequests(RequestObserver observer);
+    /// Called on a server thread once every byte of an image has been stored: the name its parts
+    /// gave, the file it was assembled in and its size. Set before start().
+    using UploadObserver = std::function<void(const QString& name, const QString& path, qint64 size)>;
+    void observeUploads(UploadObserver observer);
     /// Request bodies of \a command on \a port, in arrival order.
     QList<QJsonObject> requests(const QString& command, Port port = Port::Main) const;
     /// Requests of \a command on \a port counted on arrival (before any fault).

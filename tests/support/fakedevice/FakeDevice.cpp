@@ -105,24 +105,50 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
         return faults.value(route);
     }
 
-    /// Pre-routing hook: answers a faulty route itself, or lets the real handler run.
+    /// Pre-routing hook: answers a faulty route itself, or lets the real handler run. The library
+    /// reads a request's body only after this hook, so a faulty request that carries one is sent
+    /// on to the fault route, which answers it once the body is in (and the observer can see it).
     httplib::Server::HandlerResponse inject(const httplib::Request& request, httplib::Response& response)
     {
         {
             std::lock_guard<std::mutex> lock(mutex);
             raw.append(RawRequest{QString::fromStdString(request.method), QString::fromStdString(request.target)});
         }
-        if (observer) {
-            observer(QString::fromStdString(request.method), QString::fromStdString(request.target),
-                     QByteArray::fromStdString(request.body));
-        }
         const Fault fault = faultOf(request.path);
         if (fault.delay.count() > 0)
             std::this_thread::sleep_for(fault.delay);
+        if (fault.kind == FakeFault::None || fault.kind == FakeFault::Delay)
+            return httplib::Server::HandlerResponse::Unhandled;
+        if (carriesBody(request)) {
+            pendingFault() = fault;
+            // The request object is the server's own, only handed on as const.
+            const_cast<httplib::Request&>(request).path = faultRoute;
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        answerFault(fault, response);
+        return httplib::Server::HandlerResponse::Handled;
+    }
+
+    /// The methods whose body the library reads.
+    static bool carriesBody(const httplib::Request& request)
+    {
+        return request.method == "POST" || request.method == "PUT" || request.method == "PATCH"
+            || request.method == "DELETE";
+    }
+
+    /// The fault of the request in hand on this server thread, between the hook and the fault route.
+    static Fault& pendingFault()
+    {
+        thread_local Fault fault;
+        return fault;
+    }
+
+    static void answerFault(const Fault& fault, httplib::Response& response)
+    {
         switch (fault.kind) {
         case FakeFault::None:
         case FakeFault::Delay:
-            return httplib::Server::HandlerResponse::Unhandled;
+            break;
         case FakeFault::Status:
             response.status = fault.status;
             response.set_content("Fake status " + std::to_string(fault.status), "text/plain");
@@ -157,8 +183,10 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
                 1000, http::jsonContentType, [](size_t, size_t, httplib::DataSink&) { return false; });
             break;
         }
-        return httplib::Server::HandlerResponse::Handled;
     }
+
+    /// Where the hook sends a faulty request with a body; no route of the protocol looks like it.
+    static constexpr const char* faultRoute = "/fake-device/fault";
 
     FakeDeviceOptions options;
     std::unique_ptr<FakeHttpServer> server;
@@ -187,8 +215,23 @@ FakeDevice::FakeDevice(FakeDeviceOptions options, QObject* parent)
     d->options = std::move(options);
     d->server = std::make_unique<FakeHttpServer>(http::ConnectionSettings{d->options.address, d->options.httpPort},
                                                  d.get(), d.get(), nullptr);
-    d->server->library().set_pre_routing_handler(
+    httplib::Server& library = d->server->library();
+    library.set_pre_routing_handler(
         [this](const httplib::Request& request, httplib::Response& response) { return d->inject(request, response); });
+    const auto answerPendingFault = [](const httplib::Request&, httplib::Response& response) {
+        Private::answerFault(Private::pendingFault(), response);
+    };
+    library.Post(Private::faultRoute, answerPendingFault);
+    library.Put(Private::faultRoute, answerPendingFault);
+    library.Patch(Private::faultRoute, answerPendingFault);
+    library.Delete(Private::faultRoute, answerPendingFault);
+    // Runs before every answer is written, once the body (if any) has been read.
+    library.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+        if (d->observer && !request.method.empty()) {
+            d->observer(QString::fromStdString(request.method), QString::fromStdString(request.target),
+                        QByteArray::fromStdString(request.body));
+        }
+    });
     d->webSocket = new http::WebSocketServer(http::ConnectionSettings{d->options.address, d->options.webSocketPort}, this);
     connect(d->webSocket, &http::WebSocketServer::clientConnected, this, [this]() {
         ++d->peers;

@@ -100,8 +100,8 @@ public:
     /// Every request that reached the server, in arrival order.
     QList<RawRequest> rawRequests() const;
 
-    /// Called on a server thread with each request as it arrives (before any fault): method, path
-    /// as sent and body. Set before start().
+    /// Called on a server thread with each request once its body has been read, just before its
+    /// answer (a fault's too) is written: method, path as sent and body. Set before start().
     using RequestObserver = std::function<void(const QString&, const QString&, const QByteArray&)>;
     void observeRequests(RequestObserver observer);
 

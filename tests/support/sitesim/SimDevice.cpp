@@ -23,8 +23,8 @@ namespace zelttest::sitesim {
 
 namespace {
 
-/// The length of a logged request body: enough to see what was sent, short enough for a record.
-constexpr int bodyExcerpt = 2000;
+/// The most of a request body a record line holds; its whole size goes beside it.
+constexpr int bodyExcerpt = 64 * 1024;
 
 QJsonArray trackIdsJson(const QList<orvexcore::TrackId>& ids)
 {
@@ -99,8 +99,10 @@ SimDevice::SimDevice(SimDeviceOptions options, Recorder* recorder, QObject* pare
 
     m_device->observeRequests([this](const QString& method, const QString& path, const QByteArray& body) {
         QJsonObject line {{"method", method}, {"path", path}};
-        if (!body.isEmpty())
+        if (!body.isEmpty()) {
             line.insert(QStringLiteral("body"), QString::fromUtf8(body.left(bodyExcerpt)));
+            line.insert(QStringLiteral("body_size"), body.size());
+        }
         record(QStringLiteral("request"), line);
     });
     connect(m_device.get(), &FakeDevice::peerConnected, this, [this] {

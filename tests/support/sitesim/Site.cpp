@@ -16,6 +16,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -24,6 +25,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 namespace zelttest::sitesim {
@@ -82,14 +84,51 @@ void answerAsHealthyHost(FakeController& agent)
                     output("       total  used  free  shared  buff/cache  available\n"
                            "Mem:   7.7Gi  2.1Gi  3.2Gi  120Mi  2.4Gi  5.3Gi\nSwap:  2.0Gi  0B  2.0Gi\n"));
     agent.setResult(QStringLiteral("get_services"),
-                    output("radar-service:running:enabled:1.4.2\ncamera-service:running:enabled:1.4.2\n"));
+                    output("radar-service:3f2a9c1d:running:healthy\ncamera-service:7b1e04aa:running:healthy\n"));
     agent.setResult(QStringLiteral("get_service_version"), output("radar-service:1.4.2\ncamera-service:1.4.2\n"));
     agent.setResult(QStringLiteral("get_docker_images"),
                     output("site/radar-service|3f2a9c1d|1.4.2|2026-11-02 10:00:00 +0000 UTC\n"));
+    // No command has a time-out of its own but an image upload, which may take its time.
+    agent.setResult(QStringLiteral("get_preferences"),
+                    QJsonObject {{"exit_status", "NormalExit"},
+                                 {"exit_code", 0},
+                                 {"default_process_timeout", 30000},
+                                 {"specific_process_timeouts",
+                                  QJsonArray {QJsonObject {{"first", "load_image"}, {"second", 120000}}}},
+                                 {"developer_mode", "stable"}});
     QJsonObject info = output("");
     info.insert(QStringLiteral("version"), QStringLiteral("1.4.2"));
     info.insert(QStringLiteral("revision"), QStringLiteral("sim"));
     agent.setResult(QStringLiteral("info"), info);
+}
+
+/// Writes \a size bytes drawn from \a seed to \a path; their SHA-256 in hex.
+QString writeSeededFile(const QString& path, qint64 size, unsigned seed)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    std::mt19937 random(seed);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    for (qint64 left = size; left > 0; left -= block.size()) {
+        block.resize(int(std::min<qint64>(left, 64 * 1024)));
+        for (char& byte : block)
+            byte = char(random() & 0xff);
+        hash.addData(block);
+        if (file.write(block) != block.size())
+            throw std::runtime_error("cannot write " + path.toStdString());
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QString sha256OfFile(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 YAML::Node rtspNode(int port, const QString& path)
@@ -288,21 +327,76 @@ void Site::start()
     }
     if (m_options.agents) {
         const int agents = m_options.devices + (m_options.archive ? 1 : 0);
-        for (int i = 0; i < agents; ++i) {
-            FakeControllerOptions agent;
-            agent.address = address(i);
-            agent.port = m_options.agentPort;
-            agent.breakPort = m_options.agentBreakPort;
-            agent.recordBodies = false;
-            m_agents.push_back(std::make_unique<FakeController>(agent));
-            answerAsHealthyHost(*m_agents.back());
-            if (!m_agents.back()->start())
-                throw std::runtime_error("agent at " + agent.address.toStdString() + ": ports taken");
-        }
+        for (int i = 0; i < agents; ++i)
+            startAgent(i);
     }
 
     writeJson(QDir(m_options.directory).filePath(QStringLiteral("site.json")), description());
     writeClientFiles();
+}
+
+void Site::startAgent(int index)
+{
+    // Each agent keeps its files in a folder of its own: what it was sent, what it prepares.
+    const QString folder = QDir(m_options.directory).filePath(QStringLiteral("agents/%1").arg(index));
+    const QString uploads = QDir(folder).filePath(QStringLiteral("uploads"));
+    if (!QDir().mkpath(uploads))
+        throw std::runtime_error("cannot create " + uploads.toStdString());
+    FakeControllerOptions agent;
+    agent.address = address(index);
+    agent.port = m_options.agentPort;
+    agent.breakPort = m_options.agentBreakPort;
+    agent.recordBodies = false;
+    agent.uploadDirectory = uploads;
+    m_agents.push_back(std::make_unique<FakeController>(agent));
+    FakeController& controller = *m_agents.back();
+    answerAsHealthyHost(controller);
+
+    // The files it prepares on request, named as a host names them, of seeded bytes.
+    const QString host
+        = index < m_options.devices ? deviceIdOf(m_options.firstIndex + index) : QStringLiteral("orvex-archive");
+    QJsonObject files {{"directory", folder}, {"uploads", uploads}};
+    struct Prepared
+    {
+        const char* key;
+        const char* partCommand;
+        const char* name;
+    };
+    const Prepared prepared[] = {{"service_logs", "get_service_logs_part", "%1-services.log.gz"},
+                                 {"device_info", "get_device_info_part", "%1-device-info.gz"}};
+    unsigned seed = m_options.seed * 1000003u + unsigned(index) * 2u;
+    for (const Prepared& file : prepared) {
+        const QString name = QString::fromLatin1(file.name).arg(host);
+        const QString path = QDir(folder).filePath(name);
+        const QString sha256 = writeSeededFile(path, m_options.agentFileSize, seed++);
+        controller.prepareFile(QString::fromLatin1(file.partCommand), path);
+        files.insert(
+            QString::fromLatin1(file.key),
+            QJsonObject {
+                {"name", name}, {"path", path}, {"size", double(m_options.agentFileSize)}, {"sha256", sha256}});
+    }
+    m_agentFiles.push_back(files);
+
+    // What the agent was asked and what it was sent go to the record.
+    Recorder* recorder = m_recorder.get();
+    controller.observeRequests(
+        [recorder, index](FakeController::Port port, const QString& command, const QJsonObject& body) {
+            recorder->write(QJsonObject {{"kind", "agent-request"},
+                                         {"agent", index},
+                                         {"port", port == FakeController::Port::Main ? "main" : "break"},
+                                         {"command", command},
+                                         {"body", body}});
+        });
+    controller.observeUploads([recorder, index](const QString& name, const QString& path, qint64 size) {
+        recorder->write(QJsonObject {{"kind", "upload"},
+                                     {"agent", index},
+                                     {"filename", name},
+                                     {"file", path},
+                                     {"size", double(size)},
+                                     {"sha256", sha256OfFile(path)}});
+    });
+    if (!controller.start())
+        throw std::runtime_error("agent at " + agent.address.toStdString() + ": ports taken");
 }
 
 QJsonArray Site::archiveTracks() const
@@ -359,6 +453,17 @@ QJsonArray Site::archiveTracks() const
     return all;
 }
 
+QJsonObject Site::agentDescription(int index, const QString& address) const
+{
+    QJsonObject agent {{"address", address}, {"port", m_options.agentPort}, {"break_port", m_options.agentBreakPort}};
+    if (index < int(m_agentFiles.size())) {
+        const QJsonObject& files = m_agentFiles[std::size_t(index)];
+        for (auto it = files.begin(); it != files.end(); ++it)
+            agent.insert(it.key(), it.value());
+    }
+    return agent;
+}
+
 QJsonObject Site::description() const
 {
     QJsonArray devices;
@@ -383,10 +488,7 @@ QJsonObject Site::description() const
         if (!device.streamUrl().isEmpty())
             entry.insert(QStringLiteral("rtsp_url"), device.streamUrl());
         if (m_options.agents)
-            entry.insert(QStringLiteral("agent"),
-                         QJsonObject {{"address", device.options().address},
-                                      {"port", m_options.agentPort},
-                                      {"break_port", m_options.agentBreakPort}});
+            entry.insert(QStringLiteral("agent"), agentDescription(i, device.options().address));
         QJsonArray faults;
         for (const SimFault fault : device.options().faults) {
             for (const auto& [name, value] : faultNames) {
@@ -415,9 +517,7 @@ QJsonObject Site::description() const
                                  {"tracks", m_archive->tracks().size()}});
         if (m_options.agents)
             site.insert(QStringLiteral("archive_agent"),
-                        QJsonObject {{"address", m_archive->httpSettings().host},
-                                     {"port", m_options.agentPort},
-                                     {"break_port", m_options.agentBreakPort}});
+                        agentDescription(int(m_devices.size()), m_archive->httpSettings().host));
     }
     return site;
 }

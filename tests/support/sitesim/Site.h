@@ -49,6 +49,8 @@ struct SiteOptions
     bool cameras = true;
     bool archive = true;
     bool agents = true;
+    /// The size of the service log and the device information file each agent prepares.
+    qint64 agentFileSize = 64 * 1024;
     /// Every push's positions in the record (else only alarms, zones, requests and faults).
     bool recordTracks = true;
     QGeoCoordinate centre = QGeoCoordinate(46.95, 7.45, 540);
@@ -89,6 +91,9 @@ public:
 
 private:
     void writeClientFiles() const;
+    void startAgent(int index);
+    /// The agent entry of site.json: its address, ports and files.
+    QJsonObject agentDescription(int index, const QString& address) const;
     QJsonArray archiveTracks() const;
 
     SiteOptions m_options;
@@ -96,6 +101,8 @@ private:
     std::vector<std::unique_ptr<SimDevice>> m_devices;
     std::vector<std::unique_ptr<FakeRtspCamera>> m_cameras;
     std::vector<std::unique_ptr<FakeController>> m_agents;
+    /// What each agent holds for download: its description in site.json.
+    std::vector<QJsonObject> m_agentFiles;
     std::unique_ptr<FakeArchive> m_archive;
 };
 

@@ -6,11 +6,15 @@
 //            [--fault KIND[@device-index]]... [--fault-after-ms 5000] [--refuse ROUTE[@device-index]]...
 //            [--no-cameras] [--no-archive] [--no-agents] [--record tracks|events]
 //            [--http-port 18080] [--ws-port 23502] [--rtsp-port 18554]
-//            [--agent-port 18081] [--agent-break-port 18082]
+//            [--agent-port 18081] [--agent-break-port 18082] [--agent-file-size 65536]
 // Fault kinds: garbage, huge, slow, silent. --refuse answers a REST route (e.g.
 // "radar/set_sensitivity") with 403, as a service refuses a setting it does not permit.
 // Writes DIR/site.json, DIR/record.jsonl, the client's cache files in DIR/client and its
 // configuration in DIR/etc, then prints "site-sim ready". SIGINT and SIGTERM end it cleanly.
+// Each agent keeps its files in DIR/agents/N: the service log and device information file it
+// prepares (of --agent-file-size bytes) and, in uploads/, the images it was sent. The record holds
+// every request with its body (the first 64 KB and the size), every agent command and each
+// image that arrived whole, with its SHA-256.
 #include "Site.h"
 
 #include <qt/UnixSignalHandler>
@@ -63,6 +67,7 @@ int main(int argc, char** argv)
         {"rtsp-port", "RTSP port of the cameras.", "port", "18554"},
         {"agent-port", "Main port of the agents.", "port", "18081"},
         {"agent-break-port", "Break port of the agents.", "port", "18082"},
+        {"agent-file-size", "Bytes of each file an agent prepares for download.", "bytes", "65536"},
     });
     parser.process(app);
 
@@ -90,6 +95,7 @@ int main(int argc, char** argv)
     options.agentPort = number("agent-port", 1, 65535);
     options.agentBreakPort = number("agent-break-port", 1, 65535);
     options.faultAfter = std::chrono::milliseconds(number("fault-after-ms", 0, 3600000));
+    options.agentFileSize = number("agent-file-size", 0, 512 * 1024 * 1024);
     bool read = false;
     options.rate = parser.value("rate").toDouble(&read);
     if (!read || options.rate <= 0 || options.rate > 100)

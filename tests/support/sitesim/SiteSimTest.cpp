@@ -20,6 +20,7 @@
 
 #include <json/JsonParser>
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,6 +35,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 // The device services of these tests bind addresses of the block 127.0.2.0 to 127.0.2.15.
 
@@ -214,7 +216,7 @@ TEST(SiteScenario, ZoneCrossingsRaiseAndEndAlarms)
 class SimDeviceTest : public ::testing::Test
 {
 protected:
-    std::unique_ptr<SimDevice> startDevice(int block, std::set<SimFault> faults = {})
+    std::unique_ptr<SimDevice> startDevice(int block, std::set<SimFault> faults = {}, QStringList refused = {})
     {
         SimDeviceOptions options;
         options.index = block;
@@ -226,6 +228,7 @@ protected:
         options.faults = std::move(faults);
         options.faultAfter = std::chrono::milliseconds(300);
         options.slowDelay = std::chrono::milliseconds(1500);
+        options.refusedRoutes = std::move(refused);
         auto device = std::make_unique<SimDevice>(options, &recorder);
         device->start();
         return device;
@@ -308,6 +311,43 @@ TEST_F(SimDeviceTest, PushesTracksAndTakesTheZonesTheClientSends)
     EXPECT_TRUE(record.contains("\"kind\":\"peer-connected\""));
 }
 
+/// Every request goes to the record with its body, a refused one too; a long body is kept up to
+/// its first 64 KB, with its whole size beside it.
+TEST_F(SimDeviceTest, RecordHoldsTheBodiesOfRequestsRefusedOnesToo)
+{
+    auto device = startDevice(5, {}, {"radar/set_sensitivity"});
+    http::AuthHttpClient auth(device->device().httpSettings(), {"admin", ""}, nullptr);
+    const auto tokens = zelttest::login(auth);
+    ASSERT_TRUE(tokens);
+    http::HttpClient client(device->device().httpSettings(), 2, nullptr);
+    client.setAuthToken(tokens->accessToken.value);
+    EXPECT_EQ(zelttest::runCall(client.httpPost("radar/set_sensitivity", QJsonObject {{"value", "LEVEL_2"}})).code,
+              403);
+    const QJsonObject zones = quarterZone(Scenario(device->options().scenario));
+    EXPECT_EQ(zelttest::runCall(client.httpPost("device/setup_logical_zones", zones)).successes, 1);
+    const QString padding(100000, QLatin1Char('p'));
+    // A route the service does not know: its body is read and recorded all the same.
+    EXPECT_EQ(zelttest::runCall(client.httpPost("sim/large_body", QJsonObject {{"padding", padding}})).code, 404);
+
+    std::map<QString, QJsonObject> requests;
+    for (const QByteArray& line : readFile(directory.filePath("record.jsonl")).split('\n')) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        if (object.value("kind") == QLatin1String("request"))
+            requests[object.value("path").toString().section('/', 3, -1)] = object;
+    }
+    const QJsonObject refused = requests["radar/set_sensitivity"];
+    EXPECT_EQ(refused.value("method").toString(), "POST");
+    EXPECT_EQ(QJsonDocument::fromJson(refused.value("body").toString().toUtf8()).object(),
+              (QJsonObject {{"value", "LEVEL_2"}}));
+    EXPECT_EQ(
+        QJsonDocument::fromJson(requests["device/setup_logical_zones"].value("body").toString().toUtf8()).object(),
+        zones);
+    const QJsonObject large = requests["sim/large_body"];
+    EXPECT_GT(large.value("body_size").toInt(), padding.size());
+    EXPECT_EQ(large.value("body").toString().size(), 64 * 1024);
+    EXPECT_TRUE(large.value("body").toString().contains(R"("padding": "ppp)")) << "as the client sent it";
+}
+
 TEST_F(SimDeviceTest, FaultsDoWhatTheySay)
 {
     {
@@ -361,6 +401,85 @@ TEST_F(SimDeviceTest, FaultsDoWhatTheySay)
         EXPECT_EQ(zelttest::runCall(client.httpGet("device/get_device_id")).successes, 1);
         EXPECT_GE(waited.elapsed(), 1400);
     }
+}
+
+/// A site's agent answers the preferences as an agent does, keeps an image sent in parts in its
+/// folder, under the last component of the name the parts give, records it whole with its
+/// SHA-256, and serves the service log that site.json describes.
+TEST(SiteAgents, AnswerPreferencesKeepUploadsAndServeTheirFiles)
+{
+    QTemporaryDir directory;
+    SiteOptions options;
+    options.directory = directory.path();
+    options.devices = 1;
+    options.targets = 0;
+    options.firstAddress = loopback::siteSim.address(12);
+    options.httpPort = 0;
+    options.cameras = false;
+    options.archive = false;
+    options.agentFileSize = 150001;
+    Site site(options);
+    site.start();
+    const QJsonObject agent = site.description().value("devices").toArray().at(0).toObject().value("agent").toObject();
+    httplib::Client client(agent.value("address").toString().toStdString(), agent.value("port").toInt());
+    const auto post = [&client](const char* command, const QJsonObject& body) {
+        const auto answer
+            = client.Post((std::string("/api/v1/") + command).c_str(),
+                          QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+        return answer ? QJsonDocument::fromJson(QByteArray::fromStdString(answer->body)).object() : QJsonObject();
+    };
+
+    const QJsonObject preferences = post("get_preferences", {});
+    EXPECT_TRUE(preferences.value("default_process_timeout").isDouble());
+    EXPECT_TRUE(preferences.value("specific_process_timeouts").isArray());
+    EXPECT_EQ(preferences.value("developer_mode").toString(), "stable");
+
+    // An image of two parts, the second one shorter.
+    QByteArray image(150000, Qt::Uninitialized);
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char((i * 7919) >> 3);
+    for (const auto& [part, offset, length] : {std::tuple {0, 0, 100000}, std::tuple {1, 100000, 50000}}) {
+        const QJsonObject answer
+            = post("load_image",
+                   QJsonObject {{"filename", "images/site-image.tar"},
+                                {"file_size", image.size()},
+                                {"file_part", part},
+                                {"offset", offset},
+                                {"file_content", QString::fromLatin1(image.mid(offset, length).toBase64())}});
+        EXPECT_EQ(answer.value("bytes_written").toInt(), length);
+    }
+    const QString stored = agent.value("uploads").toString() + "/site-image.tar";
+    EXPECT_EQ(readFile(stored), image);
+    QJsonObject upload;
+    QStringList commands;
+    for (const QByteArray& line : readFile(directory.filePath("record.jsonl")).split('\n')) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        if (object.value("kind") == QLatin1String("upload"))
+            upload = object;
+        if (object.value("kind") == QLatin1String("agent-request"))
+            commands << object.value("command").toString() + " " + object.value("port").toString();
+    }
+    EXPECT_EQ(commands, (QStringList {"get_preferences main", "load_image main", "load_image main"}));
+    EXPECT_EQ(upload.value("filename").toString(), "images/site-image.tar");
+    EXPECT_EQ(upload.value("file").toString(), stored);
+    EXPECT_EQ(upload.value("size").toInt(), image.size());
+    EXPECT_EQ(upload.value("sha256").toString(),
+              QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex()));
+
+    // The prepared service log: its path, then its bytes, as site.json describes them.
+    const QJsonObject log = agent.value("service_logs").toObject();
+    const QJsonObject prepared = post("get_service_logs", QJsonObject {{"service_name", ""}});
+    EXPECT_EQ(prepared.value("file_size").toInt(), 150001);
+    const QString path
+        = QString::fromUtf8(QByteArray::fromBase64(prepared.value("error_output").toString().toLatin1()));
+    EXPECT_EQ(path.section('/', -1), log.value("name").toString());
+    EXPECT_EQ(log.value("name").toString(), "sim-device-1-services.log.gz");
+    const QJsonObject part = post("get_service_logs_part", QJsonObject {{"offset", 0}, {"length", 150001}});
+    const QByteArray content = QByteArray::fromBase64(part.value("file_content").toString().toLatin1());
+    EXPECT_EQ(content.size(), 150001);
+    EXPECT_EQ(QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()),
+              log.value("sha256").toString());
+    EXPECT_NE(agent.value("device_info").toObject().value("sha256"), log.value("sha256"));
 }
 
 TEST(SiteSimProgram, WritesTheSiteAndTheClientFilesAndEndsOnSigterm)

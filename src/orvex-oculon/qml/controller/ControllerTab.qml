@@ -66,9 +66,11 @@ Pane {
         property string currentService: ""
         property string currentImage: ""
         property string serviceLogFileName: ""
-        property double serviceLogFileSize: 0
+        // The sizes come as unsigned 64-bit numbers, which no QML number property takes; they are
+        // kept as they came and handed back to the download unchanged.
+        property var serviceLogFileSize: 0
         property string deviceInfoFileName: ""
-        property double deviceInfoFileSize: 0
+        property var deviceInfoFileSize: 0
 
         function update() {
             var row = controllersModel.deviceIndexByUid(tab.currentDevice)

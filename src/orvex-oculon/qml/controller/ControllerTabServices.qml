@@ -1,7 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
-import QtQuick.Dialogs 1.3 as Dialogs
 import QtQuick.Layouts 1.15
 import Settings.Font 1.0
 import Settings.Layout 1.0
@@ -145,14 +144,14 @@ ControllerTab {
         }
     }
 
-    // File dialogs are made when needed: they keep their own settings.
+    // File dialogs are made when needed, as popups above the page.
     Component {
         id: folderDialogComponent
-        Dialogs.FileDialog {
+        FileChooserDialog {
             objectName: "serviceLogFolderDialog"
             selectFolder: true
             nameFilters: [qsTr(".gz archives (*.gz)")]
-            onAccepted: controllersHelper.downloadServiceLog(tab.currentDevice, folder, tab.modelHelper.serviceLogFileName,
+            onAccepted: controllersHelper.downloadServiceLog(tab.currentDevice, fileUrl, tab.modelHelper.serviceLogFileName,
                                                              tab.modelHelper.serviceLogFileSize)
             onRejected: tab.commandStatusDialog.reject()
         }
@@ -160,10 +159,8 @@ ControllerTab {
 
     Component {
         id: imageFileDialogComponent
-        Dialogs.FileDialog {
+        FileChooserDialog {
             objectName: "imageFileDialog"
-            selectExisting: true
-            selectMultiple: false
             onAccepted: {
                 tab.runCommand(qsTr("Preparing for image file upload..."))
                 controllersHelper.loadImage(tab.currentDevice, fileUrl)

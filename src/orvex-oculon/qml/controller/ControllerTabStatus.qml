@@ -1,7 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
-import QtQuick.Dialogs 1.3 as Dialogs
 import QtQuick.Layouts 1.15
 import Defaults.String 1.0
 import Settings.Font 1.0
@@ -62,14 +61,14 @@ ControllerTab {
         }
     }
 
-    // File dialogs are made when needed: they keep their own settings.
+    // File dialogs are made when needed, as popups above the page.
     Component {
         id: folderDialogComponent
-        Dialogs.FileDialog {
+        FileChooserDialog {
             objectName: "deviceInfoFolderDialog"
             selectFolder: true
             nameFilters: [qsTr(".gz archives (*.gz)")]
-            onAccepted: controllersHelper.downloadDeviceInfo(tab.currentDevice, folder, tab.modelHelper.deviceInfoFileName,
+            onAccepted: controllersHelper.downloadDeviceInfo(tab.currentDevice, fileUrl, tab.modelHelper.deviceInfoFileName,
                                                              tab.modelHelper.deviceInfoFileSize)
             onRejected: tab.commandStatusDialog.reject()
         }

@@ -4,6 +4,7 @@
 #include <FakeController.h>
 #include <FakeDevice.h>
 #include <LoopbackBlocks.h>
+#include <TestSupport.h>
 
 #include <core/devices/DeviceManager.h>
 #include <core/devices/FixedUnitInfoManager.h>
@@ -17,6 +18,7 @@
 #include <frontend/devices/DeviceUnitInfoModel.h>
 #include <gui/controls/Validators.h>
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQmlContext>
@@ -339,6 +341,35 @@ TEST_F(ControllerScreensTest, ServicesFollowTheRecordAndImagesTheSearch)
         EXPECT_EQ(images->property("count").toInt(), rows) << text.toStdString();
     }
     search->setProperty("text", "");
+}
+
+/// "Logs" asks the agent for the log; the folder chooser opens over the page with the name the
+/// agent gave, and the log arrives whole in the folder chosen there.
+TEST_F(ControllerScreensTest, ServiceLogArrivesInTheFolderChosenOverThePage)
+{
+    QByteArray log(5000, Qt::Uninitialized);
+    for (int i = 0; i < log.size(); ++i)
+        log[i] = char(i * 31 + 7);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("agent")) && QDir().mkpath(dir.filePath("logs")));
+    writeFile(dir.filePath("agent/radar-1.log.gz"), log);
+    agent->prepareFile("get_service_logs_part", dir.filePath("agent/radar-1.log.gz"));
+    open(settingsPage);
+    QQuickItem* services = tab(3);
+    select(3);
+    ASSERT_TRUE(waitFor([&] { return services->findChild<QQuickItem*>("logsButton")->isEnabled(); }));
+    click("logsButton", services);
+
+    QObject* chooser = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        chooser = services->findChild<QObject*>("serviceLogFolderDialog");
+        return chooser && chooser->property("opened").toBool();
+    }));
+    EXPECT_EQ(chooser->property("title").toString(), "Select folder to save radar-1.log.gz");
+    grabWindowScreen(*window, "controller-screens", "service_log_folder");
+    chooser->property("pathField").value<QObject*>()->setProperty("text", dir.filePath("logs"));
+    QMetaObject::invokeMethod(chooser, "choose");
+    ASSERT_TRUE(waitFor([&] { return readFile(dir.filePath("logs/radar-1.log.gz")) == log; }));
+    EXPECT_TRUE(waitFor([&] { return dialogOf(services)->property("mode").toString() == "success"; }));
 }
 
 TEST_F(ControllerScreensTest, DevelopmentSwitchesAndTheirConfirmations)
