@@ -233,7 +233,10 @@ class SimulatedFaultsE2eTest : public FaultsE2eTest, public ::testing::WithParam
 /// refused messages and still paints within 200 ms of an input.
 TEST_P(SimulatedFaultsE2eTest, ClientLogsTheFaultAndStaysResponsive)
 {
-    Site* site = startSite("site", simulatedDevice(loopback::e2eHarness.address(28), 20, GetParam().faults));
+    // Pushes at 2 Hz: between them the window comes to rest, so that a frame measured answers the input.
+    SiteOptions options = simulatedDevice(loopback::e2eHarness.address(28), 20, GetParam().faults);
+    options.rate = 2;
+    Site* site = startSite("site", options);
     ASSERT_NE(site, nullptr);
     writeMainMapView(siteCentre(*site), 14.5);
     ASSERT_TRUE(startClient());
