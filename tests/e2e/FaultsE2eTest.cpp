@@ -87,6 +87,18 @@ protected:
                               site.description.value("longitude").toDouble());
     }
 
+    /// The client logs \a logged, still paints within 200 ms of an input (the median of five) and
+    /// ends cleanly.
+    void expectLoggedAndResponsive(const QRect& window, const char* logged)
+    {
+        EXPECT_TRUE(waitForLog(logged, 45000)) << clientLog().toStdString();
+        const qint64 latency = medianPaintLatency(window);
+        EXPECT_GE(latency, 0) << "no frame after an input";
+        EXPECT_LE(latency, 200) << "median paint latency after input";
+        grab("responsive");
+        EXPECT_TRUE(stopClient()) << "the client did not end cleanly";
+    }
+
     /// The median of five paint latencies after an input over the main window's map.
     qint64 medianPaintLatency(const QRect& window)
     {
@@ -192,12 +204,7 @@ TEST_P(MisbehavingServiceE2eTest, ClientStaysResponsiveAndLogsTheFault)
     ASSERT_TRUE(startClient());
     const QRect window = mainWindowGeometry();
     ASSERT_TRUE(window.isValid());
-    EXPECT_TRUE(waitForLog(GetParam().logged, 45000)) << clientLog().toStdString();
-    const qint64 latency = medianPaintLatency(window);
-    EXPECT_GE(latency, 0) << "no frame after an input";
-    EXPECT_LE(latency, 200) << "median paint latency after input";
-    grab("responsive");
-    EXPECT_TRUE(stopClient()) << "the client did not end cleanly";
+    expectLoggedAndResponsive(window, GetParam().logged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,12 +249,7 @@ TEST_P(SimulatedFaultsE2eTest, ClientLogsTheFaultAndStaysResponsive)
     ASSERT_TRUE(startClient());
     const QRect window = mainWindowGeometry();
     ASSERT_TRUE(window.isValid());
-    EXPECT_TRUE(waitForLog(GetParam().logged, 45000)) << clientLog().toStdString();
-    const qint64 latency = medianPaintLatency(window);
-    EXPECT_GE(latency, 0) << "no frame after an input";
-    EXPECT_LE(latency, 200) << "median paint latency after input";
-    grab("responsive");
-    EXPECT_TRUE(stopClient()) << "the client did not end cleanly";
+    expectLoggedAndResponsive(window, GetParam().logged);
 }
 
 // The huge message's tracks are a text, refused where a list is read; garbage frames that are not
