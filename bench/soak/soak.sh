@@ -9,6 +9,9 @@
 #   bash bench/soak/soak.sh BUILD_DIR
 # SOAK_MINUTES (10), SOAK_SIZES ("10 50"), SOAK_TARGETS (200), SOAK_RATE (5) and SOAK_DIR
 # (BUILD_DIR/soak) change the run; the early mark is minute 2, or a fifth of a shorter run.
+# SOAK_CLIENT_CPUS and SOAK_SIM_CPUS (taskset lists, e.g. "6,7" and "2-5") pin the client with its
+# X server and the simulations to their own cores, so that one side's load does not show as the
+# other's figures; both are unpinned by default.
 # The simulations take the loopback addresses from 127.0.4.1 on, ten devices to a process.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -22,6 +25,10 @@ soak_dir="${SOAK_DIR:-$build_dir/soak}"
 program="$build_dir/bin/orvex-oculon"
 site_sim="$build_dir/bin/site-sim"
 per_process=10
+client_pin=()
+sim_pin=()
+[ -n "${SOAK_CLIENT_CPUS:-}" ] && client_pin=(taskset -c "$SOAK_CLIENT_CPUS")
+[ -n "${SOAK_SIM_CPUS:-}" ] && sim_pin=(taskset -c "$SOAK_SIM_CPUS")
 
 duration=$(python3 -c "print(int(float('$minutes') * 60))")
 early=$(( duration / 5 < 120 ? duration / 5 : 120 ))
@@ -69,7 +76,7 @@ for devices in $sizes; do
     for number in $(seq 90 130); do
         [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || break
     done
-    Xvfb ":$number" -screen 0 1600x900x24 -nolisten tcp > "$run_dir/xvfb.log" 2>&1 &
+    "${client_pin[@]}" Xvfb ":$number" -screen 0 1600x900x24 -nolisten tcp > "$run_dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     export DISPLAY=":$number" LIBGL_ALWAYS_SOFTWARE=1
 
@@ -80,7 +87,7 @@ for devices in $sizes; do
         count=$(( devices - k * per_process < per_process ? devices - k * per_process : per_process ))
         archive=(--no-archive)
         [ "$k" -eq 0 ] && archive=()
-        "$site_sim" --dir "$run_dir/site-$k" --devices "$count" --site-devices "$devices" \
+        "${sim_pin[@]}" "$site_sim" --dir "$run_dir/site-$k" --devices "$count" --site-devices "$devices" \
             --first-index $(( k * per_process )) --first-address "127.0.4.$(( 1 + k * 16 ))" \
             --targets "$targets" --rate "$rate" --no-cameras "${archive[@]}" --record events \
             > "$run_dir/site-$k.out" 2> "$run_dir/site-$k.err" &
@@ -110,7 +117,7 @@ EOF
     cp src/orvex-oculon/orvex-oculon.log.ini "$run_dir/root/etc/"
 
     OCULON_FRAME_LOG="$run_dir/root/tmp/frames.jsonl" \
-        bash scripts/run-in-namespace.sh "$run_dir/root" "$program" > "$run_dir/client.out" 2>&1 &
+        "${client_pin[@]}" bash scripts/run-in-namespace.sh "$run_dir/root" "$program" > "$run_dir/client.out" 2>&1 &
     launcher=$!
     pids+=("$launcher")
     sleep 2

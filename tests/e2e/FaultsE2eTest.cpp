@@ -87,6 +87,18 @@ protected:
                               site.description.value("longitude").toDouble());
     }
 
+    /// The client logs \a logged, still paints within 200 ms of an input (the median of five) and
+    /// ends cleanly.
+    void expectLoggedAndResponsive(const QRect& window, const char* logged)
+    {
+        EXPECT_TRUE(waitForLog(logged, 45000)) << clientLog().toStdString();
+        const qint64 latency = medianPaintLatency(window);
+        EXPECT_GE(latency, 0) << "no frame after an input";
+        EXPECT_LE(latency, 200) << "median paint latency after input";
+        grab("responsive");
+        EXPECT_TRUE(stopClient()) << "the client did not end cleanly";
+    }
+
     /// The median of five paint latencies after an input over the main window's map.
     qint64 medianPaintLatency(const QRect& window)
     {
@@ -192,12 +204,7 @@ TEST_P(MisbehavingServiceE2eTest, ClientStaysResponsiveAndLogsTheFault)
     ASSERT_TRUE(startClient());
     const QRect window = mainWindowGeometry();
     ASSERT_TRUE(window.isValid());
-    EXPECT_TRUE(waitForLog(GetParam().logged, 45000)) << clientLog().toStdString();
-    const qint64 latency = medianPaintLatency(window);
-    EXPECT_GE(latency, 0) << "no frame after an input";
-    EXPECT_LE(latency, 200) << "median paint latency after input";
-    grab("responsive");
-    EXPECT_TRUE(stopClient()) << "the client did not end cleanly";
+    expectLoggedAndResponsive(window, GetParam().logged);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,6 +217,48 @@ INSTANTIATE_TEST_SUITE_P(
                                      "device/get_service_settings=0@30000"},
                                     "device/get_unit_info_list failed: Read error"}),
     [](const ::testing::TestParamInfo<Misbehaviour>& info) { return std::string(info.param.name); });
+
+/// Faults of site-sim's own, each with the line that only it makes the client log.
+struct SimulatedFaults
+{
+    const char* name;
+    QStringList faults;
+    const char* logged;
+};
+
+void PrintTo(const SimulatedFaults& faults, std::ostream* out)
+{
+    *out << faults.name;
+}
+
+class SimulatedFaultsE2eTest : public FaultsE2eTest, public ::testing::WithParamInterface<SimulatedFaults>
+{
+};
+
+/// A simulated device service with its moving targets and site-sim's faults: one 16 MB message of
+/// a type the client reads with REST answers after 30 s, or garbage frames. The client logs the
+/// refused messages and still paints within 200 ms of an input.
+TEST_P(SimulatedFaultsE2eTest, ClientLogsTheFaultAndStaysResponsive)
+{
+    // Pushes at 2 Hz: between them the window comes to rest, so that a frame measured answers the input.
+    SiteOptions options = simulatedDevice(loopback::e2eHarness.address(28), 20, GetParam().faults);
+    options.rate = 2;
+    Site* site = startSite("site", options);
+    ASSERT_NE(site, nullptr);
+    writeMainMapView(siteCentre(*site), 14.5);
+    ASSERT_TRUE(startClient());
+    const QRect window = mainWindowGeometry();
+    ASSERT_TRUE(window.isValid());
+    expectLoggedAndResponsive(window, GetParam().logged);
+}
+
+// The huge message's tracks are a text, refused where a list is read; garbage frames that are not
+// JSON are refused before any handler.
+INSTANTIATE_TEST_SUITE_P(
+    SiteSim, SimulatedFaultsE2eTest,
+    ::testing::Values(SimulatedFaults {"HugeAndSlow", {"huge@0", "slow@0"}, "[with T = QJsonArray; U = QJsonArray]"},
+                      SimulatedFaults {"Garbage", {"garbage@0"}, "QJsonObject json::fromByteArray"}),
+    [](const ::testing::TestParamInfo<SimulatedFaults>& info) { return std::string(info.param.name); });
 
 /// The client killed with SIGKILL while alarms keep coming and it writes its files starts again
 /// with every file readable (no ".bad" copy, no load warning) and the journal whole.

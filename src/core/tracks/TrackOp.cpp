@@ -114,6 +114,26 @@ void VelocitySum::append(const QList<TrackPoint>& points)
     m_count += points.size();
 }
 
+TrackPathCache::TrackPathCache(const QList<TrackPoint>& points)
+{
+    append(points);
+}
+
+void TrackPathCache::append(const QList<TrackPoint>& points)
+{
+    for (const TrackPoint& point : points) {
+        if (!point.coord.isValid()) {
+            m_invalid = true;
+            continue;
+        }
+        const QList<QGeoCoordinate>& kept = m_path.path();
+        if (!kept.isEmpty() && isCoordinatesEqual(point.coord, kept.last()))
+            continue;
+        m_path.addCoordinate(point.coord);
+    }
+    m_count += points.size();
+}
+
 QVariantMap toQVariantMap(const Track& track, const TrackPoint& currentPoint)
 {
     return toQVariantMap(track, currentPoint, VelocitySum(track.points));
@@ -171,14 +191,13 @@ QVariantList getTrackPoints(const Track& track)
 
 QGeoPath getTrackPath(const Track& track)
 {
-    QList<QGeoCoordinate> path;
-    path.reserve(track.points.size());
-    for (const TrackPoint& point : track.points) {
-        if (!path.isEmpty() && isCoordinatesEqual(point.coord, path.last()))
-            continue;
-        path.append(point.coord);
-    }
-    return QGeoPath(path);
+    return TrackPathCache(track.points).path();
+}
+
+QGeoPath getTrackPath(const Track& track, const TrackPathCache& cache)
+{
+    // A cache that was not kept up with the points is not used.
+    return cache.count() == track.points.size() ? cache.path() : getTrackPath(track);
 }
 
 const TrackPoint* currentPoint(const Track& track, const std::optional<int>& index)

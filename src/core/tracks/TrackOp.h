@@ -46,6 +46,30 @@ private:
     int m_count = 0;
 };
 
+/// The path of a track whose points only grow, kept beside it so that a map line redrawn at every
+/// update costs the new points, not the whole history: the rule of getTrackPath (a point equal to
+/// the last kept coordinate is left out) carries across updates.
+class TrackPathCache
+{
+public:
+    TrackPathCache() = default;
+    /// The path of \a points, built afresh: after points were replaced or removed.
+    explicit TrackPathCache(const QList<TrackPoint>& points);
+
+    /// Adds the points appended behind those already counted.
+    void append(const QList<TrackPoint>& points);
+    /// The number of points counted.
+    int count() const { return m_count; }
+    /// The path of the counted points: a share of the kept path, so taking it copies nothing. As
+    /// a path built from a list, it is empty once an invalid coordinate came.
+    QGeoPath path() const { return m_invalid ? QGeoPath() : m_path; }
+
+private:
+    QGeoPath m_path;
+    bool m_invalid = false;
+    int m_count = 0;
+};
+
 /// The track's information for QML, seen at \a currentPoint. A track without points gives its
 /// identity, class, score and level, no velocity average and empty timestamps.
 QVariantMap toQVariantMap(const Track& track, const TrackPoint& currentPoint);
@@ -66,5 +90,7 @@ QVariantList getTrackPoints(const Track& track);
 /// The same points as one geographic path: a map line takes it whole, without a script value
 /// per point.
 QGeoPath getTrackPath(const Track& track);
+/// The same, taken from \a cache when it counts exactly the track's points.
+QGeoPath getTrackPath(const Track& track, const TrackPathCache& cache);
 
 } // namespace orvexcore

@@ -23,6 +23,7 @@ TrackObject makeTrackObject(const orvexcore::Track& track)
     TrackObject object;
     object.origin = track;
     object.velocities = orvexcore::VelocitySum(track.points);
+    object.path = orvexcore::TrackPathCache(track.points);
     return object;
 }
 
@@ -184,6 +185,7 @@ void BaseTrackObjectsProviderImpl::processTracks(const orvexcore::DeviceID& devi
             }
             stored.origin += update;
             stored.velocities.append(update.points);
+            stored.path.append(update.points);
             emit updated(position, roles);
         }
         points.insert(points.end(), update.points.begin(), update.points.end());

@@ -13,6 +13,8 @@ struct TrackObject
     /// The velocities of origin's points, summed as points are merged in: every change of the
     /// points goes through the store, which keeps this in step.
     orvexcore::VelocitySum velocities;
+    /// The path of origin's points, kept in step the same way: a map line takes it at every update.
+    orvexcore::TrackPathCache path;
     bool selected = false;
     bool priorityFlag = false;
     /// The camera of the track's device reports this track in its current track list.

@@ -46,7 +46,7 @@ QVariant TracksModel::data(const QModelIndex& index, int role) const
     case Roles::TrackRole:
         return orvexcore::getTrackPoints(track.origin);
     case Roles::TrackPathRole:
-        return QVariant::fromValue(orvexcore::getTrackPath(track.origin));
+        return QVariant::fromValue(orvexcore::getTrackPath(track.origin, track.path));
     case Roles::PositionRole:
         return point ? QVariant::fromValue(point->coord) : QVariant();
     case Roles::AlarmRole:

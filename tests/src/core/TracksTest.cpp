@@ -433,6 +433,48 @@ TEST(TrackOperations, PathSkipsConsecutiveRepeats)
     EXPECT_TRUE(orvexcore::getTrackPoints(makeTrack(0)).isEmpty());
 }
 
+TEST(TrackOperations, PathCacheKeepsTheRepeatRuleAcrossUpdates)
+{
+    // Updates of A | A B | B | A A C: a repeat that opens an update is left out as one inside it is.
+    const QGeoCoordinate a(50, 30, 1);
+    const QGeoCoordinate b(51, 31, 1);
+    const QGeoCoordinate c(52, 32, 1);
+    Track track = makeTrack(0);
+    orvexcore::TrackPathCache cache(track.points);
+    for (const QList<QGeoCoordinate>& coordinates : QList<QList<QGeoCoordinate>> {{a}, {a, b}, {b}, {a, a, c}}) {
+        Track update = makeTrack(0);
+        for (const QGeoCoordinate& coordinate : coordinates) {
+            TrackPoint point = makePoint(0, 0);
+            point.coord = coordinate;
+            update.points.append(point);
+        }
+        track += update;
+        cache.append(update.points);
+        EXPECT_EQ(cache.count(), track.points.size());
+        EXPECT_EQ(orvexcore::getTrackPath(track, cache).path(), orvexcore::getTrackPath(track).path());
+    }
+    EXPECT_EQ(cache.path().path(), (QList<QGeoCoordinate> {a, b, a, c}));
+
+    // Taken while it is held elsewhere (as a map line holds it), the path stays as it was taken.
+    const QGeoPath held = cache.path();
+    TrackPoint far = makePoint(53, 33);
+    cache.append({far});
+    EXPECT_EQ(held.path().size(), 4);
+    EXPECT_EQ(cache.path().path().size(), 5);
+
+    // A cache that does not count the track's points is not used: the path is built afresh.
+    Track other = makeTrack(3);
+    EXPECT_EQ(orvexcore::getTrackPath(other, cache).path(), orvexcore::getTrackPath(other).path());
+    EXPECT_EQ(orvexcore::getTrackPath(other, orvexcore::TrackPathCache()).path().size(), 3);
+
+    // An invalid coordinate empties the path, as a geographic path built from a list refuses it.
+    TrackPoint nowhere = makePoint(0, 0);
+    nowhere.coord = QGeoCoordinate();
+    cache.append({nowhere, far});
+    EXPECT_TRUE(cache.path().path().isEmpty());
+    EXPECT_EQ(cache.count(), 10);
+}
+
 TEST(TrackOperations, AlarmListSkipsIndexesOutsideThePoints)
 {
     Track track = makeTrack(3, {1, 1});

@@ -135,7 +135,7 @@ SimDevice::SimDevice(SimDeviceOptions options, Recorder* recorder, QObject* pare
         m_device->push(QJsonObject {{"data", 1}});
         m_device->push(QJsonObject {{"type", "sim/unknown_data"}, {"data", "nonsense"}});
         m_device->push(QJsonObject {{"type", "tracks"}, {"tracks", "nonsense"}});
-        record(QStringLiteral("fault"), QJsonObject {{"kind", "garbage"}});
+        record(QStringLiteral("fault"), QJsonObject {{"fault", "garbage"}});
     });
 }
 
@@ -271,15 +271,16 @@ void SimDevice::telemetry()
 void SimDevice::beginFaults()
 {
     if (m_options.faults.count(SimFault::Huge)) {
-        // One message of 16 MB: a text that no field of the protocol holds.
-        m_device->push(QJsonObject {{"type", "sim/huge_data"}, {"data", QString(16 * 1024 * 1024, QLatin1Char('x'))}});
-        record(QStringLiteral("fault"), QJsonObject {{"kind", "huge"}});
+        // One message of 16 MB of a type the client reads, whose tracks are a text no field of the
+        // protocol holds: the client has to take it in whole before it can refuse it and log why.
+        m_device->push(QJsonObject {{"type", "tracks"}, {"tracks", QString(16 * 1024 * 1024, QLatin1Char('x'))}});
+        record(QStringLiteral("fault"), QJsonObject {{"fault", "huge"}});
     }
     if (m_options.faults.count(SimFault::Garbage))
         m_garbage.start();
     if (m_options.faults.count(SimFault::Silent) && m_relay) {
         m_relay->setSilent(true);
-        record(QStringLiteral("fault"), QJsonObject {{"kind", "silent"}});
+        record(QStringLiteral("fault"), QJsonObject {{"fault", "silent"}});
     }
 }
 

@@ -48,7 +48,7 @@ private:
 /// The faults a simulated device service can show.
 enum class SimFault {
     Garbage, ///< every second, WebSocket frames that are not JSON or not the protocol
-    Huge, ///< one message of 16 MB
+    Huge, ///< one message of 16 MB: tracks that are a text
     Slow, ///< every REST route but the login answers after 30 s
     Silent, ///< the WebSocket stops forwarding anything, pongs included
 };

@@ -362,16 +362,22 @@ TEST_F(SimDeviceTest, FaultsDoWhatTheySay)
                                 [](const QByteArray& message) { return QJsonDocument::fromJson(message).isNull(); }));
     }
     {
-        // Huge: one message of 16 MB.
+        // Huge: one message of 16 MB, of a type the client reads (so that refusing it is logged),
+        // whose tracks are no list.
         auto device = startDevice(2, {SimFault::Huge});
         binary.clear();
         open(*device);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] {
-                return std::any_of(binary.begin(), binary.end(),
-                                   [](const QByteArray& message) { return message.size() >= 16 * 1024 * 1024; });
-            },
-            60000));
+        auto huge = [this] {
+            return std::find_if(binary.begin(), binary.end(),
+                                [](const QByteArray& message) { return message.size() >= 16 * 1024 * 1024; });
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return huge() != binary.end(); }, 60000));
+        const QJsonObject message = QJsonDocument::fromJson(*huge()).object();
+        EXPECT_EQ(message.value("type").toString(), "tracks");
+        EXPECT_TRUE(message.value("tracks").isString());
+        // The record names the fault.
+        EXPECT_TRUE(readFile(directory.filePath("record.jsonl")).contains("\"kind\":\"fault\""));
+        EXPECT_TRUE(readFile(directory.filePath("record.jsonl")).contains("\"fault\":\"huge\""));
     }
     {
         // Silent: nothing comes any more, pongs included, and the connection stays open.

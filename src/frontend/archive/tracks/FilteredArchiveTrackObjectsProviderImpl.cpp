@@ -33,6 +33,7 @@ TrackObject FilteredArchiveTrackObjectsProviderImpl::createTrackObject(const orv
     TrackObject object;
     object.origin = track;
     object.velocities = orvexcore::VelocitySum(track.points);
+    object.path = orvexcore::TrackPathCache(track.points);
     object.cached = true;
     object.deviceUnitType = orvexcore::DeviceUnitType::UNDEFINED;
     return object;

@@ -25,7 +25,11 @@ MapItemView {
             }
         }
         TrackLine {
-            points: model.trackPath !== undefined ? model.trackPath : model.track
+            // Read once: each read of a role goes through the proxies and makes a new script value.
+            points: {
+                const path = model.trackPath
+                return path !== undefined ? path : model.track
+            }
             line.color: view.trackColor
         }
         TargetMarker {

@@ -19,7 +19,11 @@ MapItemView {
 
     incubateDelegates: false
     delegate: TrackLine {
-        points: model.trackPath !== undefined ? model.trackPath : model.track
+        // Read once: each read of a role goes through the proxies and makes a new script value.
+        points: {
+            const path = model.trackPath
+            return path !== undefined ? path : model.track
+        }
         line.color: view.trackColor(model.alarmLevel, model.deviceUnitType)
     }
 }

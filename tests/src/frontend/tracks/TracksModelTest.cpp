@@ -118,6 +118,25 @@ TEST_F(TracksModelTest, ProviderSignalsBecomeRowNotifications)
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+TEST_F(TracksModelTest, PathFollowsUpdates)
+{
+    // Updates extend the path kept beside the track: it stays the whole path of the merged points,
+    // a point that repeats the last one (here the first of each update) left out.
+    const auto track = makeTrack(4, "a", "r1", "d1", 2.5, 5);
+    store.processTracks("d1", {track});
+    const QModelIndex index = row(0);
+    for (int i = 0; i < 3; ++i) {
+        auto update = makeTrack(4, "a", "r1", "d1", 2.5, 3);
+        update.points[0].coord = store.track(0).origin.points.last().coord;
+        for (int p = 1; p < update.points.size(); ++p)
+            update.points[p].coord.setLatitude(update.points[p].coord.latitude() + 0.01 * (i + 1));
+        store.processTracks("d1", {update});
+        EXPECT_EQ(model.data(index, Roles::TrackPathRole).value<QGeoPath>().path(),
+                  orvexcore::getTrackPath(store.track(0).origin).path());
+    }
+    EXPECT_EQ(model.data(index, Roles::TrackPathRole).value<QGeoPath>().path().size(), 5 + 3 * 2);
+}
+
 TEST_F(TracksModelTest, RolesAndWrites)
 {
     const auto names = model.roleNames();

@@ -412,6 +412,60 @@ TEST_F(MapLayersScreensTest, TracksHintsAndMarkersOverTheLiveStore)
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
+TEST_F(MapLayersScreensTest, LongWindingTrackLineIsDrawnWhole)
+{
+    // A winding track of 150 points, then 60 more in small updates: its line follows the kept path
+    // and every stretch of it shows.
+    publishRadars({});
+    ASSERT_TRUE(loadLayers());
+    auto pointAt = [](int i) {
+        orvexcore::TrackPoint point;
+        point.coord = QGeoCoordinate(55.7490 + 0.0006 * std::sin(i / 12.0), 37.5960 + i * 0.00004, 120);
+        point.timestamp = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).addMSecs(200 * i);
+        return point;
+    };
+    orvexcore::Track track = layerTrack(1, "r1", AlarmLevel::NONE, ObjectClass::CAR);
+    track.points.clear();
+    for (int i = 0; i < 150; ++i)
+        track.points.append(pointAt(i));
+    store.processTracks("d1", {track});
+    for (int i = 150; i < 210; i += 3) {
+        track.points = {pointAt(i), pointAt(i + 1), pointAt(i + 2)};
+        store.processTracks("d1", {track});
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mapItemsOf("trackView").size() == 1; }, 5000));
+    QObject* map = find<QObject>("map");
+    ASSERT_TRUE(map);
+    QTest::qWait(300);
+    const QImage image = window->grabWindow();
+    grabWindowScreen(*window, "map-screens", "layers_long_track");
+    const qreal ratio = image.devicePixelRatio();
+    auto greenNear = [&](const QPointF& at) {
+        for (int dy = -3; dy <= 3; ++dy) {
+            for (int dx = -3; dx <= 3; ++dx) {
+                const QPoint pixel((at.x() + dx) * ratio, (at.y() + dy) * ratio);
+                if (!image.rect().contains(pixel))
+                    continue;
+                const QColor colour = image.pixelColor(pixel);
+                if (colour.green() > 90 && colour.red() < 60 && colour.blue() < 60)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QStringList missing;
+    // The last points lie under the target's marker.
+    for (int i = 0; i < 200; i += 2) {
+        QPointF at;
+        QMetaObject::invokeMethod(map, "fromCoordinate", Q_RETURN_ARG(QPointF, at),
+                                  Q_ARG(QGeoCoordinate, pointAt(i).coord), Q_ARG(bool, false));
+        if (!greenNear(at))
+            missing << QString::number(i);
+    }
+    EXPECT_TRUE(missing.isEmpty()) << "no line at points " << missing.join(' ').toStdString();
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
 TEST_F(MapLayersScreensTest, HintsFollowTheTargetsCurrentPoint)
 {
     // The store announces the item only when the class or the alarm level changes; the hint
