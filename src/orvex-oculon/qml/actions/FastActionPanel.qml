@@ -40,53 +40,55 @@ Pane {
         function onChanged() { priv.updateVisibility() }
     }
 
-    // A checked button: the class's tracks are hidden.
-    component ActionButton: MapButton {
-        property int objectClass
-        property bool offered
-        checkable: true
-        visible: priv.opened && offered
-        checked: !panel.tracksDisplaySettings.visibleForObjectClass(objectClass)
-        onClicked: panel.tracksDisplaySettings.setVisibleForObjectClass(objectClass, !checked)
-    }
-
     RowLayout {
         spacing: 0
         Row {
             spacing: 0
             padding: 0
             Layout.leftMargin: 2
-            ActionButton {
+            FastActionButton {
+                opened: priv.opened
+                tracksDisplaySettings: panel.tracksDisplaySettings
                 objectName: "filter.drone"
                 icon.source: "qrc:///icons/filter_drone.svg"
                 objectClass: ObjectClass.DRONE
                 offered: priv.droneFilterVisible
             }
-            ActionButton {
+            FastActionButton {
+                opened: priv.opened
+                tracksDisplaySettings: panel.tracksDisplaySettings
                 objectName: "filter.car"
                 icon.source: "qrc:///icons/filter_car.svg"
                 objectClass: ObjectClass.CAR
                 offered: priv.carFilterVisible
             }
-            ActionButton {
+            FastActionButton {
+                opened: priv.opened
+                tracksDisplaySettings: panel.tracksDisplaySettings
                 objectName: "filter.human"
                 icon.source: "qrc:///icons/filter_human.svg"
                 objectClass: ObjectClass.HUMAN
                 offered: priv.humanFilterVisible
             }
-            ActionButton {
+            FastActionButton {
+                opened: priv.opened
+                tracksDisplaySettings: panel.tracksDisplaySettings
                 objectName: "filter.truck"
                 icon.source: "qrc:///icons/filter_truck.svg"
                 objectClass: ObjectClass.TRUCK
                 offered: priv.truckFilterVisible
             }
-            ActionButton {
+            FastActionButton {
+                opened: priv.opened
+                tracksDisplaySettings: panel.tracksDisplaySettings
                 objectName: "filter.false_alarm"
                 icon.source: "qrc:///icons/filter_false_alarm.svg"
                 objectClass: ObjectClass.FALSE_ALARM
                 offered: priv.falseAlarmFilterVisible
             }
-            ActionButton {
+            FastActionButton {
+                opened: priv.opened
+                tracksDisplaySettings: panel.tracksDisplaySettings
                 objectName: "filter.undefined"
                 icon.source: "qrc:///icons/filter_undefined.svg"
                 objectClass: ObjectClass.UNDEFINED

@@ -53,14 +53,6 @@ Item {
         ready = true
     }
 
-    component FilterButton: FlatIconButton {
-        property int value
-        implicitWidth: 24
-        implicitHeight: 24
-        padding: 2
-        checkable: true
-    }
-
     RowLayout {
         id: row
         spacing: 8
@@ -68,18 +60,18 @@ Item {
         RowLayout {
             spacing: 2
             Layout.alignment: Qt.AlignLeft
-            FilterButton { id: carButton; objectName: "filterCar"; value: ObjectClass.CAR; icon.source: "qrc:///icons/filter_car.svg"; toolTipText: qsTr("Filter cars"); onCheckedChanged: panel.applyClasses() }
-            FilterButton { id: droneButton; objectName: "filterDrone"; value: ObjectClass.DRONE; padding: 3; icon.source: "qrc:///icons/filter_drone.svg"; toolTipText: qsTr("Filter drones"); onCheckedChanged: panel.applyClasses() }
-            FilterButton { id: falseAlarmButton; objectName: "filterFalseAlarm"; value: ObjectClass.FALSE_ALARM; icon.source: "qrc:///icons/filter_false_alarm.svg"; toolTipText: qsTr("Filter false alarms"); onCheckedChanged: panel.applyClasses() }
-            FilterButton { id: humanButton; objectName: "filterHuman"; value: ObjectClass.HUMAN; icon.source: "qrc:///icons/filter_human.svg"; toolTipText: qsTr("Filter humans"); onCheckedChanged: panel.applyClasses() }
-            FilterButton { id: truckButton; objectName: "filterTruck"; value: ObjectClass.TRUCK; icon.source: "qrc:///icons/filter_truck.svg"; toolTipText: qsTr("Filter trucks"); onCheckedChanged: panel.applyClasses() }
-            FilterButton { id: undefinedButton; objectName: "filterUndefined"; value: ObjectClass.UNDEFINED; icon.source: "qrc:///icons/filter_undefined.svg"; toolTipText: qsTr("Filter undefined"); onCheckedChanged: panel.applyClasses() }
+            AlarmFilterButton { id: carButton; objectName: "filterCar"; value: ObjectClass.CAR; icon.source: "qrc:///icons/filter_car.svg"; toolTipText: qsTr("Filter cars"); onCheckedChanged: panel.applyClasses() }
+            AlarmFilterButton { id: droneButton; objectName: "filterDrone"; value: ObjectClass.DRONE; padding: 3; icon.source: "qrc:///icons/filter_drone.svg"; toolTipText: qsTr("Filter drones"); onCheckedChanged: panel.applyClasses() }
+            AlarmFilterButton { id: falseAlarmButton; objectName: "filterFalseAlarm"; value: ObjectClass.FALSE_ALARM; icon.source: "qrc:///icons/filter_false_alarm.svg"; toolTipText: qsTr("Filter false alarms"); onCheckedChanged: panel.applyClasses() }
+            AlarmFilterButton { id: humanButton; objectName: "filterHuman"; value: ObjectClass.HUMAN; icon.source: "qrc:///icons/filter_human.svg"; toolTipText: qsTr("Filter humans"); onCheckedChanged: panel.applyClasses() }
+            AlarmFilterButton { id: truckButton; objectName: "filterTruck"; value: ObjectClass.TRUCK; icon.source: "qrc:///icons/filter_truck.svg"; toolTipText: qsTr("Filter trucks"); onCheckedChanged: panel.applyClasses() }
+            AlarmFilterButton { id: undefinedButton; objectName: "filterUndefined"; value: ObjectClass.UNDEFINED; icon.source: "qrc:///icons/filter_undefined.svg"; toolTipText: qsTr("Filter undefined"); onCheckedChanged: panel.applyClasses() }
         }
         RowLayout {
             spacing: 2
-            FilterButton { id: incidentButton; objectName: "filterIncident"; value: AlarmLevel.CRITICAL; icon.source: StyleAlarm.levelIcon(AlarmLevel.CRITICAL); toolTipText: qsTr("Filter incidents"); onCheckedChanged: panel.applyLevels() }
-            FilterButton { id: alertButton; objectName: "filterAlert"; value: AlarmLevel.HIGH; icon.source: StyleAlarm.levelIcon(AlarmLevel.HIGH); toolTipText: qsTr("Filter alerts"); onCheckedChanged: panel.applyLevels() }
-            FilterButton { id: warningButton; objectName: "filterWarning"; value: AlarmLevel.MEDIUM; icon.source: StyleAlarm.levelIcon(AlarmLevel.MEDIUM); toolTipText: qsTr("Filter warnings"); onCheckedChanged: panel.applyLevels() }
+            AlarmFilterButton { id: incidentButton; objectName: "filterIncident"; value: AlarmLevel.CRITICAL; icon.source: StyleAlarm.levelIcon(AlarmLevel.CRITICAL); toolTipText: qsTr("Filter incidents"); onCheckedChanged: panel.applyLevels() }
+            AlarmFilterButton { id: alertButton; objectName: "filterAlert"; value: AlarmLevel.HIGH; icon.source: StyleAlarm.levelIcon(AlarmLevel.HIGH); toolTipText: qsTr("Filter alerts"); onCheckedChanged: panel.applyLevels() }
+            AlarmFilterButton { id: warningButton; objectName: "filterWarning"; value: AlarmLevel.MEDIUM; icon.source: StyleAlarm.levelIcon(AlarmLevel.MEDIUM); toolTipText: qsTr("Filter warnings"); onCheckedChanged: panel.applyLevels() }
         }
         RowLayout {
             spacing: 2

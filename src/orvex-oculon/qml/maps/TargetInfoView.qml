@@ -11,14 +11,6 @@ MapItemView {
         return targetParamsVisibility ? targetParamsVisibility[name] === true : false
     }
 
-    // One entry of a hint's content. The entries are made once per hint and written only where
-    // their text changed: a move of every target then redraws the values that moved instead of
-    // rebuilding every hint's content.
-    component HintEntry: QtObject {
-        property string text
-        property bool visible
-    }
-
     incubateDelegates: false
     delegate: TargetInfoHint {
         id: hint
@@ -88,21 +80,24 @@ MapItemView {
         onItemChanged: refresh()
         Component.onCompleted: refresh()
 
-        HintEntry { id: idEntry; visible: view.shown("id") }
-        HintEntry { id: latitudeEntry; visible: view.shown("coordinate") }
-        HintEntry { id: longitudeEntry; visible: view.shown("coordinate") }
-        HintEntry { id: altitudeEntry; visible: view.shown("altitude") }
-        HintEntry { id: averageVelocityEntry; visible: view.shown("averageVelocity") }
-        HintEntry { id: currentVelocityEntry; visible: view.shown("currentVelocity") }
-        HintEntry { id: priorityScoreEntry; visible: view.shown("priorityScore") }
-        HintEntry { id: amplitudeEntry; visible: view.shown("amplitude") }
-        HintEntry { id: distanceEntry; visible: view.shown("distance") }
-        HintEntry { id: rangeEntry; visible: view.shown("range") }
-        HintEntry { id: azimuthEntry; visible: view.shown("azimuth") }
-        HintEntry { id: elevationEntry; visible: view.shown("elevation") }
-        HintEntry { id: radarCrossSectionEntry; visible: view.shown("radarCrossSection") }
-        HintEntry { id: radialVelocityEntry; visible: view.shown("radialVelocity") }
-        HintEntry { id: sourceEntry; visible: view.shown("source") }
+        // One entry per row of the hint's content. The entries are made once per hint and written
+        // only where their text changed: a move of every target then redraws the values that
+        // moved instead of rebuilding every hint's content.
+        TargetInfoEntry { id: idEntry; visible: view.shown("id") }
+        TargetInfoEntry { id: latitudeEntry; visible: view.shown("coordinate") }
+        TargetInfoEntry { id: longitudeEntry; visible: view.shown("coordinate") }
+        TargetInfoEntry { id: altitudeEntry; visible: view.shown("altitude") }
+        TargetInfoEntry { id: averageVelocityEntry; visible: view.shown("averageVelocity") }
+        TargetInfoEntry { id: currentVelocityEntry; visible: view.shown("currentVelocity") }
+        TargetInfoEntry { id: priorityScoreEntry; visible: view.shown("priorityScore") }
+        TargetInfoEntry { id: amplitudeEntry; visible: view.shown("amplitude") }
+        TargetInfoEntry { id: distanceEntry; visible: view.shown("distance") }
+        TargetInfoEntry { id: rangeEntry; visible: view.shown("range") }
+        TargetInfoEntry { id: azimuthEntry; visible: view.shown("azimuth") }
+        TargetInfoEntry { id: elevationEntry; visible: view.shown("elevation") }
+        TargetInfoEntry { id: radarCrossSectionEntry; visible: view.shown("radarCrossSection") }
+        TargetInfoEntry { id: radialVelocityEntry; visible: view.shown("radialVelocity") }
+        TargetInfoEntry { id: sourceEntry; visible: view.shown("source") }
 
         // Every entry is passed, with visible false where its parameter is hidden.
         content: ({

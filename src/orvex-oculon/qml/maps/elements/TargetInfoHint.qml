@@ -37,22 +37,6 @@ MapQuickItem {
         return (content && content[key]) ? content[key] : null
     }
 
-    // A 1 pixel line from (fromX, fromY) to the tip above and right of the target icon.
-    component CalloutLine: Rectangle {
-        property real fromX: 0
-        property real fromY: 0
-        readonly property real dx: hint.halfIcon - hint.offset - fromX
-        readonly property real dy: balloon.height + 10 - fromY
-        x: fromX
-        y: fromY - height / 2
-        width: Math.sqrt(dx * dx + dy * dy)
-        height: 1
-        color: "black"
-        antialiasing: true
-        transformOrigin: Item.Left
-        rotation: Math.atan2(dy, dx) * 180 / Math.PI
-    }
-
     anchorPoint.x: -offset
     anchorPoint.y: offset + balloon.height
 
@@ -66,10 +50,14 @@ MapQuickItem {
         CalloutLine {
             fromX: 0
             fromY: 10
+            tipX: hint.halfIcon - hint.offset
+            tipY: balloon.height + 10
         }
         CalloutLine {
             fromX: balloon.width - 10
             fromY: balloon.height
+            tipX: hint.halfIcon - hint.offset
+            tipY: balloon.height + 10
         }
 
         Rectangle {
