@@ -19,6 +19,14 @@ Item {
     }
     FileChooserDialog { id: files }
     FileChooserDialog { id: folders; selectFolder: true }
+    FileChooserDialog { id: saver; selectExisting: false }
+    // The Return of a page below, as the settings dialogs and wizards have.
+    Shortcut {
+        id: pageReturn
+        property int count: 0
+        sequences: ["Return", "Escape"]
+        onActivated: ++count
+    }
     SignalSpy { id: filesAccepted; target: files; signalName: "accepted" }
     SignalSpy { id: filesRejected; target: files; signalName: "rejected" }
     SignalSpy { id: foldersAccepted; target: folders; signalName: "accepted" }
@@ -79,6 +87,27 @@ Item {
             tryVerify(function() { return !files.visible })
             verify(page.visible)
             page.close()
+        }
+
+        // A file to save: it starts in the folder given, the name typed goes after it, and the
+        // page's Return and Escape shortcuts stay out of its field.
+        function test_saveStartsInTheFolderGivenAndKeepsThePageKeys() {
+            pageReturn.count = 0
+            saver.folder = "file://" + thisFolder
+            saver.open()
+            tryVerify(function() { return saver.opened && saver.pathField.activeFocus })
+            compare(saver.pathField.text, thisFolder + "/")
+            var name = "new.json"
+            for (var i = 0; i < name.length; ++i)
+                keyClick(name.charAt(i))
+            keyClick(Qt.Key_Return)
+            tryVerify(function() { return !saver.visible })
+            compare(decodeURIComponent(String(saver.fileUrl)), "file://" + thisFolder + "/new.json")
+            saver.open()
+            tryVerify(function() { return saver.opened && saver.pathField.activeFocus })
+            keyClick(Qt.Key_Escape)
+            tryVerify(function() { return !saver.visible })
+            compare(pageReturn.count, 0)
         }
 
         // An empty path chooses nothing; Escape rejects.
