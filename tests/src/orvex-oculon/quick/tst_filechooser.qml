@@ -110,6 +110,27 @@ Item {
             compare(pageReturn.count, 0)
         }
 
+        // A click on ".." shows the folder above and puts it into the field, which keeps the focus:
+        // Return takes that folder, not the page's Return.
+        function test_clickedFolderIsTakenWithReturn() {
+            pageReturn.count = 0
+            folders.folder = "file://" + thisFolder
+            folders.open()
+            tryVerify(function() { return folders.opened })
+            var entries = findChild(folders.contentItem, "entries")
+            var up = null
+            tryVerify(function() { up = entries.itemAtIndex(1); return up !== null && up.text.indexOf("..") >= 0 })
+            mouseClick(up)
+            var above = thisFolder.substring(0, thisFolder.lastIndexOf("/"))
+            compare(folders.pathField.text, above)
+            verify(folders.pathField.activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(foldersAccepted.count, 1)
+            compare(decodeURIComponent(String(folders.fileUrl)), "file://" + above)
+            compare(pageReturn.count, 0)
+            tryVerify(function() { return !folders.visible })
+        }
+
         // An empty path chooses nothing; Escape rejects.
         function test_emptyPathChoosesNothingAndEscapeRejects() {
             files.open()
