@@ -1,8 +1,8 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import QtQuick.Dialogs 1.3 as Platform
 import QtQuick.Layouts 1.15
 import "../controls"
+import "../controller"
 
 // Edits a radar's work zone in two steps, the sector layout and then the zones of the enabled
 // sectors, over an editing session that copies the radar's work zone. Only Save sends the copy
@@ -126,23 +126,22 @@ Dialog {
         }
     }
 
-    // Made when asked for: the stock file dialog opens its own settings when it is made.
+    // Made when asked for, as a popup above the wizard: a dialog beside it would take no press,
+    // and the first press on it would close the wizard.
     Component {
         id: fileDialogComponent
-        Platform.FileDialog {
+        FileChooserDialog {
+            objectName: "fileDialog"
             property bool saving: false
             folder: typeof cacheFolder !== "undefined" ? cacheFolder : ""
             selectExisting: !saving
             title: saving ? qsTr("Save settings to file") : qsTr("Load settings from file")
-            onAccepted: {
-                saving ? wizard.saveTo(fileUrl) : wizard.loadFrom(fileUrl)
-                destroy()
-            }
-            onRejected: destroy()
+            onAccepted: saving ? wizard.saveTo(fileUrl) : wizard.loadFrom(fileUrl)
+            onClosed: destroy()
         }
     }
     function askFile(saving) {
-        var dialog = fileDialogComponent.createObject(wizard, { "saving": saving })
+        var dialog = fileDialogComponent.createObject(wizard.contentItem, { "saving": saving })
         dialog.open()
         return dialog
     }

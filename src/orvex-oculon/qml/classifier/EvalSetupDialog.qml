@@ -6,6 +6,7 @@ import Defaults.Color 1.0
 import Defaults.Icon 1.0
 import Oculon.Types 1.0
 import "../controls"
+import "../controller"
 import "qrc:/Dialogs.js" as DialogScript
 import "Evaluation.js" as Eval
 
@@ -116,7 +117,7 @@ Dialog {
                     enabled: dialog.isDeviceModifiable && priv.model !== null
                     icon.source: "qrc:///icons/save.svg"
                     toolTipText: qsTr("Save classifier parameters")
-                    onClicked: fileDialog.createObject(dialog, { "saving": true }).open()
+                    onClicked: fileDialog.createObject(dialog.contentItem, { "saving": true }).open()
                 }
                 FlatIconButton {
                     objectName: "loadButton"
@@ -125,7 +126,7 @@ Dialog {
                     enabled: dialog.isDeviceModifiable && priv.model !== null
                     icon.source: "qrc:///icons/load.svg"
                     toolTipText: qsTr("Load classifier parameters")
-                    onClicked: fileDialog.createObject(dialog, { "saving": false }).open()
+                    onClicked: fileDialog.createObject(dialog.contentItem, { "saving": false }).open()
                 }
             }
             TextField {
@@ -304,14 +305,16 @@ Dialog {
         }
     }
 
+    // A popup above this one: a dialog beside it would take no press, and the first press on it
+    // would close this dialog.
     Component {
         id: fileDialog
-        Dialogs.FileDialog {
+        FileChooserDialog {
             id: files
+            objectName: "fileDialog"
             property bool saving: true
             title: saving ? qsTr("Select file to save classifier parameters")
                           : qsTr("Select file to load classifier parameters")
-            modality: Qt.ApplicationModal
             selectExisting: !saving
             folder: typeof cacheFolder !== "undefined" ? cacheFolder : ""
             onAccepted: {
@@ -319,9 +322,8 @@ Dialog {
                     dialog.saveFile(fileUrl)
                 else
                     dialog.loadFile(fileUrl)
-                files.destroy()
             }
-            onRejected: files.destroy()
+            onClosed: files.destroy()
         }
     }
 

@@ -11,8 +11,11 @@ Dialog {
     id: dialog
     // Folders only: the result is the chosen folder.
     property bool selectFolder: false
+    // False for a file to save: its name may be new.
+    property bool selectExisting: true
     property var nameFilters: []
-    // The folder shown; after a folder was chosen, that folder.
+    // The folder shown; after a folder was chosen, that folder. Set before it opens, it is the
+    // folder it starts in.
     property url folder: folderModel.folder
     // The chosen file or folder.
     property url fileUrl: ""
@@ -26,6 +29,13 @@ Dialog {
     // Only its own buttons and Escape end it: a press beside it must not close it unanswered.
     closePolicy: Popup.NoAutoClose
     title: selectFolder ? qsTr("Choose a folder") : qsTr("Choose a file")
+
+    // Shows another folder, and keeps the folder it was given pointing there.
+    function show(url) {
+        folderModel.folder = url
+        if (String(folder) !== String(folderModel.folder))
+            folder = folderModel.folder
+    }
 
     function toUrl(path) {
         if (path.indexOf("file:") === 0)
@@ -51,10 +61,21 @@ Dialog {
         accept()
     }
 
+    onAboutToShow: {
+        if (String(folder) !== "" && String(folder) !== String(folderModel.folder))
+            folderModel.folder = folder
+    }
     onOpened: {
         pathField.text = toPath(folderModel.folder)
         pathField.forceActiveFocus()
-        pathField.selectAll()
+        if (selectExisting || selectFolder) {
+            pathField.selectAll()
+        } else {
+            // A file to save is named in the folder shown: the name typed goes after it.
+            if (pathField.text.charAt(pathField.text.length - 1) !== "/")
+                pathField.text += "/"
+            pathField.cursorPosition = pathField.text.length
+        }
     }
 
     FolderListModel {
@@ -68,7 +89,7 @@ Dialog {
     footer: DialogButtonBox {
         Button {
             objectName: "chooseButton"
-            text: dialog.selectFolder ? qsTr("Choose") : qsTr("Open")
+            text: dialog.selectFolder ? qsTr("Choose") : dialog.selectExisting ? qsTr("Open") : qsTr("Save")
             flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
             onClicked: dialog.choose()
@@ -94,6 +115,9 @@ Dialog {
             placeholderText: qsTr("Path")
             onAccepted: dialog.choose()
             Keys.onEscapePressed: dialog.reject()
+            // Return and Escape belong to the field, not to the shortcuts of the page below.
+            Keys.onShortcutOverride: event.accepted = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                                                      || event.key === Qt.Key_Escape
         }
         ListView {
             id: entries
@@ -112,7 +136,7 @@ Dialog {
                 // A folder opens; a file goes into the path field, a second click takes it.
                 onClicked: {
                     if (fileIsDir) {
-                        folderModel.folder = fileName === ".." ? folderModel.parentFolder : fileURL
+                        dialog.show(fileName === ".." ? folderModel.parentFolder : fileURL)
                         pathField.text = dialog.toPath(folderModel.folder)
                     } else if (pathField.text === dialog.toPath(fileURL)) {
                         dialog.choose()

@@ -9,6 +9,7 @@ import Settings.Layout 1.0
 import Oculon.Models 1.0
 import Oculon.Types 1.0
 import "../controls"
+import "../controller"
 
 // The prioritizer weights by category: values edited in place, weights added and deleted, saved
 // to and loaded from files, and submitted to every device on OK. Cancel drops every edit.
@@ -83,7 +84,7 @@ Dialog {
                 enabled: dialog.isDeviceModifiable
                 icon.source: "qrc:///icons/save.svg"
                 toolTipText: qsTr("Save prioritizer parameters")
-                onClicked: fileDialog.createObject(dialog, { "saving": true }).open()
+                onClicked: fileDialog.createObject(dialog.contentItem, { "saving": true }).open()
             }
             FlatIconButton {
                 id: loadButton
@@ -93,7 +94,7 @@ Dialog {
                 enabled: dialog.isDeviceModifiable
                 icon.source: "qrc:///icons/load.svg"
                 toolTipText: qsTr("Load prioritizer parameters")
-                onClicked: fileDialog.createObject(dialog, { "saving": false }).open()
+                onClicked: fileDialog.createObject(dialog.contentItem, { "saving": false }).open()
             }
         }
 
@@ -233,14 +234,16 @@ Dialog {
         }
     }
 
+    // A popup above this one: a dialog beside it would take no press, and the first press on it
+    // would close this dialog.
     Component {
         id: fileDialog
-        Dialogs.FileDialog {
+        FileChooserDialog {
             id: files
+            objectName: "fileDialog"
             property bool saving: true
             title: saving ? qsTr("Select file to save prioritizer parameters")
                           : qsTr("Select file to load prioritizer parameters")
-            modality: Qt.ApplicationModal
             selectExisting: !saving
             folder: typeof cacheFolder !== "undefined" ? cacheFolder : ""
             onAccepted: {
@@ -248,9 +251,8 @@ Dialog {
                     dialog.saveFile(fileUrl)
                 else
                     dialog.loadFile(fileUrl)
-                files.destroy()
             }
-            onRejected: files.destroy()
+            onClosed: files.destroy()
         }
     }
 

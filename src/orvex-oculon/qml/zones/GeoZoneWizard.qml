@@ -1,8 +1,8 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import QtQuick.Dialogs 1.3 as Platform
 import QtQuick.Layouts 1.15
 import "../calibration"
+import "../controller"
 
 // The zone wizard: the zone page over an edit copy of the zones, saving and loading zone files,
 // and Save (submit the copy) or Cancel (drop it).
@@ -98,24 +98,23 @@ Dialog {
         }
     }
 
-    // Made when asked for: the stock file dialog opens its own settings when it is made.
+    // Made when asked for, as a popup above the wizard: a dialog beside the modal wizard would
+    // take no press.
     Component {
         id: fileDialogComponent
-        Platform.FileDialog {
+        FileChooserDialog {
             id: fileDialog
+            objectName: "fileDialog"
             property bool saving: false
             folder: typeof cacheFolder !== "undefined" ? cacheFolder : ""
             selectExisting: !saving
             title: saving ? qsTr("Save zones to file") : qsTr("Load zones from file")
-            onAccepted: {
-                saving ? wizard.saveTo(fileUrl) : wizard.loadFrom(fileUrl)
-                destroy()
-            }
-            onRejected: destroy()
+            onAccepted: saving ? wizard.saveTo(fileUrl) : wizard.loadFrom(fileUrl)
+            onClosed: destroy()
         }
     }
     function askFile(saving) {
-        fileDialogComponent.createObject(wizard, { "saving": saving }).open()
+        fileDialogComponent.createObject(wizard.contentItem, { "saving": saving }).open()
     }
 
     Dialog {

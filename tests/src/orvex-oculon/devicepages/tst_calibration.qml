@@ -338,5 +338,40 @@ Rectangle {
             grab("phyzone_wizard_load_error")
             error.close()
         }
+
+        // The file chooser over the wizard, as an operator uses it: a press on it reaches it and
+        // leaves the wizard open, a save name goes after the cache folder it starts in, and Return
+        // in its path field takes the file without the wizard's own Return.
+        function chooseFile(button, typed) {
+            mouseClick(findChild(sectorsPanel(), button))
+            var chooser = null
+            tryVerify(function() { chooser = findChild(wizard.contentItem, "fileDialog"); return chooser && chooser.opened }, 5000)
+            var folder = decodeURIComponent(String(cacheFolder)).substring(7)
+            compare(chooser.pathField.text, button === "saveButton" ? folder + "/" : folder)
+            if (button === "saveButton")
+                grab("phyzone_wizard_save_chooser")
+            mouseClick(chooser.header)
+            verify(wizard.visible, "a press on the chooser closed the wizard")
+            verify(chooser.pathField.activeFocus)
+            if (button !== "saveButton")
+                chooser.pathField.text = ""
+            for (var i = 0; i < typed.length; ++i)
+                keyClick(typed.charAt(i))
+            keyClick(Qt.Key_Return)
+            tryVerify(function() { return !findChild(wizard.contentItem, "fileDialog") }, 5000)
+            verify(wizard.opened)
+        }
+
+        function test_9_filesChosenOverTheWizard() {
+            var uid = testDevices.addOfflineAt("Unit", Model.TQ_210, 55.75, 37.6, 0)
+            open("PhyzoneWizard", uid)
+            wizard.zoneModel.maxRadius = 321
+            chooseFile("saveButton", "chosen.json")
+            compare(wizard.sectorsPage.visible, true, "Return did not step the wizard on")
+            wizard.zoneModel.maxRadius = 123
+            chooseFile("loadButton", decodeURIComponent(String(cacheFolder)).substring(7) + "/chosen.json")
+            compare(wizard.zoneModel.maxRadius, 321, "the saved zones are back")
+            compare(findChild(wizard, "errorDialog").visible, false)
+        }
     }
 }

@@ -19,6 +19,14 @@ Item {
     }
     FileChooserDialog { id: files }
     FileChooserDialog { id: folders; selectFolder: true }
+    FileChooserDialog { id: saver; selectExisting: false }
+    // The Return of a page below, as the settings dialogs and wizards have.
+    Shortcut {
+        id: pageReturn
+        property int count: 0
+        sequences: ["Return", "Escape"]
+        onActivated: ++count
+    }
     SignalSpy { id: filesAccepted; target: files; signalName: "accepted" }
     SignalSpy { id: filesRejected; target: files; signalName: "rejected" }
     SignalSpy { id: foldersAccepted; target: folders; signalName: "accepted" }
@@ -79,6 +87,48 @@ Item {
             tryVerify(function() { return !files.visible })
             verify(page.visible)
             page.close()
+        }
+
+        // A file to save: it starts in the folder given, the name typed goes after it, and the
+        // page's Return and Escape shortcuts stay out of its field.
+        function test_saveStartsInTheFolderGivenAndKeepsThePageKeys() {
+            pageReturn.count = 0
+            saver.folder = "file://" + thisFolder
+            saver.open()
+            tryVerify(function() { return saver.opened && saver.pathField.activeFocus })
+            compare(saver.pathField.text, thisFolder + "/")
+            var name = "new.json"
+            for (var i = 0; i < name.length; ++i)
+                keyClick(name.charAt(i))
+            keyClick(Qt.Key_Return)
+            tryVerify(function() { return !saver.visible })
+            compare(decodeURIComponent(String(saver.fileUrl)), "file://" + thisFolder + "/new.json")
+            saver.open()
+            tryVerify(function() { return saver.opened && saver.pathField.activeFocus })
+            keyClick(Qt.Key_Escape)
+            tryVerify(function() { return !saver.visible })
+            compare(pageReturn.count, 0)
+        }
+
+        // A click on ".." shows the folder above and puts it into the field, which keeps the focus:
+        // Return takes that folder, not the page's Return.
+        function test_clickedFolderIsTakenWithReturn() {
+            pageReturn.count = 0
+            folders.folder = "file://" + thisFolder
+            folders.open()
+            tryVerify(function() { return folders.opened })
+            var entries = findChild(folders.contentItem, "entries")
+            var up = null
+            tryVerify(function() { up = entries.itemAtIndex(1); return up !== null && up.text.indexOf("..") >= 0 })
+            mouseClick(up)
+            var above = thisFolder.substring(0, thisFolder.lastIndexOf("/"))
+            compare(folders.pathField.text, above)
+            verify(folders.pathField.activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(foldersAccepted.count, 1)
+            compare(decodeURIComponent(String(folders.fileUrl)), "file://" + above)
+            compare(pageReturn.count, 0)
+            tryVerify(function() { return !folders.visible })
         }
 
         // An empty path chooses nothing; Escape rejects.

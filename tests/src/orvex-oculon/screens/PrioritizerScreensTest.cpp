@@ -190,6 +190,35 @@ protected:
         zonesHelper->submit();
     }
 
+    /// Clicks \a button and returns the file chooser it opens over the dialog, once it shows.
+    QObject* openChooser(QQuickItem* button)
+    {
+        click(button);
+        QObject* chooser = nullptr;
+        QTest::qWaitFor(
+            [&] { return (chooser = named<QObject>("fileDialog")) && chooser->property("opened").toBool(); }, 5000);
+        EXPECT_TRUE(chooser && chooser->property("opened").toBool()) << "no file chooser";
+        return chooser;
+    }
+    /// As an operator: a press on the chooser's title, \a text typed into its path field (which
+    /// has the focus), Return; the chooser goes and \a dialog stays open.
+    void typeIntoChooser(QObject* chooser, QObject* dialog, const char* text)
+    {
+        click(chooser->property("header").value<QQuickItem*>());
+        EXPECT_TRUE(dialog->property("visible").toBool()) << "a press on the chooser closed the dialog below it";
+        QQuickItem* field = chooser->property("pathField").value<QQuickItem*>();
+        ASSERT_TRUE(field && field->hasActiveFocus());
+        type(text);
+        key(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !named<QObject>("fileDialog"); }, 5000)) << "the chooser stays";
+        EXPECT_TRUE(dialog->property("opened").toBool()) << "Return in the chooser reached the dialog below it";
+    }
+    /// Empties the path field of the open \a chooser.
+    static void clearPath(QObject* chooser)
+    {
+        chooser->property("pathField").value<QObject*>()->setProperty("text", QString());
+    }
+
     QtMessageCapture messages;
     PeerServices peers {1, loopback::prioritizer, {filtrationRoute, QStringLiteral("device/setup_prioritizer")}};
     oculon::BackendClient client {peers.registry.get()};
@@ -575,6 +604,74 @@ TEST_F(PrioritizerScreensTest, FrequencyScannerWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->property("opened").toBool(); }, 5000));
     EXPECT_FALSE(named("scanButton")->isEnabled());
     EXPECT_EQ(scanModel->dates().toList().size(), 1);
+}
+
+/// Saving and loading through the file chooser over the prioritizer dialog: the chooser starts in
+/// the cache folder, a save takes a new name typed after it, and the dialog below neither closes on a
+/// press on the chooser nor submits on its Return.
+TEST_F(PrioritizerScreensTest, PrioritizerFilesAreChosenOverTheDialog)
+{
+    load();
+    QPointer<QObject> dialog = make("qrc:///prioritizer/PrioritizerMainDialog.qml", {{"isDeviceModifiable", true}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+    auto* model = qobject_cast<QAbstractItemModel*>(dialog->property("weightsModel").value<QObject*>());
+    click(named("addButton_class"));
+    ASSERT_EQ(model->rowCount(), 4);
+
+    QObject* saving = openChooser(named("saveButton"));
+    ASSERT_TRUE(saving);
+    EXPECT_EQ(saving->property("title").toString(), "Select file to save prioritizer parameters");
+    EXPECT_EQ(saving->property("pathField").value<QObject*>()->property("text").toString(), peers.dir.path() + "/");
+    grab("prioritizer_save_chooser");
+    typeIntoChooser(saving, dialog, "weights.json");
+    ASSERT_TRUE(QFile::exists(peers.dir.filePath("weights.json")));
+    EXPECT_FALSE(QFile::exists(prioritizerCache)) << "nothing submitted";
+
+    click(below(named("weightRow1"), "deleteButton"));
+    ASSERT_EQ(model->rowCount(), 3);
+    QObject* loading = openChooser(named("loadButton"));
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(loading->property("title").toString(), "Select file to load prioritizer parameters");
+    clearPath(loading);
+    typeIntoChooser(loading, dialog, peers.dir.filePath("weights.json").toLatin1().constData());
+    EXPECT_EQ(model->rowCount(), 4) << "the saved rows are back";
+    EXPECT_EQ(dialog->property("lastError").toString(), "");
+
+    // Escape ends the chooser unanswered and leaves the dialog.
+    QObject* cancelled = openChooser(named("loadButton"));
+    ASSERT_TRUE(cancelled);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !named<QObject>("fileDialog"); }, 5000));
+    EXPECT_TRUE(dialog->property("opened").toBool());
+    EXPECT_EQ(model->rowCount(), 4);
+}
+
+/// The classifier dialog's files through the chooser over it, as the prioritizer's.
+TEST_F(PrioritizerScreensTest, ClassifierFilesAreChosenOverTheDialog)
+{
+    radar().setupClassifier({{"name", "winter"}, {"drone", QJsonArray {linearUnit, thresholdUnit}}});
+    load();
+    QPointer<QObject> setup = make("qrc:///classifier/EvalSetupDialog.qml",
+                                   {{"deviceUid", peers.ids[0]}, {"isDeviceModifiable", true}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return setup->property("opened").toBool(); }, 5000));
+    QObject* classes = setup->property("model").value<QObject*>();
+    ASSERT_TRUE(classes);
+    ASSERT_EQ(classes->property("name").toString(), "winter");
+
+    QObject* saving = openChooser(named("saveButton"));
+    ASSERT_TRUE(saving);
+    EXPECT_EQ(saving->property("title").toString(), "Select file to save classifier parameters");
+    grab("classifier_save_chooser");
+    typeIntoChooser(saving, setup, "classes.json");
+    ASSERT_TRUE(QFile::exists(peers.dir.filePath("classes.json")));
+
+    classes->setProperty("name", "summer");
+    QObject* loading = openChooser(named("loadButton"));
+    ASSERT_TRUE(loading);
+    clearPath(loading);
+    typeIntoChooser(loading, setup, peers.dir.filePath("classes.json").toLatin1().constData());
+    EXPECT_EQ(setup->property("lastError").toString(), "");
+    EXPECT_EQ(classes->property("name").toString(), "winter") << "the saved set is back";
 }
 
 } // namespace zelttest

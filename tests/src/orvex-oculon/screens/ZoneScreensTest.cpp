@@ -278,6 +278,54 @@ TEST_F(ZoneScreensTest, AFailedLoadShowsTheErrorAndAGoodOneCountsAsAChange)
     EXPECT_EQ(blank.zones()->count(), 1);
 }
 
+/// Zones go to a file and come back through the file chooser over the wizard, as an operator
+/// picks them: a press on the chooser reaches it, and Return in its path field takes the file
+/// without the wizard's Save.
+TEST_F(ZoneScreensTest, ZoneFilesAreChosenOverTheWizard)
+{
+    QObject* wizard = openWizard("blankZones");
+    ASSERT_TRUE(wizard);
+    drawTriangle();
+    QObject* panel = find<QObject>("geoZonePanel");
+    ASSERT_TRUE(panel);
+    const auto chooseFile = [&](const char* button, const QString& typed) {
+        click(panel->findChild<QQuickItem*>(button));
+        QObject* chooser = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (chooser = find<QObject>("fileDialog")) && chooser->property("opened").toBool(); }, 5000));
+        auto* field = chooser->property("pathField").value<QQuickItem*>();
+        EXPECT_EQ(field->property("text").toString(), dir.path() + (QLatin1String(button) == "saveButton" ? "/" : ""))
+            << "the chooser starts in the cache folder";
+        if (QLatin1String(button) == "saveButton")
+            EXPECT_FALSE(grabWindowScreen(*window, "zone-screens", "blank_wizard_save_chooser").isEmpty());
+        click(chooser->property("header").value<QQuickItem*>());
+        ASSERT_TRUE(wizard->property("visible").toBool()) << "a press on the chooser closed the wizard";
+        ASSERT_TRUE(field->hasActiveFocus());
+        if (QLatin1String(button) != "saveButton")
+            field->setProperty("text", QString());
+        for (const QChar c : typed)
+            QTest::keyClick(window.get(), c.toLatin1());
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !find<QObject>("fileDialog"); }, 5000));
+        EXPECT_TRUE(wizard->property("opened").toBool());
+    };
+    chooseFile("saveButton", "zones.json");
+    EXPECT_TRUE(QFile::exists(dir.filePath("zones.json")));
+    EXPECT_EQ(blank.zones()->count(), 0) << "Return in the chooser is not the wizard's Save";
+
+    QMetaObject::invokeMethod(wizard, "cancel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return findAll("geoZoneWizard").isEmpty(); }, 5000));
+    click(find("navigation_blankZones"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (wizard = findAll("geoZoneWizard").value(0)) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->property("opened").toBool(); }, 5000));
+    panel = find<QObject>("geoZonePanel");
+    ASSERT_EQ(editModel(blankHelper)->rowCount(), 0);
+    chooseFile("loadButton", dir.filePath("zones.json"));
+    EXPECT_EQ(editModel(blankHelper)->rowCount(), 1) << "the saved zone is back";
+    EXPECT_TRUE(wizard->property("acceptable").toBool());
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
 TEST_F(ZoneScreensTest, BlankAltitudeEditorShowsTheAltitudeAndReadsACommaAsThePoint)
 {
     ASSERT_TRUE(openWizard("blankZones"));
