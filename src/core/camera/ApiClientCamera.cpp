@@ -36,9 +36,11 @@ template<typename Field, typename Value, typename Holder, typename Signal>
 void ApiClientCamera::setCommonField(Field& field, Value&& value, const std::unique_ptr<Holder>& emitter,
                                      Signal signalMethod, const QString& restMethod, const QString& restParameter)
 {
-    // Shown at once and never taken back: the service's own value comes with its topic.
+    // Shown at once and never taken back: the service's own value comes with its topic. Queued
+    // behind the writes before it: sent side by side, an older value could reach the service
+    // last and stay.
     setInternalField(field, std::forward<Value>(value), emitter, signalMethod);
-    post(restMethod, QJsonObject {{restParameter, json::toValue(field)}});
+    command(restMethod, QJsonObject {{restParameter, json::toValue(field)}});
 }
 
 template<typename Field, typename Holder, typename Signal>

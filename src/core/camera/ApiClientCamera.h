@@ -112,7 +112,8 @@ private:
     void notifyOrientation(const QJsonObject& message);
     void rawNotifyOrientation(const QJsonObject& message);
 
-    /// Orientation commands leave in call order, one at a time: a stop must not overtake its move.
+    /// Orientation commands and value writes leave in call order, one at a time: a stop must not
+    /// overtake its move, nor an older value a newer one.
     void command(const QString& route, const QJsonObject& body = QJsonObject());
     void sendNextCommand();
     void dropCommands();

@@ -3,6 +3,7 @@
 #include <json/JsonUtilities>
 #include <log/Log2>
 
+#include <QCalendar>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -36,6 +37,11 @@ AlarmCache::AlarmCache(const QString& cacheFileName, QObject* parent)
     : QObject(parent)
     , m_cacheFileName(cacheFileName)
 {
+    // Qt 5.15 registers its Gregorian calendar on first use without a lock: of two threads that
+    // format their first date at once, one can get an invalid calendar and an empty text (the
+    // saver a timestamp in the file, the GUI thread an alarm's local time). Registered before
+    // the saver thread exists, the calendar is there for both.
+    QCalendar();
     m_saver.moveToThread(&m_saverThread);
     m_saverThread.start();
 }

@@ -387,6 +387,28 @@ TEST_F(CameraClientTest, ValuesAreStoredAnnouncedAndPostedEveryTime)
     EXPECT_EQ(service->arrivals("camera/set_control_mode"), 2);
 }
 
+TEST_F(CameraClientTest, ALaterWriteNeverOvertakesAnEarlierOne)
+{
+    startCamera(3);
+    auto& c = camera();
+    // Writes of one group in a burst, the first answered late: the camera must receive them in
+    // call order and keep the last, the operator's last word.
+    service->setNextFault("camera/set_camera_params", FakeFault::Delay, std::chrono::milliseconds(200));
+    const int writes = 30;
+    QList<QJsonObject> sent;
+    for (int i = 1; i <= writes; ++i) {
+        vizor::CameraParams params;
+        params.speedCmd = i;
+        c.setCameraParams(params);
+        sent.append(QJsonObject {{"params", json::toValue(params)}});
+    }
+    ASSERT_TRUE(waitResults("camera/set_camera_params", writes));
+    EXPECT_EQ(service->requests("camera/set_camera_params"), sent);
+    EXPECT_EQ(fakeCamera->value("camera_params"), sent.last().value("params"));
+    // The reports of the earlier writes come first; the last one settles the client's value.
+    EXPECT_TRUE(waitFor([&] { return c.cameraParams().speedCmd == writes; }));
+}
+
 TEST_F(CameraClientTest, NothingReachesADestroyedClient)
 {
     startCamera(4);

@@ -28,8 +28,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <tuple>
 #include <typeindex>
+#include <vector>
 
 namespace zelttest {
 
@@ -427,15 +430,22 @@ TEST_F(SettingsSyncPeersTest, ServiceUpdaterSendsTheClientsValues)
 
     FakeDevice& first = *peers.services[0];
     FakeDevice& second = *peers.services[1];
+    // Every body checked below, counted once recorded: a service counts a request on arrival and
+    // records its body only later, and two workers per client send one device's requests in
+    // either order.
+    const std::vector<std::tuple<FakeDevice*, const char*, int>> expected {
+        {&first, "device/switch_on", 1},           {&first, "device/setup_classifier", 2},
+        {&first, "camera/set_address", 1},         {&first, "device/setup_blank_zones", 1},
+        {&first, "device/setup_logical_zones", 1}, {&first, "device/setup_filtration", 1},
+        {&first, "device/setup_prioritizer", 1},   {&second, "device/setup_blank_zones", 1},
+        {&second, "device/setup_logical_zones", 1}, {&second, "device/setup_filtration", 1},
+        {&second, "device/setup_prioritizer", 1}};
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return first.arrivals("device/switch_on") == 1 && first.arrivals("device/setup_classifier") == 2
-                && first.arrivals("camera/set_address") == 1 && second.arrivals("device/setup_prioritizer") == 1
-                && first.arrivals("device/setup_prioritizer") == 1 && second.arrivals("device/setup_filtration") == 1
-                && second.arrivals("device/setup_logical_zones") == 1
-                // Two workers per client: requests of one device may arrive in either order.
-                && first.arrivals("device/setup_blank_zones") == 1 && second.arrivals("device/setup_blank_zones") == 1
-                && first.arrivals("device/setup_logical_zones") == 1;
+            return std::all_of(expected.begin(), expected.end(), [](const auto& entry) {
+                const auto& [service, route, count] = entry;
+                return service->requests(route).size() >= count;
+            });
         },
         20000));
     for (FakeDevice* service : {&first, &second}) {

@@ -181,9 +181,12 @@ Item {
             verify(anySince("camera/set_camera_params", before[1], function(body) {
                 return !body.params.video_analytics && !body.params.video_tracking
             }))
-            verify(!named("trackingOnButton").checked)
-            verify(!named("trackingOffButton").checked)
-            verify(!named("trackingOnButton").enabled)
+            // The camera's reports of earlier writes may still refill the page: its state is
+            // the one the last reports bring.
+            tryVerify(function() {
+                return !named("trackingOnButton").checked && !named("trackingOffButton").checked
+                    && !named("trackingOnButton").enabled
+            }, 10000)
 
             before = posts()
             mouseClick(named("analyticsOnButton"))
@@ -191,8 +194,10 @@ Item {
             verify(anySince("camera/set_camera_params", before[1], function(body) {
                 return body.params.video_analytics && !body.params.video_tracking
             }))
-            verify(named("trackingOffButton").checked)
-            verify(named("trackingOnButton").enabled)
+            tryVerify(function() {
+                return named("trackingOffButton").checked && !named("trackingOnButton").checked
+                    && named("trackingOnButton").enabled
+            }, 10000)
         }
 
         function test_4_ptzTypeAndLocationEnableTheirSettings() {
@@ -205,15 +210,15 @@ Item {
             tryVerify(function() { return added(before, 2) }, 10000)
             verify(!lastBody("camera/set_camera_params").params.autofocus)
             verify(anySince("camera/set_types_config", before[3], function(body) { return body.config.ptz_type === 0 }))
-            verify(named("focus0").checked)
-            verify(!named("focus1").enabled)
+            // Late reports of the earlier writes may refill the page first.
+            tryVerify(function() { return named("focus0").checked && !named("focus1").enabled }, 10000)
 
             before = posts()
             ptz.currentIndex = 1
             ptz.activated(1)
             tryVerify(function() { return added(before, 1) }, 10000)
             compare(lastBody("camera/set_types_config").config.ptz_type, 1)
-            verify(named("focus1").enabled)
+            tryVerify(function() { return named("focus1").enabled }, 10000)
 
             before = posts()
             mouseClick(named("location0"))
