@@ -15,6 +15,26 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+/// Runs one POST of \a route with an empty body for each of \a outcomes, all in a row, and waits
+/// until each has completed, and a little more so that a second report would be seen.
+bool runPostsInARow(http::HttpClient& client, const QString& route, std::vector<zelttest::CallOutcome>& outcomes)
+{
+    for (auto& outcome : outcomes) {
+        http::Call& call = client.httpPost(route, QJsonObject());
+        zelttest::observeCall(call, outcome);
+        call.run();
+    }
+    const bool done = QTest::qWaitFor(
+        [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& o) { return o.completes > 0; }); },
+        15000);
+    QTest::qWait(50);
+    return done;
+}
+
+} // namespace
+
 /// A device service with a logged-in HTTP client.
 class HttpClientFixture : public ::testing::Test
 {
@@ -216,15 +236,7 @@ TEST_F(HttpClientFixture, PoolOfTwoReportsEveryCallOnce)
 {
     device->setFault("device/switch_on", zelttest::FakeFault::Delay, 50ms);
     std::vector<zelttest::CallOutcome> outcomes(5);
-    for (auto& outcome : outcomes) {
-        http::Call& call = client->httpPost("device/switch_on", QJsonObject());
-        zelttest::observeCall(call, outcome);
-        call.run();
-    }
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& o) { return o.completes > 0; }); },
-        10000));
-    QTest::qWait(50);
+    ASSERT_TRUE(runPostsInARow(*client, "device/switch_on", outcomes));
     for (const auto& outcome : outcomes) {
         EXPECT_EQ(outcome.successes, 1);
         EXPECT_EQ(outcome.completes, 1);
@@ -432,15 +444,7 @@ TEST(HttpClientOutcomes, PoolOfTwoSendsOneRequestAtATimeWhateverTheOutcome)
     zelttest::LogCapture capture;
     http::HttpClient client(raw.settings(), 2, nullptr);
     std::vector<zelttest::CallOutcome> outcomes(6);
-    for (auto& outcome : outcomes) {
-        http::Call& call = client.httpPost("slow", QJsonObject());
-        zelttest::observeCall(call, outcome);
-        call.run();
-    }
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& o) { return o.completes > 0; }); },
-        15000));
-    QTest::qWait(50);
+    ASSERT_TRUE(runPostsInARow(client, "slow", outcomes));
     {
         std::lock_guard<std::mutex> lock(mutex);
         EXPECT_EQ(mostInside, 1);
