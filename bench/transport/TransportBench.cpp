@@ -2,8 +2,9 @@
 // client's default log set-up (its request and push lines are Debug and filtered out):
 // - REST: a small authenticated JSON POST through http::HttpClient, from run() to the success
 //   handler on this thread, beside httplib::Client making the same request (a new connection
-//   each time, the same token, body and route server) on this thread; and the pool-and-back
-//   hand-over alone, which the client's design adds to the bare request;
+//   each time, the same token, body and route server) on this thread; the pool-and-back
+//   hand-over alone, which the client's design adds to the bare request; and the bare request
+//   made on a pool thread and handed back, the least that the client's design can cost;
 // - WebSocket receive: identical pre-serialised 1 KB and 64 KB "tracks" frames from one sender
 //   thread, through WebSocketClientImpl into a registered handler, beside a bare QWebSocket whose
 //   handler parses the frame and reads "type";
@@ -187,6 +188,40 @@ void HttpRoundTrip_Baseline(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+/// The bare request made on a pool thread whose result is posted back to this thread's loop:
+/// the floor of the client's design, the bare request plus its hand-over and nothing else.
+/// HttpRoundTrip against this is what the client adds beyond its design.
+void HttpBareOnPool(benchmark::State& state)
+{
+    application();
+    httplib::Client client("127.0.0.1", routeServer().server.port());
+    client.set_bearer_token_auth("bench-token");
+    const std::string body = json::toByteArray(SmallBody).toStdString();
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    QObject receiver;
+    QEventLoop loop;
+    for (auto _ : state) {
+        bool ok = false;
+        pool.start([&] {
+            const auto result = client.Post("/api/v1/radar/set_sensitivity", body, "application/json");
+            const bool good = result && result->status == 200;
+            QMetaObject::invokeMethod(
+                &receiver,
+                [&ok, &loop, good] {
+                    ok = good;
+                    loop.quit();
+                },
+                Qt::QueuedConnection);
+        });
+        loop.exec();
+        if (!ok) {
+            state.SkipWithError("request failed");
+            break;
+        }
+    }
 }
 
 /// What the REST path spends on its design's thread hand-over alone: a task on a pool of two
@@ -433,6 +468,7 @@ void WebSocketBroadcast64K_Baseline(benchmark::State& state)
 BENCHMARK(HttpRoundTrip);
 BENCHMARK(HttpRoundTrip_Baseline);
 BENCHMARK(HttpHandOverOnly);
+BENCHMARK(HttpBareOnPool);
 BENCHMARK(WebSocketReceive1K);
 BENCHMARK(WebSocketReceive1K_Baseline);
 BENCHMARK(WebSocketReceive64K);

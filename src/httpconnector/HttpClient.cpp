@@ -282,7 +282,7 @@ void HttpClient::run(Call* call)
             if (shared->pending.erase(call) == 0)
                 return; // cancelled by setSettings, which reports it
         }
-        std::lock_guard<std::mutex> turn(shared->sending);
+        std::unique_lock<std::mutex> turn(shared->sending);
         std::shared_ptr<httplib::Client> client;
         {
             std::lock_guard<std::mutex> lock(shared->mutex);
@@ -308,6 +308,11 @@ void HttpClient::run(Call* call)
             std::lock_guard<std::mutex> lock(shared->mutex);
             shared->active.erase(shared->active.find(client.get()));
         }
+        // The request is over: the next one need not wait behind this call's report and warning
+        // (a log write), and the owner, which may run its next call as soon as the report
+        // arrives, finds this worker back in the pool sooner.
+        client.reset();
+        turn.unlock();
         // One event on the call's own thread reports the outcome and then deletes the call: its
         // signals reach the callbacks directly there, and the deletion can never overtake them.
         const Outcome::Warning warning = outcome.warning;

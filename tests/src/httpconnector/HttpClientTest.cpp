@@ -9,7 +9,31 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 using namespace std::chrono_literals;
+
+namespace {
+
+/// Runs one POST of \a route with an empty body for each of \a outcomes, all in a row, and waits
+/// until each has completed, and a little more so that a second report would be seen.
+bool runPostsInARow(http::HttpClient& client, const QString& route, std::vector<zelttest::CallOutcome>& outcomes)
+{
+    for (auto& outcome : outcomes) {
+        http::Call& call = client.httpPost(route, QJsonObject());
+        zelttest::observeCall(call, outcome);
+        call.run();
+    }
+    const bool done = QTest::qWaitFor(
+        [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& o) { return o.completes > 0; }); },
+        15000);
+    QTest::qWait(50);
+    return done;
+}
+
+} // namespace
 
 /// A device service with a logged-in HTTP client.
 class HttpClientFixture : public ::testing::Test
@@ -212,15 +236,7 @@ TEST_F(HttpClientFixture, PoolOfTwoReportsEveryCallOnce)
 {
     device->setFault("device/switch_on", zelttest::FakeFault::Delay, 50ms);
     std::vector<zelttest::CallOutcome> outcomes(5);
-    for (auto& outcome : outcomes) {
-        http::Call& call = client->httpPost("device/switch_on", QJsonObject());
-        zelttest::observeCall(call, outcome);
-        call.run();
-    }
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::all_of(outcomes.begin(), outcomes.end(), [](const auto& o) { return o.completes > 0; }); },
-        10000));
-    QTest::qWait(50);
+    ASSERT_TRUE(runPostsInARow(*client, "device/switch_on", outcomes));
     for (const auto& outcome : outcomes) {
         EXPECT_EQ(outcome.successes, 1);
         EXPECT_EQ(outcome.completes, 1);
@@ -396,6 +412,52 @@ TEST(HttpClientOutcomes, TextAnswersComeAsTheyCameAndFailuresStayFailures)
         EXPECT_EQ(successes, 0) << c.route << ": the text takes the place of the object";
         EXPECT_EQ(code, c.code) << c.route;
     }
+}
+
+TEST(HttpClientOutcomes, PoolOfTwoSendsOneRequestAtATimeWhateverTheOutcome)
+{
+    // Two workers share one server: the second waits while the first request is on the wire, and
+    // takes its turn as soon as that reply is read, while the first call's report and warning are
+    // still on their way.
+    zelttest::RawHttpServer raw;
+    std::mutex mutex;
+    int inside = 0, mostInside = 0, arrivals = 0;
+    raw.server.Post("/api/v1/slow", [&](const httplib::Request&, httplib::Response& response) {
+        bool fails = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            mostInside = std::max(mostInside, ++inside);
+            // Every other request fails, so that warnings are logged between requests too.
+            fails = ++arrivals % 2 == 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (fails) {
+            response.status = 500;
+            response.set_content("busy", "text/plain");
+        } else {
+            response.set_content("{}", "application/json");
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        --inside;
+    });
+    raw.start();
+    zelttest::LogCapture capture;
+    http::HttpClient client(raw.settings(), 2, nullptr);
+    std::vector<zelttest::CallOutcome> outcomes(6);
+    ASSERT_TRUE(runPostsInARow(client, "slow", outcomes));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(mostInside, 1);
+    }
+    int successes = 0, errors = 0;
+    for (const auto& outcome : outcomes) {
+        EXPECT_EQ(outcome.completes, 1);
+        successes += outcome.successes;
+        errors += outcome.errors;
+    }
+    EXPECT_EQ(successes, 3);
+    EXPECT_EQ(errors, 3);
+    EXPECT_TRUE(capture.contains("Request /api/v1/slow is failed with a code = 500 busy"));
 }
 
 TEST(HttpClientOutcomes, RefusedConnectionIsAConnectionError)
