@@ -41,6 +41,7 @@
 #include "frontend/targets/TargetHighlight.h"
 #include "frontend/zones/GeoZoneDisplayModel.h"
 #include "frontend/zones/GeoZoneEditorModel.h"
+#include "gui/maps/TrackLinesItem.h"
 
 #include <http/Types>
 #include <vizor/Vizor>
@@ -103,6 +104,8 @@ void qmlRegisterUncreatableTypes()
                                             "You can't create an instance of the EventsModel");
     qmlRegisterUncreatableType<MapDisplaySettingsModel>("Oculon.Models", 1, 0, "MapDisplaySettingsModel",
                                                         "You can't create an instance of the MapDisplaySettingsModel");
+    // Every track line of a map layer, drawn by one item.
+    qmlRegisterType<TrackLinesItem>("Oculon.Maps", 1, 0, "TrackLinesItem");
     qmlRegisterUncreatableType<RecordsPlayerModel>("RadarPlayer.Model", 1, 0, "RecordsPlayerModel",
                                                    "You can't create an instance of the RecordsPlayerModel");
     qmlRegisterUncreatableType<ControllersModel>("Oculon.Models", 1, 0, "ControllersModel",

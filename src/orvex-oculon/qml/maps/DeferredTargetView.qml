@@ -1,8 +1,10 @@
 import QtQuick 2.15
 import QtLocation 5.15
+import Oculon.Maps 1.0
 import "elements"
 
-// Cached tracks: their alarm markers, a grey track line and the target marker.
+// Cached tracks: their alarm markers, a grey track line and the target marker. The lines of all
+// rows are drawn by one item below the markers.
 MapItemView {
     id: view
     property color trackColor: "gray"
@@ -11,6 +13,14 @@ MapItemView {
     signal targetDoubleClicked(var id)
 
     incubateDelegates: false
+
+    TrackLinesItem {
+        objectName: "cachedTrackLines"
+        model: view.model
+        color: view.trackColor
+        lineWidth: 3
+    }
+
     delegate: MapItemGroup {
         id: cached
         property var item: model.item
@@ -23,14 +33,6 @@ MapItemView {
                 coordinate: modelData.coord
                 level: modelData.level
             }
-        }
-        TrackLine {
-            // Read once: each read of a role goes through the proxies and makes a new script value.
-            points: {
-                const path = model.trackPath
-                return path !== undefined ? path : model.track
-            }
-            line.color: view.trackColor
         }
         TargetMarker {
             coordinate: model.position

@@ -1,12 +1,14 @@
 import QtQuick 2.15
-import QtLocation 5.15
+import Oculon.Maps 1.0
 import Oculon.Types 1.0
-import "elements"
 
-// One track line per track row: red while critical, else by the unit type that made it.
-MapItemView {
+// One track line of width 3 per track row: red while critical, else by the unit type that made it.
+// All lines are drawn by one item in map coordinates, so a moving map or a growing track costs no
+// re-tessellation of whole lines.
+TrackLinesItem {
     id: view
 
+    // Asked by the item for each row as it comes and when its level or unit type changes.
     function trackColor(alarmLevel, unitType) {
         if (alarmLevel === AlarmLevel.CRITICAL)
             return "red"
@@ -17,13 +19,5 @@ MapItemView {
         return "green"
     }
 
-    incubateDelegates: false
-    delegate: TrackLine {
-        // Read once: each read of a role goes through the proxies and makes a new script value.
-        points: {
-            const path = model.trackPath
-            return path !== undefined ? path : model.track
-        }
-        line.color: view.trackColor(model.alarmLevel, model.deviceUnitType)
-    }
+    lineWidth: 3
 }

@@ -380,11 +380,14 @@ TEST_F(MapLayersScreensTest, TracksHintsAndMarkersOverTheLiveStore)
                                layerTrack(4, "c1", AlarmLevel::CRITICAL, ObjectClass::UNDEFINED)});
     QObject* trackView = find<QObject>("trackView");
     ASSERT_TRUE(trackView);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mapItemsOf("trackView").size() == 4; }, 5000))
-        << mapItemsOf("trackView").size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trackView->property("count").toInt() == 4; }, 5000))
+        << trackView->property("count").toInt();
     QStringList colours;
-    for (QQuickItem* line : mapItemsOf("trackView"))
-        colours << line->property("line").value<QObject*>()->property("color").value<QColor>().name();
+    for (int row = 0; row < 4; ++row) {
+        QColor colour;
+        QMetaObject::invokeMethod(trackView, "lineColor", Q_RETURN_ARG(QColor, colour), Q_ARG(int, row));
+        colours << colour.name();
+    }
     EXPECT_EQ(colours, (QStringList {QColor("green").name(), QColor("yellow").name(), QColor("blue").name(),
                                      QColor("red").name()}));
 
@@ -433,36 +436,68 @@ TEST_F(MapLayersScreensTest, LongWindingTrackLineIsDrawnWhole)
         track.points = {pointAt(i), pointAt(i + 1), pointAt(i + 2)};
         store.processTracks("d1", {track});
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mapItemsOf("trackView").size() == 1; }, 5000));
+    QObject* trackView = find<QObject>("trackView");
+    ASSERT_TRUE(trackView);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trackView->property("count").toInt() == 1; }, 5000));
+    EXPECT_EQ(trackView->property("rebuildCount").toInt(), 0) << "the small updates extend the line";
     QObject* map = find<QObject>("map");
     ASSERT_TRUE(map);
-    QTest::qWait(300);
-    const QImage image = window->grabWindow();
-    grabWindowScreen(*window, "map-screens", "layers_long_track");
-    const qreal ratio = image.devicePixelRatio();
-    auto greenNear = [&](const QPointF& at) {
-        for (int dy = -3; dy <= 3; ++dy) {
-            for (int dx = -3; dx <= 3; ++dx) {
-                const QPoint pixel((at.x() + dx) * ratio, (at.y() + dy) * ratio);
-                if (!image.rect().contains(pixel))
-                    continue;
-                const QColor colour = image.pixelColor(pixel);
-                if (colour.green() > 90 && colour.red() < 60 && colour.blue() < 60)
-                    return true;
+    // The points of the path where the map shows no green line near them.
+    auto missingPoints = [&](const char* grabName) {
+        // The view changed: frames follow within the wait.
+        QTest::qWait(300);
+        const QImage image = window->grabWindow();
+        grabScreen("map-screens", grabName);
+        const qreal ratio = image.devicePixelRatio();
+        auto greenNear = [&](const QPointF& at) {
+            for (int dy = -3; dy <= 3; ++dy) {
+                for (int dx = -3; dx <= 3; ++dx) {
+                    const QPoint pixel((at.x() + dx) * ratio, (at.y() + dy) * ratio);
+                    if (!image.rect().contains(pixel))
+                        continue;
+                    const QColor colour = image.pixelColor(pixel);
+                    if (colour.green() > 90 && colour.red() < 60 && colour.blue() < 60)
+                        return true;
+                }
             }
+            return false;
+        };
+        QStringList missing;
+        int seen = 0;
+        // The last points lie under the target's marker; points off the window are not looked at.
+        const QRectF inside = QRectF(QPointF(), window->size()).adjusted(4, 4, -4, -4);
+        for (int i = 0; i < 200; i += 2) {
+            QPointF at;
+            QMetaObject::invokeMethod(map, "fromCoordinate", Q_RETURN_ARG(QPointF, at),
+                                      Q_ARG(QGeoCoordinate, pointAt(i).coord), Q_ARG(bool, false));
+            if (!inside.contains(at))
+                continue;
+            ++seen;
+            if (!greenNear(at))
+                missing << QString::number(i);
         }
-        return false;
+        if (seen < 60)
+            missing << QStringLiteral("(only %1 points on the window)").arg(seen);
+        return missing;
     };
-    QStringList missing;
-    // The last points lie under the target's marker.
-    for (int i = 0; i < 200; i += 2) {
-        QPointF at;
-        QMetaObject::invokeMethod(map, "fromCoordinate", Q_RETURN_ARG(QPointF, at),
-                                  Q_ARG(QGeoCoordinate, pointAt(i).coord), Q_ARG(bool, false));
-        if (!greenNear(at))
-            missing << QString::number(i);
-    }
+    QStringList missing = missingPoints("layers_long_track");
     EXPECT_TRUE(missing.isEmpty()) << "no line at points " << missing.join(' ').toStdString();
+
+    // The lines follow the map as it pans and zooms.
+    const QGeoCoordinate centre = map->property("center").value<QGeoCoordinate>();
+    map->setProperty("center", QVariant::fromValue(QGeoCoordinate(centre.latitude() + 0.0003, centre.longitude() + 0.0008)));
+    missing = missingPoints("layers_long_track_panned");
+    EXPECT_TRUE(missing.isEmpty()) << "after a pan, no line at points " << missing.join(' ').toStdString();
+    map->setProperty("zoomLevel", 16.8);
+    missing = missingPoints("layers_long_track_zoomed");
+    EXPECT_TRUE(missing.isEmpty()) << "after a zoom, no line at points " << missing.join(' ').toStdString();
+    map->setProperty("bearing", 40.0);
+    missing = missingPoints("layers_long_track_turned");
+    EXPECT_TRUE(missing.isEmpty()) << "after a turn, no line at points " << missing.join(' ').toStdString();
+    map->setProperty("tilt", 30.0);
+    ASSERT_GT(map->property("tilt").toDouble(), 0.0);
+    missing = missingPoints("layers_long_track_tilted");
+    EXPECT_TRUE(missing.isEmpty()) << "tilted, no line at points " << missing.join(' ').toStdString();
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
