@@ -17,7 +17,10 @@
 #include <orvex-oculon/preferences/ArchivePreferences.h>
 #include <orvex-oculon/preferences/OculonPreferences.h>
 
+#include <json/JsonUtilities>
+
 #include <QAbstractListModel>
+#include <QJsonArray>
 #include <QGeoCoordinate>
 #include <QQmlContext>
 #include <QTest>
@@ -101,7 +104,9 @@ class LayerTrackStore : public oculon::BaseTrackObjectsProviderImpl
 {
 public:
     using BaseTrackObjectsProviderImpl::BaseTrackObjectsProviderImpl;
+    using BaseTrackObjectsProviderImpl::processRemove;
     using BaseTrackObjectsProviderImpl::processTracks;
+    using BaseTrackObjectsProviderImpl::setSelected;
 };
 
 /// A radar at the map's centre facing east, whose sector 0 holds one zone out to \a reach.
@@ -485,7 +490,8 @@ TEST_F(MapLayersScreensTest, LongWindingTrackLineIsDrawnWhole)
 
     // The lines follow the map as it pans and zooms.
     const QGeoCoordinate centre = map->property("center").value<QGeoCoordinate>();
-    map->setProperty("center", QVariant::fromValue(QGeoCoordinate(centre.latitude() + 0.0003, centre.longitude() + 0.0008)));
+    map->setProperty("center",
+                     QVariant::fromValue(QGeoCoordinate(centre.latitude() + 0.0003, centre.longitude() + 0.0008)));
     missing = missingPoints("layers_long_track_panned");
     EXPECT_TRUE(missing.isEmpty()) << "after a pan, no line at points " << missing.join(' ').toStdString();
     map->setProperty("zoomLevel", 16.8);
@@ -498,6 +504,54 @@ TEST_F(MapLayersScreensTest, LongWindingTrackLineIsDrawnWhole)
     ASSERT_GT(map->property("tilt").toDouble(), 0.0);
     missing = missingPoints("layers_long_track_tilted");
     EXPECT_TRUE(missing.isEmpty()) << "tilted, no line at points " << missing.join(' ').toStdString();
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(MapLayersScreensTest, ASelectedCachedTrackShowsAGreyLine)
+{
+    // A track with an alarm leaves into the cache; selected, its line shows grey under its markers.
+    publishRadars({});
+    ASSERT_TRUE(loadLayers());
+    orvexcore::Track track = layerTrack(1, "r1", AlarmLevel::NONE, ObjectClass::CAR);
+    track.points.clear();
+    for (int i = 0; i < 10; ++i) {
+        orvexcore::TrackPoint point;
+        point.coord = QGeoCoordinate(55.7495, 37.5960 + i * 0.0004, 120);
+        point.timestamp = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).addSecs(i);
+        track.points.append(point);
+    }
+    orvexcore::AlarmEvent event;
+    event.currentLevel = AlarmLevel::CRITICAL;
+    event.timestamp = track.points.first().timestamp;
+    track.alarmEvents = {event};
+    store.processTracks("d1", {track});
+    store.processRemove(QJsonObject {{"type", "removetracks"}, {"tracks", QJsonArray {json::toValue(track.id)}}}, true);
+    store.setSelected(track.id, true);
+    QObject* lines = find<QObject>("cachedTrackLines");
+    ASSERT_TRUE(lines);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines->property("count").toInt() == 1; }, 5000));
+    QTest::qWait(300);
+    const QImage image = window->grabWindow();
+    grabScreen("map-screens", "layers_cached_track");
+    QObject* map = find<QObject>("map");
+    ASSERT_TRUE(map);
+    const qreal ratio = image.devicePixelRatio();
+    QStringList missing;
+    // Between the alarm marker at the first point and the target marker at the last.
+    for (int i = 2; i < 8; ++i) {
+        QPointF at;
+        QMetaObject::invokeMethod(map, "fromCoordinate", Q_RETURN_ARG(QPointF, at),
+                                  Q_ARG(QGeoCoordinate, track.points.at(i).coord), Q_ARG(bool, false));
+        bool grey = false;
+        for (int dy = -3; dy <= 3 && !grey; ++dy) {
+            const QColor colour = image.pixelColor(QPoint(at.x() * ratio, (at.y() + dy) * ratio));
+            grey = std::abs(colour.red() - 128) < 20 && std::abs(colour.green() - 128) < 20
+                   && std::abs(colour.blue() - 128) < 20;
+        }
+        if (!grey)
+            missing << QString::number(i);
+    }
+    EXPECT_TRUE(missing.isEmpty()) << "no grey line at points " << missing.join(' ').toStdString();
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
