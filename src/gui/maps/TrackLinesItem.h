@@ -21,6 +21,11 @@ class QSGGeometryNode;
 /// from the row's "trackPath" (a geographic path), or its "track" (a list of coordinates) where the
 /// model has no path.
 ///
+/// The transform comes from four points near the map's centre as the map projects them, so it
+/// holds for any tile size, bearing and tilt (a tilted map is a projective transform of the
+/// plane). Longitudes do not wrap: a track that crosses the 180th meridian draws that crossing
+/// segment the long way round.
+///
 /// The colour of a row comes from a function `trackColor(alarmLevel, unitType)` declared on the
 /// item in QML, asked again when the row's "alarmLevel" or "deviceUnitType" changes; without it
 /// every line has `color`. The item follows the map's size and position and takes no input.
