@@ -332,6 +332,8 @@ void TrackLinesItem::connectModel()
     m_modelConnections << connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, &TrackLinesItem::rememberRows);
     m_modelConnections << connect(model, &QAbstractItemModel::rowsMoved, this, &TrackLinesItem::reorderRows);
     m_modelConnections << connect(model, &QObject::destroyed, this, [this] {
+        // The model is only a QObject by now: nothing of it may be read.
+        m_model = nullptr;
         m_modelConnections.clear();
         reload();
     });

@@ -270,10 +270,25 @@ TEST_F(TrackLinesItemTest, RowsComingGoingMovingAndResetKeepOneNodePerRow)
     ASSERT_EQ(lines->nodes().size(), 1u);
     EXPECT_EQ(segmentsOf(lines->nodes().front()).size(), 1u);
 
-    // No model: no lines.
+    // No model: no lines; nor when the model goes away.
     lines->setModel(nullptr);
     lines->sync();
     EXPECT_EQ(lines->count(), 0);
+    EXPECT_TRUE(lines->nodes().empty());
+    {
+        QStandardItemModel passing;
+        passing.setItemRoleNames({{PathRole, "trackPath"}});
+        auto* item = new QStandardItem;
+        item->setData(QVariant::fromValue(pathOf(0, 3)), PathRole);
+        passing.appendRow(item);
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(&passing);
+        lines->setModel(&proxy);
+        EXPECT_EQ(lines->count(), 1);
+    }
+    EXPECT_EQ(lines->model(), nullptr);
+    EXPECT_EQ(lines->count(), 0);
+    lines->sync();
     EXPECT_TRUE(lines->nodes().empty());
 }
 
