@@ -9,9 +9,14 @@
 
 #include <QAbstractEventDispatcher>
 #include <QPointer>
+#include <QThread>
+#include <QThreadPool>
 #include <QWebSocket>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <exception>
 
 namespace http {
 
@@ -20,8 +25,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Handling time that one pass of a thread's event loop gives the messages of all its sockets:
-// half a frame, so that painting and input keep their share while a backlog drains.
+// half a frame, so that painting and input keep their share while a backlog drains. A growing
+// backlog gets more, up to the longest pass, so that the handling catches up with the peers at
+// a lower frame rate rather than the queue growing.
 constexpr auto passBudget = std::chrono::milliseconds(8);
+constexpr auto longestPassBudget = std::chrono::milliseconds(100);
+constexpr qint64 longestPassBacklog = 16 * 1024 * 1024;
 // Bytes of waiting messages on one thread beyond which a socket's backlog is handled in one go:
 // the queue never holds more than this, and the peers' sending slows down as it did without it.
 constexpr qint64 backlogBound = 64 * 1024 * 1024;
@@ -34,6 +43,26 @@ struct PassState
 };
 
 thread_local PassState pass;
+
+Q_GLOBAL_STATIC(QThreadPool, parsePool)
+
+/// One worker parses the waiting messages of every client, in the order they arrived.
+QThreadPool* parser()
+{
+    static const bool single = [] {
+        parsePool->setMaxThreadCount(1);
+        return true;
+    }();
+    Q_UNUSED(single);
+    return parsePool;
+}
+
+enum ParseState : int {
+    parseWaiting,
+    parseRunning,
+    parseDone,
+    parseTakenBack,
+};
 
 /// Whether the current pass of this thread's event loop may still handle a message. The first
 /// message of a pass opens it; the pass ends when the thread next handles its posted events.
@@ -48,10 +77,21 @@ bool passHasTime()
         QMetaObject::invokeMethod(
             dispatcher, [] { pass.open = false; }, Qt::QueuedConnection);
     }
-    return Clock::now() - pass.started < passBudget;
+    const auto extra
+        = (longestPassBudget - passBudget) * std::min(pass.pendingBytes, longestPassBacklog) / longestPassBacklog;
+    return Clock::now() - pass.started < passBudget + extra;
 }
 
 } // namespace
+
+/// The parse of a waiting message: made by the worker unless the client takes the message back
+/// first and parses it itself.
+struct WebSocketClientImpl::ParsedAhead
+{
+    std::atomic<int> state {parseWaiting};
+    QJsonObject object;
+    std::exception_ptr error;
+};
 
 WebSocketClientImpl::WebSocketClientImpl(QWebSocket* socket, QObject* parent, bool handleAllmessages)
     : QObject(parent)
@@ -69,8 +109,12 @@ WebSocketClientImpl::WebSocketClientImpl(QWebSocket* socket, QObject* parent, bo
 
 WebSocketClientImpl::~WebSocketClientImpl()
 {
-    for (const QByteArray& message : m_pending)
-        pass.pendingBytes -= message.size();
+    for (const Waiting& message : m_pending) {
+        pass.pendingBytes -= message.first.size();
+        // The worker need not parse what nobody will handle.
+        int state = parseWaiting;
+        message.second->state.compare_exchange_strong(state, parseTakenBack);
+    }
 }
 
 int WebSocketClientImpl::pendingMessages() const
@@ -81,10 +125,22 @@ int WebSocketClientImpl::pendingMessages() const
 void WebSocketClientImpl::receive(const QByteArray& message)
 {
     if (m_pending.empty() && passHasTime()) {
-        handleLogged(message);
+        handleLogged({message, nullptr});
         return;
     }
-    m_pending.push_back(message);
+    auto ahead = std::make_shared<ParsedAhead>();
+    parser()->start([ahead, message] {
+        int expected = parseWaiting;
+        if (!ahead->state.compare_exchange_strong(expected, parseRunning))
+            return;
+        try {
+            ahead->object = json::fromByteArray(message);
+        } catch (...) {
+            ahead->error = std::current_exception();
+        }
+        ahead->state.store(parseDone, std::memory_order_release);
+    });
+    m_pending.emplace_back(message, std::move(ahead));
     pass.pendingBytes += message.size();
     if (pass.pendingBytes > backlogBound)
         handlePending(true);
@@ -97,9 +153,9 @@ void WebSocketClientImpl::handlePending(bool wholeBacklog)
     // A handler may delete this client (with its connection): the loop ends with it.
     const QPointer<WebSocketClientImpl> alive(this);
     while (alive && !m_pending.empty() && (wholeBacklog || passHasTime())) {
-        const QByteArray message = std::move(m_pending.front());
+        const Waiting message = std::move(m_pending.front());
         m_pending.pop_front();
-        pass.pendingBytes -= message.size();
+        pass.pendingBytes -= message.first.size();
         handleLogged(message);
     }
     if (alive && !m_pending.empty())
@@ -120,7 +176,7 @@ void WebSocketClientImpl::schedulePending()
         Qt::QueuedConnection);
 }
 
-void WebSocketClientImpl::handleLogged(const QByteArray& message)
+void WebSocketClientImpl::handleLogged(const Waiting& message)
 {
     try {
         handleBinaryMessage(message);
@@ -151,9 +207,18 @@ void WebSocketClientImpl::unregisterHandler()
     m_handlerAllMessages = nullptr;
 }
 
-void WebSocketClientImpl::handleBinaryMessage(const QByteArray& message)
+void WebSocketClientImpl::handleBinaryMessage(const Waiting& message)
 {
-    handleJson(json::fromByteArray(message));
+    ParsedAhead* ahead = message.second.get();
+    int state = parseWaiting;
+    if (!ahead || ahead->state.compare_exchange_strong(state, parseTakenBack))
+        return handleJson(json::fromByteArray(message.first));
+    // The worker has it: its parse ends in about the time a second one would take.
+    while (ahead->state.load(std::memory_order_acquire) != parseDone)
+        QThread::yieldCurrentThread();
+    if (ahead->error)
+        std::rethrow_exception(ahead->error);
+    handleJson(ahead->object);
 }
 
 void WebSocketClientImpl::handleJson(const QJsonObject& json)

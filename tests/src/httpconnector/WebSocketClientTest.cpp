@@ -213,6 +213,7 @@ protected:
 
     QStringList events;
     QTimer ticker;
+    zelttest::LogCapture capture;
 };
 
 TEST_F(WebSocketBacklogFixture, BacklogIsHandledInOrderAcrossPassesOfTheEventLoop)
@@ -230,6 +231,37 @@ TEST_F(WebSocketBacklogFixture, BacklogIsHandledInOrderAcrossPassesOfTheEventLoo
     ASSERT_GE(firstTick, 0);
     EXPECT_LT(firstTick, events.indexOf(QString("tracks:%1").arg(messageCount)))
         << "the event loop ran while the backlog drained: " << events.join(' ').toStdString();
+}
+
+TEST_F(WebSocketBacklogFixture, BadMessagesInABacklogAreLoggedInTurn)
+{
+    // Waiting messages are parsed ahead on the worker: its failures reach the log at the
+    // message's turn, like those of messages handled at once.
+    QList<QByteArray> frames = backlog();
+    for (int i = 4; i < frames.size(); i += 5)
+        frames[i] = "not json";
+    client->registerHandler("tracks", [this](const QJsonObject& object) {
+        QThread::msleep(2);
+        events << "tracks:" + QString::number(object.value("n").toInt());
+        events << "errors:" + QString::number(capture.messages(appkit::logger::SeverityLevel::Error).size());
+    });
+    tickEveryPass([] {});
+    deliver(frames);
+    ticker.stop();
+
+    const auto errors = capture.messages(appkit::logger::SeverityLevel::Error);
+    ASSERT_EQ(errors.size(), std::size_t(messageCount / 5));
+    for (const std::string& message : errors)
+        EXPECT_EQ(message.rfind("WebSocket message handling failed: ", 0), 0u) << message;
+    QList<int> expected;
+    for (int n = 1; n <= messageCount; ++n) {
+        if (n % 5 != 0)
+            expected << n;
+    }
+    EXPECT_EQ(numbers("tracks"), expected);
+    // Message n follows the failures of the bad messages before it.
+    EXPECT_EQ(events.at(events.indexOf("tracks:11") + 1), "errors:2");
+    EXPECT_GE(events.indexOf("tick"), 0) << "the backlog waited, so the worker parsed";
 }
 
 TEST_F(WebSocketBacklogFixture, HandlerReplacedWhileMessagesWaitGetsTheRest)
@@ -258,7 +290,6 @@ TEST_F(WebSocketBacklogFixture, HandlerReplacedWhileMessagesWaitGetsTheRest)
 TEST_F(WebSocketBacklogFixture, UnregisteredTypeDropsWaitingMessagesSilently)
 {
     client->registerHandler("tracks", slowRecorder("tracks"));
-    zelttest::LogCapture capture;
     tickEveryPass([&] {
         if (!numbers("tracks").isEmpty())
             client->unregisterHandler("tracks");
