@@ -30,10 +30,10 @@ using Clock = std::chrono::steady_clock;
 // a lower frame rate rather than the queue growing.
 constexpr auto passBudget = std::chrono::milliseconds(8);
 constexpr auto longestPassBudget = std::chrono::milliseconds(100);
-constexpr qint64 longestPassBacklog = 16 * 1024 * 1024;
+constexpr qint64 longestPassBacklog = 4 * 1024 * 1024;
 // Bytes of waiting messages on one thread beyond which a socket's backlog is handled in one go:
 // the queue never holds more than this, and the peers' sending slows down as it did without it.
-constexpr qint64 backlogBound = 64 * 1024 * 1024;
+constexpr qint64 backlogBound = 16 * 1024 * 1024;
 
 struct PassState
 {
