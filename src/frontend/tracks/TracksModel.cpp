@@ -14,8 +14,6 @@ namespace {
 constexpr qint64 pacedFromMs = 4;
 // The longest pause: the views never show a state older than this and one announcement.
 constexpr qint64 longestPauseMs = 1000;
-// Runs of neighbouring rows beyond which one announcement covers the span of all kept rows.
-constexpr std::size_t manyRuns = 16;
 
 } // namespace
 
@@ -153,43 +151,22 @@ void TracksModel::announceKeptUpdates()
         return;
     QElapsedTimer cost;
     cost.start();
-    // Taken first: a view that makes the store change a row while it hears of this one keeps
-    // that change for the next announcement.
-    std::map<int, QSet<int>> kept;
-    kept.swap(m_keptUpdates);
-    const auto announce = [this](int first, int last, const QSet<int>& roles) {
+    auto run = m_keptUpdates.begin();
+    while (run != m_keptUpdates.end()) {
+        int last = run->first;
+        QSet<int> roles = run->second;
+        auto next = std::next(run);
+        for (; next != m_keptUpdates.end() && next->first == last + 1; ++next) {
+            last = next->first;
+            roles.unite(next->second);
+        }
         QVector<int> announced(roles.begin(), roles.end());
         if (roles.contains(Roles::TrackRole))
             announced.append(Roles::TrackPathRole);
-        emit dataChanged(index(first), index(last), announced);
-    };
-    std::size_t runs = 0;
-    int previous = -2;
-    for (const auto& row : kept) {
-        runs += row.first != previous + 1 ? 1 : 0;
-        previous = row.first;
+        emit dataChanged(index(run->first), index(last), announced);
+        run = next;
     }
-    if (runs > manyRuns) {
-        // Each change makes every view walk all its items: one change over the span costs them
-        // less than one per run, and the rows in between give their unchanged values again.
-        QSet<int> roles;
-        for (const auto& row : kept)
-            roles.unite(row.second);
-        announce(kept.begin()->first, kept.rbegin()->first, roles);
-    } else {
-        auto run = kept.begin();
-        while (run != kept.end()) {
-            int last = run->first;
-            QSet<int> roles = run->second;
-            auto next = std::next(run);
-            for (; next != kept.end() && next->first == last + 1; ++next) {
-                last = next->first;
-                roles.unite(next->second);
-            }
-            announce(run->first, last, roles);
-            run = next;
-        }
-    }
+    m_keptUpdates.clear();
     m_announcementCostMs = cost.elapsed();
     m_sinceAnnouncement.start();
 }

@@ -39,7 +39,7 @@ private:
     void connectToProvider();
     void forgetItem() const;
     /// Announces the kept rows: each run of neighbouring rows as one change with the roles of
-    /// all of them, or, when they make many runs, one change over their whole span.
+    /// all of them.
     void announceKeptUpdates();
     /// Announces the kept rows now, or once the views have had their pause when the last
     /// announcement kept them busy.

@@ -152,43 +152,6 @@ TEST_F(TracksModelTest, SlowViewsGetTheMessagesOfTheirPauseTogetherWithTheNewest
     EXPECT_EQ(model.rowCount(), 3);
 }
 
-TEST_F(TracksModelTest, ManyRunsOfChangedRowsBecomeOneChangeOverTheirSpan)
-{
-    QList<orvexcore::Track> all;
-    for (int i = 0; i < 40; ++i)
-        all << makeTrack(i, QString::number(i), "r1", "d1");
-    store.processTracks("d1", all);
-    const std::vector<int> moved {Roles::TrackRole, Roles::PositionRole, Roles::TrackPathRole};
-    struct Case
-    {
-        int every; // every how many rows one is updated
-        int count; // how many rows are updated
-        std::vector<Change> expected;
-    };
-    const std::vector<Case> cases {
-        // 16 runs: one change per run.
-        {2, 16, {}},
-        // 17 runs: one change from the first to the last updated row.
-        {2, 17, {{0, 32, moved}}},
-        {2, 20, {{0, 38, moved}}},
-        // 13 runs three rows apart: one change per run.
-        {3, 13, {}},
-        // Neighbours make one run whatever their number.
-        {1, 40, {{0, 39, moved}}},
-    };
-    for (const Case& c : cases) {
-        changes.clear();
-        QList<orvexcore::Track> updates;
-        std::vector<Change> perRun;
-        for (int i = 0; i < c.count; ++i) {
-            updates << makeTrack(i * c.every, QString::number(i * c.every), "r1", "d1");
-            perRun.push_back({i * c.every, i * c.every, moved});
-        }
-        store.processTracks("d1", updates);
-        EXPECT_EQ(changes, c.expected.empty() ? perRun : c.expected) << c.every << " " << c.count;
-    }
-}
-
 TEST_F(TracksModelTest, PathFollowsUpdates)
 {
     // Updates extend the path kept beside the track: it stays the whole path of the merged points,
