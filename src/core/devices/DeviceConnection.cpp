@@ -45,6 +45,9 @@ DeviceConnection::~DeviceConnection()
     // The socket goes with the children below and may report its closing while it goes: the
     // supervisor must not hear it, since this object is no longer whole by then.
     delete m_supervisor;
+    // Nor the message client: the pushes still waiting in it have nobody to reach now, and
+    // handling them here would hold up the shutdown.
+    delete m_webSocketClient;
 }
 
 void DeviceConnection::setNetworkSettings(http::ConnectionSettings settings)

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <limits>
 
 namespace orvexcore {
@@ -18,17 +19,31 @@ QString informationTimestamp(const QDateTime& timestamp)
     if (!timestamp.isValid())
         return timestamp.toLocalTime().toString(format);
     // Every local-time conversion makes the C library look at the zone file again, which costs
-    // more than the rest of a track's presented values together. Zones change their offset only
-    // at whole quarter hours of UTC, so the offset is looked up once per quarter hour.
-    thread_local qint64 cachedQuarter = std::numeric_limits<qint64>::min();
-    thread_local int cachedOffset = 0;
-    const qint64 msecs = timestamp.toMSecsSinceEpoch();
-    const qint64 quarter = msecs >= 0 ? msecs / quarterHourMsecs : (msecs + 1) / quarterHourMsecs - 1;
-    if (quarter != cachedQuarter) {
-        cachedOffset = QDateTime::fromMSecsSinceEpoch(quarter * quarterHourMsecs, Qt::UTC).toLocalTime().offsetFromUtc();
-        cachedQuarter = quarter;
+    // more than the rest of a track's presented values together. A local time already holds
+    // its fields. Zones change their offset only at whole quarter hours of UTC, so the offset of
+    // any other time is looked up once per quarter hour; many quarters are kept, since a map
+    // shows the first and the last time of a track, often quarters apart.
+    QDateTime local;
+    if (timestamp.timeSpec() == Qt::LocalTime) {
+        local = timestamp;
+    } else {
+        struct Offset
+        {
+            qint64 quarter = std::numeric_limits<qint64>::min();
+            int seconds = 0;
+        };
+        // One slot per quarter of a 16-hour window: the tracks on show seldom span more.
+        thread_local std::array<Offset, 64> offsets;
+        const qint64 msecs = timestamp.toMSecsSinceEpoch();
+        const qint64 quarter = msecs >= 0 ? msecs / quarterHourMsecs : (msecs + 1) / quarterHourMsecs - 1;
+        Offset* found = &offsets[static_cast<std::size_t>(quarter & qint64(offsets.size() - 1))];
+        if (found->quarter != quarter) {
+            found->seconds
+                = QDateTime::fromMSecsSinceEpoch(quarter * quarterHourMsecs, Qt::UTC).toLocalTime().offsetFromUtc();
+            found->quarter = quarter;
+        }
+        local = QDateTime::fromMSecsSinceEpoch(msecs + found->seconds * qint64(1000), Qt::UTC);
     }
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(msecs + cachedOffset * qint64(1000), Qt::UTC);
     const QDate date = local.date();
     const int year = date.year();
     if (year < 0 || year > 9999)

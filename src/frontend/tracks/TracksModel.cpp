@@ -2,14 +2,27 @@
 
 #include <core/tracks/TrackOp.h>
 
+#include <algorithm>
+
 namespace oculon {
 
 using Roles = TrackObjectsProvider::Roles;
+
+namespace {
+
+// Announcements cheaper than this are made at once; above it the views pace the next one.
+constexpr qint64 pacedFromMs = 4;
+// The longest pause: the views never show a state older than this and one announcement.
+constexpr qint64 longestPauseMs = 1000;
+
+} // namespace
 
 TracksModel::TracksModel(gsl::not_null<TrackObjectsProvider*> provider, QObject* parent)
     : QAbstractListModel(parent)
     , m_provider(provider)
 {
+    m_announceTimer.setSingleShot(true);
+    connect(&m_announceTimer, &QTimer::timeout, this, [this] { announceKeptUpdates(); });
     connectToProvider();
 }
 
@@ -119,8 +132,25 @@ void TracksModel::forgetItem() const
     m_item = QVariant();
 }
 
+void TracksModel::announceWhenDue()
+{
+    if (m_keptUpdates.empty() || m_announceTimer.isActive())
+        return;
+    const qint64 pause = m_announcementCostMs < pacedFromMs ? 0 : std::min(m_announcementCostMs, longestPauseMs);
+    const qint64 since = m_sinceAnnouncement.isValid() ? m_sinceAnnouncement.elapsed() : pause;
+    if (since >= pause)
+        announceKeptUpdates();
+    else
+        m_announceTimer.start(static_cast<int>(pause - since));
+}
+
 void TracksModel::announceKeptUpdates()
 {
+    m_announceTimer.stop();
+    if (m_keptUpdates.empty())
+        return;
+    QElapsedTimer cost;
+    cost.start();
     auto run = m_keptUpdates.begin();
     while (run != m_keptUpdates.end()) {
         int last = run->first;
@@ -137,6 +167,8 @@ void TracksModel::announceKeptUpdates()
         run = next;
     }
     m_keptUpdates.clear();
+    m_announcementCostMs = cost.elapsed();
+    m_sinceAnnouncement.start();
 }
 
 void TracksModel::connectToProvider()
@@ -148,7 +180,7 @@ void TracksModel::connectToProvider()
     connect(m_provider, &TrackObjectsProvider::updatesStarted, this, [this] { m_keepingUpdates = true; });
     connect(m_provider, &TrackObjectsProvider::updatesFinished, this, [this] {
         m_keepingUpdates = false;
-        announceKeptUpdates();
+        announceWhenDue();
     });
     // Every change of the store may change a map or move rows: the kept map is forgotten first.
     for (auto signal : {&TrackObjectsProvider::aboutToInsert, &TrackObjectsProvider::inserted,

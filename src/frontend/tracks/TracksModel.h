@@ -3,6 +3,8 @@
 #include "frontend/tracks/TrackObjectsProvider.h"
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <gsl/pointers>
 
@@ -39,12 +41,23 @@ private:
     /// Announces the kept rows: each run of neighbouring rows as one change with the roles of
     /// all of them.
     void announceKeptUpdates();
+    /// Announces the kept rows now, or once the views have had their pause when the last
+    /// announcement kept them busy.
+    void announceWhenDue();
 
     /// Set between the store's updatesStarted and updatesFinished: the rows it updates are kept
     /// with their roles and announced together, so that each view walks its items once per
     /// message rather than once per row.
     bool m_keepingUpdates = false;
     std::map<int, QSet<int>> m_keptUpdates;
+
+    /// When the views take long over an announcement, the store's next messages are announced
+    /// together after a pause as long as that work: a row updated several times meanwhile is
+    /// announced once, with its newest state, and the thread keeps time to paint and to read
+    /// the messages. Insertions, removals and resets still announce the kept rows first.
+    QTimer m_announceTimer;
+    QElapsedTimer m_sinceAnnouncement;
+    qint64 m_announcementCostMs = 0;
 
     gsl::not_null<TrackObjectsProvider*> m_provider;
     /// The information map built last and its row: the views filter a changed row one after

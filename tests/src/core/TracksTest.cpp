@@ -504,6 +504,18 @@ TEST(TrackOperations, TimestampsFollowTheLocalZoneAcrossOffsetChanges)
     EXPECT_EQ(timestampOf(change.addSecs(-1)), QStringLiteral("01:59:59 31.03.2024"));
     EXPECT_EQ(timestampOf(change), QStringLiteral("03:00:00 31.03.2024"));
     EXPECT_EQ(timestampOf(change.addSecs(-1)), QStringLiteral("01:59:59 31.03.2024"));
+    // A local time reads as the same instant in UTC does.
+    EXPECT_EQ(timestampOf(change.toLocalTime()), QStringLiteral("03:00:00 31.03.2024"));
+    EXPECT_EQ(timestampOf(change.addSecs(-1).toLocalTime()), QStringLiteral("01:59:59 31.03.2024"));
+    // One map's first and last times on both sides of the change, read again and again.
+    Track straddling = makeTrack(2);
+    straddling.points[0].timestamp = change.addSecs(-1);
+    straddling.points[1].timestamp = change.addSecs(3600);
+    for (int i = 0; i < 3; ++i) {
+        const QVariantMap map = orvexcore::toQVariantMap(straddling, straddling.points.at(1));
+        EXPECT_EQ(map.value(QStringLiteral("first_timestamp")).toString(), QStringLiteral("01:59:59 31.03.2024"));
+        EXPECT_EQ(map.value(QStringLiteral("last_timestamp")).toString(), QStringLiteral("04:00:00 31.03.2024"));
+    }
     // Both sides of both changes of a year, and times before 1970, as the zone file gives them.
     for (const QDateTime& start : {QDateTime(QDate(2024, 3, 30), QTime(22, 0), Qt::UTC),
                                    QDateTime(QDate(2024, 10, 26), QTime(23, 0), Qt::UTC),

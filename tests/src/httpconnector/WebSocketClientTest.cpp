@@ -8,6 +8,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -33,6 +35,13 @@ protected:
 
     /// Sends the frames and waits until the last of them has been handled.
     void deliver(const QList<QByteArray>& frames, bool text = false)
+    {
+        deliverUnhandled(frames, text);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return client->pendingMessages() == 0; }, 5000));
+    }
+
+    /// Sends the frames and waits until the socket has received them all.
+    void deliverUnhandled(const QList<QByteArray>& frames, bool text = false)
     {
         QSignalSpy received(socket.get(), text ? SIGNAL(textMessageReceived(QString)) : SIGNAL(binaryMessageReceived(QByteArray)));
         for (const QByteArray& frame : frames) {
@@ -140,6 +149,7 @@ TEST_F(WebSocketClientFixture, HandleAllMessagesReportsUnknownTypes)
     auto strict = std::make_unique<http::WebSocketClientImpl>(socket.get(), nullptr, true);
     zelttest::LogCapture capture;
     deliver({R"({"type": "mystery"})"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strict->pendingMessages() == 0; }, 5000));
     const auto errors = capture.messages(appkit::logger::SeverityLevel::Error);
     ASSERT_EQ(errors.size(), 1u) << "only the strict client complains";
     EXPECT_NE(errors[0].find("mystery"), std::string::npos);
@@ -154,4 +164,170 @@ TEST_F(WebSocketClientFixture, HandlerMayUnregisterItself)
     });
     deliver({R"({"type": "once"})", R"({"type": "once"})"});
     EXPECT_EQ(calls, QStringList{"once"});
+}
+
+/// A backlog of slow messages: each handler call takes a few milliseconds, so the backlog
+/// needs many passes of the event loop, and a zero-interval timer ticks between them.
+class WebSocketBacklogFixture : public WebSocketClientFixture
+{
+protected:
+    static constexpr int messageCount = 40;
+
+    static QList<QByteArray> backlog()
+    {
+        QList<QByteArray> frames;
+        for (int n = 1; n <= messageCount; ++n)
+            frames << QString(R"({"type": "tracks", "n": %1})").arg(n).toUtf8();
+        return frames;
+    }
+
+    http::WebSocketClient::MessageHandler slowRecorder(const QString& name)
+    {
+        return [this, name](const QJsonObject& object) {
+            QThread::msleep(2);
+            events << name + ":" + QString::number(object.value("n").toInt());
+        };
+    }
+
+    /// Runs \\a onTick at every pass of the event loop until stopped.
+    void tickEveryPass(std::function<void()> onTick)
+    {
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [this, onTick] {
+            events << "tick";
+            onTick();
+        });
+        ticker.start();
+    }
+
+    /// The handled messages' numbers, in handling order, for one recorder name.
+    QList<int> numbers(const QString& name) const
+    {
+        QList<int> found;
+        for (const QString& event : events) {
+            if (event.startsWith(name + ":"))
+                found << event.mid(name.size() + 1).toInt();
+        }
+        return found;
+    }
+
+    QStringList events;
+    QTimer ticker;
+    zelttest::LogCapture capture;
+};
+
+TEST_F(WebSocketBacklogFixture, BacklogIsHandledInOrderAcrossPassesOfTheEventLoop)
+{
+    client->registerHandler("tracks", slowRecorder("tracks"));
+    tickEveryPass([] {});
+    deliver(backlog());
+    ticker.stop();
+
+    QList<int> expected;
+    for (int n = 1; n <= messageCount; ++n)
+        expected << n;
+    EXPECT_EQ(numbers("tracks"), expected) << "every message, in the order sent";
+    const int firstTick = events.indexOf("tick", events.indexOf("tracks:1"));
+    ASSERT_GE(firstTick, 0);
+    EXPECT_LT(firstTick, events.indexOf(QString("tracks:%1").arg(messageCount)))
+        << "the event loop ran while the backlog drained: " << events.join(' ').toStdString();
+}
+
+TEST_F(WebSocketBacklogFixture, BadMessagesInABacklogAreLoggedInTurn)
+{
+    // Waiting messages are parsed ahead on the worker: its failures reach the log at the
+    // message's turn, like those of messages handled at once.
+    QList<QByteArray> frames = backlog();
+    for (int i = 4; i < frames.size(); i += 5)
+        frames[i] = "not json";
+    client->registerHandler("tracks", [this](const QJsonObject& object) {
+        QThread::msleep(2);
+        events << "tracks:" + QString::number(object.value("n").toInt());
+        events << "errors:" + QString::number(capture.messages(appkit::logger::SeverityLevel::Error).size());
+    });
+    tickEveryPass([] {});
+    deliver(frames);
+    ticker.stop();
+
+    const auto errors = capture.messages(appkit::logger::SeverityLevel::Error);
+    ASSERT_EQ(errors.size(), std::size_t(messageCount / 5));
+    for (const std::string& message : errors)
+        EXPECT_EQ(message.rfind("WebSocket message handling failed: ", 0), 0u) << message;
+    QList<int> expected;
+    for (int n = 1; n <= messageCount; ++n) {
+        if (n % 5 != 0)
+            expected << n;
+    }
+    EXPECT_EQ(numbers("tracks"), expected);
+    // Message n follows the failures of the bad messages before it.
+    EXPECT_EQ(events.at(events.indexOf("tracks:11") + 1), "errors:2");
+    EXPECT_GE(events.indexOf("tick"), 0) << "the backlog waited, so the worker parsed";
+}
+
+TEST_F(WebSocketBacklogFixture, HandlerReplacedWhileMessagesWaitGetsTheRest)
+{
+    client->registerHandler("tracks", slowRecorder("first"));
+    bool replaced = false;
+    tickEveryPass([&] {
+        if (replaced || numbers("first").isEmpty())
+            return;
+        replaced = true;
+        client->unregisterHandler("tracks");
+        client->registerHandler("tracks", slowRecorder("second"));
+    });
+    deliver(backlog());
+    ticker.stop();
+
+    ASSERT_TRUE(replaced);
+    const QList<int> first = numbers("first");
+    const QList<int> second = numbers("second");
+    ASSERT_FALSE(second.isEmpty()) << "messages were waiting when the handler changed";
+    EXPECT_EQ(first.size() + second.size(), messageCount) << "none lost, none handled twice";
+    EXPECT_EQ(first.back() + 1, second.front());
+    EXPECT_EQ(second.back(), messageCount);
+}
+
+TEST_F(WebSocketBacklogFixture, UnregisteredTypeDropsWaitingMessagesSilently)
+{
+    client->registerHandler("tracks", slowRecorder("tracks"));
+    tickEveryPass([&] {
+        if (!numbers("tracks").isEmpty())
+            client->unregisterHandler("tracks");
+    });
+    deliver(backlog());
+    ticker.stop();
+    EXPECT_LT(numbers("tracks").size(), messageCount);
+    EXPECT_TRUE(capture.messages(appkit::logger::SeverityLevel::Error).empty());
+}
+
+TEST_F(WebSocketBacklogFixture, ClientDestroyedWithMessagesWaitingHandlesNoMore)
+{
+    client->registerHandler("tracks", slowRecorder("tracks"));
+    tickEveryPass([&] {
+        if (client && !numbers("tracks").isEmpty())
+            client.reset();
+    });
+    deliverUnhandled(backlog());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client; }, 5000));
+    const int handled = numbers("tracks").size();
+    EXPECT_LT(handled, messageCount);
+    // Later messages reach a socket without a client, and the waiting ones stay unhandled.
+    deliverUnhandled(backlog());
+    QTest::qWait(50);
+    ticker.stop();
+    EXPECT_EQ(numbers("tracks").size(), handled);
+}
+
+TEST_F(WebSocketBacklogFixture, WaitingMessagesAreHandledBeforeTheClosingIsReported)
+{
+    client->registerHandler("tracks", slowRecorder("tracks"));
+    // Connected after the client, as the connection's supervisor is.
+    QObject::connect(socket.get(), &QWebSocket::disconnected, [this] { events << "disconnected"; });
+    for (const QByteArray& frame : backlog())
+        peer->sendBinaryMessage(frame);
+    peer->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains("disconnected"); }, 5000));
+    EXPECT_EQ(numbers("tracks").size(), messageCount);
+    EXPECT_EQ(events.back(), "disconnected");
+    EXPECT_EQ(client->pendingMessages(), 0);
 }

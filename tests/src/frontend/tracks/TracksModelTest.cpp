@@ -10,6 +10,8 @@
 #include <QGeoCoordinate>
 #include <QGeoPath>
 #include <QSignalSpy>
+#include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,38 @@ TEST_F(TracksModelTest, ProviderSignalsBecomeRowNotifications)
     static_cast<TrackObjectsProvider&>(store).resetTracks();
     EXPECT_EQ(resets.size(), 1);
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(TracksModelTest, SlowViewsGetTheMessagesOfTheirPauseTogetherWithTheNewestState)
+{
+    store.processTracks("d1", {makeTrack(1, "a", "r1", "d1"), makeTrack(2, "b", "r1", "d1")});
+    // Views that take long over each announcement.
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [] { QThread::msleep(200); });
+    const Change moved {0, 1, {Roles::TrackRole, Roles::PositionRole, Roles::TrackPathRole}};
+    const auto update = [&] {
+        store.processTracks("d1", {makeTrack(1, "a", "r1", "d1"), makeTrack(2, "b", "r1", "d1")});
+    };
+    update();
+    ASSERT_EQ(changes, std::vector<Change> {moved}) << "announced at once: the views were idle";
+    for (int i = 0; i < 10; ++i)
+        update();
+    EXPECT_EQ(changes.size(), 1u) << "kept while the views have their pause";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes.size() == 2u; }, 5000));
+    EXPECT_EQ(changes.back(), moved) << "once, for all the messages of the pause";
+    EXPECT_EQ(store.track(0).origin.points.size(), 12) << "every point reached the store";
+
+    // Rows kept during a pause are announced at their places before a new row moves them; what
+    // the same message changes after the insertion waits for the next pause to end.
+    update();
+    std::vector<std::size_t> changesBeforeInsert;
+    QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted,
+                     [&] { changesBeforeInsert.push_back(changes.size()); });
+    store.processTracks("d1", {makeTrack(3, "c", "r1", "d1"), makeTrack(2, "b", "r1", "d1")});
+    EXPECT_EQ(changesBeforeInsert, std::vector<std::size_t> {3u});
+    EXPECT_EQ(changes.back(), moved);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes.size() == 4u; }, 5000)) << "nothing kept is lost";
+    EXPECT_EQ(changes.back(), (Change {1, 1, {Roles::TrackRole, Roles::PositionRole, Roles::TrackPathRole}}));
+    EXPECT_EQ(model.rowCount(), 3);
 }
 
 TEST_F(TracksModelTest, PathFollowsUpdates)
