@@ -482,10 +482,19 @@ ApplicationWindow {
             width = priv.width - width
         }
 
-        StackView {
+        // The stack view and its events page are made the first time the panel opens: the
+        // window starts with it closed, and its first frame need not wait for them.
+        Loader {
+            id: leftPanelPages
             anchors.fill: parent
-            initialItem: "qrc:///EventsWidget.qml"
+            active: false
+            sourceComponent: Component {
+                StackView {
+                    initialItem: "qrc:///EventsWidget.qml"
+                }
+            }
         }
+        onVisibleChanged: if (visible) leftPanelPages.active = true
     }
 
     onXChanged: if (!priv.init) mainWindowHelper.rect.x = x

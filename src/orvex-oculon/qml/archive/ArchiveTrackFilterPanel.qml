@@ -151,30 +151,6 @@ GridLayout {
     columns: 2
     columnSpacing: 10
 
-    component Caption: RowLayout {
-        property alias iconSource: captionIcon.source
-        property alias text: captionLabel.text
-        Layout.alignment: Qt.AlignTop
-        Image {
-            id: captionIcon
-            sourceSize: DefaultsIcon.mediumSize
-            Layout.preferredWidth: DefaultsIcon.medium
-            Layout.preferredHeight: DefaultsIcon.medium
-        }
-        Label {
-            id: captionLabel
-        }
-    }
-
-    component ToggleButton: FlatIconTextButton {
-        property int value
-        Layout.fillWidth: true
-        checkable: true
-        font.pixelSize: 14
-        icon.width: DefaultsIcon.medium
-        icon.height: DefaultsIcon.medium
-    }
-
     Caption { iconSource: "qrc:///icons/time.svg"; text: qsTr("Time") }
     SettingsButton {
         id: timeButton

@@ -20,21 +20,6 @@ ListView {
     model: filteredArchiveTracksModel
     ScrollBar.vertical: ScrollBar { id: scrollBar }
 
-    component RowButton: ToolButton {
-        property string toolTipText: ""
-        implicitWidth: DefaultsIcon.medium
-        implicitHeight: DefaultsIcon.medium
-        padding: 0
-        icon.width: DefaultsIcon.medium
-        icon.height: DefaultsIcon.medium
-        icon.color: "transparent"
-        opacity: hovered ? 1.0 : 0.75
-        hoverEnabled: true
-        ToolTip.delay: 1000
-        ToolTip.visible: hovered
-        ToolTip.text: toolTipText
-    }
-
     delegate: ItemDelegate {
         id: row
         objectName: "trackRow_" + index

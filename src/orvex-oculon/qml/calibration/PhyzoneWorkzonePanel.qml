@@ -96,12 +96,6 @@ Pane {
         function onModelReset() { panel.refresh() }
     }
 
-    component ParameterLabel: Label {
-        property bool acceptable: true
-        font: SettingsFont.parameterName
-        color: acceptable ? palette.windowText : "red"
-    }
-
     // Takes the keyboard when the editors give it up, so that Return is the wizard's again.
     Item {
         id: focusSink
@@ -149,7 +143,7 @@ Pane {
             Layout.leftMargin: SettingsLayout.sideMargin
             Layout.rightMargin: SettingsLayout.sideMargin
 
-            ParameterLabel { text: qsTr("Sector") }
+            WorkzoneParameterLabel { text: qsTr("Sector") }
             RadarComboBox {
                 id: sectorBox
                 objectName: "sectorBox"
@@ -169,7 +163,7 @@ Pane {
                 onActivated: panel.zoneModel.currentSector = model[index]
             }
 
-            ParameterLabel { text: qsTr("Zone ") }
+            WorkzoneParameterLabel { text: qsTr("Zone ") }
             RadarComboBox {
                 id: zoneBox
                 objectName: "zoneBox"
@@ -179,7 +173,7 @@ Pane {
                 onActivated: panel.zoneModel.currentZone = index
             }
 
-            ParameterLabel { text: qsTr("Enabled ") }
+            WorkzoneParameterLabel { text: qsTr("Enabled ") }
             CheckBox {
                 id: enabledBox
                 objectName: "enabledBox"
@@ -189,7 +183,7 @@ Pane {
                 }
             }
 
-            ParameterLabel { text: qsTr("Azimuth min:"); acceptable: minAzimuthInput.acceptable }
+            WorkzoneParameterLabel { text: qsTr("Azimuth min:"); acceptable: minAzimuthInput.acceptable }
             WorkzoneParameterInput {
                 id: minAzimuthInput
                 objectName: "minAzimuthInput"
@@ -204,7 +198,7 @@ Pane {
                 KeyNavigation.down: maxAzimuthInput
             }
 
-            ParameterLabel { text: qsTr("Azimuth max:"); acceptable: maxAzimuthInput.acceptable }
+            WorkzoneParameterLabel { text: qsTr("Azimuth max:"); acceptable: maxAzimuthInput.acceptable }
             WorkzoneParameterInput {
                 id: maxAzimuthInput
                 objectName: "maxAzimuthInput"
@@ -219,7 +213,7 @@ Pane {
                 KeyNavigation.down: minRadiusInput
             }
 
-            ParameterLabel { text: qsTr("Radius min:"); acceptable: minRadiusInput.acceptable }
+            WorkzoneParameterLabel { text: qsTr("Radius min:"); acceptable: minRadiusInput.acceptable }
             WorkzoneParameterInput {
                 id: minRadiusInput
                 objectName: "minRadiusInput"
@@ -234,7 +228,7 @@ Pane {
                 KeyNavigation.down: maxRadiusInput
             }
 
-            ParameterLabel { text: qsTr("Radius max:"); acceptable: maxRadiusInput.acceptable }
+            WorkzoneParameterLabel { text: qsTr("Radius max:"); acceptable: maxRadiusInput.acceptable }
             WorkzoneParameterInput {
                 id: maxRadiusInput
                 objectName: "maxRadiusInput"
@@ -249,7 +243,7 @@ Pane {
                 KeyNavigation.down: panel.altitudeShown ? altitudeInput : minAzimuthInput
             }
 
-            ParameterLabel {
+            WorkzoneParameterLabel {
                 objectName: "altitudeLabel"
                 text: qsTr("Altitude threshold:")
                 acceptable: altitudeInput.acceptable

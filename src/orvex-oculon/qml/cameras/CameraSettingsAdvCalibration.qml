@@ -19,23 +19,6 @@ CameraSettingsAdvPage {
         }
     }
 
-    component OffsetBox: FloatSpinBox {
-        property string key
-        property string schemaEntry
-        realStep: 0.5
-        decimalPlace: 2
-        enabled: page.modifiable
-        Component.onCompleted: {
-            var range = page.schemaRange(["calibration_settings", schemaEntry])
-            if (range)
-                setBorders(range.minimum, range.maximum)
-        }
-        onRealValueChanged: {
-            if (key !== "")
-                page.write(key, realValue)
-        }
-    }
-
     ColumnLayout {
         Label {
             text: qsTr("RADAR CALIBRATION FOR PRE-TARGETING")

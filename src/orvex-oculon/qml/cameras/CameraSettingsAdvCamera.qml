@@ -60,21 +60,6 @@ CameraSettingsAdvPage {
         write("typesConfig.ptzType", ptzTypes[index].value)
     }
 
-    component PositionInput: FloatInput {
-        property string key
-        property string schemaEntry
-        enabled: page.modifiable && page.hasShiftSettings
-        Layout.preferredWidth: 100
-        Component.onCompleted: {
-            var range = page.schemaRange(["camera_settings", "shift_settings", schemaEntry])
-            if (range) {
-                minValue = range.minimum
-                maxValue = range.maximum
-            }
-        }
-        onValueChanged: page.write(key, value)
-    }
-
     GridLayout {
         columns: 2
         columnSpacing: 20

@@ -23,14 +23,6 @@ CameraSettingsAdvPage {
 
     readonly property var inputs: [wMax, wMin, w1, w2, h0, a, b, s1, s2]
 
-    component CoefficientInput: FloatInput {
-        property string key
-        objectName: key.split(".")[1] + "Input"
-        enabled: page.modifiable
-        Layout.preferredWidth: 110
-        onValueChanged: page.write(key, value)
-    }
-
     // Clicks on the page's empty parts end an edit in a sector field.
     MouseArea {
         z: -1

@@ -31,14 +31,6 @@ CameraSettingsAdvPage {
             console.error("Unknown 'sortAlg' value: " + sortAlg)
     }
 
-    component ValueInput: FloatInput {
-        property string key
-        objectName: key.split(".")[1] + "Input"
-        enabled: page.modifiable
-        Layout.preferredWidth: 110
-        onValueChanged: page.write(key, value)
-    }
-
     GridLayout {
         columns: 4
         columnSpacing: 10

@@ -121,12 +121,6 @@ ControllerTab {
         }
     }
 
-    component SectionLabel: Label {
-        font: SettingsFont.sectionName
-        Layout.leftMargin: SettingsLayout.sideMargin
-        Layout.topMargin: SettingsLayout.topMargin
-    }
-
     ColumnLayout {
         id: column
         anchors.left: parent.left

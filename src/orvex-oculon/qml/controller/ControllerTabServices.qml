@@ -170,19 +170,6 @@ ControllerTab {
 
     ListModel { id: serviceRows }
 
-    component ServiceLine: TextEdit {
-        readOnly: true
-        selectByMouse: true
-        wrapMode: Text.Wrap
-        color: Material.foreground
-        font: SettingsFont.parameterValue
-        Layout.fillWidth: true
-    }
-    component CommandButton: Button {
-        Layout.preferredWidth: 150
-        Layout.preferredHeight: 40
-    }
-
     ColumnLayout {
         id: column
         anchors.left: parent.left

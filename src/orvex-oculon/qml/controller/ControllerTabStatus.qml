@@ -97,20 +97,6 @@ ControllerTab {
         onRejected: passwordField.text = ""
     }
 
-    component ValueLabel: TextEdit {
-        readOnly: true
-        selectByMouse: true
-        wrapMode: Text.Wrap
-        color: Material.foreground
-        font: SettingsFont.parameterValue
-        Layout.fillWidth: true
-    }
-    component Caption: Label {
-        font: SettingsFont.parameterName
-        Layout.preferredWidth: SettingsLayout.parameterNameWidth - 40
-        Layout.alignment: Qt.AlignTop
-    }
-
     ColumnLayout {
         id: column
         anchors.left: parent.left

@@ -78,8 +78,6 @@ Dialog {
 
     Shortcut { sequences: ["Return", "Enter"]; enabled: dialog.visible; onActivated: dialog.acceptIfNamed() }
 
-    component FieldLabel: Label { font: SettingsFont.parameterName }
-
     GridLayout {
         width: parent.width
         columns: 2

@@ -71,20 +71,6 @@ ContentTemplate {
         return address !== "" ? address : qsTr("Not set")
     }
 
-    component ParameterLabel: Label {
-        font: SettingsFont.parameterName
-        Layout.leftMargin: SettingsLayout.sideMargin
-        Layout.rightMargin: SettingsLayout.sideMargin
-        Layout.bottomMargin: SettingsLayout.sectionMargin
-    }
-
-    component ValueButton: SettingsButton {
-        Layout.fillWidth: true
-        Layout.leftMargin: SettingsLayout.sideMargin
-        Layout.rightMargin: SettingsLayout.sideMargin
-        Layout.bottomMargin: SettingsLayout.sectionMargin
-    }
-
     ColumnLayout {
         id: column
         anchors.left: parent.left

@@ -40,13 +40,6 @@ ContentTemplate {
         return dialog
     }
 
-    component SectionLabel: Label {
-        font: SettingsFont.sectionName
-        Layout.leftMargin: SettingsLayout.sideMargin
-        Layout.rightMargin: SettingsLayout.sideMargin
-        Layout.bottomMargin: SettingsLayout.sectionMargin
-    }
-
     ColumnLayout {
         id: column
         anchors.left: parent.left

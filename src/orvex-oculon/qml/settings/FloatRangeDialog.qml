@@ -17,18 +17,6 @@ Dialog {
     modal: true
     standardButtons: Dialog.Ok | Dialog.Cancel
 
-    component BoundField: TextField {
-        Layout.preferredWidth: 80
-        selectByMouse: true
-        validator: DoubleValidator {
-            bottom: dialog.min
-            top: dialog.max
-            decimals: 2
-            notation: DoubleValidator.StandardNotation
-            locale: dialog.locale.name
-        }
-    }
-
     ColumnLayout {
         anchors.fill: parent
         Label { text: dialog.text }

@@ -158,62 +158,6 @@ ContentTemplate {
 
     readonly property string coverText: enabler.deviceEnabled ? DefaultsString.unknown : DefaultsString.unavailable
 
-    // Stands in the place of a hidden value control (inline components see no ids of the page).
-    component Cover: Label {
-        Layout.fillWidth: true
-        font: SettingsFont.parameterValue
-        verticalAlignment: Text.AlignVCenter
-    }
-
-    component SectionName: Label {
-        font: SettingsFont.sectionName
-        Layout.leftMargin: SettingsLayout.sideMargin
-        Layout.rightMargin: SettingsLayout.sideMargin
-        Layout.topMargin: SettingsLayout.delimiterMargin
-        Layout.bottomMargin: SettingsLayout.sectionMargin
-    }
-
-    component ParameterName: Label {
-        font: SettingsFont.parameterName
-        Layout.preferredWidth: SettingsLayout.parameterNameWidth
-    }
-
-    // A probe setting picked from a list: its entries are filled once, its current entry follows
-    // the probe's value, and a pick is written to the probe.
-    component ProbeComboBox: SettingsComboBox {
-        id: box
-        property var probe: null
-        property string setting: ""
-        property var items: []
-        property var textOf: function(item) { return String(item) }
-        readonly property var probeValue: probe ? probe[setting] : undefined
-        readonly property var pickedValue: currentIndex >= 0 && currentIndex < count ? model.get(currentIndex).value
-                                                                                         : undefined
-        function indexOfValue() {
-            if (probeValue === undefined)
-                return -1
-            for (var i = 0; i < items.length; ++i) {
-                if (Number(items[i]) === Number(probeValue))
-                    return i
-            }
-            return -1
-        }
-        Layout.fillWidth: true
-        model: ListModel {}
-        currentIndex: indexOfValue()
-        Component.onCompleted: {
-            for (var i = 0; i < items.length; ++i)
-                model.append({ "name": textOf(items[i]), "value": Number(items[i]) })
-            currentIndex = Qt.binding(indexOfValue)
-        }
-        onActivated: {
-            if (probe)
-                probe[setting] = items[index]
-            // A refused value comes back through the probe: the box follows it again.
-            currentIndex = Qt.binding(indexOfValue)
-        }
-    }
-
     ColumnLayout {
         id: column
         anchors.left: parent.left

@@ -30,14 +30,6 @@ Dialog {
     modal: true
     standardButtons: Dialog.Ok | Dialog.Cancel
 
-    component DateField: TextField {
-        Layout.minimumWidth: 160
-        placeholderText: DefaultsString.notSet
-        selectByMouse: true
-        // Only a field with text has a mask, so that it can be cleared.
-        inputMask: text.length > 0 && text !== "//  ::" ? dialog.mask : ""
-    }
-
     GridLayout {
         anchors.fill: parent
         columns: 2

@@ -321,4 +321,50 @@ TEST_F(MainWindowScreenTest, AlarmButtonShowsTheUnreadCount)
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
+TEST_F(MainWindowScreenTest, HiddenPanelsAreMadeWhenFirstShown)
+{
+    world().mainPreferences.ui.window.visibility = QWindow::Windowed;
+    world().mainPreferences.ui.window.rect = QRect(0, 0, 1280, 900);
+    ASSERT_TRUE(load());
+    // Neither the alarm list nor the left panel's events page is made for the first frame.
+    EXPECT_FALSE(find("alarmList"));
+    EXPECT_FALSE(find("closeButton"));
+    auto* leftPanel = find("leftPanel");
+    ASSERT_TRUE(leftPanel);
+    auto stackViews = [&] {
+        int count = 0;
+        for (QQuickItem* item : leftPanel->findChildren<QQuickItem*>()) {
+            if (QString::fromLatin1(item->metaObject()->className()).contains("StackView"))
+                ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(stackViews(), 0);
+
+    // Shown, the alarm widget has its list and footer, and its close button hides it again, so the
+    // alarm button comes back.
+    click("alarmButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("alarmEvents")->isVisible(); }, 3000));
+    EXPECT_TRUE(find("alarmList"));
+    EXPECT_TRUE(find("sizeBox"));
+    EXPECT_FALSE(find("alarmButton")->isVisible());
+    click("closeButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !find("alarmEvents")->isVisible(); }, 3000));
+    EXPECT_TRUE(find("alarmButton")->isVisible());
+    EXPECT_TRUE(find("alarmList")) << "made once, kept while hidden";
+
+    // Opened, the left panel holds its stack view with the events page; closed and opened again, the
+    // same one.
+    QMetaObject::invokeMethod(leftPanel, "toggle");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leftPanel->width() == 360; }, 5000));
+    EXPECT_EQ(stackViews(), 1);
+    QMetaObject::invokeMethod(leftPanel, "toggle");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !leftPanel->isVisible(); }, 5000));
+    QMetaObject::invokeMethod(leftPanel, "toggle");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leftPanel->width() == 360; }, 5000));
+    EXPECT_EQ(stackViews(), 1);
+    grabWindowScreen(*mainWindow, "shell-screens", "main_window_left_panel");
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
 } // namespace zelttest

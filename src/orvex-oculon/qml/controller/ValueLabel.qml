@@ -1,0 +1,17 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Controls.Material 2.15
+import QtQuick.Layouts 1.15
+import Defaults.String 1.0
+import Settings.Font 1.0
+import Settings.Layout 1.0
+import "../controls"
+
+TextEdit {
+    readOnly: true
+    selectByMouse: true
+    wrapMode: Text.Wrap
+    color: Material.foreground
+    font: SettingsFont.parameterValue
+    Layout.fillWidth: true
+}

@@ -1,0 +1,8 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import Oculon.Types 1.0
+import Settings.Font 1.0
+
+Label { font: SettingsFont.parameterName }
+

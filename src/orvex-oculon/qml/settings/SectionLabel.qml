@@ -1,0 +1,15 @@
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Layouts 1.15
+import Oculon.Types 1.0
+import Settings.Font 1.0
+import Settings.Layout 1.0
+import "../controls"
+import "qrc:/Dialogs.js" as Dialog
+
+Label {
+    font: SettingsFont.sectionName
+    Layout.leftMargin: SettingsLayout.sideMargin
+    Layout.rightMargin: SettingsLayout.sideMargin
+    Layout.bottomMargin: SettingsLayout.sectionMargin
+}
