@@ -11,7 +11,10 @@
 # (BUILD_DIR/soak) change the run; the early mark is minute 2, or a fifth of a shorter run.
 # SOAK_CLIENT_CPUS and SOAK_SIM_CPUS (taskset lists, e.g. "6,7" and "2-5") pin the client with its
 # X server and the simulations to their own cores, so that one side's load does not show as the
-# other's figures; both are unpinned by default.
+# other's figures; both are unpinned by default. SOAK_CLIENT_WRAPPER (words split at blanks, e.g.
+# "heaptrack -o /tmp/soak.heap" or "env MALLOC_ARENA_MAX=2") goes before the client's command
+# inside its namespace; the figures then are those of the wrapper's process when it stays as a parent.
+# SOAK_DIR/DEVICES/rss.txt holds the client's resident set (seconds since start, kB) every ten seconds.
 # The simulations take the loopback addresses from 127.0.4.1 on, ten devices to a process.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -27,6 +30,8 @@ site_sim="$build_dir/bin/site-sim"
 per_process=10
 client_pin=()
 sim_pin=()
+client_wrapper=()
+read -r -a client_wrapper <<< "${SOAK_CLIENT_WRAPPER:-}"
 [ -n "${SOAK_CLIENT_CPUS:-}" ] && client_pin=(taskset -c "$SOAK_CLIENT_CPUS")
 [ -n "${SOAK_SIM_CPUS:-}" ] && sim_pin=(taskset -c "$SOAK_SIM_CPUS")
 
@@ -117,7 +122,7 @@ EOF
     cp src/orvex-oculon/orvex-oculon.log.ini "$run_dir/root/etc/"
 
     OCULON_FRAME_LOG="$run_dir/root/tmp/frames.jsonl" \
-        "${client_pin[@]}" bash scripts/run-in-namespace.sh "$run_dir/root" "$program" > "$run_dir/client.out" 2>&1 &
+        "${client_pin[@]}" bash scripts/run-in-namespace.sh "$run_dir/root" "${client_wrapper[@]}" "$program" > "$run_dir/client.out" 2>&1 &
     launcher=$!
     pids+=("$launcher")
     sleep 2
@@ -126,6 +131,15 @@ EOF
     [ -n "$child" ] && [ "$(id -u)" -ne 0 ] && client="$child"
 
     echo "soak: $devices devices x $targets targets at $rate Hz for $minutes min (client $client)"
+    # The resident set every ten seconds, to tell a set that levels off from one that keeps growing.
+    (
+        start=$SECONDS
+        while rss=$(rss_kb "$client" 2>/dev/null) && [ -n "$rss" ]; do
+            echo "$(( SECONDS - start + 2 )) $rss"
+            sleep 10
+        done
+    ) > "$run_dir/rss.txt" &
+    pids+=($!)
     sleep "$early"
     kill -0 "$client" 2>/dev/null || { echo "soak: the client ended early" >&2; tail "$run_dir/client.out" >&2; exit 1; }
     ticks_early=$(cpu_ticks "$client")

@@ -54,6 +54,7 @@
 #include "gui/controls/ImageSectorProvider.h"
 #include "gui/controls/Validators.h"
 #include "orvex-oculon/ConfigLoader.h"
+#include "orvex-oculon/HeapTuning.h"
 #include "orvex-oculon/MapControlsManager.h"
 #include "orvex-oculon/PreferencesHolder.h"
 #include "orvex-oculon/TargetParamsVisibilitiesManager.h"
@@ -171,6 +172,8 @@ void showSplashFrame(QQuickWindow* splash)
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts: every thread's heap follows the setting.
+    tuneHeapForLongRuns();
     // Process set-up: texts, command line, directories, crash handler, logging, single instance.
     const std::string titleText = oculon::build::title;
     const std::string descriptionText = "Vantis is software package that is designed\n"
