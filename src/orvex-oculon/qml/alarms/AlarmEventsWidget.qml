@@ -102,6 +102,10 @@ Pane {
         }
     }
 
-    onVisibleChanged: if (visible) contents.active = true
-    Component.onCompleted: if (visible) contents.active = true
+    // Made a moment after the widget shows, never inside the signal that showed it: a new journal
+    // row opens the widget, and a list made while the journal still announces that row counts it
+    // twice.
+    function makeContents() { contents.active = true }
+    onVisibleChanged: if (visible) Qt.callLater(makeContents)
+    Component.onCompleted: if (visible) Qt.callLater(makeContents)
 }

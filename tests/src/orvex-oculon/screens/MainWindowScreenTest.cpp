@@ -313,6 +313,13 @@ TEST_F(MainWindowScreenTest, AlarmButtonShowsTheUnreadCount)
         tracks.append(alarmTrack(100 * round + source));
     world().trackStore->processTracks("d1", tracks);
     EXPECT_TRUE(QTest::qWaitFor([&] { return find("alarmEvents")->isVisible(); }, 3000));
+    // The list, made when the first of these rows opened it, shows each row once.
+    QQuickItem* list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (list = find("alarmList")) != nullptr; }, 3000));
+    auto* rows = qobject_cast<QAbstractItemModel*>(list->property("model").value<QObject*>());
+    ASSERT_TRUE(rows);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == rows->rowCount(); }, 3000))
+        << list->property("count").toInt() << " rows shown of " << rows->rowCount();
     find("alarmEvents")->setVisible(false);
     EXPECT_TRUE(button->isVisible());
     EXPECT_EQ(button->property("text").toString(), "5");
@@ -345,7 +352,7 @@ TEST_F(MainWindowScreenTest, HiddenPanelsAreMadeWhenFirstShown)
     // alarm button comes back.
     click("alarmButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("alarmEvents")->isVisible(); }, 3000));
-    EXPECT_TRUE(find("alarmList"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("alarmList") != nullptr; }, 3000));
     EXPECT_TRUE(find("sizeBox"));
     EXPECT_FALSE(find("alarmButton")->isVisible());
     click("closeButton");
