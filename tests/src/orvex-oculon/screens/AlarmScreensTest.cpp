@@ -1,6 +1,7 @@
 #include "QtMessageCapture.h"
 #include "ScreenGrab.h"
 
+#include <QTest>
 #include <QmlRegistrations.h>
 #include <ZoneAlarmWiring.h>
 
@@ -118,8 +119,10 @@ TEST_F(AlarmScreensTest, RowsOfEveryLevelMarksAndStoredChoices)
     ASSERT_TRUE(load(150, {ObjectClass::CAR, ObjectClass::DRONE, ObjectClass::HUMAN, ObjectClass::UNDEFINED}));
 
     // The stored choices show: the count as an entry of its own, the class toggles as stored.
-    auto* sizeBox = find("sizeBox");
-    ASSERT_TRUE(sizeBox) << messages.texts(QtWarningMsg).join('\n').toStdString();
+    // The widget makes its contents a moment after it shows.
+    QQuickItem* sizeBox = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (sizeBox = find("sizeBox")) != nullptr; }, 3000))
+        << messages.texts(QtWarningMsg).join('\n').toStdString();
     EXPECT_EQ(sizeBox->property("currentText").toString(), "150");
     EXPECT_TRUE(find("filterCar")->property("checked").toBool());
     EXPECT_FALSE(find("filterTruck")->property("checked").toBool());
