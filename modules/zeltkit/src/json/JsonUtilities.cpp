@@ -28,10 +28,13 @@ namespace {
                                                  << exception::json::Error(error));
 }
 
-/// Qt 5.15's JSON parser keeps the last of several members of one name, but never frees an
-/// object or array that a later member of that name replaces: a peer that repeats object-valued
-/// keys would grow the process without bound. This scan finds those replaced members so that the
-/// parser never sees them; what it returns is what the parser would have kept.
+/// Qt 5.15's JSON parser does not settle repeated names one way: of several members of one name
+/// it keeps the last in an object of up to 16 members, but in an object of 17 members or more
+/// the first or the last, by where the members fall in its sort of the names (one message would
+/// read differently by its size). And it never frees an object or array that a later member of
+/// that name replaces, so a peer that repeats object-valued keys would grow the process without
+/// bound. This scan finds every member that a later member of the same name replaces, whatever
+/// its value, so that the parser never sees it: the last member of a name wins in every object.
 class ReplacedMembers
 {
 public:
@@ -67,8 +70,8 @@ public:
     }
 
 private:
-    /// A member of an object whose value is an object or an array.
-    struct Container
+    /// A member of an object.
+    struct Member
     {
         std::string_view name;
         const char* start; ///< where the member starts (its key)
@@ -76,16 +79,16 @@ private:
         bool replaced = false;
     };
 
-    /// Objects with more container members than this look names up in a table.
+    /// Objects with more members than this look names up in a table.
     static constexpr std::size_t LinearSearchLimit = 16;
 
     struct Level
     {
         bool object = false;
-        /// Where this level's container members start in m_containers, which holds those of
-        /// every open level, innermost last.
+        /// Where this level's members start in m_members, which holds those of every open
+        /// level, innermost last.
         std::size_t first = 0;
-        /// The container member still in force under each name, once there are many.
+        /// The member still in force under each name, once there are many.
         std::unique_ptr<std::unordered_map<std::string_view, std::size_t>> byName;
         /// The member whose value this level is, in its parent.
         const char* key = nullptr;
@@ -133,25 +136,25 @@ private:
         return m_decoded.back();
     }
 
-    /// A key has been read in the innermost object: a container member of that name before it is
-    /// replaced by this one.
+    /// A key has been read in the innermost object: a member of that name before it is replaced
+    /// by this one.
     void keyRead(const char* key, const char* keyEnd)
     {
         Level& level = m_levels.back();
-        if (m_containers.size() == level.first)
+        if (m_members.size() == level.first)
             return;
         const std::string_view read = name(key, keyEnd);
-        Container* earlier = nullptr;
+        Member* earlier = nullptr;
         if (level.byName) {
             const auto found = level.byName->find(read);
             if (found != level.byName->end()) {
-                earlier = &m_containers[found->second];
+                earlier = &m_members[found->second];
                 level.byName->erase(found);
             }
         } else {
-            for (std::size_t i = level.first; i < m_containers.size() && !earlier; ++i) {
-                if (!m_containers[i].replaced && m_containers[i].name == read)
-                    earlier = &m_containers[i];
+            for (std::size_t i = level.first; i < m_members.size() && !earlier; ++i) {
+                if (!m_members[i].replaced && m_members[i].name == read)
+                    earlier = &m_members[i];
             }
         }
         if (!earlier)
@@ -164,20 +167,27 @@ private:
         m_cuts.push_back({int(earlier->start - m_begin), int(earlier->valueEnd - m_begin), int(comma + 1 - m_begin)});
     }
 
-    /// The container member that ends at m_at joins its object's members.
-    void containerClosed(Level& parent, const char* key, const char* keyEnd)
+    /// The member whose value ends at m_at joins its object's members.
+    void memberRead(Level& parent, const char* key, const char* keyEnd)
     {
-        m_containers.push_back({name(key, keyEnd), key, m_at});
-        const std::size_t index = m_containers.size() - 1;
+        m_members.push_back({name(key, keyEnd), key, m_at});
+        const std::size_t index = m_members.size() - 1;
         if (parent.byName) {
-            (*parent.byName)[m_containers.back().name] = index;
+            (*parent.byName)[m_members.back().name] = index;
         } else if (index - parent.first >= LinearSearchLimit) {
             parent.byName = std::make_unique<std::unordered_map<std::string_view, std::size_t>>();
             for (std::size_t i = parent.first; i <= index; ++i) {
-                if (!m_containers[i].replaced)
-                    (*parent.byName)[m_containers[i].name] = i;
+                if (!m_members[i].replaced)
+                    (*parent.byName)[m_members[i].name] = i;
             }
         }
+    }
+
+    /// A value without members has been read: in an object it ends a member.
+    void scalarRead(const char* key, const char* keyEnd)
+    {
+        if (!m_levels.empty() && m_levels.back().object)
+            memberRead(m_levels.back(), key, keyEnd);
     }
 
     /// Walks the structure; false for any text that is not an object, array or value of the
@@ -202,11 +212,11 @@ private:
                 const Level& closed = m_levels.back();
                 const char* key = closed.key;
                 const char* keyEnd = closed.keyEnd;
-                m_containers.resize(closed.first);
+                m_members.resize(closed.first);
                 m_levels.pop_back();
                 ++m_at;
                 if (!m_levels.empty() && m_levels.back().object && key)
-                    containerClosed(m_levels.back(), key, keyEnd);
+                    memberRead(m_levels.back(), key, keyEnd);
                 expect = CommaOrClose;
             } else if (c == ',') {
                 if (expect != CommaOrClose || m_levels.empty())
@@ -230,7 +240,7 @@ private:
             } else if (c == '{' || c == '[') {
                 Level level;
                 level.object = c == '{';
-                level.first = m_containers.size();
+                level.first = m_members.size();
                 if (!m_levels.empty() && m_levels.back().object) {
                     level.key = key;
                     level.keyEnd = keyEnd;
@@ -241,11 +251,13 @@ private:
             } else if (c == '"') {
                 if (!skipString())
                     return false;
+                scalarRead(key, keyEnd);
                 expect = CommaOrClose;
             } else {
                 // A number, true, false or null: up to the next delimiter.
                 while (m_at < m_end && !isBlank(*m_at) && *m_at != ',' && *m_at != '}' && *m_at != ']')
                     ++m_at;
+                scalarRead(key, keyEnd);
                 expect = CommaOrClose;
             }
             if (expect == CommaOrClose && m_levels.empty()) {
@@ -259,7 +271,7 @@ private:
     const char* const m_end;
     const char* m_at = nullptr;
     std::vector<Level> m_levels;
-    std::vector<Container> m_containers;
+    std::vector<Member> m_members;
     std::vector<Cut> m_cuts;
     /// Names spelt with escapes, decoded; a deque keeps the views on them valid.
     std::deque<std::string> m_decoded;
