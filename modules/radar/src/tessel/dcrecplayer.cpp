@@ -161,11 +161,18 @@ void DcRecPlayer::stepForward()
 
 void DcRecPlayer::stepTcp()
 {
+    // A receiver of the step's signals may stop the player; the step then ends at once, so that
+    // no file is opened and no packet is held while stopped.
+    const auto stopped = [this] { return curState != PlayingState && curState != PausedState; };
     bool fresh = true;
     if (!dbgPacket.isEmpty()) {
         emit currentPacketTimeChanged(lastPacketTime);
+        if (stopped())
+            return;
         emit readyTcpPacket(dbgPacket);
         dbgPacket.clear();
+        if (stopped())
+            return;
         fresh = false;
     }
     bool first = true;
@@ -203,6 +210,8 @@ void DcRecPlayer::stepTcp()
         if (fresh && first) {
             emit currentPacketTimeChanged(time);
             lastPacketTime = time;
+            if (stopped())
+                return;
         }
         first = false;
         if (time != lastPacketTime) {
@@ -213,8 +222,7 @@ void DcRecPlayer::stepTcp()
         emit readyTcpPacket(dbgPacket);
         dbgPacket.clear();
         played = true;
-        // A slot may have stopped the player meanwhile.
-        if (curState != PlayingState && curState != PausedState)
+        if (stopped())
             return;
     }
 }
