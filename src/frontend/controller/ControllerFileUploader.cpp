@@ -102,6 +102,7 @@ void ControllerFileUploader::uploadFile(const orvexcore::Device::ID& id, const Q
             switch (waitForAnswer(request)) {
             case WaitResult::Answered:
                 break;
+            case WaitResult::Failed: // the client stops an upload whose part failed
             case WaitResult::Stopped:
                 emit fileUploadCancelRequest(id, false);
                 return;

@@ -330,7 +330,8 @@ TEST_F(ControllerTransfersTest, AnUnansweredPartIsAskedForAgainUntilAStop)
 {
     agent->prepareFile("get_service_logs_part", writeSource(randomBytes(1000), "served.log"));
     agent->setFault("get_service_logs_part", FakeControllerFault::DropConnection);
-    client->setTransferTimings(200ms, 20ms);
+    // Long enough for the stop to come before the part's third try runs out.
+    client->setTransferTimings(1500ms, 20ms);
     client->downloadServiceLog(deviceId, QUrl::fromLocalFile(dir.filePath("radar.log")), 1000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("get_service_logs_part") >= 2; }, 15000));
     for (const QJsonObject& request : agent->requests("get_service_logs_part"))
@@ -346,6 +347,60 @@ TEST_F(ControllerTransfersTest, AnUnansweredPartIsAskedForAgainUntilAStop)
     QTest::qWait(300);
     EXPECT_EQ(log.ends(), 0);
     EXPECT_EQ(files(), (QStringList {"served.log"}));
+}
+
+TEST_F(ControllerTransfersTest, APartThatKeepsFailingEndsTheDownloadOnItsThirdTry)
+{
+    const QByteArray content = randomBytes(1000);
+    struct Case
+    {
+        const char* name;
+        QString partCommand;
+        QString cancelCommand;
+        FakePartFault fault;
+        QString ending;
+    };
+    // The agent's own answer is the outcome of a failed answer; a part never answered ends as
+    // "Timeout". A service log ends at its first failed answer (one try).
+    const std::vector<Case> cases {
+        {"device info, failed answers", "get_device_info_part", "cancel_device_info_loading",
+         FakePartFault::ErrorAnswer, "error failed"},
+        {"device info, no answers", "get_device_info_part", "cancel_device_info_loading", FakePartFault::DropConnection,
+         "error Timeout"},
+        {"service log, no answers", "get_service_logs_part", "cancel_service_logs_loading",
+         FakePartFault::DropConnection, "error Timeout"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const bool deviceInfo = c.partCommand == "get_device_info_part";
+        Outcomes& o = deviceInfo ? info : log;
+        o = Outcomes();
+        client->setTransferTimings(300ms, 20ms);
+        agent->prepareFile(c.partCommand, writeSource(content, "served.bin"));
+        agent->setPartFault(c.partCommand, 400, c.fault);
+        const QString target = dir.filePath("fetched.bin");
+        if (deviceInfo)
+            client->downloadDeviceInfo(deviceId, QUrl::fromLocalFile(target), 1000);
+        else
+            client->downloadServiceLog(deviceId, QUrl::fromLocalFile(target), 1000);
+        ASSERT_TRUE(waitEnds(o));
+        EXPECT_EQ(o.events, (QStringList {"progress 0", "progress 0.4", c.ending}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return agent->arrivals(c.cancelCommand) == 1; }, 10000));
+        QTest::qWait(700); // two more waits: no further try
+        QList<QJsonObject> tries;
+        for (const QJsonObject& request : agent->requests(c.partCommand)) {
+            if (request["offset"] == 400)
+                tries << request;
+        }
+        EXPECT_EQ(tries.size(), 3);
+        EXPECT_EQ(o.ends(), 1);
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_TRUE(files().filter(".part").isEmpty()) << files().join(" ").toStdString();
+        client.reset();
+        agent.reset();
+        QFile::remove(dir.filePath("served.bin"));
+    }
 }
 
 TEST_F(ControllerTransfersTest, DownloadsRefusedAtTheStart)
