@@ -403,6 +403,38 @@ TEST_F(ControllerTransfersTest, APartThatKeepsFailingEndsTheDownloadOnItsThirdTr
     }
 }
 
+TEST_F(ControllerTransfersTest, AnUploadWhoseFileShrinksMeanwhileEndsWithAnError)
+{
+    // Parts of the size the agents take, read from the file itself rather than from a buffer
+    // that holds the whole of a small file.
+    constexpr int partSize = 65536;
+    settings.uploadFilePartSize = partSize;
+    makeClient();
+    client->setTransferTimings(5000ms, 20ms);
+    QObject::connect(client.get(), &oculon::ControllerClient::imageUploadError,
+                     [this](const QString&, const QJsonObject& obj) { upload.events << "error " + errorText(obj); });
+    QObject::connect(client.get(), &oculon::ControllerClient::imageUploaded,
+                     [this](const QString&, const QJsonObject&) { upload.events << "done"; });
+    const QString path = writeSource(randomBytes(2 * partSize + 1000));
+    // The first part waits at the agent while the file loses its last part and more.
+    agent->setFault("load_image", FakeControllerFault::Hold);
+    client->loadImage(deviceId, QUrl::fromLocalFile(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("load_image") == 1; }, 10000));
+    ASSERT_TRUE(QFile::resize(path, partSize + partSize / 2));
+    agent->setFault("load_image", FakeControllerFault::None);
+    agent->releaseHeld();
+    ASSERT_TRUE(waitEnds(upload));
+    EXPECT_EQ(upload.ends(), 1) << upload.events.join(", ").toStdString();
+    EXPECT_EQ(upload.events.last(), "error Selected file changed while it was being uploaded");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("cancel_image_loading") == 1; }, 10000));
+    EXPECT_LE(agent->arrivals("load_image"), 2) << "no part beyond the file's new end";
+
+    upload = Outcomes();
+    client->loadImage(deviceId, QUrl::fromLocalFile(writeSource(randomBytes(1000), "second.tar")));
+    ASSERT_TRUE(waitEnds(upload));
+    EXPECT_EQ(upload.events, (QStringList {"done"})) << "the client takes a new upload after the error";
+}
+
 TEST_F(ControllerTransfersTest, DownloadsRefusedAtTheStart)
 {
     client->downloadServiceLog(deviceId, QUrl::fromLocalFile(dir.filePath("empty.log")), 0);
