@@ -368,7 +368,7 @@ TEST_F(AlarmRoadE2eTest, KilledServiceLeavesItsAlarmedTracksCachedWithTheirRows)
         EXPECT_TRUE(waitForLog(QStringLiteral("Device track %1 moved to cache").arg(source), 10000, killedAt))
             << clientLog().mid(killedAt).toStdString();
     // A cached track shows on the map when the operator selects its row in the journal (bottom
-    // left, the oldest row lowest): track 40's marker and grey line come back where it stopped.
+    // left, the oldest row lowest): track 40's marker comes back where it stopped.
     const QRect window = mainWindowGeometry();
     const QRect map(window.left() + 360, window.top() + 100, window.width() - 500, window.height() - 200);
     int left = 0;
