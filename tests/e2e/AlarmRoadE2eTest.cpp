@@ -118,7 +118,8 @@ QJsonArray oldRows(int count)
     QJsonArray rows;
     for (int i = 0; i < count; ++i) {
         oculon::AlarmObject row;
-        row.trackId = {1000 + i, QStringLiteral("old%1").arg(i), QStringLiteral("unit-old"), QStringLiteral("device-old")};
+        row.trackId
+            = {1000 + i, QStringLiteral("old%1").arg(i), QStringLiteral("unit-old"), QStringLiteral("device-old")};
         row.event.currentLevel = orvexcore::AlarmLevel::MEDIUM;
         row.event.objectClass = orvexcore::ObjectClass::CAR;
         row.event.timestamp = QDateTime(QDate(2026, 2, 1), QTime(8, 0), Qt::UTC).addSecs(i);
@@ -230,8 +231,8 @@ TEST_F(AlarmRoadE2eTest, JournalKeepsEveryRowThroughRestartsAndAKillDuringTheExi
         FakeTarget walker;
         walker.source = 100 + i;
         walker.objectClass = orvexcore::ObjectClass::HUMAN;
-        walker.from = QGeoCoordinate(sceneCentre.latitude() - 0.003 + (i % 60) * 0.0001,
-                                     sceneCentre.longitude() - 0.002, 0);
+        walker.from
+            = QGeoCoordinate(sceneCentre.latitude() - 0.003 + (i % 60) * 0.0001, sceneCentre.longitude() - 0.002, 0);
         walker.stepLongitude = 0.00001;
         walker.steps = 5000;
         walker.alarm = orvexcore::AlarmLevel::HIGH;
@@ -311,8 +312,9 @@ TEST_F(AlarmRoadE2eTest, JournalKeepsEveryRowThroughRestartsAndAKillDuringTheExi
         killClient(SIGKILL);
         ASSERT_FALSE(client()->running());
         std::cerr << "killed " << sinceTerm.elapsed() << " ms after SIGTERM, "
-                  << (duringWrite ? "while it wrote a file of its cache (" + std::to_string(writtenSoFar) + " bytes so far)"
-                                  : std::string("with no write seen"))
+                  << (duringWrite
+                          ? "while it wrote a file of its cache (" + std::to_string(writtenSoFar) + " bytes so far)"
+                          : std::string("with no write seen"))
                   << '\n';
         EXPECT_TRUE(duringWrite) << "the client ended before it was seen writing";
         const QSet<QString> rows = rowsInFile();
