@@ -5,9 +5,15 @@
 #include "LoopbackBlocks.h"
 #include "TestSupport.h"
 
+#include <frontend/alarms/AlarmObject.h>
+
+#include <json/JsonComposer>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QMap>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +127,22 @@ TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetsMo
 {
     Site* site = startSite("site", simulatedDevice(loopback::e2eHarness.address(12), 6));
     ASSERT_NE(site, nullptr);
+    // The journal through the outage (1 of 2): a row of a run before for each of the site's six
+    // tracks, whose events its device does not send again.
+    const QString journalDevice = site->devices().at(0).toObject().value("id").toString();
+    {
+        QJsonArray rows;
+        for (int source = 1; source <= 6; ++source) {
+            oculon::AlarmObject row;
+            row.trackId = {source, QStringLiteral("%1-%2").arg(journalDevice).arg(source), "radar-unit", journalDevice};
+            row.event.currentLevel = orvexcore::AlarmLevel::MEDIUM;
+            row.event.timestamp = QDateTime(QDate(2026, 2, 1), QTime(8, 0), Qt::UTC).addSecs(source);
+            row.point.coord = siteCentre(*site);
+            row.point.timestamp = row.event.timestamp;
+            rows.append(json::toValue(row));
+        }
+        writeFile(cacheFile("orvex-oculon_alarms.json"), QJsonDocument(QJsonObject {{"alarm_events", rows}}).toJson());
+    }
     writeMainMapView(siteCentre(*site), 14.5);
     ASSERT_TRUE(startClient());
     const QRect window = mainWindowGeometry();
@@ -158,6 +180,33 @@ TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetsMo
     const QImage second = grab("service_back_2");
     EXPECT_GT(strongPixels(first, map), 100) << "no targets after the restart";
     EXPECT_GT(changedPixels(first, second, map), 50) << "the targets do not move again";
+
+    // The journal through the outage (2 of 2): its rows from before the kill, those of the run
+    // before and those the journal logged, are all still there after the restart: the outage took
+    // none of them with the tracks. Counted per track, against its file once the client has ended.
+    {
+        const auto rowsPerTrack = [](const QString& log) {
+            static const QRegularExpression inserted(QStringLiteral("Alarms\\((\\d+)\\) for track (\\d+) inserted"));
+            QMap<int, int> rows;
+            for (auto match = inserted.globalMatch(log); match.hasNext();) {
+                const auto line = match.next();
+                rows[line.captured(2).toInt()] += line.captured(1).toInt();
+            }
+            return rows;
+        };
+        QMap<int, int> beforeKill = rowsPerTrack(clientLog().left(killedAt));
+        for (int source = 1; source <= 6; ++source)
+            ++beforeKill[source];
+        ASSERT_TRUE(stopClient());
+        QMap<int, int> inFile;
+        for (const QJsonValue& row : readCacheJson("orvex-oculon_alarms.json").value("alarm_events").toArray()) {
+            const QJsonObject id = row.toObject().value("track_id").toObject();
+            if (id.value("device").toString() == journalDevice)
+                ++inFile[id.value("source").toInt()];
+        }
+        for (auto track = beforeKill.cbegin(); track != beforeKill.cend(); ++track)
+            EXPECT_GE(inFile.value(track.key()), track.value()) << "rows of track " << track.key() << " lost";
+    }
 }
 
 /// A device service that misbehaves, and the line the client logs about it.
