@@ -159,7 +159,8 @@ TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetsMo
         for (int y = iconArea.top(); y <= iconArea.bottom(); ++y) {
             for (int x = iconArea.left(); x <= iconArea.right(); ++x) {
                 const QColor c = shot.pixelColor(x, y);
-                count += std::abs(c.red() - radarInactive.red()) <= 40 && std::abs(c.green() - radarInactive.green()) <= 40
+                count += std::abs(c.red() - radarInactive.red()) <= 40
+                    && std::abs(c.green() - radarInactive.green()) <= 40
                     && std::abs(c.blue() - radarInactive.blue()) <= 40 && c.hsvSaturationF() < 0.1;
             }
         }
@@ -194,8 +195,8 @@ TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetsMo
             return green == 0 && grey - greyAtIconUp >= iconPixels / 2;
         },
         std::max<int>(0, pongLimitMs + 3000 - int(sinceKill.elapsed())), 250))
-        << "the radar icon is not inactive: " << green << " normal and " << grey << " inactive pixels (before: "
-        << iconPixels << " and " << greyAtIconUp << ")";
+        << "the radar icon is not inactive: " << green << " normal and " << grey
+        << " inactive pixels (before: " << iconPixels << " and " << greyAtIconUp << ")";
     // -- end --
     // Its live targets leave the map with it: the coloured pixels of icons, overlays and tracks go
     // (the zones' outlines stay), and nothing on the map moves any more.
@@ -227,8 +228,7 @@ TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetsMo
         [&] {
             pageBack = look();
             const QRect dialogBack = settingsDialog(pageBack, window);
-            return !dialogBack.isEmpty()
-                && pageUp.copy(sensitivity) == pageBack.copy(radarPageSensitivity(dialogBack));
+            return !dialogBack.isEmpty() && pageUp.copy(sensitivity) == pageBack.copy(radarPageSensitivity(dialogBack));
         },
         30000, 500))
         << "the radar page does not show the radar's values again";

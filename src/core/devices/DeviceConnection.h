@@ -53,8 +53,7 @@ public:
     /// The same, with the access token the request carried (empty: none): only the token held
     /// now, refused by the service (UNAUTHORIZED), is announced by tokenRejected. A 401 to a
     /// request that carried no token, or an older one, says nothing about the token held now.
-    void reportOperationResult(const QString& operation, OperationResult::Value code,
-                               const QString& sentToken) const;
+    void reportOperationResult(const QString& operation, OperationResult::Value code, const QString& sentToken) const;
 
     void setTimings(const ConnectionTimings& timings);
     const ConnectionTimings& timings() const;

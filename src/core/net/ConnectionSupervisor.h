@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <QUrl>
 
 #include <chrono>

@@ -178,8 +178,9 @@ TEST_F(ArchiveAddressTest, ARefusedTokenLogsInAgainAndTheNextSearchSucceeds)
         filter.count = 5;
         auto future = provider.findTracks(filter);
         EXPECT_TRUE(spinUntil([&] { return future.isFinished(); }, 20000));
-        return future.resultCount() == 1 ? future.result()
-                                         : orvex::archive::core::Provider::ResultInfo<orvex::archive::core::TracksInfo>();
+        return future.resultCount() == 1
+            ? future.result()
+            : orvex::archive::core::Provider::ResultInfo<orvex::archive::core::TracksInfo>();
     };
     ASSERT_FALSE(search().error.has_value());
 
@@ -190,9 +191,10 @@ TEST_F(ArchiveAddressTest, ARefusedTokenLogsInAgainAndTheNextSearchSucceeds)
     archiveA->device().revokeTokens();
     EXPECT_TRUE(search().error.has_value()) << "the refused search fails";
     ASSERT_TRUE(spinUntil([&] { return login->state() == DeviceAuthenticationState::SUCCESS; }, 20000));
-    EXPECT_EQ(shown, (std::vector<DeviceAuthenticationState::Value> {DeviceAuthenticationState::IDLE,
-                                                                     DeviceAuthenticationState::PROGRESS,
-                                                                     DeviceAuthenticationState::SUCCESS}));
+    EXPECT_EQ(shown,
+              (std::vector<DeviceAuthenticationState::Value> {DeviceAuthenticationState::IDLE,
+                                                              DeviceAuthenticationState::PROGRESS,
+                                                              DeviceAuthenticationState::SUCCESS}));
     EXPECT_EQ(archiveA->device().arrivals("login"), logins + 1);
     const auto again = search();
     EXPECT_FALSE(again.error.has_value());

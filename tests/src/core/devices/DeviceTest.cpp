@@ -331,9 +331,8 @@ TEST(DeviceRecordTest, FailedLoginsAreTriedAgainOnlyWhenAnotherTryMayPass)
             for (size_t i = 1; i < attempts.size(); ++i)
                 EXPECT_GE(attempts[i] - attempts[i - 1], retry.count() * 9 / 10) << "attempt " << i;
             EXPECT_LE(attempts[12] - attempts[0], retry.count() * 12 * 2) << "attempts slower than the retry interval";
-            EXPECT_EQ(device.authentication().failure(), c.fault == Fault::Unreachable
-                                                             ? http::AuthFailure::Unreachable
-                                                             : http::AuthFailure::ServerError);
+            EXPECT_EQ(device.authentication().failure(),
+                      c.fault == Fault::Unreachable ? http::AuthFailure::Unreachable : http::AuthFailure::ServerError);
             if (c.fault == Fault::ServerError) {
                 EXPECT_GE(service->arrivals("login"), 12);
             }
@@ -352,8 +351,9 @@ TEST(DeviceRecordTest, FailedLoginsAreTriedAgainOnlyWhenAnotherTryMayPass)
                 EXPECT_EQ(device.authentication().failure(), http::AuthFailure::Refused);
                 EXPECT_EQ(service->arrivals("login"), 1) << "refused credentials are not tried again";
             } else {
-                EXPECT_EQ(states, (std::vector<LoginState> {LoginState::PROGRESS, LoginState::FAILURE, LoginState::IDLE,
-                                                            LoginState::PROGRESS, LoginState::SUCCESS}));
+                EXPECT_EQ(states,
+                          (std::vector<LoginState> {LoginState::PROGRESS, LoginState::FAILURE, LoginState::IDLE,
+                                                    LoginState::PROGRESS, LoginState::SUCCESS}));
                 EXPECT_EQ(service->arrivals("login"), 2);
                 EXPECT_EQ(service->loginCount(), 1);
             }

@@ -246,7 +246,8 @@ TEST_P(SupervisedConnection, ABusyThreadDropsOnlyAMissingPong)
             }
             ~PeerThread() override
             {
-                QMetaObject::invokeMethod(peer, [this] { delete peer; }, Qt::BlockingQueuedConnection);
+                QMetaObject::invokeMethod(
+                    peer, [this] { delete peer; }, Qt::BlockingQueuedConnection);
                 quit();
                 wait();
             }
@@ -297,7 +298,8 @@ TEST_P(SupervisedConnection, ABusyThreadDropsOnlyAMissingPong)
             // At the latest at the deadline of the next ping, which restarts the one that runs.
             EXPECT_LE(sinceBack.elapsed(), (timings.ping + timings.pong).count() + 1000)
                 << "dropped long after the thread was back";
-            EXPECT_EQ(log.messages(SeverityLevel::Error).at(0), subject.prefix() + " pong timeout ws://127.0.0.65:23502");
+            EXPECT_EQ(log.messages(SeverityLevel::Error).at(0),
+                      subject.prefix() + " pong timeout ws://127.0.0.65:23502");
         } else {
             // Two pings later the link is still the first one.
             const int pingsBefore = peer->pings();
