@@ -361,6 +361,41 @@ TEST(DeviceRecordTest, FailedLoginsAreTriedAgainOnlyWhenAnotherTryMayPass)
     }
 }
 
+/// Refusals in a row, each of the token of the login before: one login per retry interval.
+TEST(DeviceRecordTest, RefusalsInARowStartOneLoginPerRetryInterval)
+{
+    constexpr std::chrono::milliseconds retry(800);
+    auto service = startDeviceService("127.0.0.66");
+    Device device = Device::fromJson(deviceRecord("d", service->httpSettings(), true));
+    orvexcore::ConnectionTimings timings;
+    timings.retry = retry;
+    device.connection().setTimings(timings);
+    ASSERT_TRUE(waitUntil([&] { return device.authentication().state() == DeviceAuthenticationState::SUCCESS; }));
+    std::vector<qint64> starts;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&device.authentication(), &DeviceAuthentication::stateChanged, [&](LoginState state) {
+        if (state == LoginState::PROGRESS)
+            starts.push_back(clock.elapsed());
+    });
+    const auto refuse = [&] {
+        for (int i = 0; i < 3; ++i)
+            device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED);
+    };
+    for (size_t login = 1; login <= 3; ++login) {
+        refuse();
+        ASSERT_TRUE(waitUntil([&] {
+            return starts.size() == login && device.authentication().state() == DeviceAuthenticationState::SUCCESS;
+        }));
+    }
+    EXPECT_LT(starts[0], 500) << "the first login waits for nothing";
+    for (size_t i = 1; i < starts.size(); ++i)
+        EXPECT_GE(starts[i] - starts[i - 1], retry.count() * 9 / 10) << "login " << i;
+    QTest::qWait(static_cast<int>(retry.count()));
+    EXPECT_EQ(starts.size(), 3u);
+    EXPECT_EQ(service->arrivals("login"), 4);
+}
+
 /// A device without a login name has nothing to log in with: a refused token leaves it IDLE.
 TEST(DeviceRecordTest, ARefusedTokenWithoutALoginNameStaysIdle)
 {
