@@ -160,6 +160,47 @@ TEST_F(ArchiveAddressTest, TheVideoFollowsANewBroadcastAddress)
     EXPECT_EQ(video.url(), "rtsp://localhost:8554/archive");
 }
 
+/// A server that forgot its tokens refuses a search: the archive login drops to IDLE, as the
+/// settings' icons and the connection adapter show, logs in again by itself, and the next search
+/// succeeds without the operator's click.
+TEST_F(ArchiveAddressTest, ARefusedTokenLogsInAgainAndTheNextSearchSucceeds)
+{
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return connection->state() == ConnectionState::CONNECTED
+                && login->state() == DeviceAuthenticationState::SUCCESS;
+        },
+        20000));
+    orvex::archive::client::ProviderApiAdapter provider(archive.client.get());
+    const auto search = [&] {
+        orvex::archive::core::TrackFilter filter;
+        filter.offset = 0;
+        filter.count = 5;
+        auto future = provider.findTracks(filter);
+        EXPECT_TRUE(spinUntil([&] { return future.isFinished(); }, 20000));
+        return future.resultCount() == 1
+            ? future.result()
+            : orvex::archive::core::Provider::ResultInfo<orvex::archive::core::TracksInfo>();
+    };
+    ASSERT_FALSE(search().error.has_value());
+
+    std::vector<DeviceAuthenticationState::Value> shown;
+    QObject::connect(control.get(), &archivefrontend::AuthConnectionQml::authenticationStateChanged,
+                     [&](DeviceAuthenticationState::Value state) { shown.push_back(state); });
+    const int logins = archiveA->device().arrivals("login");
+    archiveA->device().revokeTokens();
+    EXPECT_TRUE(search().error.has_value()) << "the refused search fails";
+    ASSERT_TRUE(spinUntil([&] { return login->state() == DeviceAuthenticationState::SUCCESS; }, 20000));
+    EXPECT_EQ(shown,
+              (std::vector<DeviceAuthenticationState::Value> {DeviceAuthenticationState::IDLE,
+                                                              DeviceAuthenticationState::PROGRESS,
+                                                              DeviceAuthenticationState::SUCCESS}));
+    EXPECT_EQ(archiveA->device().arrivals("login"), logins + 1);
+    const auto again = search();
+    EXPECT_FALSE(again.error.has_value());
+    EXPECT_EQ(again.data.tracks.size(), 5);
+}
+
 /// The search and broadcast objects published as start-up publishes them, over the fake archive.
 class ArchiveTracksWiringTest : public ::testing::Test
 {
