@@ -174,6 +174,10 @@ TEST(JsonBytes, RepeatedNamesReadAsTheParserReadsThem)
         R"({"a":{"x":1}, "b":0 ,"a":[1,2] , "a":3})",
         R"({"a":[{"k":{},"k":{"deep":[1]}}],"a":{"n":{"m":1,"m":{}}},"z":{"m":[],"m":[2]}})",
         R"({"\u0061":{"x":1},"a":5,"b\"":{},"b\"":"q"})",
+        // Names that differ only in a lone surrogate are different names.
+        R"({"?":1,"\ud800":2})",
+        R"({"\ud800":1,"\udc00":2})",
+        "{\"\xed\xa0\x80\":1,\"\\ud800\":2}",
         R"([{"a":{},"a":1},{"a":[],"b":2}])",
         R"({"a":{"x":1},"a":{"y":2},})",
         R"({"a":[1 2],"a":3})",

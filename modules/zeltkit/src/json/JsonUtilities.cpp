@@ -121,6 +121,39 @@ private:
         }
     }
 
+    /// \a text in UTF-8, with a lone surrogate written as the three bytes its code unit would
+    /// take (QString::toUtf8 makes it a '?', so "\ud800" would equal "?" and "\udc00"). Raw
+    /// text of a valid document never holds these bytes, which the parser refuses in UTF-8.
+    static std::string losslessUtf8(const QString& text)
+    {
+        std::string bytes;
+        bytes.reserve(std::size_t(text.size()) * 3);
+        const auto put = [&bytes](unsigned char c) { bytes.push_back(char(c)); };
+        for (int i = 0; i < text.size(); ++i) {
+            char32_t code = text.at(i).unicode();
+            if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+                ++i;
+            }
+            if (code < 0x80) {
+                put(code);
+            } else if (code < 0x800) {
+                put(0xc0 | (code >> 6));
+                put(0x80 | (code & 0x3f));
+            } else if (code < 0x10000) {
+                put(0xe0 | (code >> 12));
+                put(0x80 | ((code >> 6) & 0x3f));
+                put(0x80 | (code & 0x3f));
+            } else {
+                put(0xf0 | (code >> 18));
+                put(0x80 | ((code >> 12) & 0x3f));
+                put(0x80 | ((code >> 6) & 0x3f));
+                put(0x80 | (code & 0x3f));
+            }
+        }
+        return bytes;
+    }
+
     /// The name that a key's text spells, as UTF-8 (its text between the quotes when it holds no
     /// escape); empty when an escape is not valid.
     std::string_view name(const char* key, const char* keyEnd)
@@ -132,7 +165,7 @@ private:
         const QJsonDocument document = QJsonDocument::fromJson("[" + QByteArray(key, int(keyEnd - key)) + "]", &error);
         if (error.error != QJsonParseError::NoError)
             return std::string_view();
-        m_decoded.push_back(document.array().at(0).toString().toUtf8().toStdString());
+        m_decoded.push_back(losslessUtf8(document.array().at(0).toString()));
         return m_decoded.back();
     }
 
