@@ -82,6 +82,9 @@ private:
     /// Objects with more members than this look names up in a table.
     static constexpr std::size_t LinearSearchLimit = 16;
 
+    /// The deepest nesting of objects and arrays that Qt's parser accepts.
+    static constexpr std::size_t MaxDepth = 1024;
+
     struct Level
     {
         bool object = false;
@@ -224,7 +227,8 @@ private:
     }
 
     /// Walks the structure; false for any text that is not an object, array or value of the
-    /// JSON grammar at this level of detail (the parser checks the rest).
+    /// JSON grammar at this level of detail (the parser checks the rest), or that is nested
+    /// deeper than the parser accepts.
     bool scan()
     {
         m_at = m_begin;
@@ -271,6 +275,10 @@ private:
             } else if (expect != Value && expect != ValueOrClose) {
                 return false;
             } else if (c == '{' || c == '[') {
+                // The parser refuses deeper documents itself; past its limit the scan gives up
+                // before its work, and that of checking cut members, grows with the depth.
+                if (m_levels.size() >= MaxDepth)
+                    return false;
                 Level level;
                 level.object = c == '{';
                 level.first = m_members.size();
