@@ -190,6 +190,8 @@ void DcRecPlayer::stepTcp()
                 stop();
                 return;
             }
+            if (stopped())
+                return;
             // With repeat a step could go round the list for ever: one group that never ends, or
             // files without a single playable packet. One pass per step is the limit.
             if (++opened > fileList.size()) {
