@@ -305,6 +305,18 @@ TEST_F(RecPlayerTest, StopFromAReceiverEndsTheStep)
     }
 }
 
+TEST_F(RecPlayerTest, StopFromAReceiverOfTheFirstFileEndsThePlay)
+{
+    write("rec-a.eth", timed(16, 10));
+    write("rec-b.eth", timed(16, 20));
+    QObject::connect(&player, &DcRecPlayer::currentFileChanged, [&] { player.stop(); });
+    player.play();
+    EXPECT_EQ(trace.take(), (QStringList {"file rec-a.eth", "state 0"}));
+    EXPECT_EQ(player.state(), DcRecPlayer::StoppedState);
+    player.stepForward();
+    EXPECT_TRUE(trace.take().isEmpty()) << "no step, no next file while stopped";
+}
+
 TEST_F(RecPlayerTest, PlayRefusals)
 {
     QtMessageCapture log;

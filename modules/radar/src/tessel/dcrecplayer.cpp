@@ -122,6 +122,9 @@ void DcRecPlayer::play()
         emit errorOccured(QStringLiteral("Failed to open file"));
         return;
     }
+    // A receiver of the file's announcement may have stopped the player, which closed the file.
+    if (!curFile.isOpen())
+        return;
     timer->setInterval(tcpInterval);
     timer->start();
     setState(PlayingState);
