@@ -26,9 +26,19 @@ bool isHostAndPort(const QStringRef& authority)
     return hostAndPort.match(authority).hasMatch();
 }
 
+/// Whether \a url opens as an address with a plain user name and a password: a scheme, "//", a
+/// name of letters, digits, marks and underscores, and a colon.
+bool hasUserForm(const QString& url)
+{
+    static const QRegExp userForm(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]*://\\w+:"));
+    return QRegExp(userForm).indexIn(url) == 0;
+}
+
 /// Where the user information of \a url's authority is written: from after the "//" to the '@'
 /// that ends it, which is the last '@' before the first '/', '?' or '#' after the "//" (a raw '@'
-/// in the password does not end it, one in the path, query or fragment is no part of it).
+/// in the password does not end it, one in the path, query or fragment is no part of it). When
+/// a raw '/', '?' or '#' in the password comes first, the user information ends at an '@' after
+/// it (see below).
 UserInfo userInfo(const QString& url)
 {
     const int slashes = url.indexOf(QLatin1String("//"));
@@ -46,13 +56,30 @@ UserInfo userInfo(const QString& url)
     int end = authorityEnd(start);
     int at = end > start ? url.lastIndexOf(QLatin1Char('@'), end - 1) : -1;
     if (at < start) {
-        // A raw '/', '?' or '#' in a password ends the authority too early: what precedes it is
-        // then not a host with a port, and the user information runs on to an '@' after it. A
-        // host and port followed by an '@' in the path or query have no user information.
+        // A raw '/', '?' or '#' in a password ends the authority too early, and the user
+        // information runs on to an '@' after it. When what precedes that character is not a
+        // host with a port, it can only be a user and the start of a password.
         const QStringRef authority = url.midRef(start, end - start);
-        if (!authority.contains(QLatin1Char(':')) || isHostAndPort(authority))
+        if (!authority.contains(QLatin1Char(':')))
             return {};
-        const int first = url.indexOf(QLatin1Char('@'), end);
+        int first = -1;
+        if (!isHostAndPort(authority)) {
+            first = url.indexOf(QLatin1Char('@'), end);
+        } else if (hasUserForm(url)) {
+            // "admin:2024#Cam@host" reads as host and port too: a password may start with digits
+            // or with the special character. Masking too much is the safe side, but an '@' in a
+            // query or fragment after a path ("host:554/live?user=a@b") ends no user information.
+            bool path = false;
+            for (int i = end; i < url.size() && first < 0; ++i) {
+                const QChar c = url.at(i);
+                if (c == QLatin1Char('@'))
+                    first = i;
+                else if (c == QLatin1Char('/'))
+                    path = true;
+                else if (path && (c == QLatin1Char('?') || c == QLatin1Char('#')))
+                    break;
+            }
+        }
         if (first < 0)
             return {};
         end = authorityEnd(first);

@@ -236,9 +236,11 @@ TEST_F(RecPlayerTest, RepeatSkipPauseAndStep)
 TEST_F(RecPlayerTest, StopFromAReceiverEndsTheStep)
 {
     // The last packet of the first file is a group of its own: held over at the end of one step,
-    // emitted first in the next, where its receiver stops the player.
+    // emitted first in the next, where its receiver stops the player, or where the next file,
+    // opened for the rest of the step, is announced to a receiver that stops it.
     write("rec-a.eth", timed(16, 10) + timed(156, 10, 8) + timed(154, 20, 4));
     write("rec-b.eth", timed(16, 30) + timed(156, 30, 8));
+    write("rec-c.eth", timed(16, 40));
     const QByteArray last = timed(154, 20, 4);
     struct Case
     {
@@ -263,6 +265,14 @@ TEST_F(RecPlayerTest, StopFromAReceiverEndsTheStep)
              });
          },
          {"time 20", "state 0"}},
+        {"currentFileChanged",
+         [&] {
+             return QObject::connect(&player, &DcRecPlayer::currentFileChanged, [&](const QString& file) {
+                 if (file == "rec-b.eth")
+                     player.stop();
+             });
+         },
+         {"time 20", "packet 154", "file rec-b.eth", "state 0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.receiver);
@@ -288,10 +298,23 @@ TEST_F(RecPlayerTest, StopFromAReceiverEndsTheStep)
         EXPECT_EQ(trace.packets.size(), 2);
         player.stepForward();
         player.stepForward();
+        player.stepForward();
         EXPECT_EQ(trace.take(),
                   (QStringList {"time 20", "packet 154", "file rec-b.eth", "sync ok", "time 30", "packet 16",
-                                "packet 156", "state 0"}));
+                                "packet 156", "file rec-c.eth", "sync ok", "time 40", "packet 16", "state 0"}));
     }
+}
+
+TEST_F(RecPlayerTest, StopFromAReceiverOfTheFirstFileEndsThePlay)
+{
+    write("rec-a.eth", timed(16, 10));
+    write("rec-b.eth", timed(16, 20));
+    QObject::connect(&player, &DcRecPlayer::currentFileChanged, [&] { player.stop(); });
+    player.play();
+    EXPECT_EQ(trace.take(), (QStringList {"file rec-a.eth", "state 0"}));
+    EXPECT_EQ(player.state(), DcRecPlayer::StoppedState);
+    player.stepForward();
+    EXPECT_TRUE(trace.take().isEmpty()) << "no step, no next file while stopped";
 }
 
 TEST_F(RecPlayerTest, PlayRefusals)

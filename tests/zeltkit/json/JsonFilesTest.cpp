@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonParseError>
@@ -174,6 +175,10 @@ TEST(JsonBytes, RepeatedNamesReadAsTheParserReadsThem)
         R"({"a":{"x":1}, "b":0 ,"a":[1,2] , "a":3})",
         R"({"a":[{"k":{},"k":{"deep":[1]}}],"a":{"n":{"m":1,"m":{}}},"z":{"m":[],"m":[2]}})",
         R"({"\u0061":{"x":1},"a":5,"b\"":{},"b\"":"q"})",
+        // Names that differ only in a lone surrogate are different names.
+        R"({"?":1,"\ud800":2})",
+        R"({"\ud800":1,"\udc00":2})",
+        "{\"\xed\xa0\x80\":1,\"\\ud800\":2}",
         R"([{"a":{},"a":1},{"a":[],"b":2}])",
         R"({"a":{"x":1},"a":{"y":2},})",
         R"({"a":[1 2],"a":3})",
@@ -373,6 +378,37 @@ TEST(JsonBytes, LastOfRepeatedNamesWinsInObjectsOfEverySize)
     const QJsonObject read17 = json::fromByteArray(capture.text);
     EXPECT_EQ(compact(read17.value("k3").toObject()), R"({"":4})");
     EXPECT_EQ(compact(read17), compact(capture.value.toObject()));
+}
+
+TEST(JsonBytes, TooDeepADocumentIsRefusedAtOnce)
+{
+    // Each level repeats a name whose first member holds the level below, so cutting the replaced
+    // members would leave a shallow object: the parser alone refuses the depth, and so does the
+    // reading, without checking every replaced member on its own.
+    const auto nested = [](int depth) {
+        QByteArray text;
+        for (int i = 0; i < depth; ++i)
+            text += R"({"a":)";
+        text += "0";
+        for (int i = 0; i < depth; ++i)
+            text += R"(,"a":0})";
+        return text;
+    };
+    // The deepest document the parser takes is still read, with the last members winning.
+    EXPECT_EQ(json::fromByteArray(nested(1024)), (QJsonObject {{"a", 0}}));
+    EXPECT_TRUE(expectThrow<exception::json::InvalidJson>([&] { json::fromByteArray(nested(1025)); }));
+
+    const QByteArray text = nested(5000);
+    QElapsedTimer clock;
+    clock.start();
+    const auto error = expectThrow<exception::json::InvalidJson>([&text] { json::fromByteArray(text); });
+    const qint64 elapsed = clock.elapsed();
+    ASSERT_TRUE(error);
+    QJsonParseError deep;
+    deep.error = QJsonParseError::DeepNesting;
+    EXPECT_EQ(errorItem<exception::json::Error>(*error), deep.errorString());
+    // Milliseconds at this depth; each level checked on its own took several seconds.
+    EXPECT_LT(elapsed, 1500) << "ms";
 }
 
 TEST(JsonBytes, RepeatedObjectNamesDoNotGrowTheProcess)

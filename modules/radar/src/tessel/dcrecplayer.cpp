@@ -122,6 +122,9 @@ void DcRecPlayer::play()
         emit errorOccured(QStringLiteral("Failed to open file"));
         return;
     }
+    // A receiver of the file's announcement may have stopped the player, which closed the file.
+    if (!curFile.isOpen())
+        return;
     timer->setInterval(tcpInterval);
     timer->start();
     setState(PlayingState);
@@ -190,6 +193,8 @@ void DcRecPlayer::stepTcp()
                 stop();
                 return;
             }
+            if (stopped())
+                return;
             // With repeat a step could go round the list for ever: one group that never ends, or
             // files without a single playable packet. One pass per step is the limit.
             if (++opened > fileList.size()) {

@@ -82,6 +82,9 @@ private:
     /// Objects with more members than this look names up in a table.
     static constexpr std::size_t LinearSearchLimit = 16;
 
+    /// The deepest nesting of objects and arrays that Qt's parser accepts.
+    static constexpr std::size_t MaxDepth = 1024;
+
     struct Level
     {
         bool object = false;
@@ -121,6 +124,39 @@ private:
         }
     }
 
+    /// \a text in UTF-8, with a lone surrogate written as the three bytes its code unit would
+    /// take (QString::toUtf8 makes it a '?', so "\ud800" would equal "?" and "\udc00"). Raw
+    /// text of a valid document never holds these bytes, which the parser refuses in UTF-8.
+    static std::string losslessUtf8(const QString& text)
+    {
+        std::string bytes;
+        bytes.reserve(std::size_t(text.size()) * 3);
+        const auto put = [&bytes](unsigned char c) { bytes.push_back(char(c)); };
+        for (int i = 0; i < text.size(); ++i) {
+            char32_t code = text.at(i).unicode();
+            if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+                ++i;
+            }
+            if (code < 0x80) {
+                put(code);
+            } else if (code < 0x800) {
+                put(0xc0 | (code >> 6));
+                put(0x80 | (code & 0x3f));
+            } else if (code < 0x10000) {
+                put(0xe0 | (code >> 12));
+                put(0x80 | ((code >> 6) & 0x3f));
+                put(0x80 | (code & 0x3f));
+            } else {
+                put(0xf0 | (code >> 18));
+                put(0x80 | ((code >> 12) & 0x3f));
+                put(0x80 | ((code >> 6) & 0x3f));
+                put(0x80 | (code & 0x3f));
+            }
+        }
+        return bytes;
+    }
+
     /// The name that a key's text spells, as UTF-8 (its text between the quotes when it holds no
     /// escape); empty when an escape is not valid.
     std::string_view name(const char* key, const char* keyEnd)
@@ -132,7 +168,7 @@ private:
         const QJsonDocument document = QJsonDocument::fromJson("[" + QByteArray(key, int(keyEnd - key)) + "]", &error);
         if (error.error != QJsonParseError::NoError)
             return std::string_view();
-        m_decoded.push_back(document.array().at(0).toString().toUtf8().toStdString());
+        m_decoded.push_back(losslessUtf8(document.array().at(0).toString()));
         return m_decoded.back();
     }
 
@@ -191,7 +227,8 @@ private:
     }
 
     /// Walks the structure; false for any text that is not an object, array or value of the
-    /// JSON grammar at this level of detail (the parser checks the rest).
+    /// JSON grammar at this level of detail (the parser checks the rest), or that is nested
+    /// deeper than the parser accepts.
     bool scan()
     {
         m_at = m_begin;
@@ -238,6 +275,10 @@ private:
             } else if (expect != Value && expect != ValueOrClose) {
                 return false;
             } else if (c == '{' || c == '[') {
+                // The parser refuses deeper documents itself; past its limit the scan gives up
+                // before its work, and that of checking cut members, grows with the depth.
+                if (m_levels.size() >= MaxDepth)
+                    return false;
                 Level level;
                 level.object = c == '{';
                 level.first = m_members.size();

@@ -24,6 +24,13 @@ TEST(CameraStreamQmlTest, MasksEveryPasswordCharacter)
         {"rtsp://host:554/live?user=a@b", "rtsp://host:554/live?user=a@b"},
         {"rtsp://[::1]:554/live?user=a@b", "rtsp://[::1]:554/live?user=a@b"},
         {"rtsp://admin:p?ss@10.0.0.5/live?user=a@b", "rtsp://admin:****@10.0.0.5/live?user=a@b"},
+        // A '#', '/' or '?' in a password, with digits or nothing before it, reads as a host and
+        // port; an '@' after it that is not in a query or fragment after a path still ends it.
+        {"rtsp://admin:2024#Cam@10.0.0.5/live", "rtsp://admin:********@10.0.0.5/live"},
+        {"rtsp://admin:1234/x@host/live", "rtsp://admin:******@host/live"},
+        {"rtsp://admin:#abc@host/live", "rtsp://admin:****@host/live"},
+        {"rtsp://admin:12?x@host/live?user=a@b", "rtsp://admin:****@host/live?user=a@b"},
+        {"rtsp://host:554/live#x@y", "rtsp://host:554/live#x@y"},
         {"RTSP://admin:secret@host/live", "RTSP://admin:******@host/live"},
         {"rtsp://first.last:pw@host/live", "rtsp://first.last:**@host/live"},
         {"rtsp://user-1:pw@host/live", "rtsp://user-1:**@host/live"},
@@ -47,6 +54,10 @@ TEST(CameraStreamQmlTest, ShortFormShowsHostPortAndPath)
         {"rtsp://admin:pw@10.0.0.5/live?user=a@b", "10.0.0.5/live?user=a@b"},
         {"rtsp://admin:p@ss@10.0.0.5/live?user=a@b", "10.0.0.5/live?user=a@b"},
         {"rtsp://10.0.0.5/live?user=a@b", "10.0.0.5/live?user=a@b"},
+        {"rtsp://host:554/live?user=a@b", "host:554/live?user=a@b"},
+        {"rtsp://admin:2024#Cam@10.0.0.5/live", "10.0.0.5/live"},
+        {"rtsp://admin:1234/x@host/live", "host/live"},
+        {"rtsp://admin:#abc@host/live", "host/live"},
         {"RTSP://first.last:pw@10.0.0.5/live", "10.0.0.5/live"},
         {"rtsp://10.0.0.5/live", "10.0.0.5/live"},
         // QUrl keeps a path that is only the root.
@@ -102,6 +113,9 @@ TEST(CameraStreamQmlTest, AtSignsInPasswordAndQueryThroughThePage)
         {"'@' in both", "rtsp://admin:p@ss@10.0.0.5/live?user=a@b", "rtsp://admin:****@10.0.0.5/live?user=a@b",
          "10.0.0.5/live?user=a@b", "rtsp://admin:****@10.0.0.6/live?user=a@b",
          "rtsp://admin:p@ss@10.0.0.6/live?user=a@b"},
+        {"'#' after digits in the password", "rtsp://admin:2024#Cam@10.0.0.5/live",
+         "rtsp://admin:********@10.0.0.5/live", "10.0.0.5/live", "rtsp://admin:********@10.0.0.6/live",
+         "rtsp://admin:2024#Cam@10.0.0.6/live"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

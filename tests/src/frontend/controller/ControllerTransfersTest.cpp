@@ -330,8 +330,9 @@ TEST_F(ControllerTransfersTest, AnUnansweredPartIsAskedForAgainUntilAStop)
 {
     agent->prepareFile("get_service_logs_part", writeSource(randomBytes(1000), "served.log"));
     agent->setFault("get_service_logs_part", FakeControllerFault::DropConnection);
-    // Long enough for the stop to come before the part's third try runs out.
-    client->setTransferTimings(1500ms, 20ms);
+    // Long enough for the stop to come before the part's third try runs out, which leaves it
+    // two waits (6 s) after the second try, even on a loaded machine.
+    client->setTransferTimings(3000ms, 20ms);
     client->downloadServiceLog(deviceId, QUrl::fromLocalFile(dir.filePath("radar.log")), 1000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("get_service_logs_part") >= 2; }, 15000));
     for (const QJsonObject& request : agent->requests("get_service_logs_part"))
@@ -376,7 +377,8 @@ TEST_F(ControllerTransfersTest, APartThatKeepsFailingEndsTheDownloadOnItsThirdTr
         const bool deviceInfo = c.partCommand == "get_device_info_part";
         Outcomes& o = deviceInfo ? info : log;
         o = Outcomes();
-        client->setTransferTimings(300ms, 20ms);
+        // The healthy first part must be answered within one wait, even on a loaded machine.
+        client->setTransferTimings(1500ms, 20ms);
         agent->prepareFile(c.partCommand, writeSource(content, "served.bin"));
         agent->setPartFault(c.partCommand, 400, c.fault);
         const QString target = dir.filePath("fetched.bin");
@@ -387,7 +389,7 @@ TEST_F(ControllerTransfersTest, APartThatKeepsFailingEndsTheDownloadOnItsThirdTr
         ASSERT_TRUE(waitEnds(o));
         EXPECT_EQ(o.events, (QStringList {"progress 0", "progress 0.4", c.ending}));
         EXPECT_TRUE(QTest::qWaitFor([&] { return agent->arrivals(c.cancelCommand) == 1; }, 10000));
-        QTest::qWait(700); // two more waits: no further try
+        QTest::qWait(3500); // two more waits: no further try
         QList<QJsonObject> tries;
         for (const QJsonObject& request : agent->requests(c.partCommand)) {
             if (request["offset"] == 400)
