@@ -123,17 +123,14 @@ TEST_F(SteeringE2eTest, CameraWindowShowsFramesWithTheBoxWhereTheMetadataPutsIt)
     const QString url = site->devices().at(0).toObject().value("rtsp_url").toString();
     ASSERT_FALSE(url.isEmpty());
 
-    // The operator has set the stream up on the device.
-    QJsonObject devices = readCacheJson("orvex-oculon_devices.json");
-    QJsonArray list = devices.value("devices").toArray();
+    // The device list names the camera's stream, its full-size picture and its preview.
+    const QJsonArray list = readCacheJson("orvex-oculon_devices.json").value("devices").toArray();
     ASSERT_EQ(list.size(), 1);
-    orvexcore::Device device = orvexcore::Device::fromJson(list.at(0));
-    orvexcore::CameraSettings settings = device.settings().camera();
-    settings.streams.push_back({"Main", url, url});
-    device.settings().setCamera(settings);
-    list[0] = device.toJson();
-    devices.insert("devices", list);
-    writeFile(cacheFile("orvex-oculon_devices.json"), QJsonDocument(devices).toJson());
+    const auto streams = orvexcore::Device::fromJson(list.at(0)).settings().camera().streams;
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams.front().name, "Main");
+    EXPECT_EQ(streams.front().fullSizeUrl, url);
+    EXPECT_EQ(streams.front().previewUrl, url);
     ASSERT_TRUE(startClient());
     const QRect window = mainWindowGeometry();
     ASSERT_TRUE(window.isValid());
@@ -186,6 +183,11 @@ TEST_F(SteeringE2eTest, CameraWindowShowsFramesWithTheBoxWhereTheMetadataPutsIt)
     EXPECT_EQ(pixelsNear(shot, box.center(), 5, white, 60), 0);
     EXPECT_EQ(pixelsNear(shot, QPointF(box.left() - 12, box.center().y()), 3, white, 60), 0);
     EXPECT_EQ(pixelsNear(shot, QPointF(box.center().x(), box.top() - 12), 3, white, 60), 0);
+
+    // The picture moves: a later grab of the picture differs from this one.
+    const QImage still = shot;
+    EXPECT_TRUE(waitUntil([&] { return !sameArea(still, grab("camera_window_later"), video); }, 10000, 300))
+        << "two grabs of the playing picture are alike";
 
     // A stream that failed to play would have logged its source's failure.
     EXPECT_FALSE(clientLog().contains("GstRTSPSrc")) << clientLog().toStdString();
