@@ -193,4 +193,63 @@ TEST_F(SteeringE2eTest, CameraWindowShowsFramesWithTheBoxWhereTheMetadataPutsIt)
     EXPECT_FALSE(clientLog().contains("GstRTSPSrc")) << clientLog().toStdString();
 }
 
+/// A stream with a full-size address only: the camera window tells the state and rate of the
+/// picture it plays, not of a preview that never comes. Its statistics button turns green (12 or
+/// more frames a second) and the video indicator, shown while the video is not playing, goes.
+TEST_F(SteeringE2eTest, CameraWindowOfAStreamWithoutPreviewTellsThePictureItPlays)
+{
+    SiteOptions options;
+    options.devices = 1;
+    options.targets = 0;
+    options.firstAddress = loopback::e2eOperator.address(9);
+    options.extraArguments = QStringList {"--no-archive", "--no-agents", "--record", "events"};
+    const Site* site = startSite("site", options);
+    ASSERT_NE(site, nullptr);
+    QJsonObject devices = readCacheJson("orvex-oculon_devices.json");
+    QJsonArray list = devices.value("devices").toArray();
+    ASSERT_EQ(list.size(), 1);
+    orvexcore::Device device = orvexcore::Device::fromJson(list.at(0));
+    orvexcore::CameraSettings settings = device.settings().camera();
+    ASSERT_EQ(settings.streams.size(), 1u);
+    settings.streams.front().previewUrl.clear();
+    device.settings().setCamera(settings);
+    QJsonObject entry = device.toJson().toObject();
+    // The device's own entries the registry keeps beside its settings.
+    for (const char* key : {"id", "enabled", "credentials"})
+        entry.insert(QLatin1String(key), list.at(0).toObject().value(QLatin1String(key)));
+    list[0] = entry;
+    devices.insert("devices", list);
+    writeFile(cacheFile("orvex-oculon_devices.json"), QJsonDocument(devices).toJson());
+    ASSERT_TRUE(startClient());
+    const QRect window = mainWindowGeometry();
+    ASSERT_TRUE(window.isValid());
+
+    ASSERT_FALSE(clickAndSettle(window.topLeft() + QPoint(window.width() - 40, 199), "cameras_menu").isNull());
+    ASSERT_TRUE(click(window.topLeft() + QPoint(window.width() - 132, 278)));
+    const quint64 cameraWindow = findWindow("Site 1: Main", 20000);
+    ASSERT_NE(cameraWindow, 0u) << "no camera window";
+    const QRect frame = windowGeometry(cameraWindow);
+    ASSERT_TRUE(frame.isValid());
+    // The left of the row of buttons under the picture: the video indicator and the statistics.
+    const QRect indicators(frame.left(), frame.bottom() - 90, 120, 90);
+    const QColor green(76, 175, 80);
+    // The indicator blinks from deep orange through orange to yellow.
+    const QColor deepOrange(255, 87, 34);
+    const QColor orange(255, 152, 0);
+    const QColor yellow(255, 235, 59);
+    int greenPixels = 0;
+    int indicatorPixels = 0;
+    const bool told = waitUntil(
+        [&] {
+            const QImage shot = grab("camera_window_without_preview");
+            greenPixels = pixelsOfHue(shot, green, 0.4, indicators);
+            indicatorPixels = pixelsOfHue(shot, deepOrange, 0.4, indicators)
+                + pixelsOfHue(shot, orange, 0.4, indicators) + pixelsOfHue(shot, yellow, 0.4, indicators);
+            return greenPixels > 20 && indicatorPixels == 0;
+        },
+        30000, 500);
+    EXPECT_TRUE(told) << "statistics " << greenPixels << " green pixels, video indicator " << indicatorPixels
+                      << " pixels";
+}
+
 } // namespace zelttest::e2e
