@@ -182,6 +182,11 @@ int SimDevice::webSocketPeers() const
     return m_device->webSocketPeers();
 }
 
+QJsonObject SimDevice::radarSettings() const
+{
+    return m_radar->settings();
+}
+
 void SimDevice::start()
 {
     m_device->start();

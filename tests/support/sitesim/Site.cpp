@@ -9,6 +9,7 @@
 #include <core/alarm/AlarmSettings.h>
 #include <core/archive/SettingsStorage.h>
 #include <core/devices/Device.h>
+#include <core/tracks/FiltrationSettings.h>
 #include <core/zones/GeoZoneStorage.h>
 #include <core/zones/LogicalZoneList.h>
 
@@ -256,6 +257,17 @@ void Site::start()
         device.login = m_options.login;
         device.password = m_options.password;
         device.serviceSettings = serviceSettings;
+        // The sections every service holds, as the client's device list has them at first.
+        {
+            const QJsonObject client
+                = orvexcore::Device(QStringLiteral("Site %1").arg(siteIndex + 1), Model::TQ_210,
+                                    http::ConnectionSettings {device.address, m_options.httpPort})
+                      .toJson()
+                      .toObject();
+            for (const char* section : {"camera", "general"})
+                device.serviceSettings.insert(QLatin1String(section), client.value(QLatin1String(section)));
+            device.serviceSettings.insert(QStringLiteral("filtration"), json::toValue(orvexcore::FiltrationSettings()));
+        }
         device.faultAfter = m_options.faultAfter;
         for (const auto& [route, index] : m_options.refusals) {
             if (index < 0 || index == i)
@@ -561,6 +573,8 @@ void Site::writeClientFiles() const
             device.settings().setCamera(camera);
         }
         QJsonObject entry = device.toJson().toObject();
+        // The radar as its service has it, so that the first comparison finds nothing to change.
+        entry.insert(QStringLiteral("radar"), sim.radarSettings());
         entry.insert(QStringLiteral("id"), sim.deviceId());
         entry.insert(QStringLiteral("enabled"), true);
         entry.insert(QStringLiteral("credentials"),

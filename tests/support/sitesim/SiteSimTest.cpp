@@ -617,6 +617,10 @@ TEST(SiteSimProgram, WritesTheSiteAndTheClientFilesAndEndsOnSigterm)
         const QString url = devices.at(i).toObject().value("rtsp_url").toString();
         EXPECT_EQ(streams.front().fullSizeUrl, url);
         EXPECT_EQ(streams.front().previewUrl, url);
+        // Its radar as the service has it: in service.
+        const auto radar = json::fromValue<orvexcore::RadarSettings>(entries.at(i).toObject().value("radar"));
+        EXPECT_TRUE(radar.connectionOn);
+        EXPECT_TRUE(radar.workzone.isInitialized());
     }
     // The archive map looks at the site.
     const QJsonObject archiveView
