@@ -115,8 +115,8 @@ struct FakeArchive::Private
 
     QDateTime recordedEnd() const
     {
-        const qint64 seconds = options.recorded.count() > 0 ? qint64(options.recorded.count())
-                                                            : qint64(options.days) * 86400;
+        const qint64 seconds
+            = options.recorded.count() > 0 ? qint64(options.recorded.count()) : qint64(options.days) * 86400;
         return options.begin.addSecs(seconds);
     }
 

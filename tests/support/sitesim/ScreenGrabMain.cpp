@@ -25,7 +25,8 @@ int main(int argc, char** argv)
         }
     }
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || !screen->grabWindow(0, area[0], area[1], area[2], area[3]).save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+    if (!screen
+        || !screen->grabWindow(0, area[0], area[1], area[2], area[3]).save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "screen-grab: cannot grab the screen into %s\n", argv[1]);
         return 1;
     }

@@ -97,9 +97,9 @@ SimDevice::SimDevice(SimDeviceOptions options, Recorder* recorder, QObject* pare
     radarSettings.position.coord = m_options.scenario.centre;
     radarSettings.connectionOn = true;
     radarSettings.powerOn = true;
-    radarSettings.workzone = oculon::RadarWorkzone(
-        oculon::RadarWorkzone::defaultZones(Model::TQ_210, DeviceType::SECTORS_360), DeviceType::SECTORS_360,
-        Sector::SECTOR_0);
+    radarSettings.workzone
+        = oculon::RadarWorkzone(oculon::RadarWorkzone::defaultZones(Model::TQ_210, DeviceType::SECTORS_360),
+                                DeviceType::SECTORS_360, Sector::SECTOR_0);
     m_radar = std::make_unique<FakeRadar>(*m_device, json::toValue(radarSettings).toObject());
     m_radar->setUnitState(QStringLiteral("CONNECTED"), false);
     m_radar->setConfirmDelay(std::chrono::milliseconds(300));

@@ -259,11 +259,10 @@ void Site::start()
         device.serviceSettings = serviceSettings;
         // The sections every service holds, as the client's device list has them at first.
         {
-            const QJsonObject client
-                = orvexcore::Device(QStringLiteral("Site %1").arg(siteIndex + 1), Model::TQ_210,
-                                    http::ConnectionSettings {device.address, m_options.httpPort})
-                      .toJson()
-                      .toObject();
+            const QJsonObject client = orvexcore::Device(QStringLiteral("Site %1").arg(siteIndex + 1), Model::TQ_210,
+                                                         http::ConnectionSettings {device.address, m_options.httpPort})
+                                           .toJson()
+                                           .toObject();
             for (const char* section : {"camera", "general"})
                 device.serviceSettings.insert(QLatin1String(section), client.value(QLatin1String(section)));
             device.serviceSettings.insert(QStringLiteral("filtration"), json::toValue(orvexcore::FiltrationSettings()));
@@ -599,16 +598,17 @@ void Site::writeClientFiles() const
         std::log2(156543.0 * std::cos(m_options.centre.latitude() * M_PI / 180) * 1100 / spanMetres), 3.0, 16.0);
     // The archive map over the same site: its window is smaller, so a step further out.
     writeJson(client.filePath(QStringLiteral("orvex-oculon_archive_prefs.json")),
-              QJsonObject {{"map_display", QJsonObject {{"3D", false},
-                                                        {"bearing", 0},
-                                                        {"latitude", m_options.centre.latitude()},
-                                                        {"longitude", m_options.centre.longitude()},
-                                                        {"name", "View"},
-                                                        {"radar_theme", "DARK"},
-                                                        {"satellite", false},
-                                                        {"target_icon_size", 18},
-                                                        {"tilt", 0},
-                                                        {"zoom", std::floor(zoom * 10) / 10 - 0.5}}},
+              QJsonObject {{"map_display",
+                            QJsonObject {{"3D", false},
+                                         {"bearing", 0},
+                                         {"latitude", m_options.centre.latitude()},
+                                         {"longitude", m_options.centre.longitude()},
+                                         {"name", "View"},
+                                         {"radar_theme", "DARK"},
+                                         {"satellite", false},
+                                         {"target_icon_size", 18},
+                                         {"tilt", 0},
+                                         {"zoom", std::floor(zoom * 10) / 10 - 0.5}}},
                            {"plugin", QJsonObject {{"name", "osm"}}}});
     writeJson(client.filePath(QStringLiteral("orvex-oculon.conf")),
               QJsonObject {{"map_parameters",

@@ -26,8 +26,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -473,10 +473,10 @@ TEST_F(SimDeviceTest, TheRadarIsInServiceWithARangeSectorsAndAWorkZoneTheClientC
     // The operator narrows the first zone of the first sector.
     oculon::RadarWorkzone changed = settings.workzone;
     changed.sectors[0].zones[0].radiusMax = 300;
-    EXPECT_EQ(zelttest::runCall(client.httpPost("radar/set_workzone",
-                                                QJsonObject {{"workzone", json::toValue(changed)}}))
-                  .successes,
-              1);
+    EXPECT_EQ(
+        zelttest::runCall(client.httpPost("radar/set_workzone", QJsonObject {{"workzone", json::toValue(changed)}}))
+            .successes,
+        1);
     EXPECT_EQ(readSettings().workzone, changed);
 }
 
@@ -634,12 +634,13 @@ TEST(SiteSimProgram, WritesTheSiteAndTheClientFilesAndEndsOnSigterm)
     // The archive's recorded video answers where the client asks for it: the archive's address,
     // the cameras' port and path.
     {
-        const QJsonObject stream = QJsonDocument::fromJson(readFile(directory.filePath("client/orvex-oculon_archive.json")))
-                                       .object()
-                                       .value("stream")
-                                       .toObject()
-                                       .value("rtsp")
-                                       .toObject();
+        const QJsonObject stream
+            = QJsonDocument::fromJson(readFile(directory.filePath("client/orvex-oculon_archive.json")))
+                  .object()
+                  .value("stream")
+                  .toObject()
+                  .value("rtsp")
+                  .toObject();
         const QString archive = loopback::siteSim.address(10);
         EXPECT_EQ(stream.value("host").toString(), archive);
         QTcpSocket rtsp;
