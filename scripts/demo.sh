@@ -89,7 +89,7 @@ if [ -n "${DEMO_SCREENSHOT:-}" ]; then
     # The client's window alone, as an operator sees it: the alarm list (it opens with the first
     # alarm) and the first camera's window, picked from the Cameras menu and laid over the map's
     # lower right corner.
-    window="$(xdotool search --onlyvisible --name '^Oculon' | head -n 1)"
+    window="$(xdotool search --onlyvisible --name '^Oculon' | head -n 1 || true)"
     if [ -z "$window" ]; then
         echo "demo: no client window to grab" >&2
         exit 1
@@ -100,7 +100,7 @@ if [ -n "${DEMO_SCREENSHOT:-}" ]; then
     sleep 2
     xdotool mousemove $((main_x + main_width - 132)) $((main_y + 278)) click 1
     for _ in $(seq 1 100); do
-        camera="$(xdotool search --onlyvisible --name '^Site 1: ' | head -n 1)"
+        camera="$(xdotool search --onlyvisible --name '^Site 1: ' | head -n 1 || true)"
         [ -n "$camera" ] && break
         sleep 0.1
     done
