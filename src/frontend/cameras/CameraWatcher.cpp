@@ -108,7 +108,7 @@ void CameraWatcher::removeStreams(const CameraSettings& settings)
 void CameraWatcher::appendStreams(const CameraSettings& settings)
 {
     while (m_streams.size() < settings.streams.size())
-        makeStream();
+        makeStream(settings.streams[m_streams.size()]);
 }
 
 void CameraWatcher::updateStreams(const CameraSettings& settings)
@@ -121,10 +121,16 @@ void CameraWatcher::updateStreams(const CameraSettings& settings)
     }
 }
 
-void CameraWatcher::makeStream()
+void CameraWatcher::makeStream(const CameraSettings::Stream& entry)
 {
     auto* stream
         = new CameraStreamImpl(m_streamSettings, m_oculonConfig, m_linkPolicySettings, this, m_providerFactory);
+    // A new stream is given its addresses before it goes online: online first, its preview link
+    // would try an empty address once and log that failure at every start. Its settings already
+    // hold these values, so nothing is written back for them.
+    stream->setName(entry.name);
+    stream->setFullSizeUrl(entry.fullSizeUrl);
+    stream->setPreviewUrl(entry.previewUrl);
     const auto* signalHolder = stream->streamSourceSignals().get();
     connect(signalHolder, &orvexcore::CameraStreamSourceSignals::nameChanged, this,
             [this, stream](const QString& value) { writeBack(stream, &CameraSettings::Stream::name, value); });

@@ -50,7 +50,7 @@ private:
     void removeStreams(const orvexcore::CameraSettings& settings);
     void appendStreams(const orvexcore::CameraSettings& settings);
     void updateStreams(const orvexcore::CameraSettings& settings);
-    void makeStream();
+    void makeStream(const orvexcore::CameraSettings::Stream& entry);
     void writeBack(const orvexcore::CameraStream* stream, QString orvexcore::CameraSettings::Stream::*field,
                    const QString& value);
 

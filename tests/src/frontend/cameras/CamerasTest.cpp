@@ -189,6 +189,37 @@ TEST_F(CamerasTest, ManagerFollowsTheRegistry)
     EXPECT_EQ(manager.getCamera(d)->streams().size(), 1);
 }
 
+TEST_F(CamerasTest, NewStreamsGoOnlineOnTheirAddresses)
+{
+    // Streams made at start and a stream added later: every link that starts connecting starts
+    // on the stream's address, never on an empty one (a real link logs that as a failure).
+    const QString id = addDevice("A", 2);
+    CameraWatcher camera(settings, config, &device(id), device(id).weakCamera(), FakeFrameProvider::factory(&made));
+    camera.addStream("third", "rtsp://cam/full2", "rtsp://cam/preview2");
+    ASSERT_EQ(camera.streams().size(), 3u);
+    int previews = 0;
+    for (const FakeFrameProvider* provider : made) {
+        for (const QString& url : provider->connectingUrls)
+            EXPECT_FALSE(url.isEmpty()) << provider->objectName().toStdString() << " went online without an address";
+        if (provider->objectName() == "PreviewProvider") {
+            ++previews;
+            ASSERT_EQ(provider->connectingUrls.size(), 1u);
+            EXPECT_EQ(provider->connectingUrls.front(), provider->url());
+            EXPECT_TRUE(provider->url().startsWith("rtsp://cam/preview"));
+        }
+    }
+    EXPECT_EQ(previews, 3);
+    // The settings still hold what they held: nothing was written back over them.
+    const auto stored = device(id).settings().camera().streams;
+    ASSERT_EQ(stored.size(), 3u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(stored[i].name, streamEntries(2)[i].name);
+        EXPECT_EQ(stored[i].previewUrl, streamEntries(2)[i].previewUrl);
+        EXPECT_EQ(stored[i].fullSizeUrl, streamEntries(2)[i].fullSizeUrl);
+    }
+    EXPECT_EQ(stored[2].previewUrl, "rtsp://cam/preview2");
+}
+
 TEST_F(CamerasTest, AdapterListsStreamsAndOutlivesItsCamera)
 {
     const QString id = addDevice("A", 2);

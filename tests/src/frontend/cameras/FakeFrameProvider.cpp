@@ -23,6 +23,7 @@ void FakeFrameProvider::switchToOnline()
     ++onlineCalls;
     if (disconnecting || m_state != StableLinkState::OFFLINE)
         return;
+    connectingUrls.push_back(m_url);
     report(StableLinkState::CONNECTING);
 }
 

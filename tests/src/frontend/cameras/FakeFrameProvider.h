@@ -46,6 +46,8 @@ public:
     int onlineCalls = 0;
     int offlineCalls = 0;
     std::vector<QString> urls;
+    /// The address each switch from OFFLINE to CONNECTING started on.
+    std::vector<QString> connectingUrls;
     int m_fps = 0;
 
     /// The factory for the stream, camera, manager and facade: every provider made is listed in
