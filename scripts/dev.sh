@@ -68,6 +68,21 @@ case "$command" in
             done
             echo "load: ${#load_pids[@]} busy loops at nice 19"
         fi
+        # The suites bind fixed ports on the loopback addresses of tests/support/LoopbackBlocks.h.
+        # Each run moves that whole table by an offset no other run holds (a lock file per offset,
+        # held until this script ends), so two checkouts can run their suites at once. Offset 0,
+        # the table as written, is left to runs of ctest by hand.
+        if [ -z "${ZELT_LOOPBACK_OFFSET:-}" ]; then
+            for offset in $(seq 1 199); do
+                exec {loopback_lock}>"/tmp/orvex-loopback-offset-$offset.lock"
+                if flock -n "$loopback_lock"; then
+                    export ZELT_LOOPBACK_OFFSET="$offset"
+                    break
+                fi
+                exec {loopback_lock}>&-
+            done
+            echo "loopback addresses: table moved by ${ZELT_LOOPBACK_OFFSET:?no free loopback offset} (127.${ZELT_LOOPBACK_OFFSET}.x.y)"
+        fi
         # A test that fails is run once more: the suites talk to real peers over loopback under
         # whatever else the machine runs, and a second failure still fails the run.
         # Most tests wait on peers and timers rather than compute, so even a two-core machine runs

@@ -1,6 +1,7 @@
 // Logins, device records and the device registry against fake device services on 127.0.0.65
 // and 127.0.0.66.
 #include "ConnectionTestSupport.h"
+#include "LoopbackBlocks.h"
 
 #include "LogCapture.h"
 #include "TestSupport.h"
@@ -66,7 +67,7 @@ QJsonObject deviceRecord(const QString& id, const http::ConnectionSettings& addr
 
 TEST(DeviceAuthenticationTest, BasicThenRefreshAndFailures)
 {
-    auto service = startDeviceService("127.0.0.65");
+    auto service = startDeviceService(zelttest::loopback::devices.address(4));
     DeviceAuthentication login(service->httpSettings(), {"admin", ""}, http::Token(), "a");
     std::vector<LoginState> states;
     QObject::connect(&login, &DeviceAuthentication::stateChanged, [&](LoginState state) { states.push_back(state); });
@@ -104,7 +105,7 @@ TEST(DeviceAuthenticationTest, BasicThenRefreshAndFailures)
 
 TEST(DeviceAuthenticationTest, FailureKeepsTheRefreshTokenAndSettersOnlySignal)
 {
-    auto service = startDeviceService("127.0.0.65");
+    auto service = startDeviceService(zelttest::loopback::devices.address(4));
     DeviceAuthentication login(service->httpSettings(), {"admin", ""}, http::Token {"stale", {}}, "a");
     QSignalSpy settings(&login, &DeviceAuthentication::settingsChanged);
     login.setCredentials(login.credentials());
@@ -119,7 +120,7 @@ TEST(DeviceAuthenticationTest, FailureKeepsTheRefreshTokenAndSettersOnlySignal)
 
 TEST(DeviceAuthenticationTest, AnswerAfterDestructionIsDropped)
 {
-    auto service = startDeviceService("127.0.0.65");
+    auto service = startDeviceService(zelttest::loopback::devices.address(4));
     service->setFault("login", FakeFault::Delay, std::chrono::milliseconds(300));
     {
         DeviceAuthentication login(service->httpSettings(), {"admin", ""}, http::Token(), "a");
@@ -206,7 +207,7 @@ TEST(DeviceRecordTest, WeakReferencesLockWhileTheDeviceLivesAndExpireWhenItGoes)
 
 TEST(DeviceRecordTest, EnabledDeviceConnectsLogsInAndHandsOverTheToken)
 {
-    auto service = startDeviceService("127.0.0.66");
+    auto service = startDeviceService(zelttest::loopback::devices.address(5));
     std::vector<Device> devices;
     devices.push_back(Device::fromJson(deviceRecord("d1", service->httpSettings(), true)));
     devices.reserve(8); // moves the device: its wiring must survive

@@ -2,6 +2,7 @@
 // scenario here runs through each of them. The fake services bind 127.0.0.61 to 127.0.0.64 on
 // the fixed device WebSocket port.
 #include "ConnectionTestSupport.h"
+#include "LoopbackBlocks.h"
 
 #include "LogCapture.h"
 #include "TestSupport.h"
@@ -109,7 +110,7 @@ std::unique_ptr<FakeDevice> startFake(const QString& address)
 
 TEST_P(SupervisedConnection, StaysIdleUntilStarted)
 {
-    Subject subject(GetParam(), "127.0.0.61", 80);
+    Subject subject(GetParam(), zelttest::loopback::devices.address(0), 80);
     QTest::qWait(100);
     EXPECT_EQ(subject.state(), State::Disconnected);
     EXPECT_TRUE(subject.states().empty());
@@ -117,19 +118,19 @@ TEST_P(SupervisedConnection, StaysIdleUntilStarted)
 
 TEST_P(SupervisedConnection, ConnectsAndIgnoresStartWhileConnected)
 {
-    auto fake = startFake("127.0.0.61");
-    Subject subject(GetParam(), "127.0.0.61", fake->httpSettings().port);
+    auto fake = startFake(zelttest::loopback::devices.address(0));
+    Subject subject(GetParam(), zelttest::loopback::devices.address(0), fake->httpSettings().port);
     LogCapture log;
     subject.start();
     ASSERT_TRUE(waitUntil([&] { return subject.state() == State::Connected; }));
     EXPECT_EQ(subject.states(), (std::vector<State> {State::Connecting, State::Connected}));
     EXPECT_TRUE(log.contains(subject.prefix() + " state set to CONNECTING"));
-    EXPECT_TRUE(log.contains(subject.prefix() + " websocket connected to ws://127.0.0.61:23502"));
+    EXPECT_TRUE(log.contains(subject.prefix() + " websocket connected to ws://" + zelttest::loopback::devices.address(0).toStdString() + ":23502"));
 
     subject.start();
     QTest::qWait(700);
     EXPECT_EQ(subject.states().size(), 2u) << "start while connected changes nothing";
-    EXPECT_TRUE(log.contains(subject.prefix() + " pong ws://127.0.0.61:23502 in "));
+    EXPECT_TRUE(log.contains(subject.prefix() + " pong ws://" + zelttest::loopback::devices.address(0).toStdString() + ":23502 in "));
 
     subject.restart();
     ASSERT_TRUE(waitUntil([&] { return subject.states().size() == 5; }));
@@ -146,7 +147,7 @@ TEST_P(SupervisedConnection, ConnectsAndIgnoresStartWhileConnected)
 TEST_P(SupervisedConnection, UnusableAddressStops)
 {
     for (const auto& [host, port] :
-         std::vector<std::pair<QString, int>> {{"", 80}, {"127.0.0.61", 0}, {"127.0.0.61", -1}}) {
+         std::vector<std::pair<QString, int>> {{"", 80}, {zelttest::loopback::devices.address(0), 0}, {zelttest::loopback::devices.address(0), -1}}) {
         Subject subject(GetParam(), host, port);
         LogCapture log(SeverityLevel::Warning);
         subject.start();
@@ -163,14 +164,14 @@ TEST_P(SupervisedConnection, UnusableAddressStops)
 TEST_P(SupervisedConnection, PongTimeoutReopensAtOnce)
 {
     SilentWebSocketPeer silent;
-    ASSERT_TRUE(silent.listen("127.0.0.62", orvexcore::DeviceConnection::webSocketPort));
-    Subject subject(GetParam(), "127.0.0.62", 80);
+    ASSERT_TRUE(silent.listen(zelttest::loopback::devices.address(1), orvexcore::DeviceConnection::webSocketPort));
+    Subject subject(GetParam(), zelttest::loopback::devices.address(1), 80);
     LogCapture log;
     subject.start();
     ASSERT_TRUE(waitUntil([&] { return subject.states().size() >= 4; })) << ::testing::PrintToString(log.messages());
     EXPECT_EQ(std::vector<State>(subject.states().begin(), subject.states().begin() + 4),
               (std::vector<State> {State::Connecting, State::Connected, State::Disconnected, State::Connecting}));
-    EXPECT_EQ(log.messages(SeverityLevel::Error).at(0), subject.prefix() + " pong timeout ws://127.0.0.62:23502");
+    EXPECT_EQ(log.messages(SeverityLevel::Error).at(0), subject.prefix() + " pong timeout ws://" + zelttest::loopback::devices.address(1).toStdString() + ":23502");
     EXPECT_GE(silent.ignoredBytes(), 1);
     subject.stop();
 }
@@ -179,8 +180,8 @@ TEST_P(SupervisedConnection, OpenTimeoutAbortsAndRetries)
 {
     // Accepts the TCP connection and never answers the handshake.
     QTcpServer mute;
-    ASSERT_TRUE(mute.listen(QHostAddress("127.0.0.63"), orvexcore::DeviceConnection::webSocketPort));
-    Subject subject(GetParam(), "127.0.0.63", 80);
+    ASSERT_TRUE(mute.listen(QHostAddress(zelttest::loopback::devices.address(2)), orvexcore::DeviceConnection::webSocketPort));
+    Subject subject(GetParam(), zelttest::loopback::devices.address(2), 80);
     LogCapture log;
     subject.start();
     ASSERT_TRUE(waitUntil([&] { return subject.states().size() >= 3; }));
@@ -188,22 +189,22 @@ TEST_P(SupervisedConnection, OpenTimeoutAbortsAndRetries)
               (std::vector<State> {State::Connecting, State::Disconnected, State::Connecting}));
     const auto errors = log.messages(SeverityLevel::Error);
     ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors[0], subject.prefix() + " websocket open timeout ws://127.0.0.63:23502");
+    EXPECT_EQ(errors[0], subject.prefix() + " websocket open timeout ws://" + zelttest::loopback::devices.address(2).toStdString() + ":23502");
     subject.stop();
 }
 
 TEST_P(SupervisedConnection, ReconnectsAfterTheServiceRestarts)
 {
-    auto fake = startFake("127.0.0.64");
+    auto fake = startFake(zelttest::loopback::devices.address(3));
     const int port = fake->httpSettings().port;
-    Subject subject(GetParam(), "127.0.0.64", port);
+    Subject subject(GetParam(), zelttest::loopback::devices.address(3), port);
     subject.start();
     ASSERT_TRUE(waitUntil([&] { return subject.state() == State::Connected; }));
     fake.reset();
     ASSERT_TRUE(waitUntil([&] { return subject.state() != State::Connected; }));
     const auto lossAt = subject.states().size();
     EXPECT_EQ(subject.states().at(lossAt - 1), State::Disconnected);
-    fake = startFake("127.0.0.64");
+    fake = startFake(zelttest::loopback::devices.address(3));
     ASSERT_TRUE(waitUntil([&] { return subject.state() == State::Connected; }));
     // One loss is one DISCONNECTED, however many socket signals it raised.
     int disconnections = 0;
