@@ -514,8 +514,9 @@ for i in $(seq 1 100); do grep -q 'fake-device ready' "$ROOT/fake-a-$1.out" && b
 "$PROGRAM" > "$ROOT/client-$1.out" 2>&1 &
 client=$!
 wait_for_log "$2" || { echo "never seen: $2"; kill -9 $client; exit 13; }
-for i in $(seq 1 100); do [ -s /var/lib/orvex/cache/orvex-oculon_alarms.json ] && break; sleep 0.1; done
-sleep 2
+# Until the journal file holds both events.
+journal_rows() { grep -o '"current_level"' /var/lib/orvex/cache/orvex-oculon_alarms.json 2>/dev/null | wc -l; }
+for i in $(seq 1 600); do rows=$(journal_rows); [ "$rows" -ge 2 ] && break; sleep 0.1; done
 kill -$3 $client
 wait $client
 echo $? > "$ROOT/client-$1.status"
