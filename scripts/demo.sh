@@ -5,7 +5,8 @@
 # mount and IPC namespaces, so that a real installation's files are never touched.
 #   bash scripts/demo.sh BUILD_DIR [site-sim options...]
 # DEMO_DIR (default BUILD_DIR/demo) keeps the client's files between runs; DEMO_SCREENSHOT=FILE
-# grabs the screen into FILE after DEMO_SCREENSHOT_AFTER seconds (default 40) and ends the demo.
+# opens the first camera's window after DEMO_SCREENSHOT_AFTER seconds (default 40), grabs the
+# client's window with it and the alarm list into FILE, and ends the demo.
 # Ctrl-C ends the client and the simulation.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,22 +26,21 @@ done
 site_pid=""
 client_pid=""
 xvfb_pid=""
-stop() {
-    trap - INT TERM EXIT
-    [ -n "$client_pid" ] && kill -TERM "$client_pid" 2>/dev/null || true
-    [ -n "$site_pid" ] && kill -TERM "$site_pid" 2>/dev/null || true
-    # Bounded: whatever does not end within ten seconds is killed.
+# Ends the process $1 with SIGTERM, bounded: what has not ended within ten seconds is killed.
+end_process() {
+    [ -n "$1" ] || return 0
+    kill -TERM "$1" 2>/dev/null || return 0
     for _ in $(seq 1 100); do
-        alive=""
-        for pid in $client_pid $site_pid; do
-            kill -0 "$pid" 2>/dev/null && alive=1
-        done
-        [ -z "$alive" ] && break
+        kill -0 "$1" 2>/dev/null || return 0
         sleep 0.1
     done
-    for pid in $client_pid $site_pid; do
-        kill -KILL "$pid" 2>/dev/null || true
-    done
+    kill -KILL "$1" 2>/dev/null || true
+}
+stop() {
+    trap - INT TERM EXIT
+    # The client first, so that it does not see its peers go and log their loss.
+    end_process "$client_pid"
+    end_process "$site_pid"
     [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
 }
@@ -86,7 +86,30 @@ echo "demo: the client runs against the simulated site of $demo_dir/site (site.j
 
 if [ -n "${DEMO_SCREENSHOT:-}" ]; then
     sleep "${DEMO_SCREENSHOT_AFTER:-40}"
-    "$build_dir/bin/screen-grab" "$DEMO_SCREENSHOT"
+    # The client's window alone, as an operator sees it: the alarm list (it opens with the first
+    # alarm) and the first camera's window, picked from the Cameras menu and laid over the map's
+    # lower right corner.
+    window="$(xdotool search --onlyvisible --name '^Oculon' | head -n 1 || true)"
+    if [ -z "$window" ]; then
+        echo "demo: no client window to grab" >&2
+        exit 1
+    fi
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    main_x=$X main_y=$Y main_width=$WIDTH main_height=$HEIGHT
+    xdotool mousemove $((main_x + main_width - 40)) $((main_y + 199)) click 1
+    sleep 2
+    xdotool mousemove $((main_x + main_width - 132)) $((main_y + 278)) click 1
+    for _ in $(seq 1 100); do
+        camera="$(xdotool search --onlyvisible --name '^Site 1: ' | head -n 1 || true)"
+        [ -n "$camera" ] && break
+        sleep 0.1
+    done
+    if [ -n "$camera" ]; then
+        xdotool windowsize "$camera" 480 360
+        xdotool windowmove "$camera" $((main_x + main_width - 500)) $((main_y + main_height - 370))
+    fi
+    sleep "${DEMO_SCREENSHOT_SETTLE:-8}"
+    "$build_dir/bin/screen-grab" "$DEMO_SCREENSHOT" "$main_x" "$main_y" "$main_width" "$main_height"
     exit 0
 fi
 wait "$client_pid" || true

@@ -61,7 +61,10 @@ SVG = {
     "list.svg": f'<path d="M8 6 L20 6 M8 12 L20 12 M8 18 L20 18" {S}/><circle cx="4" cy="6" r="1.3" {F}/><circle cx="4" cy="12" r="1.3" {F}/><circle cx="4" cy="18" r="1.3" {F}/>',
     "list_alt.svg": f'<rect x="3" y="3" width="18" height="18" rx="2" {S}/><path d="M10 8 L17 8 M10 12 L17 12 M10 16 L17 16 M7 8 L7 8 M7 12 L7 12 M7 16 L7 16" {S}/>',
     "load.svg": f'<path d="M4 16 L4 20 L20 20 L20 16 M12 16 L12 4 M7 9 L12 4 L17 9" {S}/>',
-    "location.svg": f'<path d="M12 22 C12 22 5 14 5 9 A7 7 0 0 1 19 9 C19 14 12 22 12 22 Z" {S}/><circle cx="12" cy="9" r="2.5" {F}/>',
+    # Filled: on the map it is drawn at half size and tinted by the radar's state, which a thin
+    # outline would hardly show.
+    "location.svg": '<path fill-rule="evenodd" d="M12 23 C12 23 4 14.5 4 9 A8 8 0 0 1 20 9 C20 14.5 12 23 12 23 Z'
+                    ' M12 6 A3 3 0 1 0 12 12 A3 3 0 1 0 12 6 Z" fill="#000000"/>',
     "map_plan.svg": f'<path d="M3 6 L9 3 L15 6 L21 3 L21 18 L15 21 L9 18 L3 21 Z M9 3 L9 18 M15 6 L15 21" {S}/>',
     "menu.svg": f'<path d="M4 6 L20 6 M4 12 L20 12 M4 18 L20 18" {S}/>',
     "missing.svg": f'<circle cx="12" cy="12" r="9" {S}/><path d="M8 8 L16 16 M16 8 L8 16" {S}/>',

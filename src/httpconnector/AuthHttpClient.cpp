@@ -55,6 +55,17 @@ void checkResult(const httplib::Result& result)
 
 } // namespace
 
+AuthFailure authFailure(int transportError, int status)
+{
+    if (transportError != 0)
+        return AuthFailure::Unreachable;
+    if (status >= 500 && status < 600)
+        return AuthFailure::ServerError;
+    if (status == static_cast<int>(HttpCode::Unauthorized))
+        return AuthFailure::Refused;
+    return AuthFailure::Other;
+}
+
 AuthTokens parseAuthResponseBody(const QByteArray& body)
 {
     const QJsonObject object = json::fromByteArray(body);
@@ -72,6 +83,7 @@ AuthHttpClient::AuthHttpClient(const ConnectionSettings& settings, const Credent
 {
     m_guard->client = this;
     qRegisterMetaType<http::AuthTokens>("http::AuthTokens");
+    qRegisterMetaType<http::AuthFailure>("http::AuthFailure");
 }
 
 AuthHttpClient::~AuthHttpClient()
@@ -86,6 +98,7 @@ void AuthHttpClient::authenticate(const Token& token)
     QtConcurrent::run(QThreadPool::globalInstance(),
                       [guard = m_guard, settings = m_connectionSettings, credentials = m_credentials, token]() {
                           std::optional<AuthTokens> tokens;
+                          AuthFailure failure = AuthFailure::Other;
                           try {
                               const auto client = makeLibraryClient(settings, token.value.toLatin1().toStdString());
                               const std::string path = resolvePath(API_VERSION, loginPath).toLatin1().toStdString();
@@ -94,6 +107,8 @@ void AuthHttpClient::authenticate(const Token& token)
                               checkResult(result);
                               tokens = parseAuthResponseBody(QByteArray::fromStdString(result->body));
                           } catch (const exception::http::Exception& error) {
+                              failure = authFailure(exception::http::httpErrorInfo(error),
+                                                    static_cast<int>(exception::http::responseErrorStatus(error)));
                               APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
                                   << "Authentication request failed. Error = " << exception::http::httpErrorInfo(error)
                                   << ", status = " << static_cast<int>(exception::http::responseErrorStatus(error));
@@ -108,7 +123,7 @@ void AuthHttpClient::authenticate(const Token& token)
                           if (tokens)
                               emit guard->client->authenticated(*tokens);
                           else
-                              emit guard->client->authenticationFailed();
+                              emit guard->client->authenticationFailed(failure);
                       });
 }
 

@@ -1,8 +1,10 @@
 #include "ArchiveWiring.h"
 
+#include "core/devices/LoginKeeper.h"
 #include "frontend/archive/tracks/ArchiveTracksModel.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QQmlContext>
 #include <QSet>
 #include <QUrl>
@@ -35,6 +37,7 @@ ArchiveConnection makeArchiveConnection(const orvex::archive::core::Settings& de
                                                            http::Credentials {entry.login, QString()},
                                                            archive.settings.refreshToken, QStringLiteral("Archive"));
     applyArchiveAccessTokens(archive.login.get(), archive.connection.get());
+    keepArchiveLogin(archive.login.get(), archive.connection.get());
     return archive;
 }
 
@@ -54,6 +57,17 @@ void applyArchiveAccessTokens(DeviceAuthentication* archiveRestAuth,
                 archiveRestConnection->setAccessToken(archiveRestAuth->tokens().accessToken);
         },
         Qt::DirectConnection);
+}
+
+void keepArchiveLogin(DeviceAuthentication* archiveRestAuth, zelt::rest::HttpWsConnection* archiveRestConnection)
+{
+    QPointer<zelt::rest::HttpWsConnection> connection(archiveRestConnection);
+    auto* keeper = new orvexcore::LoginKeeper(
+        archiveRestAuth,
+        {[connection] { return connection ? connection->timings().retry : orvexcore::ConnectionTimings().retry; },
+         [connection] { return connection && connection->isStarted(); }});
+    QObject::connect(archiveRestConnection, &zelt::rest::HttpWsConnection::tokenRejected, keeper,
+                     &orvexcore::LoginKeeper::tokenRefused, Qt::DirectConnection);
 }
 
 void connectArchiveSettings(orvex::archive::core::SettingsStorage* archiveSettingsStorage,

@@ -51,7 +51,8 @@ struct ArchiveConnection
 
 /// Reads the archive settings from \a settingsFile (\a defaults where it has none) and builds the
 /// connection, its client and the login (both named "Archive") over them; the connection hears of
-/// every successful login first (applyArchiveAccessTokens).
+/// every successful login first (applyArchiveAccessTokens), and a refused token brings a new
+/// login (keepArchiveLogin).
 ArchiveConnection makeArchiveConnection(const orvex::archive::core::Settings& defaults, const QString& settingsFile);
 
 /// Keeps the settings file in step with the connection, the login and \a control, and starts the
@@ -63,6 +64,13 @@ void wireArchiveConnection(const ArchiveConnection& archive, orvex::archive::fro
 /// anything else hears of the login.
 void applyArchiveAccessTokens(orvexcore::DeviceAuthentication* archiveRestAuth,
                               zelt::rest::HttpWsConnection* archiveRestConnection);
+
+/// A request whose archive token the server refused drops the archive login, as the operator's
+/// reset does, and a new login follows with the credentials held in this run; a login that
+/// could not reach the server is tried again. Both at the connection's retry interval at most
+/// (orvexcore::LoginKeeper, a child of the login).
+void keepArchiveLogin(orvexcore::DeviceAuthentication* archiveRestAuth,
+                      zelt::rest::HttpWsConnection* archiveRestConnection);
 
 /// Keeps the archive settings storage in step with the connection's addresses and with every
 /// successful login, then starts the connection and the login when the stored settings ask to

@@ -110,13 +110,16 @@ void HttpWsClient::send(http::Call& call, const QString& operation, ResultHandle
                         ErrorCodeHandler errorHandler) const
 {
     const HttpWsConnection* connection = m_connection.get();
-    call.onSuccess([connection, operation, resultHandler = std::move(resultHandler)](const QJsonObject& reply) {
-        resultHandler(reply);
-        connection->reportOperationResult(operation, OperationResult::SUCCESS);
-    });
-    call.onError([connection, operation, errorHandler = std::move(errorHandler)](int code, const QString&) {
+    // A 401 costs the login only when the token it refused is still the one held.
+    const QString sentToken = connection->accessToken().value;
+    call.onSuccess(
+        [connection, operation, sentToken, resultHandler = std::move(resultHandler)](const QJsonObject& reply) {
+            resultHandler(reply);
+            connection->reportOperationResult(operation, OperationResult::SUCCESS, sentToken);
+        });
+    call.onError([connection, operation, sentToken, errorHandler = std::move(errorHandler)](int code, const QString&) {
         errorHandler(code);
-        connection->reportOperationResult(operation, toOperationResult(static_cast<http::HttpCode>(code)));
+        connection->reportOperationResult(operation, toOperationResult(static_cast<http::HttpCode>(code)), sentToken);
     });
     call.run();
 }

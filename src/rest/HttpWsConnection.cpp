@@ -58,6 +58,7 @@ void HttpWsConnection::setHttpSettings(http::ConnectionSettings settings)
     m_httpSettings = std::move(settings);
     // Drops the token too: it belongs to the previous server; the next login gives one for this one.
     m_httpClient->setSettings(m_httpSettings);
+    http::resetToken(m_accessToken);
     emit httpSettingsChanged(m_httpSettings);
 }
 
@@ -82,6 +83,7 @@ http::ConnectionSettings HttpWsConnection::webSocketSettings() const
 
 void HttpWsConnection::setAccessToken(const http::Token& token)
 {
+    m_accessToken = token;
     m_httpClient->setAuthToken(token.value);
 }
 
@@ -103,6 +105,24 @@ HttpWsConnection::State HttpWsConnection::state() const
 void HttpWsConnection::reportOperationResult(const QString& operation, OperationResult::Value code) const
 {
     emit operationResultReceived(operation, code);
+}
+
+void HttpWsConnection::reportOperationResult(const QString& operation, OperationResult::Value code,
+                                             const QString& sentToken) const
+{
+    emit operationResultReceived(operation, code);
+    if (code == OperationResult::UNAUTHORIZED && !sentToken.isEmpty() && sentToken == m_accessToken.value)
+        emit tokenRejected(operation);
+}
+
+const orvexcore::ConnectionTimings& HttpWsConnection::timings() const
+{
+    return m_supervisor->timings();
+}
+
+bool HttpWsConnection::isStarted() const
+{
+    return m_supervisor->isRunning();
 }
 
 void HttpWsConnection::setTimings(const orvexcore::ConnectionTimings& timings)

@@ -20,6 +20,8 @@ const QPoint firstTrackPlay(101, 508);
 const QPoint sidebarClose(389, 50);
 const QRect trackList(30, 460, 380, 160);
 const QRect timelineRow(60, 695, 960, 45);
+// The camera video player's button, right of the map under the display settings button.
+const QPoint cameraButton(984, 155);
 
 /// How many pixels of \a shot inside \a area have one of the target icons' colours.
 int targetPixels(const QImage& shot, const QRect& area)
@@ -48,20 +50,7 @@ TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAn
     ASSERT_NE(site, nullptr);
     const int recorded = site->description.value("archive").toObject().value("tracks").toInt();
     ASSERT_GT(recorded, 0);
-    // The archive map over the site, read offline.
-    const QJsonObject view {{"3D", false},
-                            {"bearing", 0},
-                            {"latitude", site->description.value("latitude").toDouble()},
-                            {"longitude", site->description.value("longitude").toDouble()},
-                            {"name", "View"},
-                            {"radar_theme", "DARK"},
-                            {"satellite", false},
-                            {"target_icon_size", 18},
-                            {"tilt", 0},
-                            {"zoom", 13}};
-    writeFile(cacheFile("orvex-oculon_archive_prefs.json"),
-              QJsonDocument(QJsonObject {{"map_display", view}, {"plugin", QJsonObject {{"name", "osm"}}}}).toJson());
-
+    // The archive map looks at the site as site-sim's client files set it.
     ASSERT_TRUE(startClient());
     ASSERT_TRUE(waitForLog("Connection Archive state set to CONNECTED", 30000)) << clientLog().toStdString();
     const QRect window = mainWindowGeometry();
@@ -104,6 +93,39 @@ TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAn
     for (int i = 1; i < shots.size(); ++i)
         changes += sameArea(shots.at(i - 1), shots.at(i), map) ? 0 : 1;
     EXPECT_GT(changes, 1) << "the archive map stood still while playing";
+
+    // The recorded video plays in the camera video player: a picture, and one that moves.
+    ASSERT_TRUE(click(origin + cameraButton));
+    const quint64 camera = findWindow("Camera video player", 20000);
+    ASSERT_NE(camera, 0u) << "no camera video player";
+    const QRect cameraFrame = windowGeometry(camera);
+    ASSERT_TRUE(cameraFrame.isValid());
+    // The picture's lower part, where the recorded camera's bar crosses it, above the pin button.
+    const QRect video = QRect(cameraFrame.left() + 20, cameraFrame.top() + cameraFrame.height() / 2,
+                              cameraFrame.width() - 100, cameraFrame.height() / 2 - 90);
+    QImage first;
+    QImage moved;
+    const bool plays = waitUntil(
+        [&] {
+            const QImage shot = grab("archive_camera");
+            if (shot.isNull())
+                return false;
+            // The window's own grey until the first frame: the recorded picture is black.
+            if (QColor(shot.pixel(video.center())).lightness() > 60)
+                return false;
+            if (first.isNull()) {
+                first = shot;
+                return false;
+            }
+            moved = shot;
+            return !sameArea(first, moved, video);
+        },
+        30000, 300);
+    EXPECT_TRUE(plays) << "the camera video player shows no moving picture";
+
+    // Every push of the archive read: the tracks it played, and the identities of those it
+    // took away.
+    EXPECT_EQ(countInLog("message handling failed"), 0) << clientLog().toStdString();
 }
 
 } // namespace zelttest::e2e

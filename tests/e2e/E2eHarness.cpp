@@ -425,6 +425,13 @@ void E2eTest::writeMainMapView(const QGeoCoordinate& centre, double zoom)
         view.insert(QStringLiteral("name"), QStringLiteral("View"));
     preferences.insert(QStringLiteral("map_parameters"), view);
     preferences.insert(QStringLiteral("plugin"), QJsonObject {{QStringLiteral("name"), QStringLiteral("osm")}});
+    // The tests find targets, tracks and zones by their colours: the radars' drawings stay off.
+    QJsonObject layers;
+    for (const char* layer : {"sectors", "zones", "grid", "sectors_numbers", "camera_sector"})
+        layers.insert(QLatin1String(layer), false);
+    layers.insert(QStringLiteral("blank_zones"), true);
+    layers.insert(QStringLiteral("logical_zones"), true);
+    preferences.insert(QStringLiteral("main_radar_layers"), layers);
     writeFile(cacheFile(QStringLiteral("orvex-oculon.conf")), QJsonDocument(preferences).toJson());
 }
 

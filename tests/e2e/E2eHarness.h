@@ -144,7 +144,8 @@ protected:
 
     // ---- the client's files ----
     /// Writes the main map's view (centre, zoom) and the "osm" plug-in that reads its tiles
-    /// offline into the main preferences ("orvex-oculon.conf"), keeping what else is there.
+    /// offline into the main preferences ("orvex-oculon.conf"), keeping what else is there; the
+    /// radars' layers go off there, the zone layers stay on.
     void writeMainMapView(const QGeoCoordinate& centre, double zoom);
     /// Puts every member of \a members into the main preferences ("orvex-oculon.conf"), keeping
     /// the others.

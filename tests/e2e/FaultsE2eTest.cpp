@@ -1,13 +1,20 @@
 #include "../src/orvex-oculon/ProgramDevices.h"
 #include "E2eHarness.h"
 #include "FakeSiteScenes.h"
+#include "OperatorSteps.h"
 
 #include "LoopbackBlocks.h"
 #include "TestSupport.h"
 
+#include <frontend/alarms/AlarmObject.h>
+
+#include <json/JsonComposer>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QMap>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +27,17 @@ namespace {
 
 // The connection's ping interval and pong limit: a peer that vanished shows within their sum.
 const int pongLimitMs = 5000 + 4000;
+
+// The radar icon's colours on the map: the theme's normal green and its inactive grey.
+const QColor radarNormal(0x4C, 0xAF, 0x50);
+const QColor radarInactive(0x9E, 0x9E, 0x9E);
+
+/// The sensitivity on the radar page of the settings dialog \a dialog: its text, which reads
+/// "Unknown" while the radar's settings are not known.
+QRect radarPageSensitivity(const QRect& dialog)
+{
+    return QRect(dialog.topLeft() + QPoint(243, 202) - QPoint(45, 10), QSize(90, 20));
+}
 
 /// How many pixels inside \a area differ between \a first and \a second.
 int changedPixels(const QImage& first, const QImage& second, const QRect& area)
@@ -46,7 +64,7 @@ FakeTarget crossingDrone(int source, int steps = 3000)
 
 } // namespace
 
-class FaultsE2eTest : public E2eTest
+class FaultsE2eTest : public OperatorE2eTest
 {
 protected:
     /// Writes the device list of one device "Kilo" at \a host and the main map's view.
@@ -115,12 +133,29 @@ protected:
 };
 
 /// A device service killed with SIGKILL (its own site-sim process of one device) shows as
-/// unavailable within the pong limit and its live targets leave the map; started again, it is
-/// reconnected and its targets move again.
+/// unavailable within the pong limit (its radar icon on the map turns grey) and its live targets
+/// leave the map; started again, it is reconnected, logged in again by itself, its radar page
+/// shows the radar's values again and its targets move again.
 TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetsMoveAgain)
 {
     Site* site = startSite("site", simulatedDevice(loopback::e2eHarness.address(12), 6));
     ASSERT_NE(site, nullptr);
+    // The journal through the outage (1 of 2): a row of a run before for each of the site's six
+    // tracks, whose events its device does not send again.
+    const QString journalDevice = site->devices().at(0).toObject().value("id").toString();
+    {
+        QJsonArray rows;
+        for (int source = 1; source <= 6; ++source) {
+            oculon::AlarmObject row;
+            row.trackId = {source, QStringLiteral("%1-%2").arg(journalDevice).arg(source), "radar-unit", journalDevice};
+            row.event.currentLevel = orvexcore::AlarmLevel::MEDIUM;
+            row.event.timestamp = QDateTime(QDate(2026, 2, 1), QTime(8, 0), Qt::UTC).addSecs(source);
+            row.point.coord = siteCentre(*site);
+            row.point.timestamp = row.event.timestamp;
+            rows.append(json::toValue(row));
+        }
+        writeFile(cacheFile("orvex-oculon_alarms.json"), QJsonDocument(QJsonObject {{"alarm_events", rows}}).toJson());
+    }
     writeMainMapView(siteCentre(*site), 14.5);
     ASSERT_TRUE(startClient());
     const QRect window = mainWindowGeometry();
@@ -132,6 +167,37 @@ TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetsMo
     ASSERT_TRUE(waitUntil([&] { return (shown = strongPixels(grab("service_up"), map)) > 100; }, 15000, 500))
         << "no targets on the map";
 
+    // -- The radar icon and the radar page while the service is up. --
+    // The radar icon on the map, in the normal colour of a connected radar.
+    // The icon is small: its edges blend with the map, so it is found by its hue.
+    const QImage iconUp = grab("radar_icon_up");
+    QRect iconBox;
+    const int iconPixels = pixelsOfHue(iconUp, radarNormal, 0.25, map, &iconBox);
+    ASSERT_GT(iconPixels, 10) << "no radar icon in the normal colour on the map";
+    ASSERT_LT(iconBox.width(), 40) << "more than the radar icon is green";
+    const QRect iconArea = iconBox.adjusted(-4, -4, 4, 4);
+    const auto inactivePixels = [&](const QImage& shot) {
+        int count = 0;
+        for (int y = iconArea.top(); y <= iconArea.bottom(); ++y) {
+            for (int x = iconArea.left(); x <= iconArea.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                count += std::abs(c.red() - radarInactive.red()) <= 40
+                    && std::abs(c.green() - radarInactive.green()) <= 40
+                    && std::abs(c.blue() - radarInactive.blue()) <= 40 && c.hsvSaturationF() < 0.1;
+            }
+        }
+        return count;
+    };
+    const int greyAtIconUp = inactivePixels(iconUp);
+    // The radar page shows the radar's sensitivity, once the radar's settings have been read.
+    ASSERT_TRUE(waitUntil([&] { return countInLog("radar/get_settings") >= 1; }, 30000)) << clientLog().toStdString();
+    QImage pageUp;
+    QRect dialog = openDevicePage(window, 0, RadarPage, &pageUp);
+    ASSERT_FALSE(dialog.isEmpty());
+    const QRect sensitivity = radarPageSensitivity(dialog);
+    clickAndSettle(dialog.topLeft() + QPoint(dialog.width() - 18, 24), QStringLiteral("settings_closed"));
+    // -- end --
+
     const int killedAt = clientLog().size();
     QElapsedTimer sinceKill;
     sinceKill.start();
@@ -139,6 +205,21 @@ TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetsMo
     ASSERT_TRUE(site->process->waitForExit(10000));
     ASSERT_TRUE(waitForLog("state set to DISCONNECTED", 60000, killedAt)) << clientLog().toStdString();
     EXPECT_LE(sinceKill.elapsed(), pongLimitMs + 3000) << "unavailable only after " << sinceKill.elapsed() << " ms";
+
+    // -- The radar icon turns to the inactive colour within the pong limit. --
+    int grey = 0;
+    int green = 0;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage shot = grab("radar_icon_killed");
+            grey = inactivePixels(shot);
+            green = pixelsOfHue(shot, radarNormal, 0.25, iconArea);
+            return green == 0 && grey - greyAtIconUp >= iconPixels / 2;
+        },
+        std::max<int>(0, pongLimitMs + 3000 - int(sinceKill.elapsed())), 250))
+        << "the radar icon is not inactive: " << green << " normal and " << grey
+        << " inactive pixels (before: " << iconPixels << " and " << greyAtIconUp << ")";
+    // -- end --
     // Its live targets leave the map with it: the coloured pixels of icons, overlays and tracks go
     // (the zones' outlines stay), and nothing on the map moves any more.
     int left = 0;
@@ -158,6 +239,51 @@ TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetsMo
     const QImage second = grab("service_back_2");
     EXPECT_GT(strongPixels(first, map), 100) << "no targets after the restart";
     EXPECT_GT(changedPixels(first, second, map), 50) << "the targets do not move again";
+
+    // -- The radar page shows the radar's values again, with no click on LOG IN: the login the
+    // restarted service refused was made again by itself. --
+    QImage pageBack;
+    dialog = openDevicePage(window, 0, RadarPage, &pageBack);
+    ASSERT_FALSE(dialog.isEmpty());
+    // The dialog's height follows its contents: the sensitivity is looked for where it is now.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            pageBack = look();
+            const QRect dialogBack = settingsDialog(pageBack, window);
+            return !dialogBack.isEmpty() && pageUp.copy(sensitivity) == pageBack.copy(radarPageSensitivity(dialogBack));
+        },
+        30000, 500))
+        << "the radar page does not show the radar's values again";
+    pageBack.save(artefactFolder() + "/radar_page_back.png");
+    EXPECT_TRUE(waitForLog("authentication state set to SUCCESS", 1000, restartedAt)) << clientLog().toStdString();
+    // -- end --
+
+    // The journal through the outage (2 of 2): its rows from before the kill, those of the run
+    // before and those the journal logged, are all still there after the restart: the outage took
+    // none of them with the tracks. Counted per track, against its file once the client has ended.
+    {
+        const auto rowsPerTrack = [](const QString& log) {
+            static const QRegularExpression inserted(QStringLiteral("Alarms\\((\\d+)\\) for track (\\d+) inserted"));
+            QMap<int, int> rows;
+            for (auto match = inserted.globalMatch(log); match.hasNext();) {
+                const auto line = match.next();
+                rows[line.captured(2).toInt()] += line.captured(1).toInt();
+            }
+            return rows;
+        };
+        QMap<int, int> beforeKill = rowsPerTrack(clientLog().left(killedAt));
+        for (int source = 1; source <= 6; ++source)
+            ++beforeKill[source];
+        ASSERT_TRUE(stopClient());
+        QMap<int, int> inFile;
+        for (const QJsonValue& row : readCacheJson("orvex-oculon_alarms.json").value("alarm_events").toArray()) {
+            const QJsonObject id = row.toObject().value("track_id").toObject();
+            if (id.value("device").toString() == journalDevice)
+                ++inFile[id.value("source").toInt()];
+        }
+        for (auto track = beforeKill.cbegin(); track != beforeKill.cend(); ++track)
+            EXPECT_GE(inFile.value(track.key()), track.value()) << "rows of track " << track.key() << " lost";
+    }
 }
 
 /// A device service that misbehaves, and the line the client logs about it.

@@ -123,17 +123,14 @@ TEST_F(SteeringE2eTest, CameraWindowShowsFramesWithTheBoxWhereTheMetadataPutsIt)
     const QString url = site->devices().at(0).toObject().value("rtsp_url").toString();
     ASSERT_FALSE(url.isEmpty());
 
-    // The operator has set the stream up on the device.
-    QJsonObject devices = readCacheJson("orvex-oculon_devices.json");
-    QJsonArray list = devices.value("devices").toArray();
+    // The device list names the camera's stream, its full-size picture and its preview.
+    const QJsonArray list = readCacheJson("orvex-oculon_devices.json").value("devices").toArray();
     ASSERT_EQ(list.size(), 1);
-    orvexcore::Device device = orvexcore::Device::fromJson(list.at(0));
-    orvexcore::CameraSettings settings = device.settings().camera();
-    settings.streams.push_back({"Main", url, url});
-    device.settings().setCamera(settings);
-    list[0] = device.toJson();
-    devices.insert("devices", list);
-    writeFile(cacheFile("orvex-oculon_devices.json"), QJsonDocument(devices).toJson());
+    const auto streams = orvexcore::Device::fromJson(list.at(0)).settings().camera().streams;
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams.front().name, "Main");
+    EXPECT_EQ(streams.front().fullSizeUrl, url);
+    EXPECT_EQ(streams.front().previewUrl, url);
     ASSERT_TRUE(startClient());
     const QRect window = mainWindowGeometry();
     ASSERT_TRUE(window.isValid());
@@ -187,8 +184,72 @@ TEST_F(SteeringE2eTest, CameraWindowShowsFramesWithTheBoxWhereTheMetadataPutsIt)
     EXPECT_EQ(pixelsNear(shot, QPointF(box.left() - 12, box.center().y()), 3, white, 60), 0);
     EXPECT_EQ(pixelsNear(shot, QPointF(box.center().x(), box.top() - 12), 3, white, 60), 0);
 
+    // The picture moves: a later grab of the picture differs from this one.
+    const QImage still = shot;
+    EXPECT_TRUE(waitUntil([&] { return !sameArea(still, grab("camera_window_later"), video); }, 10000, 300))
+        << "two grabs of the playing picture are alike";
+
     // A stream that failed to play would have logged its source's failure.
     EXPECT_FALSE(clientLog().contains("GstRTSPSrc")) << clientLog().toStdString();
+}
+
+/// A stream with a full-size address only: the camera window tells the state and rate of the
+/// picture it plays, not of a preview that never comes. Its statistics button turns green (12 or
+/// more frames a second) and the video indicator, shown while the video is not playing, goes.
+TEST_F(SteeringE2eTest, CameraWindowOfAStreamWithoutPreviewTellsThePictureItPlays)
+{
+    SiteOptions options;
+    options.devices = 1;
+    options.targets = 0;
+    options.firstAddress = loopback::e2eOperator.address(9);
+    options.extraArguments = QStringList {"--no-archive", "--no-agents", "--record", "events"};
+    const Site* site = startSite("site", options);
+    ASSERT_NE(site, nullptr);
+    QJsonObject devices = readCacheJson("orvex-oculon_devices.json");
+    QJsonArray list = devices.value("devices").toArray();
+    ASSERT_EQ(list.size(), 1);
+    orvexcore::Device device = orvexcore::Device::fromJson(list.at(0));
+    orvexcore::CameraSettings settings = device.settings().camera();
+    ASSERT_EQ(settings.streams.size(), 1u);
+    settings.streams.front().previewUrl.clear();
+    device.settings().setCamera(settings);
+    QJsonObject entry = device.toJson().toObject();
+    // The device's own entries the registry keeps beside its settings.
+    for (const char* key : {"id", "enabled", "credentials"})
+        entry.insert(QLatin1String(key), list.at(0).toObject().value(QLatin1String(key)));
+    list[0] = entry;
+    devices.insert("devices", list);
+    writeFile(cacheFile("orvex-oculon_devices.json"), QJsonDocument(devices).toJson());
+    ASSERT_TRUE(startClient());
+    const QRect window = mainWindowGeometry();
+    ASSERT_TRUE(window.isValid());
+
+    ASSERT_FALSE(clickAndSettle(window.topLeft() + QPoint(window.width() - 40, 199), "cameras_menu").isNull());
+    ASSERT_TRUE(click(window.topLeft() + QPoint(window.width() - 132, 278)));
+    const quint64 cameraWindow = findWindow("Site 1: Main", 20000);
+    ASSERT_NE(cameraWindow, 0u) << "no camera window";
+    const QRect frame = windowGeometry(cameraWindow);
+    ASSERT_TRUE(frame.isValid());
+    // The left of the row of buttons under the picture: the video indicator and the statistics.
+    const QRect indicators(frame.left(), frame.bottom() - 90, 120, 90);
+    const QColor green(76, 175, 80);
+    // The indicator blinks from deep orange through orange to yellow.
+    const QColor deepOrange(255, 87, 34);
+    const QColor orange(255, 152, 0);
+    const QColor yellow(255, 235, 59);
+    int greenPixels = 0;
+    int indicatorPixels = 0;
+    const bool told = waitUntil(
+        [&] {
+            const QImage shot = grab("camera_window_without_preview");
+            greenPixels = pixelsOfHue(shot, green, 0.4, indicators);
+            indicatorPixels = pixelsOfHue(shot, deepOrange, 0.4, indicators)
+                + pixelsOfHue(shot, orange, 0.4, indicators) + pixelsOfHue(shot, yellow, 0.4, indicators);
+            return greenPixels > 20 && indicatorPixels == 0;
+        },
+        30000, 500);
+    EXPECT_TRUE(told) << "statistics " << greenPixels << " green pixels, video indicator " << indicatorPixels
+                      << " pixels";
 }
 
 } // namespace zelttest::e2e

@@ -184,7 +184,9 @@ TEST_F(TracksE2eTest, SimulatedTargetsShowWhereTheSiteHasThem)
     ASSERT_GT(ticks.size(), 30) << "too short a record";
 
     QRect zone;
-    ASSERT_GT(pixelsOfHue(shot, markerZoneColor, 0.15, QRect(), &zone), 100) << "no marker zone on the map";
+    // Looked for left of the device's symbol, whose colours tell the radar's state.
+    const QRect westOfDevice(window.left(), window.top(), window.width() / 2 - 40, window.height());
+    ASSERT_GT(pixelsOfHue(shot, markerZoneColor, 0.15, westOfDevice, &zone), 100) << "no marker zone on the map";
     // Where the map's centre is on the screen, from the zone's centre and its projection.
     const QPointF zoneOffset = mercatorScreenPoint(markerAt, centre, zoom, QPointF());
     const QPointF centreOnScreen = QRectF(zone).center() - zoneOffset;

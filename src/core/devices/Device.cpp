@@ -1,8 +1,11 @@
 #include "core/devices/Device.h"
+#include "core/devices/LoginKeeper.h"
 
 #include "core/IdUtility.h"
 #include "core/camera/ApiClientCamera.h"
 #include "core/radar/ApiClientRadar.h"
+
+#include <QPointer>
 
 namespace orvexcore {
 
@@ -75,11 +78,19 @@ void Device::init()
             connection->setLoggedIn(state == DeviceAuthenticationState::SUCCESS);
         },
         Qt::DirectConnection);
-    // Only a token the service refused is dropped: a request that went out before the login
-    // answered carried none, and its 401 says nothing about the tokens held now.
-    QObject::connect(
-        connection, &DeviceConnection::tokenRejected, connection, [authentication] { authentication->reset(); },
-        Qt::DirectConnection);
+    // Only the token held now, refused by the service, drops the login: a request that went out
+    // before the login answered carried none or an older one, and its 401 says nothing about the
+    // tokens held now. A new login follows by itself with the credentials held in this run (a
+    // child of the login, it ends with it, before the connection).
+    QPointer<DeviceConnection> guardedConnection(connection);
+    auto* keeper = new LoginKeeper(
+        authentication,
+        {[guardedConnection] {
+             return guardedConnection ? guardedConnection->timings().retry : ConnectionTimings().retry;
+         },
+         [guardedConnection] { return guardedConnection && guardedConnection->isStarted(); }});
+    QObject::connect(connection, &DeviceConnection::tokenRejected, keeper, &LoginKeeper::tokenRefused,
+                     Qt::DirectConnection);
 }
 
 Device::ID Device::id() const

@@ -47,26 +47,26 @@ void DeviceApiLink::get(const QString& operation, const ReplyHandler& handler) c
     std::weak_ptr<char> alive = m_alive;
     // A 401 to a request that left before the login answered must not cost the device the login
     // that has succeeded since.
-    const bool sentWithToken = !m_connection->accessToken().value.isEmpty();
+    const QString sentToken = m_connection->accessToken().value;
     m_connection->httpClient()
         .httpGet(operation)
-        .onSuccess([this, alive, operation, handler, sentWithToken](const QJsonObject& reply) {
+        .onSuccess([this, alive, operation, handler, sentToken](const QJsonObject& reply) {
             if (alive.expired())
                 return;
             try {
                 handler(reply);
             } catch (const std::exception& error) {
                 if (!alive.expired())
-                    report(operation, unreadableReplyCode, QString::fromUtf8(error.what()), sentWithToken);
+                    report(operation, unreadableReplyCode, QString::fromUtf8(error.what()), sentToken);
                 return;
             }
             // The handler's signals may have ended the client, and this object with it.
             if (!alive.expired())
-                m_connection->reportOperationResult(operation, OperationResult::SUCCESS, sentWithToken);
+                m_connection->reportOperationResult(operation, OperationResult::SUCCESS, sentToken);
         })
-        .onError([this, alive, operation, sentWithToken](int code, const QString& text) {
+        .onError([this, alive, operation, sentToken](int code, const QString& text) {
             if (!alive.expired())
-                report(operation, code, text, sentWithToken);
+                report(operation, code, text, sentToken);
         })
         .run();
 }
@@ -77,17 +77,17 @@ void DeviceApiLink::post(const QString& operation, const QJsonObject& body, cons
     if (!connected())
         return;
     std::weak_ptr<char> alive = m_alive;
-    const bool sentWithToken = !m_connection->accessToken().value.isEmpty();
+    const QString sentToken = m_connection->accessToken().value;
     m_connection->httpClient()
         .httpPost(operation, body)
-        .onSuccess([this, alive, operation, done, sentWithToken](const QJsonObject&) {
+        .onSuccess([this, alive, operation, done, sentToken](const QJsonObject&) {
             if (alive.expired())
                 return;
-            m_connection->reportOperationResult(operation, OperationResult::SUCCESS, sentWithToken);
+            m_connection->reportOperationResult(operation, OperationResult::SUCCESS, sentToken);
             if (done)
                 done();
         })
-        .onError([this, alive, operation, errorHandler, done, sentWithToken](int code, const QString& text) {
+        .onError([this, alive, operation, errorHandler, done, sentToken](int code, const QString& text) {
             if (alive.expired())
                 return;
             if (errorHandler)
@@ -95,7 +95,7 @@ void DeviceApiLink::post(const QString& operation, const QJsonObject& body, cons
             // The error handler may have ended the client, and this object with it.
             if (alive.expired())
                 return;
-            report(operation, code, text, sentWithToken);
+            report(operation, code, text, sentToken);
             if (done)
                 done();
         })
@@ -120,9 +120,9 @@ void DeviceApiLink::onReadyForRequests(const std::function<void()>& reaction)
                                            reaction, Qt::DirectConnection));
 }
 
-void DeviceApiLink::report(const QString& operation, int code, const QString& text, bool sentWithToken) const
+void DeviceApiLink::report(const QString& operation, int code, const QString& text, const QString& sentToken) const
 {
-    m_connection->reportOperationResult(operation, toOperationResult(static_cast<http::HttpCode>(code)), sentWithToken);
+    m_connection->reportOperationResult(operation, toOperationResult(static_cast<http::HttpCode>(code)), sentToken);
     // One pass over all three places, so a "%1" inside the text stays text.
     APPKIT_LOG(SeverityLevel::Warning)
         << QStringLiteral("%1 failed: %2 (%3)").arg(operation, text, QString::number(code));

@@ -60,7 +60,7 @@ public:
     void onReadyForRequests(const std::function<void()>& reaction);
 
 private:
-    void report(const QString& operation, int code, const QString& text, bool sentWithToken) const;
+    void report(const QString& operation, int code, const QString& text, const QString& sentToken) const;
 
     gsl::not_null<const DeviceConnection*> m_connection;
     /// Empty once the connection is gone: a device's move assignment ends the old connection

@@ -22,8 +22,10 @@ DeviceAuthentication::DeviceAuthentication(const http::ConnectionSettings& setti
         m_tokens = tokens;
         setState(DeviceAuthenticationState::SUCCESS);
     });
-    connect(m_httpClient, &http::AuthHttpClient::authenticationFailed, this,
-            [this] { setState(DeviceAuthenticationState::FAILURE); });
+    connect(m_httpClient, &http::AuthHttpClient::authenticationFailed, this, [this](http::AuthFailure failure) {
+        m_failure = failure;
+        setState(DeviceAuthenticationState::FAILURE);
+    });
 }
 
 DeviceAuthentication::~DeviceAuthentication() = default;

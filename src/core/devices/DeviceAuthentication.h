@@ -2,13 +2,10 @@
 
 #include "core/devices/DeviceAuthenticationState.h"
 
+#include <http/AuthHttpClient>
 #include <http/Types>
 
 #include <QObject>
-
-namespace http {
-class AuthHttpClient;
-}
 
 namespace orvexcore {
 
@@ -27,6 +24,8 @@ public:
 
     http::AuthTokens tokens() const;
     State state() const;
+    /// Why the last failed login failed; meaningful while the state is FAILURE.
+    http::AuthFailure failure() const { return m_failure; }
 
     void setConnectionSettings(const http::ConnectionSettings& settings);
     http::ConnectionSettings connectionSettings() const;
@@ -53,6 +52,7 @@ private:
     http::AuthHttpClient* m_httpClient;
     State m_state = DeviceAuthenticationState::IDLE;
     QString m_name;
+    http::AuthFailure m_failure = http::AuthFailure::Other;
 };
 
 } // namespace orvexcore

@@ -103,14 +103,14 @@ DeviceConnection::State DeviceConnection::state() const
 
 void DeviceConnection::reportOperationResult(const QString& operation, OperationResult::Value code) const
 {
-    reportOperationResult(operation, code, !m_accessToken.value.isEmpty());
+    reportOperationResult(operation, code, m_accessToken.value);
 }
 
 void DeviceConnection::reportOperationResult(const QString& operation, OperationResult::Value code,
-                                             bool sentWithToken) const
+                                             const QString& sentToken) const
 {
     emit operationResultReceived(operation, code);
-    if (code == OperationResult::UNAUTHORIZED && sentWithToken) {
+    if (code == OperationResult::UNAUTHORIZED && !sentToken.isEmpty() && sentToken == m_accessToken.value) {
         m_requestsOwed = m_state == DeviceConnectionState::CONNECTED;
         emit tokenRejected(operation);
     }
@@ -119,6 +119,16 @@ void DeviceConnection::reportOperationResult(const QString& operation, Operation
 void DeviceConnection::setTimings(const ConnectionTimings& timings)
 {
     m_supervisor->setTimings(timings);
+}
+
+const ConnectionTimings& DeviceConnection::timings() const
+{
+    return m_supervisor->timings();
+}
+
+bool DeviceConnection::isStarted() const
+{
+    return m_supervisor->isRunning();
 }
 
 void DeviceConnection::start(bool timeout)

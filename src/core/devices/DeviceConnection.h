@@ -50,11 +50,15 @@ public:
 
     /// Publishes the outcome of one request sent through this connection.
     void reportOperationResult(const QString& operation, OperationResult::Value code) const;
-    /// The same, saying whether the request carried an access token: only a token that the
-    /// service refused (UNAUTHORIZED with \a sentWithToken) is announced by tokenRejected.
-    void reportOperationResult(const QString& operation, OperationResult::Value code, bool sentWithToken) const;
+    /// The same, with the access token the request carried (empty: none): only the token held
+    /// now, refused by the service (UNAUTHORIZED), is announced by tokenRejected. A 401 to a
+    /// request that carried no token, or an older one, says nothing about the token held now.
+    void reportOperationResult(const QString& operation, OperationResult::Value code, const QString& sentToken) const;
 
     void setTimings(const ConnectionTimings& timings);
+    const ConnectionTimings& timings() const;
+    /// Started and not stopped since: connecting, connected or waiting to try again.
+    bool isStarted() const;
 
 public slots:
     void start(bool timeout = false);
@@ -65,7 +69,7 @@ signals:
     void stateChanged(orvexcore::DeviceConnectionState::Value state);
     void settingsChanged(http::ConnectionSettings settings);
     void operationResultReceived(const QString& operation, orvexcore::OperationResult::Value code) const;
-    /// A request that carried an access token was answered UNAUTHORIZED.
+    /// A request that carried the access token held now was answered UNAUTHORIZED.
     void tokenRejected(const QString& operation) const;
     /// The connection is CONNECTED and logged in, whichever came last: the moment for the
     /// requests that every connection owes its device service. Emitted once per connection, after

@@ -9,6 +9,13 @@ namespace orvexcore {
 
 using appkit::logger::SeverityLevel;
 
+namespace {
+
+/// A pong deadline seen later than this was not watched: the thread was busy elsewhere.
+constexpr std::chrono::milliseconds lateDeadline {20};
+
+} // namespace
+
 ConnectionSupervisor::ConnectionSupervisor(QString logPrefix, QString name, QWebSocket* socket, Hooks hooks,
                                            QObject* parent)
     : QObject(parent)
@@ -23,6 +30,8 @@ ConnectionSupervisor::ConnectionSupervisor(QString logPrefix, QString name, QWeb
     connect(m_socket, &QWebSocket::pong, this, &ConnectionSupervisor::onPong);
 
     m_openTimer.setSingleShot(true);
+    // Its lateness is measured: a coarse timer would add its own.
+    m_pongTimer.setTimerType(Qt::PreciseTimer);
     setTimings(m_timings);
     connect(&m_pingTimer, &QTimer::timeout, this, &ConnectionSupervisor::onPingTimer);
     connect(&m_pongTimer, &QTimer::timeout, this, &ConnectionSupervisor::onPongTimeout);
@@ -160,11 +169,21 @@ void ConnectionSupervisor::onPingTimer()
 {
     APPKIT_LOG(SeverityLevel::Trace) << m_prefix << " ping " << url();
     m_socket->ping(QByteArray());
-    m_pongTimer.start();
+    m_pongTimer.start(m_timings.pong);
+    m_pongWait.start();
 }
 
 void ConnectionSupervisor::onPongTimeout()
 {
+    // A deadline seen late was not watched: while this thread was busy, the ping may have left
+    // late and its pong may be waiting among the socket's events, which are handled after the
+    // timers. The peer gets the time the thread was away, and the pong is looked for again.
+    const std::chrono::milliseconds late(m_pongWait.elapsed() - m_pongTimer.interval());
+    if (late > lateDeadline) {
+        m_pongTimer.start(late);
+        m_pongWait.start();
+        return;
+    }
     APPKIT_LOG(SeverityLevel::Error) << m_prefix << " pong timeout " << url();
     restart(false);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -61,6 +62,10 @@ public:
     void restart(bool timeout);
 
     void setTimings(const ConnectionTimings& timings);
+    const ConnectionTimings& timings() const { return m_timings; }
+    /// Whether the machine runs: connecting, connected or waiting to try again; false once
+    /// stopped (also after an unusable address).
+    bool isRunning() const { return m_step != Step::OFF; }
 
     /// The URL of the last opening, for log lines; empty before the first.
     QString url() const;
@@ -88,6 +93,8 @@ private:
     ConnectionTimings m_timings;
     QTimer m_pingTimer;
     QTimer m_pongTimer;
+    /// Runs from each start of the pong deadline, to tell how late the deadline was seen.
+    QElapsedTimer m_pongWait;
     QTimer m_openTimer;
     QTimer m_stepTimer;
     Step m_step = Step::OFF;

@@ -19,8 +19,10 @@ AlarmObjectsProvider::AlarmObjectsProvider(gsl::not_null<TrackObjectsProvider*> 
 {
     m_saveTimer.setSingleShot(true);
     connect(trackObjectsProvider, &TrackObjectsProvider::inserted, this, &AlarmObjectsProvider::onTrackInserted);
-    connect(trackObjectsProvider, &TrackObjectsProvider::aboutToRemove, this,
-            &AlarmObjectsProvider::onTrackAboutToRemove);
+    // A track that leaves the store (a "removetracks", an outage, a restart) keeps its rows: a row
+    // goes only when the trimmer trims it or the operator removes it. The store, for its part,
+    // keeps a leaving track with rows here as a cached one, also when it came back without events.
+    trackObjectsProvider->setAlarmRowsCheck([this](const orvexcore::TrackId& id) { return rowsOf(id) > 0; });
     connect(trackObjectsProvider, &TrackObjectsProvider::updated, this, &AlarmObjectsProvider::onTrackUpdated);
     connect(this, &AlarmObjectsProvider::selectedChanged, trackObjectsProvider, &TrackObjectsProvider::setSelected);
     connect(this, &AlarmObjectsProvider::aboutToRemove, this, &AlarmObjectsProvider::onAlarmsAboutToRemove);
@@ -30,6 +32,7 @@ AlarmObjectsProvider::AlarmObjectsProvider(gsl::not_null<TrackObjectsProvider*> 
 
 AlarmObjectsProvider::~AlarmObjectsProvider()
 {
+    m_trackObjectsProvider->setAlarmRowsCheck({});
     m_saveTimer.stop();
     save();
 }
@@ -169,11 +172,6 @@ void AlarmObjectsProvider::onTrackInserted(int index)
 {
     const TrackObject track = m_trackObjectsProvider->track(index);
     journalNewEvents(track.origin, true);
-}
-
-void AlarmObjectsProvider::onTrackAboutToRemove(int index)
-{
-    removeAlarmEvents(m_trackObjectsProvider->track(index).origin.id);
 }
 
 void AlarmObjectsProvider::onTrackUpdated(int index, const QSet<int>& roles)

@@ -19,14 +19,15 @@ namespace oculon {
 class TrackObjectsProvider;
 
 /// The alarm journal: one row per alarm event of a live track, oldest first. Follows the track
-/// store: new events become rows, a track's rows go when it leaves. Row selection selects
-/// tracks, never the other way round. Written through the cache at most once per save interval.
+/// store: new events become rows, which stay when their track leaves; only the trimmer (or the
+/// operator) takes rows out. Row selection selects tracks, never the other way round. Written
+/// through the cache at most once per save interval.
 class AlarmObjectsProvider : public QObject
 {
     Q_OBJECT
 
 public:
-    /// The track store must outlive the journal.
+    /// The track store must outlive the journal; the journal tells it which tracks it keeps rows of.
     AlarmObjectsProvider(gsl::not_null<TrackObjectsProvider*> trackObjectsProvider, const QString& cacheFileName,
                          QObject* parent = nullptr);
     /// Writes the file a last time.
@@ -63,7 +64,6 @@ signals:
 
 private:
     void onTrackInserted(int index);
-    void onTrackAboutToRemove(int index);
     void onTrackUpdated(int index, const QSet<int>& roles);
     void onAlarmsAboutToRemove(int firstIndex, int lastIndex);
     void onSaveTimeout();

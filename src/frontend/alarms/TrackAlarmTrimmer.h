@@ -8,7 +8,7 @@ class AlarmObjectsProvider;
 class TrackObjectsProvider;
 
 /// Keeps the alarm journal at its maximum: the oldest rows go, and with them their tracks leave
-/// the track store (which takes the tracks' other rows out of the journal).
+/// the track store. The tracks' newer rows stay, to go in their turn when they are the oldest.
 class TrackAlarmTrimmer
 {
 public:

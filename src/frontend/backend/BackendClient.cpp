@@ -34,16 +34,16 @@ void logFailure(const QString& operation, int code, const QString& text)
 void sendReported(DeviceConnection& connection, http::Call& call, const QString& operation,
                   const BackendSettingsClient::ReplyHandler& handler)
 {
-    // A 401 to a request that carried no token must not cost the device its login.
-    const bool sentWithToken = !connection.accessToken().value.isEmpty();
+    // A 401 to a request that carried no token, or an older one, must not cost the device its login.
+    const QString sentToken = connection.accessToken().value;
     DeviceConnection* target = &connection;
-    call.onSuccess([target, operation, handler, sentWithToken](const QJsonObject& reply) {
+    call.onSuccess([target, operation, handler, sentToken](const QJsonObject& reply) {
             handler(reply);
-            target->reportOperationResult(operation, OperationResult::SUCCESS, sentWithToken);
+            target->reportOperationResult(operation, OperationResult::SUCCESS, sentToken);
         })
-        .onError([target, operation, sentWithToken](int code, const QString& text) {
+        .onError([target, operation, sentToken](int code, const QString& text) {
             const auto result = orvexcore::toOperationResult(static_cast<http::HttpCode>(code));
-            target->reportOperationResult(operation, result, sentWithToken);
+            target->reportOperationResult(operation, result, sentToken);
             logFailure(operation, code, text);
         })
         .run();

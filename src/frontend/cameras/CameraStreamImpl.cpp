@@ -28,6 +28,7 @@ CameraStreamImpl::CameraStreamImpl(const videoprocessing::VizorsSettings& stream
     , m_previewProvider(providerFactory(QStringLiteral("PreviewProvider"), streamSettings,
                                         config.previewStream.rtsp.protocols, linkPolicySettings, this))
     , m_streamSourceSignals(new orvexcore::CameraStreamSourceSignals(this))
+    , m_linkSignals(new zelt::net::StableLinkSignals(this))
 {
     setupFrameProviders();
 }
@@ -38,6 +39,18 @@ void CameraStreamImpl::setupFrameProviders()
             [this](const StableLinkState& state) { providerPlayingChanged(state); });
     connect(m_previewProvider->emitterSignals().get(), &FrameEmitterSignals::frameSizeChanged, m_streamSourceSignals,
             &orvexcore::CameraStreamSourceSignals::frameSizeChanged);
+    for (videoprocessing::FrameProvider* provider : {m_previewProvider, m_fullSizeProvider}) {
+        connect(provider->linkSignals().get(), &zelt::net::StableLinkSignals::linkStateChanged, m_linkSignals,
+                [this, provider](const StableLinkState& state) {
+                    if (provider == shownLinkProvider())
+                        emit m_linkSignals->linkStateChanged(state);
+                });
+    }
+}
+
+videoprocessing::FrameProvider* CameraStreamImpl::shownLinkProvider() const
+{
+    return m_previewProvider->url().isEmpty() ? m_fullSizeProvider : m_previewProvider;
 }
 
 QObject* CameraStreamImpl::source()
@@ -98,8 +111,12 @@ void CameraStreamImpl::setPreviewUrl(const QString& previewUrl)
 {
     if (previewUrl == m_previewProvider->url())
         return;
+    const videoprocessing::FrameProvider* shownBefore = shownLinkProvider();
     m_previewProvider->setUrl(previewUrl);
     m_previewProvider->switchToOnline();
+    // A preview address given or taken away changes the link the stream reports: its state now.
+    if (shownLinkProvider() != shownBefore)
+        emit m_linkSignals->linkStateChanged(shownLinkProvider()->linkState());
     emit m_streamSourceSignals->previewUrlChanged(previewUrl);
 }
 
@@ -149,12 +166,12 @@ void CameraStreamImpl::switchToOffline()
 
 CameraStreamImpl::LinkState CameraStreamImpl::linkState() const
 {
-    return m_previewProvider->linkState();
+    return shownLinkProvider()->linkState();
 }
 
 CameraStreamImpl::LinkSignalsPin CameraStreamImpl::linkSignals() const
 {
-    return m_previewProvider->linkSignals();
+    return m_linkSignals;
 }
 
 void CameraStreamImpl::providerPlayingChanged(StableLinkState state)

@@ -30,6 +30,8 @@ FrameProviderFactory gstFrameProviderFactory();
 /// One camera stream: a preview provider that plays while the stream is online, and a full-size
 /// provider that plays while the operator asks for the full-size picture. The video sources it
 /// hands out show the full-size picture once its link is connected, the preview otherwise.
+/// The stream's link is the preview's; a stream without a preview address never plays a preview,
+/// so its link is the full-size picture's, the one that feeds what it shows.
 class CameraStreamImpl : public QObject, public orvexcore::CameraStream
 {
     Q_OBJECT
@@ -69,6 +71,8 @@ private:
     void updateSource(videoprocessing::CameraSource* source);
     void updateSources();
     void switchProvider(bool fullSizeActive);
+    /// The provider whose link the stream reports.
+    videoprocessing::FrameProvider* shownLinkProvider() const;
 
     QString m_name;
     bool m_useFullSize = false;
@@ -79,6 +83,8 @@ private:
     videoprocessing::FrameProvider* m_previewProvider;
     std::vector<videoprocessing::CameraSource*> m_sources;
     orvexcore::CameraStreamSourceSignals* m_streamSourceSignals;
+    /// Relays the state reports of the shown link.
+    zelt::net::StableLinkSignals* m_linkSignals;
 };
 
 } // namespace oculon

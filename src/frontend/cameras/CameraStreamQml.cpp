@@ -4,6 +4,7 @@
 #include <qt/Strings>
 
 #include <QRegExp>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace oculon {
@@ -12,8 +13,96 @@ using appkit::logger::SeverityLevel;
 
 namespace {
 
-/// Where the password of \a url is written: from after the colon that ends the user name to the
-/// last '@' (a raw '@' inside the password must not end it). Empty when there is none.
+/// The user information of an address: where it starts and the index of the '@' that ends it.
+struct UserInfo
+{
+    int start = -1;
+    int at = -1; ///< -1 when there is none
+};
+
+bool isHostAndPort(const QStringRef& authority)
+{
+    static const QRegularExpression hostAndPort(QStringLiteral("^(\\[[^\\]]*\\]|[^:\\[\\]]*)(:\\d*)?$"));
+    return hostAndPort.match(authority).hasMatch();
+}
+
+/// Whether \a url opens as an address with a plain user name and a password: a scheme, "//", a
+/// name of letters, digits, marks and underscores, and a colon.
+bool hasUserForm(const QString& url)
+{
+    static const QRegExp userForm(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]*://\\w+:"));
+    return QRegExp(userForm).indexIn(url) == 0;
+}
+
+/// Where the user information of \a url's authority is written: from after the "//" to the '@'
+/// that ends it, which is the last '@' before the first '/', '?' or '#' after the "//" (a raw '@'
+/// in the password does not end it, one in the path, query or fragment is no part of it). When
+/// a raw '/', '?' or '#' in the password comes first, the user information ends at an '@' after
+/// it (see below).
+UserInfo userInfo(const QString& url)
+{
+    const int slashes = url.indexOf(QLatin1String("//"));
+    if (slashes < 0)
+        return {};
+    const int start = slashes + 2;
+    const auto authorityEnd = [&url](int from) {
+        for (int i = from; i < url.size(); ++i) {
+            const QChar c = url.at(i);
+            if (c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#'))
+                return i;
+        }
+        return int(url.size());
+    };
+    int end = authorityEnd(start);
+    int at = end > start ? url.lastIndexOf(QLatin1Char('@'), end - 1) : -1;
+    if (at < start) {
+        // A raw '/', '?' or '#' in a password ends the authority too early, and the user
+        // information runs on to an '@' after it. When what precedes that character is not a
+        // host with a port, it can only be a user and the start of a password.
+        const QStringRef authority = url.midRef(start, end - start);
+        if (!authority.contains(QLatin1Char(':')))
+            return {};
+        int first = -1;
+        if (!isHostAndPort(authority)) {
+            first = url.indexOf(QLatin1Char('@'), end);
+        } else if (hasUserForm(url)) {
+            // "admin:2024#Cam@host" reads as host and port too: a password may start with digits
+            // or with the special character. Masking too much is the safe side, but an '@' in a
+            // query or fragment after a path ("host:554/live?user=a@b") ends no user information.
+            bool path = false;
+            for (int i = end; i < url.size() && first < 0; ++i) {
+                const QChar c = url.at(i);
+                if (c == QLatin1Char('@'))
+                    first = i;
+                else if (c == QLatin1Char('/'))
+                    path = true;
+                else if (path && (c == QLatin1Char('?') || c == QLatin1Char('#')))
+                    break;
+            }
+        }
+        if (first < 0)
+            return {};
+        end = authorityEnd(first);
+        at = url.lastIndexOf(QLatin1Char('@'), end - 1);
+    }
+    return {start, at};
+}
+
+/// Where the password is written in the user information of \a url: from after the colon that
+/// ends the user name to the '@' that ends the user information. Empty when there is none.
+std::pair<int, int> writtenPasswordSpan(const QString& url)
+{
+    const UserInfo info = userInfo(url);
+    if (info.at < 0)
+        return {-1, -1};
+    const int colon = url.indexOf(QLatin1Char(':'), info.start);
+    if (colon < 0 || info.at <= colon + 1)
+        return {-1, -1};
+    return {colon + 1, info.at};
+}
+
+/// The password span of an address that carries a password: an RTSP address with a plain user
+/// name, or any address that QUrl reads with a password.
 std::pair<int, int> passwordSpan(const QString& url)
 {
     static const QRegExp rtspPattern(QStringLiteral("rtsp://(\\w+):(.*)@(.*)"));
@@ -23,13 +112,7 @@ std::pair<int, int> passwordSpan(const QString& url)
         if (!parsed.isValid() || parsed.password().isEmpty())
             return {-1, -1};
     }
-    const int schemeEnd = url.indexOf(QLatin1String("://"));
-    const int from = schemeEnd < 0 ? 0 : schemeEnd + 3;
-    const int colon = url.indexOf(QLatin1Char(':'), from);
-    const int at = url.lastIndexOf(QLatin1Char('@'));
-    if (colon < 0 || at <= colon + 1)
-        return {-1, -1};
-    return {colon + 1, at};
+    return writtenPasswordSpan(url);
 }
 
 } // namespace
@@ -211,8 +294,7 @@ QString CameraStreamQml::shortUrl(const QString& url)
     QString source = url;
     const auto [from, to] = passwordSpan(url);
     if (from >= 0) {
-        const int schemeEnd = url.indexOf(QLatin1String("://"));
-        const int start = schemeEnd < 0 ? 0 : schemeEnd + 3;
+        const int start = userInfo(url).start;
         source.remove(start, to + 1 - start);
     }
     QUrl parsed(source, QUrl::TolerantMode);
@@ -234,16 +316,14 @@ QString CameraStreamQml::unmaskedEdit(const QString& stored, const QString& edit
     if (storedFrom < 0)
         return edited;
     // The edited text's password span, found as in a stored address: '*' are no URL trouble.
-    const int schemeEnd = edited.indexOf(QLatin1String("://"));
-    const int colon = edited.indexOf(QLatin1Char(':'), schemeEnd < 0 ? 0 : schemeEnd + 3);
-    const int at = edited.lastIndexOf(QLatin1Char('@'));
-    if (colon < 0 || at <= colon + 1)
+    const auto [from, to] = writtenPasswordSpan(edited);
+    if (from < 0)
         return edited;
     const int length = storedTo - storedFrom;
-    if (edited.mid(colon + 1, at - colon - 1) != QString(length, QLatin1Char('*')))
+    if (edited.mid(from, to - from) != QString(length, QLatin1Char('*')))
         return edited;
     QString result = edited;
-    result.replace(colon + 1, at - colon - 1, stored.mid(storedFrom, length));
+    result.replace(from, to - from, stored.mid(storedFrom, length));
     return result;
 }
 

@@ -173,10 +173,12 @@ struct ControllerClient::Download
     bool retryOnError;
     std::shared_ptr<ControllerFileDownloader> worker;
     std::uint64_t transfer = 0;
-    DeviceId id;
+    DeviceId id {};
     bool over = true;
     /// The text of the last part's answer, read as a whole only when the download is done.
-    QByteArray lastAnswer;
+    QByteArray lastAnswer {};
+    /// The last failed answer to a part asked for again: the outcome if that part's tries run out.
+    QJsonObject lastFailure {};
 };
 
 ControllerClient::ControllerClient(const ControllerSettings& settings, QObject* parent)
@@ -780,6 +782,7 @@ void ControllerClient::startDownload(Download& download, const DeviceId& id, con
     download.id = id;
     download.over = false;
     download.lastAnswer.clear();
+    download.lastFailure = QJsonObject();
     worker->setBreakFlag(false);
     emit(this->*download.percent)(id, 0.0);
     QtConcurrent::run(m_pool.get(), [worker, id, fileUrl, fileSize] {
@@ -813,6 +816,11 @@ void ControllerClient::connectDownloader(Download& download)
             [this, kind](const QString& id) { finishDownload(*kind, id, false, errorObject(kind->checksumText)); });
     connect(worker, &ControllerFileDownloader::error, this, [this, kind](const QString& id, const QString& message) {
         finishDownload(*kind, id, false, errorObject(message));
+    });
+    connect(worker, &ControllerFileDownloader::partFailed, this, [this, kind](const QString& id, bool timedOut) {
+        finishDownload(*kind, id, false,
+                       timedOut || kind->lastFailure.isEmpty() ? errorObject(QStringLiteral("Timeout"))
+                                                               : kind->lastFailure);
     });
     connect(worker, &ControllerFileDownloader::fileDownloadCancelRequest, this, [this, kind](const QString& id) {
         const std::uint64_t transfer = kind->transfer;
@@ -869,8 +877,13 @@ void ControllerClient::downloadPartAnswer(Download& download, std::uint64_t tran
             download.lastAnswer = text;
         return; // else an answer to an earlier request: dropped
     }
-    if (download.retryOnError)
-        return; // the worker asks for this part again once its wait has run out
+    if (download.retryOnError) {
+        // The worker asks for this part again once its wait has run out, or, when this was the
+        // part's last try, gives up with this answer (partFailed, delivered after this returns).
+        if (download.worker->processFailure(request))
+            download.lastFailure = failure;
+        return;
+    }
     finishDownload(download, id, false, failure);
     download.worker->setBreakFlag(true);
 }

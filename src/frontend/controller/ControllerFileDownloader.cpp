@@ -142,6 +142,7 @@ void ControllerFileDownloader::downloadFile(const orvexcore::Device::ID& id, con
         ReadBackDigest digest(temporary);
         std::uint64_t offset = 0;
         std::size_t part = 0;
+        int failedTries = 0;
         QByteArray checksum;
         while (part < partsCount) {
             const std::uint64_t length = std::min(m_maxFilePartSize, fileSize - offset);
@@ -150,14 +151,25 @@ void ControllerFileDownloader::downloadFile(const orvexcore::Device::ID& id, con
             const std::uint64_t request = nextRequest();
             emit filePartDownloadRequest(id, body, request);
             digest.readUpTo(offset);
-            const WaitResult result = waitForAnswer(request);
+            // A failed answer is followed by the next try once the wait has run out, but the
+            // last try's failure ends the transfer at once.
+            const WaitResult result = waitForAnswer(request, failedTries + 1 >= maxPartTries);
             if (result == WaitResult::Stopped) {
                 m_filePartsProcessor.clear(true);
                 emit fileDownloadCancelRequest(id);
                 return;
             }
-            if (result == WaitResult::TimedOut)
-                continue; // the same part again
+            if (result == WaitResult::TimedOut || result == WaitResult::Failed) {
+                // An agent that keeps failing a part, or never answers it, must not hold the
+                // transfer, and the operator's progress dialog, for ever.
+                if (++failedTries < maxPartTries)
+                    continue; // the same part again
+                m_filePartsProcessor.clear(true);
+                emit partFailed(id, result == WaitResult::TimedOut);
+                emit fileDownloadCancelRequest(id);
+                return;
+            }
+            failedTries = 0;
             QByteArray content;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);

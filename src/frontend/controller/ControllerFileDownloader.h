@@ -15,13 +15,17 @@ namespace oculon {
 /// Fetches one file from a management agent in parts and assembles it locally. The parts go into
 /// a fresh temporary file beside the target, which replaces the target only once the whole file
 /// has arrived and its digest equals the agent's; every other end deletes it. A part without an
-/// answer in time is asked for again, with the same offset and length, until an answer or a
-/// stop. Runs its whole transfer inside downloadFile on a worker thread.
+/// answer in time, or whose answer the client reports failed, is asked for again, with the same
+/// offset and length, once its wait has run out; after its third failed try the transfer gives
+/// up. Runs its whole transfer inside downloadFile on a worker thread.
 class ControllerFileDownloader : public ControllerTransferWorker
 {
     Q_OBJECT
 
 public:
+    /// Tries of one part before the transfer gives up.
+    static constexpr int maxPartTries = 3;
+
     ControllerFileDownloader(std::uint64_t filePartSize, QObject* parent);
 
     /// Fetches \a fileSize bytes from the agent of \a id into the local file that \a fileUrl
@@ -31,6 +35,9 @@ public:
     /// The bytes of the part of \a request with the agent's digest of the whole file; false
     /// (and nothing stored) when \a request is not the one awaited now.
     bool processResponse(std::uint64_t request, const QByteArray& content, const QByteArray& checksum);
+    /// The agent's answer to \a request reports a failure: that try of the part failed. False
+    /// when \a request is not the one awaited now.
+    bool processFailure(std::uint64_t request) { return failAnswer(request); }
 
     std::uint64_t fileSize() const { return m_fileSize.load(); }
 
@@ -43,6 +50,9 @@ signals:
     void fileDownloaded(const QString& id);
     /// The whole file arrived but its digest differs from the agent's; no file was left.
     void checksumMismatch(const QString& id);
+    /// The part asked for last failed its last try: \a timedOut its answer did not come in time,
+    /// else the agent's answer reported a failure. No file was left; the transfer is over.
+    void partFailed(const QString& id, bool timedOut);
     /// The transfer is over on this side (after every end but a refused start).
     void fileDownloadCancelRequest(const QString& id);
     /// The transfer failed locally; \a message says why. No file was left.

@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace oculon {
 
 ControllerFileUploader::ControllerFileUploader(std::uint64_t filePartSize, QObject* parent)
@@ -28,6 +30,7 @@ void ControllerFileUploader::uploadFile(const orvexcore::Device::ID& id, const Q
     const QString path = fileUrl.toLocalFile();
     try {
         const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        const QString changedText = QStringLiteral("Selected file changed while it was being uploaded");
         const QFileInfo info(path);
         if (info.exists() && static_cast<std::uint64_t>(info.size()) >= sizeLimit) {
             emit error(id, QStringLiteral("File is too large"));
@@ -59,12 +62,22 @@ void ControllerFileUploader::uploadFile(const orvexcore::Device::ID& id, const Q
         QByteArray head = QJsonDocument(QJsonArray {fileName}).toJson(QJsonDocument::Compact);
         head = ",\"filename\":" + head.mid(1, head.size() - 2) + ",\"offset\":";
         file.seek(0);
-        // One part's body, made from the file's next bytes; empty at the end of the file.
+        // The parts carry the bytes that the first pass counted and hashed: a file that has
+        // since become shorter cannot give them, and its upload ends with an error.
+        bool shrunk = false;
+        // One part's body, made from the file's next bytes; empty after the last part, and when
+        // the file no longer holds this part's bytes (shrunk).
         auto makeBody = [&](int part, qint64 offset, qint64& read) {
             QByteArray body;
-            read = file.read(buffer.data(), buffer.size());
-            if (read <= 0)
+            read = 0;
+            if (static_cast<std::uint64_t>(offset) >= size)
                 return body;
+            const qint64 expected = std::min<qint64>(buffer.size(), qint64(size) - offset);
+            read = file.read(buffer.data(), expected);
+            if (read < expected) {
+                shrunk = true;
+                return body;
+            }
             // Keys in the order of a compact JSON object; the content goes in as it is encoded.
             body.reserve(int(base64::encodedSize(std::size_t(read))) + head.size() + checksumText.size() + 128);
             body += "{\"checksum\":\"";
@@ -88,6 +101,10 @@ void ControllerFileUploader::uploadFile(const orvexcore::Device::ID& id, const Q
         qint64 offset = 0;
         qint64 read = 0;
         QByteArray body = makeBody(part, offset, read);
+        if (shrunk) {
+            emit error(id, changedText);
+            return;
+        }
         std::uint64_t request = nextRequest();
         emit filePartUploadRequest(id, body, part, partsCount, request);
         for (;;) {
@@ -102,11 +119,18 @@ void ControllerFileUploader::uploadFile(const orvexcore::Device::ID& id, const Q
             switch (waitForAnswer(request)) {
             case WaitResult::Answered:
                 break;
+            case WaitResult::Failed: // the client stops an upload whose part failed
             case WaitResult::Stopped:
                 emit fileUploadCancelRequest(id, false);
                 return;
             case WaitResult::TimedOut:
                 emit fileUploadCancelRequest(id, true);
+                return;
+            }
+            if (shrunk) {
+                // The agent, which has some of the parts, drops them.
+                emit error(id, changedText);
+                emit fileUploadCancelRequest(id, false);
                 return;
             }
             if (following == 0)

@@ -38,8 +38,8 @@ signals:
     /// One part to send, as request number \a request, after the answer to the part before: its body \a json as JSON text (a part's
     /// Base64 content is megabytes long, too long to build a JSON object around it each time).
     void filePartUploadRequest(const QString& id, const QByteArray& json, int part, int partsCount, quint64 request);
-    /// The transfer stopped early: by the stop request, or because \a unanswered a part got no
-    /// answer in time.
+    /// The transfer stopped early: by the stop request, because \a unanswered a part got no
+    /// answer in time, or after error when the file no longer held the bytes of its parts.
     void fileUploadCancelRequest(const QString& id, bool unanswered);
     /// The file yields no bytes; nothing was sent.
     void emptyFile(const QString& id);

@@ -59,7 +59,20 @@ std::uint64_t ControllerTransferWorker::followingRequest()
     return ++m_issued;
 }
 
-ControllerTransferWorker::WaitResult ControllerTransferWorker::waitForAnswer(std::uint64_t request)
+bool ControllerTransferWorker::failAnswer(std::uint64_t request)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (request != m_answeredUpTo + 1 || request > m_issued)
+            return false;
+        m_failed = request;
+    }
+    m_condition.notify_all();
+    return true;
+}
+
+ControllerTransferWorker::WaitResult ControllerTransferWorker::waitForAnswer(std::uint64_t request,
+                                                                             bool failureEndsWait)
 {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(m_answerTimeoutMs.load());
@@ -69,9 +82,12 @@ ControllerTransferWorker::WaitResult ControllerTransferWorker::waitForAnswer(std
             return WaitResult::Stopped;
         if (m_answeredUpTo >= request)
             return WaitResult::Answered;
+        const bool failed = m_failed == request;
+        if (failed && failureEndsWait)
+            return WaitResult::Failed;
         const auto now = Clock::now();
         if (now >= deadline)
-            return WaitResult::TimedOut;
+            return failed ? WaitResult::Failed : WaitResult::TimedOut;
         const auto pass = std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(m_pollIntervalMs.load()));
         m_condition.wait_for(lock, pass);
     }

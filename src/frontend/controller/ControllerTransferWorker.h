@@ -43,7 +43,7 @@ public:
     void release();
 
 protected:
-    enum class WaitResult { Answered, Stopped, TimedOut };
+    enum class WaitResult { Answered, Failed, Stopped, TimedOut };
 
     /// Starts a new series of one request and returns its number: answers to every earlier
     /// request no longer count.
@@ -66,8 +66,13 @@ protected:
         m_condition.notify_all();
         return true;
     }
-    /// Waits for the answer to \a request, the stop request or the time-out, whichever comes first.
-    WaitResult waitForAnswer(std::uint64_t request);
+    /// The answer to \a request came and reports a failure; false (and nothing changes) when
+    /// \a request is not the one awaited now.
+    bool failAnswer(std::uint64_t request);
+    /// Waits for the answer to \a request, the stop request or the time-out, whichever comes
+    /// first. A failed answer ends the wait at once when \a failureEndsWait, else at the time-out;
+    /// either way the result is Failed.
+    WaitResult waitForAnswer(std::uint64_t request, bool failureEndsWait = true);
 
     std::mutex m_mutex;
 
@@ -77,6 +82,8 @@ private:
     /// Under the mutex: the last request made, and the last one answered or given up.
     std::uint64_t m_issued = 0;
     std::uint64_t m_answeredUpTo = 0;
+    /// Under the mutex: the last request whose answer reported a failure.
+    std::uint64_t m_failed = 0;
     std::condition_variable m_condition;
     std::atomic<std::int64_t> m_answerTimeoutMs {defaultAnswerTimeout.count()};
     std::atomic<std::int64_t> m_pollIntervalMs {defaultPollInterval.count()};

@@ -242,7 +242,6 @@ ControllersHelper::Handler ControllersHelper::queryHandler(const QString& id, co
     return [self = QPointer<ControllersHelper>(this), id, command, read = std::move(read)](const QJsonObject& reply) {
         if (!self)
             return;
-        self->requestEnded(id, command);
         try {
             QString errorText;
             if (self->checkForErrors(reply, errorText)) {
@@ -262,7 +261,6 @@ ControllersHelper::Handler ControllersHelper::uncheckedHandler(const QString& id
     return [self = QPointer<ControllersHelper>(this), id, command, read = std::move(read)](const QJsonObject& reply) {
         if (!self)
             return;
-        self->requestEnded(id, command);
         try {
             if (read(reply))
                 self->logSuccess(id, command);
@@ -274,7 +272,6 @@ ControllersHelper::Handler ControllersHelper::uncheckedHandler(const QString& id
 
 void ControllersHelper::handleCallError(const QString& id, const QString& operation, int code, const QString& errorStr)
 {
-    requestEnded(id, operation);
     static const std::map<QString, QString> commandCategories {
         {controllerUpgradeTag, statusTag},
         {loadImageTag, servicesTag},
@@ -865,8 +862,6 @@ void ControllersHelper::stopDataRequest()
 {
     m_requestDataTimer.stop();
     m_requestVersionsTimer.stop();
-    // A request that never ends (its device's client gone meanwhile) must not block a later poll.
-    m_pendingPolls.clear();
 }
 
 void ControllersHelper::requestData()
@@ -876,27 +871,27 @@ void ControllersHelper::requestData()
     const QString id = m_currentId;
     switch (m_dataRequestType) {
     case NETWORK:
-        poll(id, getNetworkSettingsTag, &ControllersHelper::getNetworkSettings);
+        getNetworkSettings(id);
         break;
     case STATUS:
-        poll(id, getDiskStateTag, &ControllersHelper::getDiskState);
-        poll(id, getSystemStateTag, &ControllersHelper::getSystemState);
-        poll(id, getMemoryStateTag, &ControllersHelper::getMemoryState);
-        poll(id, getCpuLoadTag, &ControllersHelper::getCpuLoad);
-        poll(id, infoTag, &ControllersHelper::getInfo);
+        getDiskState(id);
+        getSystemState(id);
+        getMemoryState(id);
+        getCpuLoad(id);
+        getInfo(id);
         break;
     case SERVICES:
-        poll(id, getServicesTag, &ControllersHelper::getServices);
-        poll(id, getDockerImagesTag, &ControllersHelper::getImages);
+        getServices(id);
+        getImages(id);
         break;
     case DEVELOPMENT:
-        poll(id, getDeveloperModeTag, &ControllersHelper::getDeveloperMode);
-        poll(id, getVpnEnabledTag, &ControllersHelper::getVpnEnabled);
-        poll(id, getSshEnabledTag, &ControllersHelper::getSshEnabled);
-        poll(id, getSambaEnabledTag, &ControllersHelper::getSambaEnabled);
-        poll(id, getCameraWebInterfaceEnabledTag, &ControllersHelper::getCameraWebInterfaceEnabled);
-        poll(id, getVideoRecordEnabledTag, &ControllersHelper::getVideoRecordEnabled);
-        poll(id, getPortFilteringEnabledTag, &ControllersHelper::getPortFilteringEnabled);
+        getDeveloperMode(id);
+        getVpnEnabled(id);
+        getSshEnabled(id);
+        getSambaEnabled(id);
+        getCameraWebInterfaceEnabled(id);
+        getVideoRecordEnabled(id);
+        getPortFilteringEnabled(id);
         break;
     case NONE:
         break;
@@ -907,22 +902,5 @@ void ControllersHelper::requestServiceVersions()
 {
     if (m_currentId.isEmpty())
         return;
-    poll(m_currentId, getServiceVersionTag, &ControllersHelper::getServiceVersion);
-}
-
-void ControllersHelper::poll(const QString& id, const QString& command,
-                             void (ControllersHelper::*operation)(const QString&))
-{
-    const auto key = std::make_pair(id, command);
-    if (m_pendingPolls.count(key))
-        return;
-    // A device without a client drops the command unanswered: it is not waited for.
-    if (m_client->hasClients(id))
-        m_pendingPolls.insert(key);
-    (this->*operation)(id);
-}
-
-void ControllersHelper::requestEnded(const QString& id, const QString& command)
-{
-    m_pendingPolls.erase(std::make_pair(id, command));
+    getServiceVersion(m_currentId);
 }

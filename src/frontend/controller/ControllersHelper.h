@@ -157,10 +157,6 @@ private:
                             ClientFn clientGetParamFn);
 
     void startDataRequest(const QString& id);
-    /// Sends \a command of a poll unless its previous request to \a id has not ended.
-    void poll(const QString& id, const QString& command, void (ControllersHelper::*operation)(const QString&));
-    /// The request of \a command to \a id has ended, by its reply or its failure.
-    void requestEnded(const QString& id, const QString& command);
 
     gsl::not_null<oculon::ControllerClient*> m_client;
     gsl::not_null<oculon::ControllerObjectsProvider*> m_provider;
@@ -169,6 +165,4 @@ private:
     QString m_currentId;
     DataRequestType m_dataRequestType = NONE;
     int m_pollingInterval = 10000;
-    /// Polled requests not yet answered, by device id and command.
-    std::set<std::pair<QString, QString>> m_pendingPolls;
 };

@@ -203,16 +203,31 @@ void BaseTrackObjectsProviderImpl::processRemove(const QJsonObject& object, bool
         if (found == m_tracks.end())
             continue;
         const int position = static_cast<int>(found - m_tracks.begin());
-        if (cacheObject && !found->origin.alarmEvents.isEmpty()) {
-            logTrack(found->origin.id.source, " moved to cache");
-            found->cached = true;
-            found->selected = false;
-            emit updated(position, {CachedRole});
-        } else {
+        if (cacheObject && keepsAlarms(*found))
+            moveToCache(position);
+        else
             removeTrack(position);
-        }
     }
     updatePriorityFlags();
+}
+
+bool BaseTrackObjectsProviderImpl::keepsAlarms(const TrackObject& track) const
+{
+    return !track.origin.alarmEvents.isEmpty() || (m_alarmRowsCheck && m_alarmRowsCheck(track.origin.id));
+}
+
+void BaseTrackObjectsProviderImpl::moveToCache(int index)
+{
+    TrackObject& object = m_tracks[static_cast<std::size_t>(index)];
+    logTrack(object.origin.id.source, " moved to cache");
+    object.cached = true;
+    object.selected = false;
+    emit updated(index, {CachedRole});
+}
+
+void BaseTrackObjectsProviderImpl::setAlarmRowsCheck(AlarmRowsCheck check)
+{
+    m_alarmRowsCheck = std::move(check);
 }
 
 void BaseTrackObjectsProviderImpl::processCameraTracksList(const orvexcore::DeviceID& deviceId,

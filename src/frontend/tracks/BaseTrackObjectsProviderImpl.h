@@ -19,9 +19,9 @@ namespace oculon {
 using DeviceUnitInfoProviderPtr = gsl::not_null<const orvexcore::DeviceUnitInfoProvider*>;
 
 /// The in-memory track list: merges track messages by identity, caches removed tracks that carry
-/// alarm events, holds selection, camera and priority flags, and announces every change with the
-/// exact roles that changed. Objects are only ever appended; every lookup takes the first match
-/// from the front.
+/// alarm events or have rows in the alarm journal, holds selection, camera and priority flags, and
+/// announces every change with the exact roles that changed. Objects are only ever appended; every
+/// lookup takes the first match from the front.
 class BaseTrackObjectsProviderImpl : public TrackObjectsProvider
 {
     Q_OBJECT
@@ -45,11 +45,17 @@ protected:
     void setSelected(const orvexcore::TrackId& id, bool selected) override;
     void toggleSelection(const orvexcore::TrackId& id) override;
     void removeTrack(int index) override;
+    void setAlarmRowsCheck(AlarmRowsCheck check) override;
 
     /// Merges one track message of \a deviceId.
     void processTracks(const orvexcore::DeviceID& deviceId, const QList<orvexcore::Track>& tracks);
     /// Applies one removal message; throws the kit's JSON exceptions before changing anything.
     void processRemove(const QJsonObject& object, bool cacheObject);
+    /// A track that leaves keeps its place as a cached track when it carries alarm events or the
+    /// journal keeps rows of it, so that what the operator was alarmed about can still be shown.
+    bool keepsAlarms(const TrackObject& track) const;
+    /// Marks the live object at \a index cached and unselected, and announces it.
+    void moveToCache(int index);
     void processCameraTracksList(const orvexcore::DeviceID& deviceId, const orvexcore::TracksList& tracks);
     /// The camera's current track does not change the store.
     void processSetCurrentTrack(const orvexcore::DeviceID& deviceId, const orvexcore::TrackId& trackId);
@@ -86,6 +92,7 @@ private:
     void logTrack(int source, const char* text) const;
 
     DeviceUnitInfoProviderPtr m_deviceUnitInfoProvider;
+    AlarmRowsCheck m_alarmRowsCheck;
     TrackPriorityFlagsOrder m_trackPriorityFlagsOrder;
     Positions m_byIdentity;
     Positions m_bySource;

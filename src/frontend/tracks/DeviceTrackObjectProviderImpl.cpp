@@ -65,7 +65,7 @@ void DeviceTrackObjectsProviderImpl::follow(orvexcore::Device& device)
     connect(&connection, &orvexcore::DeviceConnection::stateChanged, this,
             [this, id](orvexcore::DeviceConnectionState::Value state) {
                 if (state == orvexcore::DeviceConnectionState::DISCONNECTED)
-                    removeLiveTracks(*id);
+                    releaseLiveTracks(*id);
             });
     const orvexcore::ID cameraUnit = device.camera().settings().id;
     const auto tracksSignals = device.camera().tracksSignals();
@@ -95,11 +95,20 @@ void DeviceTrackObjectsProviderImpl::processTracks(const orvexcore::DeviceID& de
     BaseTrackObjectsProviderImpl::processTracks(deviceId, tracks);
 }
 
-void DeviceTrackObjectsProviderImpl::removeLiveTracks(const orvexcore::DeviceID& deviceId)
+void DeviceTrackObjectsProviderImpl::releaseLiveTracks(const orvexcore::DeviceID& deviceId)
 {
+    // An outage is no reason to forget an alarm: the tracks go as a "removetracks" takes them,
+    // those the operator was alarmed about into the cache, the others out of the store.
+    bool moved = false;
     for (int i = 0; i < count();) {
         const TrackObject& object = m_tracks[static_cast<std::size_t>(i)];
         if (object.cached || object.origin.id.device != deviceId) {
+            ++i;
+            continue;
+        }
+        if (keepsAlarms(object)) {
+            moveToCache(i);
+            moved = true;
             ++i;
             continue;
         }
@@ -107,6 +116,9 @@ void DeviceTrackObjectsProviderImpl::removeLiveTracks(const orvexcore::DeviceID&
         eraseTrack(i);
         emit removed(i);
     }
+    // A cached track ranks behind every live one: a flag it held goes to a live track.
+    if (moved)
+        updatePriorityFlags();
 }
 
 void DeviceTrackObjectsProviderImpl::onDeviceRemoved(const orvexcore::DeviceID& id)
@@ -116,7 +128,7 @@ void DeviceTrackObjectsProviderImpl::onDeviceRemoved(const orvexcore::DeviceID& 
         return;
     // The device's objects are gone, and with them its handlers and connections.
     m_followed.erase(followed);
-    removeLiveTracks(id);
+    releaseLiveTracks(id);
 }
 
 void DeviceTrackObjectsProviderImpl::onDeviceIdChanged(const orvexcore::DeviceID& prevId, const orvexcore::DeviceID& id)
@@ -125,7 +137,7 @@ void DeviceTrackObjectsProviderImpl::onDeviceIdChanged(const orvexcore::DeviceID
     if (followed == m_followed.end())
         return;
     *followed->id = id;
-    removeLiveTracks(prevId);
+    releaseLiveTracks(prevId);
 }
 
 } // namespace oculon

@@ -16,7 +16,8 @@ namespace oculon {
 /// The client's one live track store: the base store fed by every device of the registry with
 /// its "tracks" and "removetracks" pushes, its connection state and its camera's track list.
 /// Each device is followed once, under its current id; a device that leaves the registry, changes
-/// its id or drops its connection loses its live tracks, while its cached tracks stay.
+/// its id or drops its connection has its live tracks leave as a "removetracks" makes them leave:
+/// those with alarms stay as cached tracks, the others go; its cached tracks stay.
 class DeviceTrackObjectsProviderImpl : public BaseTrackObjectsProviderImpl
 {
     Q_OBJECT
@@ -38,8 +39,9 @@ private:
     void follow(orvexcore::Device& device);
     std::vector<FollowedDevice>::iterator findFollowed(const orvexcore::DeviceID& id);
     void processTracks(const orvexcore::DeviceID& deviceId, const QJsonObject& object);
-    /// Removes the live tracks of the device, one removal at a time; no priority recompute.
-    void removeLiveTracks(const orvexcore::DeviceID& deviceId);
+    /// The live tracks of the device leave: into the cache when they keep alarms, out of the
+    /// store otherwise, one removal at a time.
+    void releaseLiveTracks(const orvexcore::DeviceID& deviceId);
     void onDeviceRemoved(const orvexcore::DeviceID& id);
     void onDeviceIdChanged(const orvexcore::DeviceID& prevId, const orvexcore::DeviceID& id);
 

@@ -8,4 +8,6 @@ TrackObjectsProvider::TrackObjectsProvider(QObject* parent)
 
 TrackObjectsProvider::~TrackObjectsProvider() = default;
 
+void TrackObjectsProvider::setAlarmRowsCheck(AlarmRowsCheck) { }
+
 } // namespace oculon

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,8 @@ class TrackObjectsProvider : public QObject
 
 public:
     using Tracks = QList<orvexcore::Track>;
+    /// Whether the alarm journal keeps rows of a track identity.
+    using AlarmRowsCheck = std::function<bool(const orvexcore::TrackId&)>;
 
     enum Roles : unsigned int {
         UidRole = Qt::UserRole + 1,
@@ -62,6 +65,11 @@ public:
     virtual void setSelected(const orvexcore::TrackId& id, bool selected) = 0;
     virtual void toggleSelection(const orvexcore::TrackId& id) = 0;
     virtual void removeTrack(int index) = 0;
+    /// The journal's rows outlive the tracks they came from, so a track that leaves while the
+    /// journal keeps rows of it stays as a cached track, also when it came back (after a restart
+    /// of the client) without the events of those rows. An empty check leaves only the track's
+    /// own events to count. A store without a cache has no use for it.
+    virtual void setAlarmRowsCheck(AlarmRowsCheck check);
 
 signals:
     void updated(int index, QSet<int> roles);

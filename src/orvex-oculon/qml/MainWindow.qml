@@ -523,6 +523,9 @@ ApplicationWindow {
             height = rect.height
         }
         priv.init = false
+        // The windows and fonts sized from the stored rectangle need it from the first run on,
+        // before the window has ever been moved or resized.
+        mainWindowHelper.rect = Qt.rect(x, y, width, height)
     }
 
     Component.onDestruction: settings.cleanup()

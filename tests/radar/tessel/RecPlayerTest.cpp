@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 using zelttest::FakeRadarUnit;
@@ -230,6 +231,90 @@ TEST_F(RecPlayerTest, RepeatSkipPauseAndStep)
     EXPECT_EQ(trace.take(), QStringList{"state 0"});
     player.stop();
     EXPECT_EQ(trace.take(), QStringList{"state 0"}) << "stop always announces itself";
+}
+
+TEST_F(RecPlayerTest, StopFromAReceiverEndsTheStep)
+{
+    // The last packet of the first file is a group of its own: held over at the end of one step,
+    // emitted first in the next, where its receiver stops the player, or where the next file,
+    // opened for the rest of the step, is announced to a receiver that stops it.
+    write("rec-a.eth", timed(16, 10) + timed(156, 10, 8) + timed(154, 20, 4));
+    write("rec-b.eth", timed(16, 30) + timed(156, 30, 8));
+    write("rec-c.eth", timed(16, 40));
+    const QByteArray last = timed(154, 20, 4);
+    struct Case
+    {
+        const char* receiver;
+        std::function<QMetaObject::Connection()> stopAtTheLastPacket;
+        QStringList step;
+    };
+    const std::vector<Case> cases {
+        {"readyTcpPacket",
+         [&] {
+             return QObject::connect(&player, &DcRecPlayer::readyTcpPacket, [&](const QByteArray& packet) {
+                 if (packet == last)
+                     player.stop();
+             });
+         },
+         {"time 20", "packet 154", "state 0"}},
+        {"currentPacketTimeChanged",
+         [&] {
+             return QObject::connect(&player, &DcRecPlayer::currentPacketTimeChanged, [&](quint32 time) {
+                 if (time == 20)
+                     player.stop();
+             });
+         },
+         {"time 20", "state 0"}},
+        {"currentFileChanged",
+         [&] {
+             return QObject::connect(&player, &DcRecPlayer::currentFileChanged, [&](const QString& file) {
+                 if (file == "rec-b.eth")
+                     player.stop();
+             });
+         },
+         {"time 20", "packet 154", "file rec-b.eth", "state 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.receiver);
+        const QMetaObject::Connection stopper = c.stopAtTheLastPacket();
+        player.play();
+        player.stepForward();
+        EXPECT_EQ(trace.take(),
+                  (QStringList {"file rec-a.eth", "state 1", "time 10", "packet 16", "packet 156", "sync ok"}));
+        player.stepForward();
+        EXPECT_EQ(trace.take(), c.step) << "no next file, no sync report while stopped";
+        EXPECT_EQ(player.state(), DcRecPlayer::StoppedState);
+        QObject::disconnect(stopper);
+
+        // Nothing is held over: the next playback starts at the first packet of the first file.
+        player.stepForward();
+        EXPECT_TRUE(trace.take().isEmpty());
+        trace.packets.clear();
+        player.play();
+        player.stepForward();
+        EXPECT_EQ(trace.take(),
+                  (QStringList {"file rec-a.eth", "state 1", "time 10", "packet 16", "packet 156", "sync ok"}));
+        EXPECT_EQ(trace.packets.value(0), timed(16, 10));
+        EXPECT_EQ(trace.packets.size(), 2);
+        player.stepForward();
+        player.stepForward();
+        player.stepForward();
+        EXPECT_EQ(trace.take(),
+                  (QStringList {"time 20", "packet 154", "file rec-b.eth", "sync ok", "time 30", "packet 16",
+                                "packet 156", "file rec-c.eth", "sync ok", "time 40", "packet 16", "state 0"}));
+    }
+}
+
+TEST_F(RecPlayerTest, StopFromAReceiverOfTheFirstFileEndsThePlay)
+{
+    write("rec-a.eth", timed(16, 10));
+    write("rec-b.eth", timed(16, 20));
+    QObject::connect(&player, &DcRecPlayer::currentFileChanged, [&] { player.stop(); });
+    player.play();
+    EXPECT_EQ(trace.take(), (QStringList {"file rec-a.eth", "state 0"}));
+    EXPECT_EQ(player.state(), DcRecPlayer::StoppedState);
+    player.stepForward();
+    EXPECT_TRUE(trace.take().isEmpty()) << "no step, no next file while stopped";
 }
 
 TEST_F(RecPlayerTest, PlayRefusals)

@@ -79,23 +79,32 @@ TEST(TokenLogin, EveryFailureFormEndsInOneFailedSignalAndOneWarning)
         } else if (mode == "status") {
             response.status = 401;
             response.set_content("nope", "text/plain");
+        } else if (mode == "forbidden") {
+            response.status = 403;
+        } else if (mode == "unavailable") {
+            response.status = 503;
         }
     });
     raw.start();
     http::AuthHttpClient client(raw.settings(), {"user", "pä:ss"}, nullptr);
 
+    using Failure = http::AuthFailure;
     struct Case
     {
         std::string mode;
         bool succeeds;
         std::string warning; ///< prefix
+        Failure failure = Failure::Other;
     };
-    for (const Case& c : {Case{"ok", true, ""}, Case{"lowercase", true, ""},
-                          Case{"charset", false, "Authentication request failed. Error = 0, status = 415"},
-                          Case{"notype", false, "Authentication request failed. Error = 0, status = 415"},
-                          Case{"status", false, "Authentication request failed. Error = 0, status = 401"},
-                          Case{"array", false, "Authentication request failed with a code = 500 "},
-                          Case{"norefresh", false, "Authentication request failed with a code = 500 "}}) {
+    for (const Case& c :
+         {Case{"ok", true, ""}, Case{"lowercase", true, ""},
+          Case{"charset", false, "Authentication request failed. Error = 0, status = 415"},
+          Case{"notype", false, "Authentication request failed. Error = 0, status = 415"},
+          Case{"status", false, "Authentication request failed. Error = 0, status = 401", Failure::Refused},
+          Case{"forbidden", false, "Authentication request failed. Error = 0, status = 403"},
+          Case{"unavailable", false, "Authentication request failed. Error = 0, status = 503", Failure::ServerError},
+          Case{"array", false, "Authentication request failed with a code = 500 "},
+          Case{"norefresh", false, "Authentication request failed with a code = 500 "}}) {
         {
             std::lock_guard<std::mutex> lock(mutex);
             mode = c.mode;
@@ -109,7 +118,9 @@ TEST(TokenLogin, EveryFailureFormEndsInOneFailedSignalAndOneWarning)
             EXPECT_EQ(tokens->refreshToken.expirationPoint, http::Token::TimePoint(std::chrono::seconds(200)));
             EXPECT_TRUE(capture.messages().empty());
         } else {
-            EXPECT_EQ(failed.count(), 1) << c.mode;
+            ASSERT_EQ(failed.count(), 1) << c.mode;
+            // The cause travels with the failure: the owner decides by it whether to try again.
+            EXPECT_EQ(failed.at(0).at(0).value<Failure>(), c.failure) << c.mode;
             const auto messages = capture.messages();
             ASSERT_EQ(messages.size(), 1u) << c.mode;
             EXPECT_EQ(messages[0].rfind(c.warning, 0), 0u) << messages[0];
@@ -145,6 +156,7 @@ TEST(TokenLogin, UnreachableServerAndTwoLoginsInARow)
     client.authenticate(http::Token());
     client.authenticate(http::Token());
     ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() == 2; }, 10000));
+    EXPECT_EQ(failed.at(0).at(0).value<http::AuthFailure>(), http::AuthFailure::Unreachable);
     EXPECT_EQ(capture.messages(),
               (std::vector<std::string>{"Authentication request failed. Error = 2, status = 500",
                                         "Authentication request failed. Error = 2, status = 500"}));

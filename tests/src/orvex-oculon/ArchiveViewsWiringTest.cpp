@@ -4,6 +4,7 @@
 
 #include <FakeArchive.h>
 
+#include <core/archive/client/PlayerApiAdapter.h>
 #include <core/archive/client/ProviderApiAdapter.h>
 #include <core/devices/FixedUnitInfoManager.h>
 #include <core/zones/GeoZoneStorage.h>
@@ -160,6 +161,47 @@ TEST_F(ArchiveAddressTest, TheVideoFollowsANewBroadcastAddress)
     EXPECT_EQ(video.url(), "rtsp://localhost:8554/archive");
 }
 
+/// A server that forgot its tokens refuses a search: the archive login drops to IDLE, as the
+/// settings' icons and the connection adapter show, logs in again by itself, and the next search
+/// succeeds without the operator's click.
+TEST_F(ArchiveAddressTest, ARefusedTokenLogsInAgainAndTheNextSearchSucceeds)
+{
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return connection->state() == ConnectionState::CONNECTED
+                && login->state() == DeviceAuthenticationState::SUCCESS;
+        },
+        20000));
+    orvex::archive::client::ProviderApiAdapter provider(archive.client.get());
+    const auto search = [&] {
+        orvex::archive::core::TrackFilter filter;
+        filter.offset = 0;
+        filter.count = 5;
+        auto future = provider.findTracks(filter);
+        EXPECT_TRUE(spinUntil([&] { return future.isFinished(); }, 20000));
+        return future.resultCount() == 1
+            ? future.result()
+            : orvex::archive::core::Provider::ResultInfo<orvex::archive::core::TracksInfo>();
+    };
+    ASSERT_FALSE(search().error.has_value());
+
+    std::vector<DeviceAuthenticationState::Value> shown;
+    QObject::connect(control.get(), &archivefrontend::AuthConnectionQml::authenticationStateChanged,
+                     [&](DeviceAuthenticationState::Value state) { shown.push_back(state); });
+    const int logins = archiveA->device().arrivals("login");
+    archiveA->device().revokeTokens();
+    EXPECT_TRUE(search().error.has_value()) << "the refused search fails";
+    ASSERT_TRUE(spinUntil([&] { return login->state() == DeviceAuthenticationState::SUCCESS; }, 20000));
+    EXPECT_EQ(shown,
+              (std::vector<DeviceAuthenticationState::Value> {DeviceAuthenticationState::IDLE,
+                                                              DeviceAuthenticationState::PROGRESS,
+                                                              DeviceAuthenticationState::SUCCESS}));
+    EXPECT_EQ(archiveA->device().arrivals("login"), logins + 1);
+    const auto again = search();
+    EXPECT_FALSE(again.error.has_value());
+    EXPECT_EQ(again.data.tracks.size(), 5);
+}
+
 /// The search and broadcast objects published as start-up publishes them, over the fake archive.
 class ArchiveTracksWiringTest : public ::testing::Test
 {
@@ -288,6 +330,47 @@ TEST_F(ArchiveTracksWiringTest, PublishesAndSearchesTheFakeArchive)
     ASSERT_TRUE(spinUntil([&] { return tracks.searchModel->rowCount() == 20; }, 20000));
     EXPECT_EQ(tracks.search->allTracksCount(), 100);
     EXPECT_TRUE(tracks.searchModel->canFetchMore(QModelIndex()));
+}
+
+/// Playing from a recorded track's first moment brings that track into the broadcast store with
+/// the points of the moments played, and takes it away, by its identity, a while after its end:
+/// every push of the archive reads.
+TEST_F(ArchiveTracksWiringTest, PlayedTracksComeAndGoInTheBroadcastStore)
+{
+    publish();
+    LogCapture log;
+    archive->device().acceptCredentials("archivist", "");
+    orvexcore::DeviceAuthentication login(archive->httpSettings(), {"archivist", ""}, http::Token(), "Archive");
+    oculon::applyArchiveAccessTokens(&login, connection.get());
+    login.start();
+    connection->restart();
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return connection->state() == ConnectionState::CONNECTED
+                && login.state() == DeviceAuthenticationState::SUCCESS;
+        },
+        20000));
+
+    const auto first = json::fromValue<orvexcore::Track>(archive->tracks().at(0));
+    orvex::archive::client::PlayerApiAdapter adapter(client.get());
+    orvex::archive::core::Player& player = adapter;
+    player.seek(first.points.front().timestamp);
+    ASSERT_TRUE(spinUntil([&] { return !archive->requests("player/seek").isEmpty(); }, 20000));
+    player.play();
+    const auto row = [&]() -> int {
+        for (int i = 0; i < tracks.broadcastStore->count(); ++i) {
+            if (tracks.broadcastStore->track(i).origin.id == first.id)
+                return i;
+        }
+        return -1;
+    };
+    ASSERT_TRUE(spinUntil([&] { return row() >= 0; }, 20000)) << "the played track never came";
+    ASSERT_TRUE(spinUntil([&] { return tracks.broadcastStore->track(row()).origin.points.size() == 3; }, 20000))
+        << "its three recorded points, one a second";
+    EXPECT_EQ(tracks.broadcastStore->track(row()).origin.points, first.points);
+    ASSERT_TRUE(spinUntil([&] { return row() < 0; }, 20000)) << "the ended track stayed";
+    player.stop();
+    EXPECT_FALSE(log.contains("message handling failed"));
 }
 
 TEST_F(ArchiveTracksWiringTest, TheTwoSelectionsAreDistinct)

@@ -11,6 +11,7 @@
 #include <core/devices/FixedUnitInfoManager.h>
 #include <core/radar/RadarSettings.h>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
@@ -178,23 +179,35 @@ TEST_F(DeviceWiringTest, ConnectedAndLoggedInDevicesAdoptTheServiceIdAndLoadThei
     EXPECT_EQ(services[0]->loginCount(), 1);
     EXPECT_EQ(idChanges.size(), 1) << "the repeated id changes nothing";
 
-    // A service that forgot its tokens refuses the requests of the next connection; they go out
-    // again with the token of the next login.
+    // A service that forgot its tokens refuses the requests of the next connection. The refused
+    // token drops the login, a new one follows by itself at once, with the credentials, and the
+    // requests go out again with its token. The states are recorded as they are announced: they
+    // move on before a poll would see them.
     services[0]->revokeTokens();
-    // The refused requests drop the login; the state may move on before a poll would see it, so
-    // the drop is recorded as it is announced.
-    bool loginDropped = false;
+    std::vector<DeviceAuthenticationState::Value> loginStates;
+    QElapsedTimer sinceDrop;
     QObject::connect(&first.authentication(), &orvexcore::DeviceAuthentication::stateChanged, [&](auto state) {
+        loginStates.push_back(state);
         if (state == DeviceAuthenticationState::IDLE)
-            loginDropped = true;
+            sinceDrop.start();
     });
-    reconnect(first, *services[0]);
-    ASSERT_TRUE(waitFor([&] { return loginDropped; }));
-    ASSERT_TRUE(waitFor([&] { return services[0]->arrivals(unitsRoute) == 4; }));
+    const int logins = services[0]->arrivals("login");
+    // The unit lists answered so far: one of the second device, three of the first.
+    ASSERT_TRUE(waitFor([&] { return unitChanges == 4; }));
     log.clear();
-    first.authentication().start();
-    ASSERT_TRUE(waitFor([&] { return log.contains("Device service-81 RADAR unit model: TQ-210, id: unit-81"); }));
+    reconnect(first, *services[0]);
+    ASSERT_TRUE(waitFor([&] { return sinceDrop.isValid(); }));
+    ASSERT_TRUE(waitFor([&] { return services[0]->arrivals("login") > logins; }));
+    EXPECT_LT(sinceDrop.elapsed(), 2000) << "the login waited for something";
+    ASSERT_TRUE(waitFor([&] { return unitChanges == 5; }));
+    EXPECT_TRUE(log.contains("Device service-81 RADAR unit model: TQ-210, id: unit-81"));
     EXPECT_EQ(services[0]->arrivals(idRoute), 4);
+    EXPECT_EQ(services[0]->arrivals(unitsRoute), 5);
+    EXPECT_EQ(services[0]->arrivals("login"), logins + 1) << "one login, however many requests were refused";
+    EXPECT_EQ(loginStates, (std::vector<DeviceAuthenticationState::Value> {DeviceAuthenticationState::IDLE,
+                                                                           DeviceAuthenticationState::PROGRESS,
+                                                                           DeviceAuthenticationState::SUCCESS}));
+    EXPECT_TRUE(ready(first));
 }
 
 TEST_F(DeviceWiringTest, BadRepliesAndTakenIdsChangeNothing)

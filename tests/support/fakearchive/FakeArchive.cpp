@@ -12,6 +12,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <random>
+#include <set>
+#include <vector>
 
 namespace zelttest {
 
@@ -107,7 +109,54 @@ struct FakeArchive::Private
     int nextSourceId = 1;
     QString state = QStringLiteral("STOPPED");
     QDateTime position;
-    int tracksPushed = 0;
+    /// The recorded tracks, read once, and those the player has shown and not yet removed.
+    std::vector<orvexcore::Track> recorded;
+    std::set<std::size_t> shown;
+
+    QDateTime recordedEnd() const
+    {
+        const qint64 seconds
+            = options.recorded.count() > 0 ? qint64(options.recorded.count()) : qint64(options.days) * 86400;
+        return options.begin.addSecs(seconds);
+    }
+
+    /// Moves the player on by one second: the points recorded in that second, per track, and the
+    /// identities of the shown tracks that ended a while before. Call under the lock.
+    void advance(QJsonArray& tracks, QJsonArray& removed)
+    {
+        const QDateTime from = position;
+        position = position.addSecs(1);
+        for (std::size_t i = 0; i < recorded.size(); ++i) {
+            const orvexcore::Track& track = recorded[i];
+            if (track.points.isEmpty())
+                continue;
+            orvexcore::Track moment = track;
+            moment.points.clear();
+            moment.alarmEvents.clear();
+            for (int point = 0; point < track.points.size(); ++point) {
+                const QDateTime& at = track.points.at(point).timestamp;
+                if (at < from || at >= position)
+                    continue;
+                for (orvexcore::AlarmEvent event : track.alarmEvents) {
+                    if (event.pointIndex == point) {
+                        event.pointIndex = moment.points.size();
+                        moment.alarmEvents.append(event);
+                    }
+                }
+                moment.points.append(track.points.at(point));
+            }
+            if (!moment.points.isEmpty()) {
+                tracks.append(json::toValue(moment));
+                shown.insert(i);
+            } else if (shown.count(i) && track.points.last().timestamp.addSecs(lingerSeconds) < position) {
+                // A track that ended stays on the map a little, as a recording of it does.
+                removed.append(json::toValue(track.id));
+                shown.erase(i);
+            }
+        }
+    }
+
+    static constexpr int lingerSeconds = 5;
 };
 
 FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
@@ -119,6 +168,14 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
     d->device->acceptCredentials(d->options.login, d->options.password);
     d->tracks = d->options.tracks.isEmpty() ? generateTracks(d->options) : d->options.tracks;
     d->position = d->options.begin;
+    for (const QJsonValue& track : qAsConst(d->tracks)) {
+        try {
+            d->recorded.push_back(json::fromValue<orvexcore::Track>(track));
+        } catch (const std::exception&) {
+            // A track given in a form the client cannot read is served by the queries only.
+            d->recorded.emplace_back();
+        }
+    }
     Private* p = d.get();
     FakeDevice& device = *d->device;
 
@@ -156,14 +213,19 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
                     }));
     device.addRoute(http::HttpMethod::PUT, findSegments, FakeDevice::RouteFunction([p](const QJsonObject& body) {
                         return p->answer(findSegments, [&] {
-                            // Three segments of each kind in the asked interval: broadcast, video, tracks.
-                            const QDateTime begin = QDateTime::fromString(body.value("begin").toString(), Qt::ISODate);
+                            // One segment of each kind (broadcast, video, tracks) over the part of
+                            // the asked interval that the archive holds.
+                            const QDateTime asked = QDateTime::fromString(body.value("begin").toString(), Qt::ISODate);
+                            QDateTime askedEnd = QDateTime::fromString(body.value("end").toString(), Qt::ISODate);
+                            if (!askedEnd.isValid())
+                                askedEnd = asked.addDays(1);
+                            const QDateTime from = std::max(asked, p->options.begin);
+                            const QDateTime to = std::min(askedEnd, p->recordedEnd());
                             QJsonArray segments;
-                            for (int type = 0; type < 3; ++type) {
-                                const QDateTime from = begin.addSecs(3600 * (type + 1));
+                            for (int type = 0; asked.isValid() && from < to && type < 3; ++type) {
                                 segments.append(QJsonObject {{"type", type},
                                                              {"begin", from.toString(Qt::ISODate)},
-                                                             {"end", from.addSecs(1800).toString(Qt::ISODate)}});
+                                                             {"end", to.toString(Qt::ISODate)}});
                             }
                             return QJsonObject {{"segments", segments}};
                         });
@@ -186,10 +248,16 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
             return p->answer(route, [&] {
                 {
                     std::lock_guard<std::mutex> lock(p->mutex);
-                    if (route == QLatin1String("player/seek"))
+                    // The client empties its view of the played tracks before a seek, and a stopped
+                    // player shows none.
+                    if (route == QLatin1String("player/seek")) {
                         p->position = QDateTime::fromString(body.value("seek").toString(), Qt::ISODate);
-                    else
+                        p->shown.clear();
+                    } else {
                         p->state = newState;
+                        if (newState == QLatin1String("STOPPED"))
+                            p->shown.clear();
+                    }
                 }
                 QMetaObject::invokeMethod(this, [this, p]() {
                     QString state;
@@ -221,18 +289,21 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
     ticker->setInterval(d->options.playTick);
     connect(ticker, &QTimer::timeout, this, [this, p]() {
         QJsonArray current;
+        QJsonArray removed;
         {
             std::lock_guard<std::mutex> lock(p->mutex);
-            if (p->state != QLatin1String("PLAYING") || p->tracks.isEmpty())
+            if (p->state != QLatin1String("PLAYING") || !p->position.isValid())
                 return;
-            p->position = p->position.addSecs(1);
-            current.append(p->tracks.at(p->tracksPushed % p->tracks.size()));
-            ++p->tracksPushed;
+            p->advance(current, removed);
         }
-        p->device->push(QJsonObject {{"type", "tracks"}, {"tracks", current}});
-        emit pushed(QStringLiteral("tracks"));
-        p->device->push(QJsonObject {{"type", "removetracks"}, {"tracks", current}});
-        emit pushed(QStringLiteral("removetracks"));
+        if (!current.isEmpty()) {
+            p->device->push(QJsonObject {{"type", "tracks"}, {"tracks", current}});
+            emit pushed(QStringLiteral("tracks"));
+        }
+        if (!removed.isEmpty()) {
+            p->device->push(QJsonObject {{"type", "removetracks"}, {"tracks", removed}});
+            emit pushed(QStringLiteral("removetracks"));
+        }
     });
     ticker->start();
 

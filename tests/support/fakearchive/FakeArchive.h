@@ -26,7 +26,11 @@ struct FakeArchiveOptions
     /// The first recorded instant; tracks, dates and segments follow it day by day.
     QDateTime begin = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
     int days = 3;
-    /// While playing, how often the player pushes "tracks" and moves on by one second.
+    /// How much of the time from begin is recorded (segments of every kind cover it); 0: all days.
+    std::chrono::seconds recorded {0};
+    /// While playing, how often the player moves on by one second and pushes, as "tracks", the
+    /// recorded points of that second, and as "removetracks" the identities of the tracks that
+    /// ended a few seconds before.
     std::chrono::milliseconds playTick {200};
     /// Tracks to hold instead of generated ones (each in the JSON form of a track), in this order.
     QJsonArray tracks;
@@ -36,8 +40,9 @@ struct FakeArchiveOptions
 
 /// An archive server on loopback over a FakeDevice: a seeded generated archive behind the
 /// "provider/..." routes (find_tracks pages by the filter's "offset" and "count"), a player whose
-/// commands push "player/playing", "player/paused" and "player/stopped" (and, while playing,
-/// "tracks" and "removetracks"), and the "source/..." routes over a list of its own, with
+/// commands push "player/playing", "player/paused" and "player/stopped" (and, while playing, the
+/// recorded points of the player's moment as "tracks" and the identities of the tracks that have
+/// ended as "removetracks"), and the "source/..." routes over a list of its own, with
 /// "source/<id>/change_host" taken for any id. Faults per route go through device(); a route can
 /// also answer a malformed reply, or hold its replies until released. Lives on the thread that
 /// creates it, which must run an event loop for the pushes.

@@ -9,6 +9,7 @@
 #include <gst/rtp/gstrtpbuffer.h>
 #include <gst/video/video.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -23,6 +24,7 @@ struct FakeRtspCamera::Private
     FakeCameraOptions options;
     std::unique_ptr<zelt::gst::RtspServerImpl> server;
     std::atomic<bool> stalled {false};
+    std::atomic<int> frames {0};
     int port = 0;
     std::uint8_t blockY = 0;
     std::uint8_t blockU = 128;
@@ -70,6 +72,14 @@ GstPadProbeReturn paintPicture(GstPad* pad, GstPadProbeInfo* info, gpointer user
                   d->blockU);
         fillPlane(&frame, 2, block.x() / 2, block.y() / 2, (block.width() + 1) / 2, (block.height() + 1) / 2,
                   d->blockV);
+    }
+    if (d->options.sweep) {
+        const int width = GST_VIDEO_FRAME_WIDTH(&frame);
+        const int height = GST_VIDEO_FRAME_HEIGHT(&frame);
+        constexpr int bar = 8;
+        const int travel = std::max(1, width - 32 - bar);
+        const int x = 16 + (d->frames++ * bar) % travel;
+        fillPlane(&frame, 0, x, height * 3 / 4, bar, height / 4 - 8, 160);
     }
     if (d->options.clockRows) {
         const auto now

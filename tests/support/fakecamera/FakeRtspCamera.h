@@ -27,6 +27,9 @@ struct FakeCameraOptions
     /// Each frame carries its production time (ms since the epoch, wall clock) as a top row of
     /// black and white blocks, see clockBit().
     bool clockRows = false;
+    /// A grey bar crosses the lower quarter of the picture, a step each frame, so that no two
+    /// frames in a row are alike; it keeps 16 pixels off the picture's left and right edges.
+    bool sweep = false;
     QString mount = QStringLiteral("/test");
     /// The loopback address the server binds and its url names.
     QString address = QStringLiteral("127.0.0.1");

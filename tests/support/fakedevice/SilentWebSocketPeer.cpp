@@ -44,7 +44,9 @@ void SilentWebSocketPeer::accept()
 void SilentWebSocketPeer::read(QTcpSocket* socket)
 {
     if (socket->property("handshaken").toBool()) {
-        m_ignoredBytes += socket->readAll().size();
+        QByteArray frames = socket->property("frames").toByteArray() + socket->readAll();
+        answerFrames(socket, frames);
+        socket->setProperty("frames", frames);
         return;
     }
     QByteArray request = socket->property("request").toByteArray() + socket->readAll();
@@ -65,9 +67,56 @@ void SilentWebSocketPeer::read(QTcpSocket* socket)
                   "Sec-WebSocket-Accept: "
                   + webSocketAccept(key) + "\r\n\r\n");
     socket->setProperty("handshaken", true);
-    m_ignoredBytes += request.size() - end - 4;
     ++m_handshakes;
     emit handshakeDone();
+    QByteArray frames = request.mid(end + 4);
+    answerFrames(socket, frames);
+    socket->setProperty("frames", frames);
+}
+
+void SilentWebSocketPeer::answerFrames(QTcpSocket* socket, QByteArray& frames)
+{
+    // Client frames (RFC 6455): opcode in the first byte, masked length in the second, then an
+    // extended length, the 4-byte mask and the payload.
+    while (frames.size() >= 2) {
+        const auto first = static_cast<quint8>(frames.at(0));
+        const auto second = static_cast<quint8>(frames.at(1));
+        qint64 length = second & 0x7F;
+        int header = 2;
+        if (length == 126) {
+            if (frames.size() < 4)
+                return;
+            length = (static_cast<quint8>(frames.at(2)) << 8) | static_cast<quint8>(frames.at(3));
+            header = 4;
+        } else if (length == 127) {
+            if (frames.size() < 10)
+                return;
+            length = 0;
+            for (int i = 2; i < 10; ++i)
+                length = (length << 8) | static_cast<quint8>(frames.at(i));
+            header = 10;
+        }
+        const int maskSize = (second & 0x80) ? 4 : 0;
+        const qint64 size = header + maskSize + length;
+        if (frames.size() < size)
+            return;
+        QByteArray payload = frames.mid(header + maskSize, static_cast<int>(length));
+        for (int i = 0; i < payload.size() && maskSize; ++i)
+            payload[i] = static_cast<char>(payload.at(i) ^ frames.at(header + i % 4));
+        m_ignoredBytes += size;
+        frames.remove(0, static_cast<int>(size));
+        constexpr quint8 pingOpcode = 0x9;
+        if ((first & 0x0F) != pingOpcode)
+            continue;
+        ++m_pings;
+        emit pinged();
+        if (m_answerPings && payload.size() < 126) {
+            QByteArray pong;
+            pong.append(static_cast<char>(0x8A)); // final frame, pong
+            pong.append(static_cast<char>(payload.size()));
+            socket->write(pong + payload);
+        }
+    }
 }
 
 } // namespace zelttest

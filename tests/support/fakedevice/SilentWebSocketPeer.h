@@ -3,13 +3,17 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 class QTcpServer;
 class QTcpSocket;
 
 namespace zelttest {
 
 /// Completes the WebSocket handshake by hand and then never answers anything, pings included
-/// (a QWebSocketServer cannot: Qt answers pings itself). For tests of pong time-outs.
+/// (a QWebSocketServer cannot: Qt answers pings itself). For tests of pong time-outs. Asked to,
+/// it answers each ping with its pong, after telling of the ping (pinged, emitted on the peer's
+/// own thread), so a test may run it on a thread of its own and act before the pong leaves.
 class SilentWebSocketPeer : public QObject
 {
     Q_OBJECT
@@ -22,19 +26,28 @@ public:
     bool listen(const QString& address, int port);
     int port() const;
     int handshakes() const { return m_handshakes; }
-    /// Bytes received after the handshake (pings and other frames), all left unanswered.
+    /// Bytes of the whole frames received after the handshake (pings and others).
     qint64 ignoredBytes() const { return m_ignoredBytes; }
+    /// Answer every later ping with a pong carrying its payload.
+    void setAnswerPings(bool answer) { m_answerPings = answer; }
+    int pings() const { return m_pings; }
 
 signals:
     void handshakeDone();
+    /// A ping arrived; its pong, if any, leaves once the receivers have returned.
+    void pinged();
 
 private:
     void accept();
     void read(QTcpSocket* socket);
+    /// Takes the whole frames out of \a frames and answers the pings among them.
+    void answerFrames(QTcpSocket* socket, QByteArray& frames);
 
     QTcpServer* m_server;
-    int m_handshakes = 0;
-    qint64 m_ignoredBytes = 0;
+    std::atomic<int> m_handshakes {0};
+    std::atomic<qint64> m_ignoredBytes {0};
+    std::atomic<bool> m_answerPings {false};
+    std::atomic<int> m_pings {0};
 };
 
 /// The Sec-WebSocket-Accept value for a client key (RFC 6455).

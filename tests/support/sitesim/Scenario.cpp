@@ -407,7 +407,8 @@ orvexcore::TrackId Scenario::trackId(int number) const
 {
     orvexcore::TrackId id;
     id.source = number;
-    id.unique = QStringLiteral("%1-%2").arg(m_options.deviceId).arg(number);
+    id.unique = m_options.run.isEmpty() ? QStringLiteral("%1-%2").arg(m_options.deviceId).arg(number)
+                                        : QStringLiteral("%1-%2-%3").arg(m_options.deviceId, m_options.run).arg(number);
     id.unit = m_options.radarUnit;
     id.device = m_options.deviceId;
     return id;

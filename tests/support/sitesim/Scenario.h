@@ -46,6 +46,9 @@ struct ScenarioOptions
     double radius = 2500.0;
     QString deviceId;
     QString radarUnit;
+    /// Marks the run of the service in each track's unique key ("<device>-<run>-<number>"), so
+    /// that a service that starts again never repeats an identity it gave before; none when empty.
+    QString run;
     /// The priority scores where the medium and the high alarm level begin.
     double mediumThreshold = 30.0;
     double highThreshold = 60.0;

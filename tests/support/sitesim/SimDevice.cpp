@@ -26,6 +26,15 @@ namespace {
 /// The most of a request body a record line holds; its whole size goes beside it.
 constexpr int bodyExcerpt = 64 * 1024;
 
+/// A service numbers its tracks afresh each time it starts; the start time in the tracks' unique
+/// keys keeps a new run's identities apart from those of the runs before.
+SimDeviceOptions withRun(SimDeviceOptions options)
+{
+    if (options.scenario.run.isEmpty())
+        options.scenario.run = QString::number(QDateTime::currentMSecsSinceEpoch(), 36);
+    return options;
+}
+
 QJsonArray trackIdsJson(const QList<orvexcore::TrackId>& ids)
 {
     QJsonArray array;
@@ -62,7 +71,7 @@ void Recorder::write(QJsonObject line)
 
 SimDevice::SimDevice(SimDeviceOptions options, Recorder* recorder, QObject* parent)
     : QObject(parent)
-    , m_options(std::move(options))
+    , m_options(withRun(std::move(options)))
     , m_recorder(recorder)
     , m_scenario(m_options.scenario)
 {
@@ -83,8 +92,14 @@ SimDevice::SimDevice(SimDeviceOptions options, Recorder* recorder, QObject* pare
                                   QJsonObject {{"type", "CAMERA"}, {"model", "PTZ"}, {"id", cameraUnit()}},
                                   QJsonObject {{"type", "COMBINER"}, {"model", "FUSION"}, {"id", combinerUnit()}}}}});
 
+    // A radar in service: switched on and connected, all round, with the model's work zone.
     orvexcore::RadarSettings radarSettings(Model::TQ_210);
     radarSettings.position.coord = m_options.scenario.centre;
+    radarSettings.connectionOn = true;
+    radarSettings.powerOn = true;
+    radarSettings.workzone
+        = oculon::RadarWorkzone(oculon::RadarWorkzone::defaultZones(Model::TQ_210, DeviceType::SECTORS_360),
+                                DeviceType::SECTORS_360, Sector::SECTOR_0);
     m_radar = std::make_unique<FakeRadar>(*m_device, json::toValue(radarSettings).toObject());
     m_radar->setUnitState(QStringLiteral("CONNECTED"), false);
     m_radar->setConfirmDelay(std::chrono::milliseconds(300));
@@ -165,6 +180,11 @@ QString SimDevice::combinerUnit() const
 int SimDevice::webSocketPeers() const
 {
     return m_device->webSocketPeers();
+}
+
+QJsonObject SimDevice::radarSettings() const
+{
+    return m_radar->settings();
 }
 
 void SimDevice::start()

@@ -94,6 +94,8 @@ public:
     const SimDeviceOptions& options() const { return m_options; }
     FakeDevice& device() { return *m_device; }
     int webSocketPeers() const;
+    /// The radar's settings as the service answers them.
+    QJsonObject radarSettings() const;
 
     /// The camera follows this RTSP url (written to site.json only).
     void setStreamUrl(const QString& url) { m_streamUrl = url; }

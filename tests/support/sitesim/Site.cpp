@@ -9,6 +9,7 @@
 #include <core/alarm/AlarmSettings.h>
 #include <core/archive/SettingsStorage.h>
 #include <core/devices/Device.h>
+#include <core/tracks/FiltrationSettings.h>
 #include <core/zones/GeoZoneStorage.h>
 #include <core/zones/LogicalZoneList.h>
 
@@ -256,6 +257,16 @@ void Site::start()
         device.login = m_options.login;
         device.password = m_options.password;
         device.serviceSettings = serviceSettings;
+        // The sections every service holds, as the client's device list has them at first.
+        {
+            const QJsonObject client = orvexcore::Device(QStringLiteral("Site %1").arg(siteIndex + 1), Model::TQ_210,
+                                                         http::ConnectionSettings {device.address, m_options.httpPort})
+                                           .toJson()
+                                           .toObject();
+            for (const char* section : {"camera", "general"})
+                device.serviceSettings.insert(QLatin1String(section), client.value(QLatin1String(section)));
+            device.serviceSettings.insert(QStringLiteral("filtration"), json::toValue(orvexcore::FiltrationSettings()));
+        }
         device.faultAfter = m_options.faultAfter;
         for (const auto& [route, index] : m_options.refusals) {
             if (index < 0 || index == i)
@@ -302,6 +313,7 @@ void Site::start()
             camera.block = QRect(280, 150, 80, 60);
             camera.blockColor = QColor(230, 200, 40);
             camera.record = true;
+            camera.sweep = true;
             camera.bitrate = 1000000;
             m_cameras.push_back(std::make_unique<FakeRtspCamera>(camera));
             m_cameras.back()->start();
@@ -318,12 +330,33 @@ void Site::start()
         archive.seed = m_options.seed;
         archive.begin = QDateTime::currentDateTimeUtc().addSecs(-archiveSeconds);
         archive.days = 1;
+        archive.recorded = std::chrono::seconds(archiveSeconds);
         archive.tracks = archiveTracks();
         archive.login = m_options.login;
         // The client logs in to the archive with the login alone.
         archive.password = QString();
         m_archive = std::make_unique<FakeArchive>(archive, this);
         m_archive->start();
+        // The archive replays its recorded video where the client looks for it: at the archive's
+        // address, on the cameras' port and path.
+        FakeCameraOptions video;
+        video.address = archiveAddress;
+        video.port = m_options.rtspPort;
+        video.mount = QStringLiteral("/camera");
+        video.width = 640;
+        video.height = 360;
+        video.rate = 15;
+        video.block = QRect(280, 150, 80, 60);
+        video.blockColor = QColor(40, 160, 230);
+        video.record = true;
+        video.sweep = true;
+        video.bitrate = 1000000;
+        m_cameras.push_back(std::make_unique<FakeRtspCamera>(video));
+        try {
+            m_cameras.back()->start();
+        } catch (const std::exception& error) {
+            throw std::runtime_error("archive video at " + archiveAddress.toStdString() + ": " + error.what());
+        }
     }
     if (m_options.agents) {
         const int agents = m_options.devices + (m_options.archive ? 1 : 0);
@@ -532,7 +565,15 @@ void Site::writeClientFiles() const
         const SimDevice& sim = *m_devices[std::size_t(i)];
         orvexcore::Device device(QStringLiteral("Site %1").arg(sim.options().index + 1), Model::TQ_210,
                                  http::ConnectionSettings {sim.options().address, m_options.httpPort});
+        if (!sim.streamUrl().isEmpty()) {
+            // The camera's stream: its full-size picture and its preview from the one camera.
+            orvexcore::CameraSettings camera = device.settings().camera();
+            camera.streams.push_back({QStringLiteral("Main"), sim.streamUrl(), sim.streamUrl()});
+            device.settings().setCamera(camera);
+        }
         QJsonObject entry = device.toJson().toObject();
+        // The radar as its service has it, so that the first comparison finds nothing to change.
+        entry.insert(QStringLiteral("radar"), sim.radarSettings());
         entry.insert(QStringLiteral("id"), sim.deviceId());
         entry.insert(QStringLiteral("enabled"), true);
         entry.insert(QStringLiteral("credentials"),
@@ -555,6 +596,20 @@ void Site::writeClientFiles() const
     const double spanMetres = (columns - 1) * deviceSpacing + 2 * areaRadius;
     const double zoom = std::clamp(
         std::log2(156543.0 * std::cos(m_options.centre.latitude() * M_PI / 180) * 1100 / spanMetres), 3.0, 16.0);
+    // The archive map over the same site: its window is smaller, so a step further out.
+    writeJson(client.filePath(QStringLiteral("orvex-oculon_archive_prefs.json")),
+              QJsonObject {{"map_display",
+                            QJsonObject {{"3D", false},
+                                         {"bearing", 0},
+                                         {"latitude", m_options.centre.latitude()},
+                                         {"longitude", m_options.centre.longitude()},
+                                         {"name", "View"},
+                                         {"radar_theme", "DARK"},
+                                         {"satellite", false},
+                                         {"target_icon_size", 18},
+                                         {"tilt", 0},
+                                         {"zoom", std::floor(zoom * 10) / 10 - 0.5}}},
+                           {"plugin", QJsonObject {{"name", "osm"}}}});
     writeJson(client.filePath(QStringLiteral("orvex-oculon.conf")),
               QJsonObject {{"map_parameters",
                             QJsonObject {{"latitude", m_options.centre.latitude()},
@@ -577,7 +632,12 @@ void Site::writeClientFiles() const
         const orvex::archive::core::Settings settings = m_archive->clientSettings();
         const QString path = client.filePath(QStringLiteral("orvex-oculon_archive.json"));
         QFile::remove(path);
-        orvex::archive::core::SettingsStorage storage(orvex::archive::core::Settings(), path);
+        // The recorded video is asked for at the archive's address, on the cameras' port and path.
+        orvex::archive::core::Settings defaults;
+        defaults.mediaStream.rtsp.host = settings.restEntry.broadcastAddress.host;
+        defaults.mediaStream.rtsp.port = m_options.rtspPort;
+        defaults.mediaStream.rtsp.path = QStringLiteral("/camera");
+        orvex::archive::core::SettingsStorage storage(defaults, path);
         storage.setHttpSettings(settings.restEntry.httpAddress);
         storage.setWebsocketSettings(settings.restEntry.broadcastAddress);
         storage.setAuthSettings(http::Credentials {settings.restEntry.login, QString()}, http::Token());

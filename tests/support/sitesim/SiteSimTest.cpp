@@ -17,6 +17,7 @@
 
 #include <core/QtGeoJson.h>
 #include <core/devices/Device.h>
+#include <core/radar/RadarSettings.h>
 
 #include <json/JsonParser>
 
@@ -25,7 +26,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
@@ -409,6 +412,74 @@ TEST_F(SimDeviceTest, FaultsDoWhatTheySay)
     }
 }
 
+/// A service that starts again numbers its tracks from the start again; their identities still
+/// differ from those it gave before, so a client that kept the old ones never joins the two.
+TEST_F(SimDeviceTest, ARestartedServiceRepeatsNoTrackIdentity)
+{
+    std::vector<std::set<orvexcore::TrackId>> runs;
+    for (int run = 0; run < 2; ++run) {
+        auto device = startDevice(6);
+        tracks.clear();
+        open(*device);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return tracks.size() >= 5; }, 10000));
+        std::set<orvexcore::TrackId> ids;
+        for (const QJsonArray& push : qAsConst(tracks)) {
+            for (const QJsonValue& value : push)
+                ids.insert(json::fromValue<orvexcore::Track>(value).id);
+        }
+        ASSERT_FALSE(ids.empty());
+        runs.push_back(ids);
+        socket.abort();
+    }
+    std::set<int> numbers[2];
+    for (int run = 0; run < 2; ++run) {
+        for (const auto& id : runs[std::size_t(run)])
+            numbers[run].insert(id.source);
+    }
+    EXPECT_EQ(numbers[0], numbers[1]) << "each run numbers its targets alike";
+    for (const auto& id : runs[1]) {
+        EXPECT_EQ(runs[0].count(id), 0u) << "repeated: " << id.source << " " << id.unique.toStdString();
+        EXPECT_TRUE(id.unique.startsWith("dev-")) << id.unique.toStdString();
+    }
+}
+
+/// The radar of a simulated service is in service: switched on, with a range, sectors and a work
+/// zone, as the client reads them; a work zone the client sends is what it reads back.
+TEST_F(SimDeviceTest, TheRadarIsInServiceWithARangeSectorsAndAWorkZoneTheClientChanges)
+{
+    auto device = startDevice(7);
+    http::AuthHttpClient auth(device->device().httpSettings(), {"admin", ""}, nullptr);
+    const auto tokens = zelttest::login(auth);
+    ASSERT_TRUE(tokens);
+    http::HttpClient client(device->device().httpSettings(), 2, nullptr);
+    client.setAuthToken(tokens->accessToken.value);
+    const auto readSettings = [&client] {
+        const CallOutcome outcome = zelttest::runCall(client.httpGet("radar/get_settings"));
+        EXPECT_EQ(outcome.successes, 1);
+        return json::fromValue<orvexcore::RadarSettings>(outcome.result);
+    };
+
+    const orvexcore::RadarSettings settings = readSettings();
+    EXPECT_TRUE(settings.connectionOn);
+    EXPECT_TRUE(settings.powerOn);
+    EXPECT_EQ(settings.position.coord, centre);
+    const QVariantMap zone = oculon::toVariantMap(settings.workzone, settings.model);
+    EXPECT_GT(zone.value("range").toInt(), 0);
+    EXPECT_EQ(zone.value("sectorsCount").toInt(), 6);
+    EXPECT_GT(zone.value("zonesCount").toInt(), 0);
+    EXPECT_TRUE(settings.workzone.isInitialized());
+    EXPECT_EQ(settings.workzone.enabledSectors().size(), 6);
+
+    // The operator narrows the first zone of the first sector.
+    oculon::RadarWorkzone changed = settings.workzone;
+    changed.sectors[0].zones[0].radiusMax = 300;
+    EXPECT_EQ(
+        zelttest::runCall(client.httpPost("radar/set_workzone", QJsonObject {{"workzone", json::toValue(changed)}}))
+            .successes,
+        1);
+    EXPECT_EQ(readSettings().workzone, changed);
+}
+
 /// A site's agent answers the preferences as an agent does, keeps an image sent in parts in its
 /// folder, under the last component of the name the parts give, records it whole with its
 /// SHA-256, and serves the service log that site.json describes.
@@ -538,6 +609,58 @@ TEST(SiteSimProgram, WritesTheSiteAndTheClientFilesAndEndsOnSigterm)
     const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(load->body)).object();
     EXPECT_EQ(answer.value("exit_code").toInt(-1), 0);
     EXPECT_EQ(QByteArray::fromBase64(answer.value("process_output").toString().toLatin1()), "7.5\n");
+
+    // Every device's camera has a stream whose full-size picture and preview are its camera's.
+    for (int i = 0; i < 2; ++i) {
+        const auto streams = orvexcore::Device::fromJson(entries.at(i)).settings().camera().streams;
+        ASSERT_EQ(streams.size(), 1u);
+        const QString url = devices.at(i).toObject().value("rtsp_url").toString();
+        EXPECT_EQ(streams.front().fullSizeUrl, url);
+        EXPECT_EQ(streams.front().previewUrl, url);
+        // Its radar as the service has it: in service.
+        const auto radar = json::fromValue<orvexcore::RadarSettings>(entries.at(i).toObject().value("radar"));
+        EXPECT_TRUE(radar.connectionOn);
+        EXPECT_TRUE(radar.workzone.isInitialized());
+    }
+    // The archive map looks at the site.
+    const QJsonObject archiveView
+        = QJsonDocument::fromJson(readFile(directory.filePath("client/orvex-oculon_archive_prefs.json")))
+              .object()
+              .value("map_display")
+              .toObject();
+    EXPECT_DOUBLE_EQ(archiveView.value("latitude").toDouble(), site.value("latitude").toDouble());
+    EXPECT_DOUBLE_EQ(archiveView.value("longitude").toDouble(), site.value("longitude").toDouble());
+    EXPECT_GT(archiveView.value("zoom").toDouble(), 10);
+    // The archive's recorded video answers where the client asks for it: the archive's address,
+    // the cameras' port and path.
+    {
+        const QJsonObject stream
+            = QJsonDocument::fromJson(readFile(directory.filePath("client/orvex-oculon_archive.json")))
+                  .object()
+                  .value("stream")
+                  .toObject()
+                  .value("rtsp")
+                  .toObject();
+        const QString archive = loopback::siteSim.address(10);
+        EXPECT_EQ(stream.value("host").toString(), archive);
+        QTcpSocket rtsp;
+        rtsp.connectToHost(archive, quint16(stream.value("port").toInt()));
+        ASSERT_TRUE(rtsp.waitForConnected(10000)) << rtsp.errorString().toStdString();
+        rtsp.write(QStringLiteral("DESCRIBE rtsp://%1:%2/%3 RTSP/1.0\r\nCSeq: 1\r\nAccept: application/sdp\r\n\r\n")
+                       .arg(archive)
+                       .arg(stream.value("port").toInt())
+                       .arg(stream.value("path").toString().remove(QRegularExpression("^/")))
+                       .toLatin1());
+        QByteArray reply;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                reply += rtsp.readAll();
+                return reply.contains("m=video");
+            },
+            20000))
+            << reply.toStdString();
+        EXPECT_TRUE(reply.startsWith("RTSP/1.0 200")) << reply.toStdString();
+    }
 
     for (const char* file : {"client/orvex-oculon_logical_zones.json", "client/orvex-oculon.conf",
                              "client/orvex-oculon_archive.json", "etc/orvex-oculon.yaml"})

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonParseError>
@@ -174,6 +175,10 @@ TEST(JsonBytes, RepeatedNamesReadAsTheParserReadsThem)
         R"({"a":{"x":1}, "b":0 ,"a":[1,2] , "a":3})",
         R"({"a":[{"k":{},"k":{"deep":[1]}}],"a":{"n":{"m":1,"m":{}}},"z":{"m":[],"m":[2]}})",
         R"({"\u0061":{"x":1},"a":5,"b\"":{},"b\"":"q"})",
+        // Names that differ only in a lone surrogate are different names.
+        R"({"?":1,"\ud800":2})",
+        R"({"\ud800":1,"\udc00":2})",
+        "{\"\xed\xa0\x80\":1,\"\\ud800\":2}",
         R"([{"a":{},"a":1},{"a":[],"b":2}])",
         R"({"a":{"x":1},"a":{"y":2},})",
         R"({"a":[1 2],"a":3})",
@@ -207,6 +212,203 @@ TEST(JsonBytes, RepeatedNamesReadAsTheParserReadsThem)
     last.insert("k3", QJsonArray());
     last.insert("k4", 7);
     EXPECT_EQ(json::fromByteArray(many), last);
+}
+
+namespace {
+
+/// A JSON value as written, with the value that a reading in which the last member of a name
+/// wins makes of it (built by QJsonObject::insert, member after member).
+struct Written
+{
+    QByteArray text;
+    QJsonValue value;
+};
+
+/// A value without members, read by the parser alone.
+Written scalar(const QByteArray& text)
+{
+    return {text, QJsonDocument::fromJson("[" + text + "]").array().at(0)};
+}
+
+/// An object of \a members in this order; a key is written as given, escapes included.
+Written object(const std::vector<std::pair<QByteArray, Written>>& members)
+{
+    Written written {"{", QJsonObject()};
+    QJsonObject value;
+    for (const auto& [key, member] : members) {
+        if (written.text.size() > 1)
+            written.text += ',';
+        written.text += '"' + key + "\":" + member.text;
+        value.insert(scalar('"' + key + '"').value.toString(), member.value);
+    }
+    written.text += '}';
+    written.value = value;
+    return written;
+}
+
+Written array(const std::vector<Written>& items)
+{
+    Written written {"[", QJsonArray()};
+    QJsonArray value;
+    for (const Written& item : items) {
+        if (written.text.size() > 1)
+            written.text += ',';
+        written.text += item.text;
+        value.append(item.value);
+    }
+    written.text += ']';
+    written.value = value;
+    return written;
+}
+
+std::string compact(const QJsonObject& object)
+{
+    return json::toByteArray(object, QJsonDocument::Compact).toStdString();
+}
+
+/// One value of each JSON type, containers with repeated names of their own among them.
+std::vector<Written> everyType()
+{
+    return {
+        scalar(R"("")"),
+        scalar(R"("text \"quoted\" \u00e9")"),
+        scalar("0"),
+        scalar("-12.5e3"),
+        scalar("true"),
+        scalar("false"),
+        scalar("null"),
+        object({}),
+        object({{"a", scalar("1")}, {"a", scalar(R"("s")")}}),
+        array({}),
+        array({scalar("1"), object({{"b", scalar("null")}, {"b", object({})}})}),
+    };
+}
+
+/// An object of \a size members named "m0", "m1", ...; the members at the positions of
+/// \a repeated (counted from 0) are named \a name instead and hold the values given there.
+Written withRepeats(int size, const QByteArray& name, const std::vector<std::pair<int, Written>>& repeated)
+{
+    std::vector<std::pair<QByteArray, Written>> members;
+    const std::vector<Written> fillers = everyType();
+    for (int i = 0; i < size; ++i)
+        members.emplace_back("m" + QByteArray::number(i), fillers[std::size_t(i) % fillers.size()]);
+    for (const auto& [position, value] : repeated)
+        members[std::size_t(position)] = {name, value};
+    return object(members);
+}
+
+} // namespace
+
+TEST(JsonBytes, LastOfRepeatedNamesWinsInObjectsOfEverySize)
+{
+    // A peer's message must read the same whatever the size of its objects.
+    const std::vector<Written> values = everyType();
+    struct Layout
+    {
+        const char* name;
+        int size;
+        std::vector<int> positions;
+    };
+    const Layout layouts[] = {
+        {"small object", 5, {1, 3}},
+        {"sixteen members", 16, {0, 15}},
+        {"seventeen members", 17, {0, 16}},
+        {"both before the 17th member", 30, {2, 10}},
+        {"around the 17th member", 25, {3, 20}},
+        {"both after the 17th member", 40, {18, 33}},
+        {"three times", 30, {0, 16, 29}},
+    };
+    std::vector<QByteArray> wrong;
+    int read = 0;
+    for (const Layout& layout : layouts) {
+        for (std::size_t first = 0; first < values.size(); ++first) {
+            for (std::size_t step = 1; step < values.size(); ++step) {
+                std::vector<std::pair<int, Written>> repeated;
+                for (std::size_t k = 0; k < layout.positions.size(); ++k)
+                    repeated.emplace_back(layout.positions[k], values[(first + k * step) % values.size()]);
+                const Written plain = withRepeats(layout.size, "r", repeated);
+                const Written escaped = withRepeats(layout.size, "\\u0072", repeated);
+                // The same object inside a large object and inside an array.
+                const Written nested = withRepeats(20, "n", {{18, withRepeats(layout.size, "r", repeated)}});
+                const Written inArray = array({scalar("1"), plain});
+                for (const Written& written : {plain, escaped, nested, object({{"list", inArray}})}) {
+                    ++read;
+                    if (json::fromByteArray(written.text) != written.value.toObject())
+                        wrong.push_back(QByteArray(layout.name) + ": " + written.text);
+                }
+            }
+        }
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << read
+                               << " read wrongly, the first: " << wrong.front().constData();
+
+    // A replaced container whose own members repeat names, in a large object.
+    const Written deep = withRepeats(
+        24, "d",
+        {{1, withRepeats(20, "x", {{0, scalar("1")}, {19, object({{"y", scalar("2")}, {"y", scalar("3")}})}})},
+         {22, withRepeats(18, "x", {{2, array({})}, {17, scalar("false")}})}});
+    EXPECT_EQ(compact(json::fromByteArray(deep.text)), compact(deep.value.toObject()));
+
+    // 17 members, "k3" twice, first as a string, last as an object: the parser alone keeps the
+    // string.
+    const Written empty = object({});
+    const Written four = object({{"", scalar("4")}});
+    const Written capture = object({{"k0", empty},
+                                    {"1", empty},
+                                    {"2", empty},
+                                    {"k3", scalar(R"("")")},
+                                    {"k4", four},
+                                    {"k5", empty},
+                                    {"k", empty},
+                                    {"k9", empty},
+                                    {"10", object({{"", scalar("7")}})},
+                                    {"02", empty},
+                                    {"k3", four},
+                                    {"", four},
+                                    {"6", object({{"", scalar("6")}})},
+                                    {"7", empty},
+                                    {"8", empty},
+                                    {"0", object({{"v", scalar("5")}})},
+                                    {"9", empty}});
+    ASSERT_EQ(
+        capture.text,
+        QByteArray(
+            R"({"k0":{},"1":{},"2":{},"k3":"","k4":{"":4},"k5":{},"k":{},"k9":{},"10":{"":7},"02":{},"k3":{"":4},"":{"":4},"6":{"":6},"7":{},"8":{},"0":{"v":5},"9":{}})"));
+    const QJsonObject read17 = json::fromByteArray(capture.text);
+    EXPECT_EQ(compact(read17.value("k3").toObject()), R"({"":4})");
+    EXPECT_EQ(compact(read17), compact(capture.value.toObject()));
+}
+
+TEST(JsonBytes, TooDeepADocumentIsRefusedAtOnce)
+{
+    // Each level repeats a name whose first member holds the level below, so cutting the replaced
+    // members would leave a shallow object: the parser alone refuses the depth, and so does the
+    // reading, without checking every replaced member on its own.
+    const auto nested = [](int depth) {
+        QByteArray text;
+        for (int i = 0; i < depth; ++i)
+            text += R"({"a":)";
+        text += "0";
+        for (int i = 0; i < depth; ++i)
+            text += R"(,"a":0})";
+        return text;
+    };
+    // The deepest document the parser takes is still read, with the last members winning.
+    EXPECT_EQ(json::fromByteArray(nested(1024)), (QJsonObject {{"a", 0}}));
+    EXPECT_TRUE(expectThrow<exception::json::InvalidJson>([&] { json::fromByteArray(nested(1025)); }));
+
+    const QByteArray text = nested(5000);
+    QElapsedTimer clock;
+    clock.start();
+    const auto error = expectThrow<exception::json::InvalidJson>([&text] { json::fromByteArray(text); });
+    const qint64 elapsed = clock.elapsed();
+    ASSERT_TRUE(error);
+    QJsonParseError deep;
+    deep.error = QJsonParseError::DeepNesting;
+    EXPECT_EQ(errorItem<exception::json::Error>(*error), deep.errorString());
+    // Milliseconds at this depth; each level checked on its own took several seconds.
+    EXPECT_LT(elapsed, 1500) << "ms";
 }
 
 TEST(JsonBytes, RepeatedObjectNamesDoNotGrowTheProcess)

@@ -122,6 +122,9 @@ void DcRecPlayer::play()
         emit errorOccured(QStringLiteral("Failed to open file"));
         return;
     }
+    // A receiver of the file's announcement may have stopped the player, which closed the file.
+    if (!curFile.isOpen())
+        return;
     timer->setInterval(tcpInterval);
     timer->start();
     setState(PlayingState);
@@ -161,11 +164,18 @@ void DcRecPlayer::stepForward()
 
 void DcRecPlayer::stepTcp()
 {
+    // A receiver of the step's signals may stop the player; the step then ends at once, so that
+    // no file is opened and no packet is held while stopped.
+    const auto stopped = [this] { return curState != PlayingState && curState != PausedState; };
     bool fresh = true;
     if (!dbgPacket.isEmpty()) {
         emit currentPacketTimeChanged(lastPacketTime);
+        if (stopped())
+            return;
         emit readyTcpPacket(dbgPacket);
         dbgPacket.clear();
+        if (stopped())
+            return;
         fresh = false;
     }
     bool first = true;
@@ -183,6 +193,8 @@ void DcRecPlayer::stepTcp()
                 stop();
                 return;
             }
+            if (stopped())
+                return;
             // With repeat a step could go round the list for ever: one group that never ends, or
             // files without a single playable packet. One pass per step is the limit.
             if (++opened > fileList.size()) {
@@ -203,6 +215,8 @@ void DcRecPlayer::stepTcp()
         if (fresh && first) {
             emit currentPacketTimeChanged(time);
             lastPacketTime = time;
+            if (stopped())
+                return;
         }
         first = false;
         if (time != lastPacketTime) {
@@ -213,8 +227,7 @@ void DcRecPlayer::stepTcp()
         emit readyTcpPacket(dbgPacket);
         dbgPacket.clear();
         played = true;
-        // A slot may have stopped the player meanwhile.
-        if (curState != PlayingState && curState != PausedState)
+        if (stopped())
             return;
     }
 }

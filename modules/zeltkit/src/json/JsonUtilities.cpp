@@ -28,10 +28,13 @@ namespace {
                                                  << exception::json::Error(error));
 }
 
-/// Qt 5.15's JSON parser keeps the last of several members of one name, but never frees an
-/// object or array that a later member of that name replaces: a peer that repeats object-valued
-/// keys would grow the process without bound. This scan finds those replaced members so that the
-/// parser never sees them; what it returns is what the parser would have kept.
+/// Qt 5.15's JSON parser does not settle repeated names one way: of several members of one name
+/// it keeps the last in an object of up to 16 members, but in an object of 17 members or more
+/// the first or the last, by where the members fall in its sort of the names (one message would
+/// read differently by its size). And it never frees an object or array that a later member of
+/// that name replaces, so a peer that repeats object-valued keys would grow the process without
+/// bound. This scan finds every member that a later member of the same name replaces, whatever
+/// its value, so that the parser never sees it: the last member of a name wins in every object.
 class ReplacedMembers
 {
 public:
@@ -67,8 +70,8 @@ public:
     }
 
 private:
-    /// A member of an object whose value is an object or an array.
-    struct Container
+    /// A member of an object.
+    struct Member
     {
         std::string_view name;
         const char* start; ///< where the member starts (its key)
@@ -76,16 +79,19 @@ private:
         bool replaced = false;
     };
 
-    /// Objects with more container members than this look names up in a table.
+    /// Objects with more members than this look names up in a table.
     static constexpr std::size_t LinearSearchLimit = 16;
+
+    /// The deepest nesting of objects and arrays that Qt's parser accepts.
+    static constexpr std::size_t MaxDepth = 1024;
 
     struct Level
     {
         bool object = false;
-        /// Where this level's container members start in m_containers, which holds those of
-        /// every open level, innermost last.
+        /// Where this level's members start in m_members, which holds those of every open
+        /// level, innermost last.
         std::size_t first = 0;
-        /// The container member still in force under each name, once there are many.
+        /// The member still in force under each name, once there are many.
         std::unique_ptr<std::unordered_map<std::string_view, std::size_t>> byName;
         /// The member whose value this level is, in its parent.
         const char* key = nullptr;
@@ -118,6 +124,39 @@ private:
         }
     }
 
+    /// \a text in UTF-8, with a lone surrogate written as the three bytes its code unit would
+    /// take (QString::toUtf8 makes it a '?', so "\ud800" would equal "?" and "\udc00"). Raw
+    /// text of a valid document never holds these bytes, which the parser refuses in UTF-8.
+    static std::string losslessUtf8(const QString& text)
+    {
+        std::string bytes;
+        bytes.reserve(std::size_t(text.size()) * 3);
+        const auto put = [&bytes](unsigned char c) { bytes.push_back(char(c)); };
+        for (int i = 0; i < text.size(); ++i) {
+            char32_t code = text.at(i).unicode();
+            if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+                ++i;
+            }
+            if (code < 0x80) {
+                put(code);
+            } else if (code < 0x800) {
+                put(0xc0 | (code >> 6));
+                put(0x80 | (code & 0x3f));
+            } else if (code < 0x10000) {
+                put(0xe0 | (code >> 12));
+                put(0x80 | ((code >> 6) & 0x3f));
+                put(0x80 | (code & 0x3f));
+            } else {
+                put(0xf0 | (code >> 18));
+                put(0x80 | ((code >> 12) & 0x3f));
+                put(0x80 | ((code >> 6) & 0x3f));
+                put(0x80 | (code & 0x3f));
+            }
+        }
+        return bytes;
+    }
+
     /// The name that a key's text spells, as UTF-8 (its text between the quotes when it holds no
     /// escape); empty when an escape is not valid.
     std::string_view name(const char* key, const char* keyEnd)
@@ -129,29 +168,29 @@ private:
         const QJsonDocument document = QJsonDocument::fromJson("[" + QByteArray(key, int(keyEnd - key)) + "]", &error);
         if (error.error != QJsonParseError::NoError)
             return std::string_view();
-        m_decoded.push_back(document.array().at(0).toString().toUtf8().toStdString());
+        m_decoded.push_back(losslessUtf8(document.array().at(0).toString()));
         return m_decoded.back();
     }
 
-    /// A key has been read in the innermost object: a container member of that name before it is
-    /// replaced by this one.
+    /// A key has been read in the innermost object: a member of that name before it is replaced
+    /// by this one.
     void keyRead(const char* key, const char* keyEnd)
     {
         Level& level = m_levels.back();
-        if (m_containers.size() == level.first)
+        if (m_members.size() == level.first)
             return;
         const std::string_view read = name(key, keyEnd);
-        Container* earlier = nullptr;
+        Member* earlier = nullptr;
         if (level.byName) {
             const auto found = level.byName->find(read);
             if (found != level.byName->end()) {
-                earlier = &m_containers[found->second];
+                earlier = &m_members[found->second];
                 level.byName->erase(found);
             }
         } else {
-            for (std::size_t i = level.first; i < m_containers.size() && !earlier; ++i) {
-                if (!m_containers[i].replaced && m_containers[i].name == read)
-                    earlier = &m_containers[i];
+            for (std::size_t i = level.first; i < m_members.size() && !earlier; ++i) {
+                if (!m_members[i].replaced && m_members[i].name == read)
+                    earlier = &m_members[i];
             }
         }
         if (!earlier)
@@ -164,24 +203,32 @@ private:
         m_cuts.push_back({int(earlier->start - m_begin), int(earlier->valueEnd - m_begin), int(comma + 1 - m_begin)});
     }
 
-    /// The container member that ends at m_at joins its object's members.
-    void containerClosed(Level& parent, const char* key, const char* keyEnd)
+    /// The member whose value ends at m_at joins its object's members.
+    void memberRead(Level& parent, const char* key, const char* keyEnd)
     {
-        m_containers.push_back({name(key, keyEnd), key, m_at});
-        const std::size_t index = m_containers.size() - 1;
+        m_members.push_back({name(key, keyEnd), key, m_at});
+        const std::size_t index = m_members.size() - 1;
         if (parent.byName) {
-            (*parent.byName)[m_containers.back().name] = index;
+            (*parent.byName)[m_members.back().name] = index;
         } else if (index - parent.first >= LinearSearchLimit) {
             parent.byName = std::make_unique<std::unordered_map<std::string_view, std::size_t>>();
             for (std::size_t i = parent.first; i <= index; ++i) {
-                if (!m_containers[i].replaced)
-                    (*parent.byName)[m_containers[i].name] = i;
+                if (!m_members[i].replaced)
+                    (*parent.byName)[m_members[i].name] = i;
             }
         }
     }
 
+    /// A value without members has been read: in an object it ends a member.
+    void scalarRead(const char* key, const char* keyEnd)
+    {
+        if (!m_levels.empty() && m_levels.back().object)
+            memberRead(m_levels.back(), key, keyEnd);
+    }
+
     /// Walks the structure; false for any text that is not an object, array or value of the
-    /// JSON grammar at this level of detail (the parser checks the rest).
+    /// JSON grammar at this level of detail (the parser checks the rest), or that is nested
+    /// deeper than the parser accepts.
     bool scan()
     {
         m_at = m_begin;
@@ -202,11 +249,11 @@ private:
                 const Level& closed = m_levels.back();
                 const char* key = closed.key;
                 const char* keyEnd = closed.keyEnd;
-                m_containers.resize(closed.first);
+                m_members.resize(closed.first);
                 m_levels.pop_back();
                 ++m_at;
                 if (!m_levels.empty() && m_levels.back().object && key)
-                    containerClosed(m_levels.back(), key, keyEnd);
+                    memberRead(m_levels.back(), key, keyEnd);
                 expect = CommaOrClose;
             } else if (c == ',') {
                 if (expect != CommaOrClose || m_levels.empty())
@@ -228,9 +275,13 @@ private:
             } else if (expect != Value && expect != ValueOrClose) {
                 return false;
             } else if (c == '{' || c == '[') {
+                // The parser refuses deeper documents itself; past its limit the scan gives up
+                // before its work, and that of checking cut members, grows with the depth.
+                if (m_levels.size() >= MaxDepth)
+                    return false;
                 Level level;
                 level.object = c == '{';
-                level.first = m_containers.size();
+                level.first = m_members.size();
                 if (!m_levels.empty() && m_levels.back().object) {
                     level.key = key;
                     level.keyEnd = keyEnd;
@@ -241,11 +292,13 @@ private:
             } else if (c == '"') {
                 if (!skipString())
                     return false;
+                scalarRead(key, keyEnd);
                 expect = CommaOrClose;
             } else {
                 // A number, true, false or null: up to the next delimiter.
                 while (m_at < m_end && !isBlank(*m_at) && *m_at != ',' && *m_at != '}' && *m_at != ']')
                     ++m_at;
+                scalarRead(key, keyEnd);
                 expect = CommaOrClose;
             }
             if (expect == CommaOrClose && m_levels.empty()) {
@@ -259,7 +312,7 @@ private:
     const char* const m_end;
     const char* m_at = nullptr;
     std::vector<Level> m_levels;
-    std::vector<Container> m_containers;
+    std::vector<Member> m_members;
     std::vector<Cut> m_cuts;
     /// Names spelt with escapes, decoded; a deque keeps the views on them valid.
     std::deque<std::string> m_decoded;

@@ -53,12 +53,32 @@ Pane {
         input.lastAcceptedValue = input.acceptable ? text : ""
     }
 
-    // The editors take the current zone's values, the boxes its sector and zone.
+    function sameSectors(a, b) {
+        if (!a || !b || a.length !== b.length)
+            return false
+        for (var i = 0; i < a.length; ++i) {
+            if (Number(a[i]) !== Number(b[i]))
+                return false
+        }
+        return true
+    }
+
+    // The editors take the current zone's values, the boxes its sector and zone. A loaded file may
+    // bring another sector layout: the sector box then lists the new enabled sectors, and a current
+    // sector that the new layout disables gives way to the first enabled one, so that neither a pick
+    // from the box nor Save reaches a disabled sector.
     function refresh() {
         if (!zoneModel)
             return
-        refreshing = true
         var sectors = zoneModel.enabledSectors()
+        if (!sameSectors(sectors, sectorBox.model))
+            sectorBox.model = sectors
+        if (sectors.length > 0 && sectors.indexOf(zoneModel.currentSector) < 0) {
+            // The change of the current sector refreshes again.
+            zoneModel.currentSector = sectors[0]
+            return
+        }
+        refreshing = true
         sectorBox.currentIndex = sectors.indexOf(zoneModel.currentSector)
         zoneBox.currentIndex = zoneModel.currentZone
         enabledBox.checked = zoneModel.enabled

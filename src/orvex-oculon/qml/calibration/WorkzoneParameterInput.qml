@@ -1,6 +1,7 @@
 import QtQuick 2.15
 
-// A number between minValue and maxValue; a comma is taken as the decimal point. An unacceptable
+// A number between minValue and maxValue; a comma is taken as the decimal point. The first text
+// that is not acceptable is corrected once into the nearest acceptable number. An unacceptable
 // text is shown in red and, when the input loses the focus, replaced by the last accepted one.
 TextInput {
     id: input
@@ -32,16 +33,30 @@ TextInput {
     }
     readonly property bool acceptable: isAcceptable(text)
 
+    // A number within the bounds with at most `decimals` places, as plain text with a point: the
+    // text every reader of this input, and every other field, takes for the number it shows.
+    function corrected(value) {
+        var places = Math.max(0, Math.min(decimals, 20))
+        var step = Math.pow(10, -places)
+        var rounded = Number(Math.min(Math.max(value, minValue), maxValue).toFixed(places))
+        // A bound with more places than allowed rounds to the nearest number inside it.
+        if (rounded > maxValue)
+            rounded = Number((rounded - step).toFixed(places))
+        if (rounded < minValue)
+            rounded = Number((rounded + step).toFixed(places))
+        var plain = rounded.toFixed(places)
+        return plain.indexOf(".") < 0 ? plain : plain.replace(/0+$/, "").replace(/\.$/, "")
+    }
+
     onTextChanged: {
         if (lastAcceptedValue !== "" || text === "" || isAcceptable(text))
             return
         var value = number(text)
         if (isNaN(value))
             return
-        var clamped = Math.min(Math.max(value, minValue), maxValue)
-        var corrected = String(clamped).replace(".", ",")
-        lastAcceptedValue = corrected
-        text = corrected
+        var shown = corrected(value)
+        lastAcceptedValue = shown
+        text = shown
     }
     onActiveFocusChanged: {
         if (activeFocus)

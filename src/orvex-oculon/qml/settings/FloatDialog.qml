@@ -5,6 +5,7 @@ import QtQuick.Layouts 1.15
 // A number between min and max, by slider or by text in the dialog's locale, with OK and Cancel.
 Dialog {
     id: dialog
+    objectName: "floatDialog"
     property real min: 0
     property real value: 0
     property real max: 100
@@ -15,6 +16,18 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     standardButtons: Dialog.Ok | Dialog.Cancel
+
+    function shownText(number) {
+        return Number(number).toLocaleString(dialog.locale, "f", 2)
+    }
+
+    // OK only with a number the field accepts, which is the number OK takes: a text out of range
+    // is never taken for the value the dialog had. A value shown rounded and left alone stays whole.
+    Component.onCompleted: standardButton(Dialog.Ok).enabled = Qt.binding(function() { return field.acceptableInput })
+    onAccepted: {
+        if (field.acceptableInput && field.text !== shownText(value))
+            value = Number.fromLocaleString(dialog.locale, field.text)
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -35,7 +48,7 @@ Dialog {
                 objectName: "valueField"
                 Layout.preferredWidth: 80
                 selectByMouse: true
-                text: Number(dialog.value).toLocaleString(dialog.locale, "f", 2)
+                text: dialog.shownText(dialog.value)
                 validator: DoubleValidator {
                     bottom: dialog.min
                     top: dialog.max

@@ -5,6 +5,7 @@ import QtQuick.Layouts 1.15
 // A whole number between min and max, by slider or by text, with OK and Cancel.
 Dialog {
     id: dialog
+    objectName: "integerDialog"
     property int min: 0
     property int value: 0
     property int max: 65535
@@ -14,6 +15,14 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     standardButtons: Dialog.Ok | Dialog.Cancel
+
+    // OK only with a number the field accepts, which is the number OK takes: a text out of range
+    // is never taken for the value the dialog had.
+    Component.onCompleted: standardButton(Dialog.Ok).enabled = Qt.binding(function() { return field.acceptableInput })
+    onAccepted: {
+        if (field.acceptableInput)
+            value = parseInt(field.text, 10)
+    }
 
     ColumnLayout {
         anchors.fill: parent

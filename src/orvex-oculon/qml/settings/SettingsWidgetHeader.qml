@@ -45,7 +45,7 @@ Pane {
 
     function currentUid() {
         var devices = model()
-        return devices && hasDevice ? devices.data(devices.index(currentDeviceIndex, 0), 257) : undefined
+        return devices && currentDeviceIndex >= 0 ? devices.data(devices.index(currentDeviceIndex, 0), 257) : undefined
     }
 
     // A camera without a stream yet has a blank name.
@@ -71,8 +71,10 @@ Pane {
             mainWindow[name](currentUid())
     }
 
+    // The index itself, here and in currentUid, not hasDevice: that binding may not have followed
+    // the change yet when this handler runs, and the device list has no radar for row -1.
     onCurrentDeviceIndexChanged: {
-        if (hasDevice) {
+        if (currentDeviceIndex >= 0) {
             queryConnectionState()
             queryAuthenticationState()
             var devices = model()

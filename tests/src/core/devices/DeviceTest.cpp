@@ -14,8 +14,11 @@
 #include <json/JsonExceptions>
 #include <json/JsonUtilities>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -221,23 +224,33 @@ TEST(DeviceRecordTest, EnabledDeviceConnectsLogsInAndHandsOverTheToken)
     ASSERT_TRUE(waitUntil([&] { return ready.count() == 1; }));
     EXPECT_TRUE(device.connection().isReadyForRequests());
 
-    // A 401 to a request that carried no token leaves the login alone; a refused token drops it.
-    device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED, false);
+    // A 401 to a request that carried no token, or an older one, leaves the login alone; a
+    // refused token drops it.
+    device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED, QString());
+    device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED, "an-older-token");
     EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::SUCCESS);
     for (auto code : {orvexcore::OperationResult::SUCCESS, orvexcore::OperationResult::NOT_PERMITTED,
                       orvexcore::OperationResult::UNKNOWN})
         device.connection().reportOperationResult("x", code);
     EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::SUCCESS);
+    std::vector<LoginState> states;
+    QObject::connect(&device.authentication(), &DeviceAuthentication::stateChanged,
+                     [&](LoginState state) { states.push_back(state); });
+    const int logins = service->loginCount();
     device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED);
     EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::IDLE);
     EXPECT_TRUE(device.authentication().tokens().refreshToken.value.isEmpty());
     EXPECT_FALSE(device.connection().isReadyForRequests());
 
-    // The refused token owes the connection's requests again: the next login makes it ready once
-    // more, and a login repeated while nothing is owed does not.
+    // The refused token owes the connection's requests again, and a new login follows by itself
+    // with the credentials: it makes the connection ready once more. More refusals of the same
+    // token while it is under way start no other.
     EXPECT_EQ(ready.count(), 1);
-    device.authentication().start();
+    device.connection().reportOperationResult("y", orvexcore::OperationResult::UNAUTHORIZED);
     ASSERT_TRUE(waitUntil([&] { return ready.count() == 2; }));
+    EXPECT_EQ(states, (std::vector<LoginState> {LoginState::IDLE, LoginState::PROGRESS, LoginState::SUCCESS}));
+    EXPECT_EQ(service->loginCount(), logins + 1);
+    // A login repeated while nothing is owed does not make it ready again.
     device.authentication().restart();
     ASSERT_TRUE(waitUntil([&] { return device.authentication().state() == DeviceAuthenticationState::SUCCESS; }));
     QTest::qWait(100);
@@ -250,6 +263,151 @@ TEST(DeviceRecordTest, EnabledDeviceConnectsLogsInAndHandsOverTheToken)
     QTest::qWait(200);
     EXPECT_EQ(disabled.connection().state(), DeviceConnectionState::DISCONNECTED);
     EXPECT_EQ(disabled.authentication().state(), DeviceAuthenticationState::IDLE);
+}
+
+/// Logins that fail: those that may pass later are tried again once per retry interval, a refused
+/// refresh token falls back to the credentials, refused credentials wait for the operator.
+TEST(DeviceRecordTest, FailedLoginsAreTriedAgainOnlyWhenAnotherTryMayPass)
+{
+    constexpr std::chrono::milliseconds retry(400);
+    // A port on which nothing listens.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress("127.0.0.65")));
+    const int closedPort = closed.serverPort();
+    closed.close();
+
+    enum class Fault {
+        Unreachable,
+        ServerError,
+        WrongPassword,
+        RefusedRefreshToken,
+    };
+    struct Case
+    {
+        const char* name;
+        Fault fault;
+        bool triedAgain;
+        LoginState finalState;
+    };
+    for (const Case& c : {Case {"unreachable", Fault::Unreachable, true, LoginState::FAILURE},
+                          Case {"server error", Fault::ServerError, true, LoginState::FAILURE},
+                          Case {"wrong password", Fault::WrongPassword, false, LoginState::FAILURE},
+                          Case {"refused refresh token", Fault::RefusedRefreshToken, false, LoginState::SUCCESS}}) {
+        SCOPED_TRACE(c.name);
+        auto service = startDeviceService("127.0.0.66");
+        QJsonObject record = deviceRecord("d", service->httpSettings(), false);
+        switch (c.fault) {
+        case Fault::Unreachable:
+            record.insert("auth_connection", json::toValue(http::ConnectionSettings {"127.0.0.65", closedPort}));
+            break;
+        case Fault::ServerError:
+            service->setFault("login", FakeFault::Status, std::chrono::milliseconds(0), 503);
+            break;
+        case Fault::WrongPassword:
+            service->clearCredentials();
+            break;
+        case Fault::RefusedRefreshToken:
+            record.insert("refresh_token", json::toValue(http::Token {"not-issued-here", {}}));
+            break;
+        }
+        Device device = Device::fromJson(record);
+        orvexcore::ConnectionTimings timings;
+        timings.retry = retry;
+        device.connection().setTimings(timings);
+        std::vector<LoginState> states;
+        std::vector<qint64> attempts;
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(&device.authentication(), &DeviceAuthentication::stateChanged, [&](LoginState state) {
+            states.push_back(state);
+            if (state == LoginState::PROGRESS)
+                attempts.push_back(clock.elapsed());
+        });
+        device.connection().start();
+        device.authentication().start();
+
+        if (c.triedAgain) {
+            // Twelve retry intervals, as a minute is at the retry interval of the field.
+            ASSERT_TRUE(waitUntil([&] { return attempts.size() >= 13; }, retry * 12 * 3));
+            for (size_t i = 1; i < attempts.size(); ++i)
+                EXPECT_GE(attempts[i] - attempts[i - 1], retry.count() * 9 / 10) << "attempt " << i;
+            EXPECT_LE(attempts[12] - attempts[0], retry.count() * 12 * 2) << "attempts slower than the retry interval";
+            EXPECT_EQ(device.authentication().failure(),
+                      c.fault == Fault::Unreachable ? http::AuthFailure::Unreachable : http::AuthFailure::ServerError);
+            if (c.fault == Fault::ServerError) {
+                EXPECT_GE(service->arrivals("login"), 12);
+            }
+            // The operator's logout ends the tries.
+            device.connection().stop();
+            device.authentication().reset();
+            const size_t count = attempts.size();
+            QTest::qWait(static_cast<int>(retry.count() * 3));
+            EXPECT_EQ(attempts.size(), count);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return device.authentication().state() == c.finalState; }));
+            QTest::qWait(static_cast<int>(retry.count() * 4));
+            EXPECT_EQ(device.authentication().state(), c.finalState);
+            if (c.fault == Fault::WrongPassword) {
+                EXPECT_EQ(states, (std::vector<LoginState> {LoginState::PROGRESS, LoginState::FAILURE}));
+                EXPECT_EQ(device.authentication().failure(), http::AuthFailure::Refused);
+                EXPECT_EQ(service->arrivals("login"), 1) << "refused credentials are not tried again";
+            } else {
+                EXPECT_EQ(states,
+                          (std::vector<LoginState> {LoginState::PROGRESS, LoginState::FAILURE, LoginState::IDLE,
+                                                    LoginState::PROGRESS, LoginState::SUCCESS}));
+                EXPECT_EQ(service->arrivals("login"), 2);
+                EXPECT_EQ(service->loginCount(), 1);
+            }
+        }
+    }
+}
+
+/// Refusals in a row, each of the token of the login before: one login per retry interval.
+TEST(DeviceRecordTest, RefusalsInARowStartOneLoginPerRetryInterval)
+{
+    constexpr std::chrono::milliseconds retry(800);
+    auto service = startDeviceService("127.0.0.66");
+    Device device = Device::fromJson(deviceRecord("d", service->httpSettings(), true));
+    orvexcore::ConnectionTimings timings;
+    timings.retry = retry;
+    device.connection().setTimings(timings);
+    ASSERT_TRUE(waitUntil([&] { return device.authentication().state() == DeviceAuthenticationState::SUCCESS; }));
+    std::vector<qint64> starts;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&device.authentication(), &DeviceAuthentication::stateChanged, [&](LoginState state) {
+        if (state == LoginState::PROGRESS)
+            starts.push_back(clock.elapsed());
+    });
+    const auto refuse = [&] {
+        for (int i = 0; i < 3; ++i)
+            device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED);
+    };
+    for (size_t login = 1; login <= 3; ++login) {
+        refuse();
+        ASSERT_TRUE(waitUntil([&] {
+            return starts.size() == login && device.authentication().state() == DeviceAuthenticationState::SUCCESS;
+        }));
+    }
+    EXPECT_LT(starts[0], 500) << "the first login waits for nothing";
+    for (size_t i = 1; i < starts.size(); ++i)
+        EXPECT_GE(starts[i] - starts[i - 1], retry.count() * 9 / 10) << "login " << i;
+    QTest::qWait(static_cast<int>(retry.count()));
+    EXPECT_EQ(starts.size(), 3u);
+    EXPECT_EQ(service->arrivals("login"), 4);
+}
+
+/// A device without a login name has nothing to log in with: a refused token leaves it IDLE.
+TEST(DeviceRecordTest, ARefusedTokenWithoutALoginNameStaysIdle)
+{
+    auto service = startDeviceService("127.0.0.66");
+    Device device = Device::fromJson(deviceRecord("d", service->httpSettings(), true));
+    ASSERT_TRUE(waitUntil([&] { return device.authentication().state() == DeviceAuthenticationState::SUCCESS; }));
+    device.authentication().setCredentials({"", ""});
+    device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED);
+    QTest::qWait(500);
+    EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::IDLE);
+    EXPECT_EQ(service->arrivals("login"), 1);
 }
 
 class DeviceRegistryTest : public ::testing::Test

@@ -1,5 +1,5 @@
 // Both supervised connections (a device's and a named server's) share one step machine; every
-// scenario here runs through each of them. The fake services bind 127.0.0.61 to 127.0.0.64 on
+// scenario here runs through each of them. The fake services bind 127.0.0.61 to 127.0.0.65 on
 // the fixed device WebSocket port.
 #include "ConnectionTestSupport.h"
 #include "LoopbackBlocks.h"
@@ -13,12 +13,17 @@
 #include <core/devices/DeviceConnection.h>
 #include <rest/HttpWsConnection>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace zelttest {
@@ -64,6 +69,10 @@ public:
         }
     }
 
+    void setTimings(const orvexcore::ConnectionTimings& timings)
+    {
+        m_device ? m_device->setTimings(timings) : m_server->setTimings(timings);
+    }
     void start(bool timeout = false) { m_device ? m_device->start(timeout) : m_server->start(timeout); }
     void stop() { m_device ? m_device->stop() : m_server->stop(); }
     void restart(bool timeout = false) { m_device ? m_device->restart(timeout) : m_server->restart(timeout); }
@@ -212,6 +221,97 @@ TEST_P(SupervisedConnection, ReconnectsAfterTheServiceRestarts)
         disconnections += state == State::Disconnected;
     EXPECT_GE(disconnections, 1);
     EXPECT_EQ(subject.states().back(), State::Connected);
+}
+
+/// The GUI thread stops for 6 s right after a ping has reached the peer, longer than the pong
+/// limit (the field's intervals: a ping every 5 s, a 4 s pong limit). A pong that the peer sent
+/// at once was there in time and keeps the connection; a peer that never answers still loses it
+/// at a deadline that the thread, back, watches.
+TEST_P(SupervisedConnection, ABusyThreadDropsOnlyAMissingPong)
+{
+    struct Case
+    {
+        bool answers;
+        bool dropped;
+    };
+    for (const Case& c : {Case {true, false}, Case {false, true}}) {
+        SCOPED_TRACE(c.answers ? "the peer answers" : "the peer never answers");
+        // The peer answers from a thread of its own, while the GUI thread stands still.
+        struct PeerThread : QThread
+        {
+            SilentWebSocketPeer* peer = new SilentWebSocketPeer;
+            PeerThread()
+            {
+                start();
+                peer->moveToThread(this);
+            }
+            ~PeerThread() override
+            {
+                QMetaObject::invokeMethod(
+                    peer, [this] { delete peer; }, Qt::BlockingQueuedConnection);
+                quit();
+                wait();
+            }
+        } peerThread;
+        SilentWebSocketPeer* peer = peerThread.peer;
+        peer->setAnswerPings(c.answers);
+        bool listening = false;
+        QMetaObject::invokeMethod(
+            peer, [&] { listening = peer->listen("127.0.0.65", orvexcore::DeviceConnection::webSocketPort); },
+            Qt::BlockingQueuedConnection);
+        ASSERT_TRUE(listening);
+
+        // The first ping stops the GUI thread before its pong leaves the peer.
+        std::atomic<bool> blocking {false};
+        std::atomic<bool> blocked {false};
+        QObject::connect(
+            peer, &SilentWebSocketPeer::pinged, peer,
+            [&] {
+                if (blocking.exchange(true))
+                    return;
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [&] {
+                        blocked = true;
+                        std::this_thread::sleep_for(std::chrono::seconds(6));
+                    },
+                    Qt::QueuedConnection);
+                for (int i = 0; i < 500 && !blocked; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            },
+            Qt::DirectConnection);
+
+        // The field's ping interval and pong limit.
+        Subject subject(GetParam(), "127.0.0.65", 80);
+        const orvexcore::ConnectionTimings timings;
+        subject.setTimings(timings);
+        LogCapture log(SeverityLevel::Error);
+        subject.start();
+        ASSERT_TRUE(waitUntil([&] { return subject.state() == State::Connected; }));
+        ASSERT_TRUE(waitUntil([&] { return blocked.load(); }, std::chrono::milliseconds(15000)));
+        // Back from the stop: the events that piled up in it are handled now.
+        QElapsedTimer sinceBack;
+        sinceBack.start();
+        if (c.dropped) {
+            // The states, not a poll: the new link may come up between two looks.
+            ASSERT_TRUE(waitUntil([&] { return subject.states().size() > 2; }, std::chrono::milliseconds(15000)));
+            EXPECT_EQ(subject.states().at(2), State::Disconnected);
+            // At the latest at the deadline of the next ping, which restarts the one that runs.
+            EXPECT_LE(sinceBack.elapsed(), (timings.ping + timings.pong).count() + 1000)
+                << "dropped long after the thread was back";
+            EXPECT_EQ(log.messages(SeverityLevel::Error).at(0),
+                      subject.prefix() + " pong timeout ws://127.0.0.65:23502");
+        } else {
+            // Two pings later the link is still the first one.
+            const int pingsBefore = peer->pings();
+            ASSERT_TRUE(waitUntil([&] { return peer->pings() >= pingsBefore + 2; }, std::chrono::milliseconds(15000)));
+            EXPECT_EQ(subject.state(), State::Connected);
+            EXPECT_EQ(subject.states(), (std::vector<State> {State::Connecting, State::Connected}));
+            EXPECT_TRUE(log.messages(SeverityLevel::Error).empty()) << ::testing::PrintToString(log.messages());
+            EXPECT_EQ(peer->handshakes(), 1);
+        }
+        subject.stop();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, SupervisedConnection, ::testing::Values(Kind::Device, Kind::Server),

@@ -317,7 +317,20 @@ TEST_F(RadarClientTest, RequestsLeaveOnlyWhileConnectedAndRefusalsTakeTheValueBa
             expected << "frequency FREQ_5640"
                      << "frequencyState NOT_PERMITTED";
         expected << QString("result radar/set_frequency ") + row.result;
-        EXPECT_EQ(takeEvents(), expected);
+        QStringList events = takeEvents();
+        if (row.status == 401) {
+            // The refused token brings a new login by itself, after which the radar reads its
+            // state again: those events follow the refusal's.
+            ASSERT_TRUE(waitFor([&] {
+                events << takeEvents();
+                return events.contains("result radar/get_settings SUCCESS");
+            }));
+            EXPECT_EQ(device->authentication().state(), orvexcore::DeviceAuthenticationState::SUCCESS);
+            flush();
+            takeEvents();
+            events = events.mid(0, expected.size());
+        }
+        EXPECT_EQ(events, expected);
         EXPECT_EQ(radar().frequency(), row.takenBack ? Frequency::FREQ_5640 : Frequency::FREQ_5658);
         const auto warnings = takeWarnings();
         if (row.fault == FakeFault::EmptyBody) {

@@ -182,11 +182,10 @@ protected:
     int saveInterval = 60000;
 };
 
-TEST_F(AlarmJournalTest, EventsBecomeRowsAndLeaveWithTheirTrack)
+TEST_F(AlarmJournalTest, EventsBecomeRowsThatStayWhenTheirTrackLeaves)
 {
     auto journal = makeJournal();
     JournalRecorder recorder(*journal);
-    LogCapture log(SeverityLevel::Debug);
 
     store.processTracks("d1", {alarmTrack(1, 3, {alarmEvent(1, 0), alarmEvent(2, 1), alarmEvent(3, 2)}),
                                alarmTrack(2, 1)});
@@ -214,15 +213,45 @@ TEST_F(AlarmJournalTest, EventsBecomeRowsAndLeaveWithTheirTrack)
     EXPECT_TRUE(journal->hasSelectedAlarm(provider().track(0).origin.id));
     recorder.take();
 
-    log.clear();
+    // The track leaves the store, however it leaves: its rows stay, in the file too.
     store.processRemove(QJsonObject {{"type", "removetracks"},
                                      {"tracks", QJsonArray {json::toValue(provider().track(0).origin.id)}}},
                         false);
-    EXPECT_EQ(recorder.take(), (Events {"aboutToRemove 0 2", "removed 0 2", "aboutToRemove 1 2", "removed 1 2"}));
-    EXPECT_EQ(sources(*journal), (std::vector<int> {2, 2}));
-    const Texts debug = log.messages(SeverityLevel::Debug);
-    EXPECT_EQ(std::count(debug.begin(), debug.end(), "Alarms(3) for track 1 removed"), 1);
-    EXPECT_EQ(std::count(debug.begin(), debug.end(), "Alarms(2) for track 1 removed"), 1);
+    provider().removeTrack(0);
+    EXPECT_EQ(provider().count(), 0);
+    EXPECT_TRUE(recorder.take().empty());
+    EXPECT_EQ(sources(*journal), (std::vector<int> {1, 1, 1, 2, 1, 1, 2}));
+    journal.reset();
+    EXPECT_EQ(rowsInFile(file()).size(), 7);
+}
+
+/// A track that comes back after a restart without the events of its rows (a device sends an
+/// event once) still counts as one with alarms: a "removetracks" keeps it as a cached track, and
+/// it takes none of its rows with it. A track without rows goes.
+TEST_F(AlarmJournalTest, TrackBackWithoutItsEventsAfterARestartLeavesIntoTheCacheWithItsRows)
+{
+    {
+        auto journal = makeJournal();
+        store.processTracks("d1", {alarmTrack(1, 1, {alarmEvent(1, 0), alarmEvent(2, 0)})});
+    }
+    AlarmTrackStore freshStore {&units, "Device"};
+    AlarmObjectsProvider journal(&freshStore, file());
+    ASSERT_EQ(journal.count(), 2);
+    JournalRecorder recorder(journal);
+    freshStore.processTracks("d1", {alarmTrack(1, 1), alarmTrack(2, 1)});
+    const oculon::TrackObjectsProvider& tracks = freshStore;
+    ASSERT_EQ(tracks.count(), 2);
+    ASSERT_TRUE(tracks.track(0).origin.alarmEvents.isEmpty());
+
+    freshStore.processRemove(
+        QJsonObject {{"type", "removetracks"},
+                     {"tracks", QJsonArray {json::toValue(alarmTrack(1, 0).id), json::toValue(alarmTrack(2, 0).id)}}},
+        true);
+    ASSERT_EQ(tracks.count(), 1) << "the track without rows goes";
+    EXPECT_EQ(tracks.track(0).origin.id.source, 1);
+    EXPECT_TRUE(tracks.track(0).cached);
+    EXPECT_TRUE(recorder.take().empty());
+    EXPECT_EQ(sources(journal), (std::vector<int> {1, 1}));
 }
 
 TEST_F(AlarmJournalTest, RestartAndReturningTracksAddNoDuplicates)
@@ -323,11 +352,12 @@ TEST_F(TrimmerTest, OldestRowsTakeTheirTracks)
     store.processTracks("d1", {alarmTrack(1, 1, {alarmEvent(1, 0)}), alarmTrack(2, 1, {alarmEvent(2, 0)})});
     store.processTracks("d1", {alarmTrack(1, 1, {alarmEvent(3, 0)})});
     store.processTracks("d1", {alarmTrack(3, 1, {alarmEvent(4, 0)})});
-    // Rows: 1, 2, 1, 3. A journal at its maximum or below is left alone.
+    // Rows: 1, 2, 1, 3. The journal comes back to its maximum, no lower: the trimmed row's track
+    // leaves the store, its newer row stays. A journal at its maximum or below is left alone.
     JournalRecorder recorder(*journal);
     trimmer.trim();
-    EXPECT_EQ(recorder.take(), (Events {"aboutToRemove 0 0", "removed 0 0", "aboutToRemove 1 1", "removed 1 1"}));
-    EXPECT_EQ(sources(*journal), (std::vector<int> {2, 3}));
+    EXPECT_EQ(recorder.take(), (Events {"aboutToRemove 0 0", "removed 0 0"}));
+    EXPECT_EQ(sources(*journal), (std::vector<int> {2, 1, 3}));
     EXPECT_FALSE(provider().index(alarmTrack(1, 0).id).has_value()) << "the trimmed row's track left the store";
     trimmer.trim();
     EXPECT_TRUE(recorder.take().empty());
@@ -357,7 +387,7 @@ TEST_F(TrimmerTest, RunsQueuedAfterEachNewTrack)
     store.processTracks("d1", {alarmTrack(1, 1, {alarmEvent(1, 0), alarmEvent(2, 0)}), alarmTrack(2, 1, {alarmEvent(3, 0)})});
     EXPECT_EQ(journal->count(), 3) << "the trim waits for the event loop";
     spinEventLoop(50);
-    EXPECT_EQ(sources(*journal), (std::vector<int> {2}));
+    EXPECT_EQ(sources(*journal), (std::vector<int> {1, 2}));
     EXPECT_EQ(provider().count(), 1);
 }
 

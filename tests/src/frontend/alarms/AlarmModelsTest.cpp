@@ -131,8 +131,8 @@ TEST_F(AlarmModelsTest, FilterOrderAndLimit)
     EXPECT_EQ(shown(), (std::vector<int> {6, 1, 7})) << "a new row is shown at once";
     spinEventLoop(20);
     EXPECT_EQ(shown(), (std::vector<int> {1, 7})) << "the oldest leaves on the next turn";
-    store.processRemove(QJsonObject {{"type", "removetracks"}, {"tracks", QJsonArray {json::toValue(alarmTrack(7, 0).id)}}},
-                        false);
+    // Rows taken out of the journal (its track's leaving the store takes none).
+    journal.removeAlarmEvents(alarmTrack(7, 0).id);
     spinEventLoop(20);
     EXPECT_EQ(shown(), (std::vector<int> {6, 1}));
     params.setCount(0);

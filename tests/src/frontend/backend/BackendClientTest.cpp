@@ -217,12 +217,19 @@ TEST_F(BackendClientTest, FailuresAndUnauthorizedResetTheLogin)
     ASSERT_TRUE(waitForReports(2));
     EXPECT_EQ(reports[1].second, OperationResult::UNKNOWN);
 
-    // A refused token costs the device its login.
+    // A refused token costs the device its login, and a new login follows by itself.
+    orvexcore::DeviceAuthentication& login = registry->find(connected)->authentication();
+    std::vector<orvexcore::DeviceAuthenticationState::Value> states;
+    QObject::connect(&login, &orvexcore::DeviceAuthentication::stateChanged,
+                     [&](orvexcore::DeviceAuthenticationState::Value state) { states.push_back(state); });
     service->revokeTokens();
     client->switchDeviceOff(connected);
     ASSERT_TRUE(waitForReports(3));
     EXPECT_EQ(reports[2].second, OperationResult::UNAUTHORIZED);
-    EXPECT_EQ(registry->find(connected)->authentication().state(), orvexcore::DeviceAuthenticationState::IDLE);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front(), orvexcore::DeviceAuthenticationState::IDLE);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return login.state() == orvexcore::DeviceAuthenticationState::SUCCESS; }, 10000));
 }
 
 } // namespace zelttest

@@ -15,8 +15,22 @@ TEST(CameraStreamQmlTest, MasksEveryPasswordCharacter)
     const std::vector<std::pair<QString, QString>> cases {
         {"rtsp://admin:secret@10.0.0.5:554/live/", "rtsp://admin:******@10.0.0.5:554/live/"},
         {"rtsp://admin:p/ss@10.0.0.5/live", "rtsp://admin:****@10.0.0.5/live"},
-        // A raw '@' inside the password: the mask runs to the last '@'.
+        // A raw '@' inside the password: the mask runs to the last '@' of the authority.
         {"rtsp://admin:p@ss@10.0.0.5/live", "rtsp://admin:****@10.0.0.5/live"},
+        // An '@' after the authority is no part of the user information.
+        {"rtsp://admin:pw@10.0.0.5/live?user=a@b", "rtsp://admin:**@10.0.0.5/live?user=a@b"},
+        {"rtsp://admin:p@ss@10.0.0.5/a@b/live#x@y", "rtsp://admin:****@10.0.0.5/a@b/live#x@y"},
+        {"rtsp://admin:pw@10.0.0.5#x@y", "rtsp://admin:**@10.0.0.5#x@y"},
+        {"rtsp://host:554/live?user=a@b", "rtsp://host:554/live?user=a@b"},
+        {"rtsp://[::1]:554/live?user=a@b", "rtsp://[::1]:554/live?user=a@b"},
+        {"rtsp://admin:p?ss@10.0.0.5/live?user=a@b", "rtsp://admin:****@10.0.0.5/live?user=a@b"},
+        // A '#', '/' or '?' in a password, with digits or nothing before it, reads as a host and
+        // port; an '@' after it that is not in a query or fragment after a path still ends it.
+        {"rtsp://admin:2024#Cam@10.0.0.5/live", "rtsp://admin:********@10.0.0.5/live"},
+        {"rtsp://admin:1234/x@host/live", "rtsp://admin:******@host/live"},
+        {"rtsp://admin:#abc@host/live", "rtsp://admin:****@host/live"},
+        {"rtsp://admin:12?x@host/live?user=a@b", "rtsp://admin:****@host/live?user=a@b"},
+        {"rtsp://host:554/live#x@y", "rtsp://host:554/live#x@y"},
         {"RTSP://admin:secret@host/live", "RTSP://admin:******@host/live"},
         {"rtsp://first.last:pw@host/live", "rtsp://first.last:**@host/live"},
         {"rtsp://user-1:pw@host/live", "rtsp://user-1:**@host/live"},
@@ -37,6 +51,13 @@ TEST(CameraStreamQmlTest, ShortFormShowsHostPortAndPath)
     const std::vector<std::pair<QString, QString>> cases {
         {"rtsp://admin:secret@10.0.0.5:554/live/main/", "10.0.0.5:554/live/main"},
         {"rtsp://admin:se@cret@10.0.0.5:554/live", "10.0.0.5:554/live"},
+        {"rtsp://admin:pw@10.0.0.5/live?user=a@b", "10.0.0.5/live?user=a@b"},
+        {"rtsp://admin:p@ss@10.0.0.5/live?user=a@b", "10.0.0.5/live?user=a@b"},
+        {"rtsp://10.0.0.5/live?user=a@b", "10.0.0.5/live?user=a@b"},
+        {"rtsp://host:554/live?user=a@b", "host:554/live?user=a@b"},
+        {"rtsp://admin:2024#Cam@10.0.0.5/live", "10.0.0.5/live"},
+        {"rtsp://admin:1234/x@host/live", "host/live"},
+        {"rtsp://admin:#abc@host/live", "host/live"},
         {"RTSP://first.last:pw@10.0.0.5/live", "10.0.0.5/live"},
         {"rtsp://10.0.0.5/live", "10.0.0.5/live"},
         // QUrl keeps a path that is only the root.
@@ -71,6 +92,54 @@ TEST(CameraStreamQmlTest, EditsNeverStoreTheMask)
         EXPECT_EQ(CameraStreamQml::unmaskedEdit(stored, c.edited), c.expected);
     }
     EXPECT_EQ(CameraStreamQml::unmaskedEdit("rtsp://host/a", "rtsp://host/b"), "rtsp://host/b");
+}
+
+TEST(CameraStreamQmlTest, AtSignsInPasswordAndQueryThroughThePage)
+{
+    struct Case
+    {
+        const char* name;
+        QString stored;
+        QString masked;
+        QString shortForm;
+        QString edited; ///< the masked text with its host changed, as the page hands it back
+        QString saved;
+    };
+    const std::vector<Case> cases {
+        {"'@' in the password", "rtsp://admin:p@ss@10.0.0.5/live", "rtsp://admin:****@10.0.0.5/live", "10.0.0.5/live",
+         "rtsp://admin:****@10.0.0.6/live", "rtsp://admin:p@ss@10.0.0.6/live"},
+        {"'@' in the query", "rtsp://admin:pw@10.0.0.5/live?user=a@b", "rtsp://admin:**@10.0.0.5/live?user=a@b",
+         "10.0.0.5/live?user=a@b", "rtsp://admin:**@10.0.0.6/live?user=a@b", "rtsp://admin:pw@10.0.0.6/live?user=a@b"},
+        {"'@' in both", "rtsp://admin:p@ss@10.0.0.5/live?user=a@b", "rtsp://admin:****@10.0.0.5/live?user=a@b",
+         "10.0.0.5/live?user=a@b", "rtsp://admin:****@10.0.0.6/live?user=a@b",
+         "rtsp://admin:p@ss@10.0.0.6/live?user=a@b"},
+        {"'#' after digits in the password", "rtsp://admin:2024#Cam@10.0.0.5/live",
+         "rtsp://admin:********@10.0.0.5/live", "10.0.0.5/live", "rtsp://admin:********@10.0.0.6/live",
+         "rtsp://admin:2024#Cam@10.0.0.6/live"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<FakeFrameProvider*> made;
+        CameraStreamImpl stream(videoprocessing::VizorsSettings(), oculon::OculonConfig(),
+                                zelt::net::StableLinkPolicySettings(), nullptr, FakeFrameProvider::factory(&made));
+        stream.setFullSizeUrl(c.stored);
+        stream.setPreviewUrl(c.stored);
+        CameraStreamQml adapter(&stream, nullptr);
+        EXPECT_EQ(adapter.fullSizeUrlHided(), c.masked);
+        EXPECT_EQ(adapter.previewUrlHided(), c.masked);
+        EXPECT_EQ(adapter.fullSizeUrlShort(), c.shortForm);
+
+        // Saved back unchanged, the masked texts write nothing.
+        adapter.applyEdits("Main", adapter.fullSizeUrlHided(), adapter.previewUrlHided());
+        EXPECT_EQ(stream.fullSizeUrl(), c.stored);
+        EXPECT_EQ(stream.previewUrl(), c.stored);
+
+        // Edited elsewhere, the password comes back from the stored address.
+        adapter.applyEdits("Main", c.edited, c.edited);
+        EXPECT_EQ(stream.fullSizeUrl(), c.saved);
+        EXPECT_EQ(stream.previewUrl(), c.saved);
+        EXPECT_EQ(adapter.fullSizeUrlHided(), QString(c.edited));
+    }
 }
 
 TEST(CameraStreamQmlTest, RelaysTheStreamAndAppliesPageEdits)

@@ -174,3 +174,39 @@ TEST_F(CameraStreamTest, SizeFromThePreviewRateFromTheFullSize)
     preview->m_fps = 5;
     EXPECT_EQ(stream->fps(), 25);
 }
+
+/// A stream without a preview address shows what its full-size link plays: the stream reports
+/// that link's state, so the camera window tells the picture it shows, not a preview that never
+/// comes. A preview address given later brings the preview's link back as the stream's.
+TEST_F(CameraStreamTest, WithoutAPreviewAddressTheStreamReportsTheFullSizeLink)
+{
+    std::vector<StableLinkState> links;
+    QObject::connect(stream->linkSignals().get(), &zelt::net::StableLinkSignals::linkStateChanged,
+                     [&links](const StableLinkState& state) { links.push_back(state); });
+    stream->setFullSizeUrl("rtsp://cam/full");
+    stream->switchToOnline();
+    EXPECT_EQ(preview->linkState(), StableLinkState::CONNECTING) << "the preview link still tries";
+    EXPECT_EQ(stream->linkState(), StableLinkState::OFFLINE);
+    preview->report(StableLinkState::DISCONNECTED);
+    EXPECT_TRUE(links.empty()) << "the preview's reports are not the stream's";
+
+    // The camera window asks for the full-size picture; its link connects and plays.
+    RecordingSurface* surface = show();
+    stream->setUseFullSize(true);
+    EXPECT_EQ(stream->linkState(), StableLinkState::CONNECTING);
+    full->report(StableLinkState::CONNECTED);
+    EXPECT_EQ(stream->linkState(), StableLinkState::CONNECTED);
+    EXPECT_EQ(links, (std::vector<StableLinkState> {StableLinkState::CONNECTING, StableLinkState::CONNECTED}));
+    full->m_fps = 15;
+    EXPECT_EQ(stream->fps(), 15);
+    full->emitFrame({640, 360});
+    EXPECT_EQ(surface->presented, QList<QSize> {QSize(640, 360)}) << "the full-size picture is shown";
+
+    // A preview address makes the preview's link the stream's again, at once.
+    links.clear();
+    stream->setPreviewUrl("rtsp://cam/preview");
+    EXPECT_EQ(stream->linkState(), preview->linkState());
+    EXPECT_EQ(links, std::vector<StableLinkState> {preview->linkState()});
+    full->report(StableLinkState::DISCONNECTED);
+    EXPECT_EQ(links.size(), 1u) << "the full-size link's reports are no longer the stream's";
+}

@@ -330,7 +330,9 @@ TEST_F(ControllerTransfersTest, AnUnansweredPartIsAskedForAgainUntilAStop)
 {
     agent->prepareFile("get_service_logs_part", writeSource(randomBytes(1000), "served.log"));
     agent->setFault("get_service_logs_part", FakeControllerFault::DropConnection);
-    client->setTransferTimings(200ms, 20ms);
+    // Long enough for the stop to come before the part's third try runs out, which leaves it
+    // two waits (6 s) after the second try, even on a loaded machine.
+    client->setTransferTimings(3000ms, 20ms);
     client->downloadServiceLog(deviceId, QUrl::fromLocalFile(dir.filePath("radar.log")), 1000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("get_service_logs_part") >= 2; }, 15000));
     for (const QJsonObject& request : agent->requests("get_service_logs_part"))
@@ -346,6 +348,93 @@ TEST_F(ControllerTransfersTest, AnUnansweredPartIsAskedForAgainUntilAStop)
     QTest::qWait(300);
     EXPECT_EQ(log.ends(), 0);
     EXPECT_EQ(files(), (QStringList {"served.log"}));
+}
+
+TEST_F(ControllerTransfersTest, APartThatKeepsFailingEndsTheDownloadOnItsThirdTry)
+{
+    const QByteArray content = randomBytes(1000);
+    struct Case
+    {
+        const char* name;
+        QString partCommand;
+        QString cancelCommand;
+        FakePartFault fault;
+        QString ending;
+    };
+    // The agent's own answer is the outcome of a failed answer; a part never answered ends as
+    // "Timeout". A service log ends at its first failed answer (one try).
+    const std::vector<Case> cases {
+        {"device info, failed answers", "get_device_info_part", "cancel_device_info_loading",
+         FakePartFault::ErrorAnswer, "error failed"},
+        {"device info, no answers", "get_device_info_part", "cancel_device_info_loading", FakePartFault::DropConnection,
+         "error Timeout"},
+        {"service log, no answers", "get_service_logs_part", "cancel_service_logs_loading",
+         FakePartFault::DropConnection, "error Timeout"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const bool deviceInfo = c.partCommand == "get_device_info_part";
+        Outcomes& o = deviceInfo ? info : log;
+        o = Outcomes();
+        // The healthy first part must be answered within one wait, even on a loaded machine.
+        client->setTransferTimings(1500ms, 20ms);
+        agent->prepareFile(c.partCommand, writeSource(content, "served.bin"));
+        agent->setPartFault(c.partCommand, 400, c.fault);
+        const QString target = dir.filePath("fetched.bin");
+        if (deviceInfo)
+            client->downloadDeviceInfo(deviceId, QUrl::fromLocalFile(target), 1000);
+        else
+            client->downloadServiceLog(deviceId, QUrl::fromLocalFile(target), 1000);
+        ASSERT_TRUE(waitEnds(o));
+        EXPECT_EQ(o.events, (QStringList {"progress 0", "progress 0.4", c.ending}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return agent->arrivals(c.cancelCommand) == 1; }, 10000));
+        QTest::qWait(3500); // two more waits: no further try
+        QList<QJsonObject> tries;
+        for (const QJsonObject& request : agent->requests(c.partCommand)) {
+            if (request["offset"] == 400)
+                tries << request;
+        }
+        EXPECT_EQ(tries.size(), 3);
+        EXPECT_EQ(o.ends(), 1);
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_TRUE(files().filter(".part").isEmpty()) << files().join(" ").toStdString();
+        client.reset();
+        agent.reset();
+        QFile::remove(dir.filePath("served.bin"));
+    }
+}
+
+TEST_F(ControllerTransfersTest, AnUploadWhoseFileShrinksMeanwhileEndsWithAnError)
+{
+    // Parts of the size the agents take, read from the file itself rather than from a buffer
+    // that holds the whole of a small file.
+    constexpr int partSize = 65536;
+    settings.uploadFilePartSize = partSize;
+    makeClient();
+    client->setTransferTimings(5000ms, 20ms);
+    QObject::connect(client.get(), &oculon::ControllerClient::imageUploadError,
+                     [this](const QString&, const QJsonObject& obj) { upload.events << "error " + errorText(obj); });
+    QObject::connect(client.get(), &oculon::ControllerClient::imageUploaded,
+                     [this](const QString&, const QJsonObject&) { upload.events << "done"; });
+    const QString path = writeSource(randomBytes(2 * partSize + 1000));
+    // The first part waits at the agent while the file loses its last part and more.
+    agent->setFault("load_image", FakeControllerFault::Hold);
+    client->loadImage(deviceId, QUrl::fromLocalFile(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("load_image") == 1; }, 10000));
+    ASSERT_TRUE(QFile::resize(path, partSize + partSize / 2));
+    agent->setFault("load_image", FakeControllerFault::None);
+    agent->releaseHeld();
+    ASSERT_TRUE(waitEnds(upload));
+    EXPECT_EQ(upload.ends(), 1) << upload.events.join(", ").toStdString();
+    EXPECT_EQ(upload.events.last(), "error Selected file changed while it was being uploaded");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("cancel_image_loading") == 1; }, 10000));
+    EXPECT_LE(agent->arrivals("load_image"), 2) << "no part beyond the file's new end";
+
+    upload = Outcomes();
+    client->loadImage(deviceId, QUrl::fromLocalFile(writeSource(randomBytes(1000), "second.tar")));
+    ASSERT_TRUE(waitEnds(upload));
+    EXPECT_EQ(upload.events, (QStringList {"done"})) << "the client takes a new upload after the error";
 }
 
 TEST_F(ControllerTransfersTest, DownloadsRefusedAtTheStart)

@@ -982,28 +982,32 @@ TEST_F(ControllersHelperTest, PollingMovesToAnotherControllerAndSkipsAnEmptyId)
     helper->stopDataRequest();
 }
 
-TEST_F(ControllersHelperTest, APollSkipsACommandStillAwaitingItsAnswer)
+TEST_F(ControllersHelperTest, ACommandWhoseAnswerNeverComesIsPolledAgainAtTheNextInterval)
 {
-    // An agent answers one command at a time: behind a held one, every later command waits too.
-    helper->setPollingInterval(100);
-    agent->setFault("get_disk_state", FakeControllerFault::Hold);
-    helper->startStatusDataRequest(id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("get_disk_state") == 1; }, 15000));
-    QTest::qWait(1000); // ten polls, each finding the held command still under way
-    EXPECT_EQ(agent->arrivals("get_disk_state"), 1);
+    // The agent takes the network read and does not answer it: the next ticks send it all the
+    // same. The client sends one request at a time to an agent, so they wait behind the held one
+    // and are seen leaving the helper, then reach the agent once it answers.
+    auto sent = [this] {
+        int count = 0;
+        for (const std::string& message : capture.messages())
+            count += message.find("/api/v1/get_network_settings body") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    helper->setPollingInterval(300);
+    agent->setFault("get_network_settings", FakeControllerFault::Hold);
+    helper->startNetworkDataRequest(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("get_network_settings") == 1; }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sent() >= 3; }, 15000))
+        << "the unanswered command was not polled again: sent " << sent() << " times";
     helper->stopDataRequest();
-    agent->setFault("get_disk_state", FakeControllerFault::None);
+    agent->setFault("get_network_settings", FakeControllerFault::None);
     agent->releaseHeld();
-    ASSERT_TRUE(waitLogged("info"));
-    QTest::qWait(300);
-    // Those queued behind it were sent at most once more (when one got through before it).
-    for (const char* command : {"get_system_state", "get_memory_state", "get_cpu_load", "info", "get_service_version"})
-        EXPECT_LE(agent->arrivals(command), 2) << command;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("get_network_settings") >= 3; }, 15000));
 
-    // A failed call ends its request as an answer does.
+    // A failed call is polled again as well.
     agent->setFault("get_system_state", FakeControllerFault::ErrorStatus);
     helper->startStatusDataRequest(id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("get_system_state") >= 4; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("get_system_state") >= 3; }, 15000));
     helper->stopDataRequest();
     EXPECT_TRUE(outcomes.empty());
 }

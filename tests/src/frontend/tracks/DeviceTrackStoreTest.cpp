@@ -10,9 +10,12 @@
 #include <core/devices/DeviceManager.h>
 #include <core/devices/FixedUnitInfoManager.h>
 #include <core/radar/RadarSettings.h>
+#include <frontend/alarms/AlarmObject.h>
+#include <frontend/alarms/AlarmObjectsProvider.h>
 #include <frontend/tracks/DeviceTrackObjectProviderImpl.h>
 
 #include <json/JsonComposer>
+#include <json/JsonUtilities>
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -195,6 +198,49 @@ TEST_F(DeviceTrackStoreTest, StoppedServiceDropsLiveTracksOnly)
     ASSERT_TRUE(waitFor([&] { return provider().count() == 2; }));
     EXPECT_EQ(recorder->take(), (Events {"aboutToRemove 0", "removed 0", "aboutToRemove 1", "removed 1"}));
     EXPECT_EQ(sources(), (std::vector<int> {2, 4}));
+}
+
+/// An outage forgets no alarm: a device whose service ends has its live tracks leave as a
+/// "removetracks" makes them leave. Those with alarm events, and those the journal holds rows of
+/// though they came back without events (after a restart of the client), stay as cached tracks
+/// with their rows; the others go. A device removed from the registry does the same.
+TEST_F(DeviceTrackStoreTest, OutageKeepsTracksWithAlarmsCachedAndTheirRows)
+{
+    services.push_back(std::make_unique<Service>(1));
+    const Device::ID second = addDevice(*services[1]);
+    ASSERT_TRUE(waitReady(second, *services[1]));
+    // A row of the run before: track 3's event, which its device does not send again.
+    oculon::AlarmObject earlier;
+    earlier.event.timestamp = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    earlier.event.currentLevel = orvexcore::AlarmLevel::HIGH;
+    earlier.trackId = makeTrack(3, "c", "r1", first).id;
+    earlier.point = makeTrack(3, "c", "r1", first).points[0];
+    json::toFile(QJsonObject {{"alarm_events", json::toValue(std::vector<oculon::AlarmObject> {earlier})}},
+                 dir.filePath("alarms.json"));
+    oculon::AlarmObjectsProvider journal(store.get(), dir.filePath("alarms.json"));
+    ASSERT_EQ(journal.count(), 1);
+
+    services[0]->pushTracks(
+        {makeTrack(1, "a", "r1", first), makeTrack(2, "b", "r1", first, 0, 1, 1), makeTrack(3, "c", "r1", first)});
+    services[1]->pushTracks({makeTrack(4, "d", "r1", second, 0, 1, 1), makeTrack(5, "e", "r1", second)});
+    sync(*services[0], first);
+    sync(*services[1], second);
+    ASSERT_EQ(journal.count(), 3);
+    EXPECT_EQ(sources(), (std::vector<int> {1, 2, 3, 4, 5}));
+
+    services[0].reset();
+    ASSERT_TRUE(waitFor([&] { return provider().count() == 4; }));
+    EXPECT_EQ(recorder->take(), (Events {"aboutToRemove 0", "removed 0", "updated 0 {266}", "updated 1 {266}"}));
+    EXPECT_EQ(sources(), (std::vector<int> {2, 3, 4, 5}));
+    EXPECT_TRUE(provider().track(0).cached);
+    EXPECT_TRUE(provider().track(1).cached);
+    EXPECT_FALSE(provider().track(2).cached) << "another device's tracks stay live";
+    EXPECT_EQ(journal.count(), 3) << "the rows stay";
+
+    registry->remove(second);
+    EXPECT_EQ(sources(), (std::vector<int> {2, 3, 4}));
+    EXPECT_TRUE(provider().track(2).cached);
+    EXPECT_EQ(journal.count(), 3);
 }
 
 TEST_F(DeviceTrackStoreTest, DevicesAddedRemovedAndRenamed)

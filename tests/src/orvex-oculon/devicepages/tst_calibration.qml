@@ -19,6 +19,7 @@ Rectangle {
         when: windowShown
 
         property var wizard: null
+        property var radar: null
 
         function grab(name) {
             verify(screenShots.grab(name), name)
@@ -36,7 +37,8 @@ Rectangle {
         }
 
         function open(source, uid) {
-            var radar = deviceModel.makeRadarAdapter(rowOf(uid))
+            // Held like the radar page holds it: the wizard's position adapter is its child.
+            radar = deviceModel.makeRadarAdapter(rowOf(uid))
             verify(radar, uid)
             var properties = { "deviceUid": uid, "radarPosition": radar.position }
             if (source === "PositionWizard")
@@ -62,6 +64,7 @@ Rectangle {
                 closing.close()
                 tryVerify(function() { return !phyzoneHelper.sectorModel() }, 5000)
             }
+            radar = null
         }
 
         function cleanup() {
@@ -147,7 +150,8 @@ Rectangle {
             // A new turn, saved at once.
             map.setAzimuth(123.7)
             verify(map.turning)
-            var centre = map.center
+            // A copy: the map goes with the wizard when Save closes it.
+            var centre = QtPositioning.coordinate(map.center.latitude, map.center.longitude)
             wizard.save()
             tryVerify(function() { return sent("radar/set_position").length === before + 1 }, 5000)
             var body = sent("radar/set_position")[before]
@@ -337,6 +341,78 @@ Rectangle {
             compare(wizard.zoneModel.maxRadius, 321, "a failed load changes nothing")
             grab("phyzone_wizard_load_error")
             error.close()
+        }
+
+        // Every zone of the zones map has its segment, and the shown ones their outline.
+        function segmentsDrawn(map) {
+            var items = map.mapItems
+            if (items.length !== 24)
+                return false
+            for (var i = 0; i < items.length; ++i) {
+                if (items[i].visible && (isNaN(items[i].azimuthLeft) || items[i].path.length === 0))
+                    return false
+            }
+            return true
+        }
+        // A file with another sector layout, loaded on the zones page: the sector box lists the
+        // loaded layout's enabled sectors and names the sector whose zone the editors show. A current
+        // sector that the loaded layout leaves disabled gives way to its first enabled one, so that
+        // neither the box nor Save can reach a disabled sector.
+        function test_10_loadedLayoutReachesTheSectorBox_data() {
+            return [
+                { tag: "same sectors from another start", type: DeviceType.SECTORS_360, start: Sector.SECTOR_4,
+                  listed: [4, 5, 0, 1, 2, 3], current: 2 },
+                { tag: "current sector disabled", type: DeviceType.SECTORS_180, start: Sector.SECTOR_3,
+                  listed: [3, 4, 5], current: 3 }
+            ]
+        }
+        function test_10_loadedLayoutReachesTheSectorBox(data) {
+            var uid = testDevices.addOfflineAt("Unit", Model.TQ_210, 55.75, 37.6, 0)
+            open("PhyzoneWizard", uid)
+            var sectors = wizard.sectorModel
+            var zones = wizard.zoneModel
+            // The file: this session with the other layout and a mark in every sector's zone 1.
+            var file = cacheFolder + "/layout_" + data.start + ".json"
+            sectors.deviceType = data.type
+            sectors.startSector = data.start
+            zones.setDefaultZones(wizard.deviceModel)
+            for (var s = 0; s < 6; ++s) {
+                zones.currentSector = s
+                zones.currentZone = 1
+                zones.maxRadius = 300 + s
+            }
+            compare(wizard.saveTo(file).ok, true)
+            sectors.deviceType = DeviceType.SECTORS_360
+            sectors.startSector = Sector.SECTOR_0
+
+            var panel = nextPage()
+            var box = findChild(panel, "sectorBox")
+            compare(box.model, [0, 1, 2, 3, 4, 5])
+            box.currentIndex = 2
+            box.activated(2)
+            compare(zones.currentSector, 2)
+            var zoneBox = findChild(panel, "zoneBox")
+            zoneBox.currentIndex = 1
+            zoneBox.activated(1)
+
+            compare(wizard.loadFrom(file).ok, true)
+            compare(box.model, data.listed)
+            compare(zones.currentSector, data.current)
+            compare(box.displayText, String(data.current), "the box names the sector the editors show")
+            compare(box.currentIndex, data.listed.indexOf(data.current))
+            compare(zoneBox.currentIndex, zones.currentZone)
+            compare(findChild(panel, "maxRadiusInput").text, String(300 + data.current))
+            // The map makes its segments anew after the reset, a moment later.
+            tryVerify(function() { return segmentsDrawn(wizard.workzonePage.map) }, 5000)
+            grab("phyzone_wizard_loaded_layout_" + data.tag.replace(/ /g, "_"))
+
+            // Every entry of the box is an enabled sector of the loaded layout.
+            for (var i = 0; i < data.listed.length; ++i) {
+                box.currentIndex = i
+                box.activated(i)
+                compare(zones.currentSector, data.listed[i])
+                compare(findChild(panel, "maxRadiusInput").text, String(300 + data.listed[i]))
+            }
         }
 
         // The file chooser over the wizard, as an operator uses it: a press on it reaches it and

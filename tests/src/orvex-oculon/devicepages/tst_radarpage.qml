@@ -214,6 +214,51 @@ Rectangle {
             tryCompare(item("amplitudeThresholdButton"), "visible", false, 5000)
         }
 
+        // A typed extrapolation time above 5000 leaves OK disabled: neither a click on it nor Return
+        // sends anything, and the next acceptable text is the one sent.
+        function test_5_typedNumberOutOfRangeSendsNothing() {
+            bringUp()
+            load(0)
+            var button = item("extrapolTimeButton")
+            tryCompare(button, "visible", true, 5000)
+            var sent = testDevices.requests("radar/set_extrapol_time").length
+            var current = root.page.probe.extrapolTime
+            // The button's own handler, as a click runs it.
+            button.clicked()
+            var dialog = null
+            tryVerify(function() {
+                dialog = findChild(root.page, "integerDialog")
+                return dialog && dialog.opened
+            }, 5000)
+            var field = findChild(dialog.contentItem, "valueField")
+            var ok = dialog.standardButton(Dialog.Ok)
+            verify(ok.enabled)
+            field.forceActiveFocus()
+            field.selectAll()
+            for (var key of [Qt.Key_9, Qt.Key_9, Qt.Key_9, Qt.Key_9])
+                keyClick(key)
+            compare(field.text, "9999")
+            verify(!field.acceptableInput)
+            grab("radar_page_extrapolation_out_of_range")
+            mouseClick(ok)
+            keyClick(Qt.Key_Return)
+            verify(dialog.opened, "the dialog stays")
+            verify(!ok.enabled, "OK waits for an acceptable number")
+            compare(dialog.value, current)
+
+            field.forceActiveFocus()
+            field.selectAll()
+            for (var digit of [Qt.Key_4, Qt.Key_3, Qt.Key_2, Qt.Key_1])
+                keyClick(digit)
+            verify(ok.enabled)
+            mouseClick(ok)
+            tryVerify(function() { return testDevices.requests("radar/set_extrapol_time").length > sent }, 5000)
+            var bodies = testDevices.requests("radar/set_extrapol_time")
+            compare(bodies.length, sent + 1)
+            compare(bodies[sent].value, 4321)
+            tryCompare(button, "text", "4321", 5000)
+        }
+
         // A picked sensitivity is posted; a refusal brings the old value back with its state and
         // the result dialog.
         function test_4_sensitivityPostedAndRefused() {

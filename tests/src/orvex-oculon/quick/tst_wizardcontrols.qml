@@ -27,6 +27,10 @@ Item {
         decimals: 1
     }
     TextInput { id: elsewhere; y: 200; width: 100 }
+    Component {
+        id: parameterInput
+        WorkzoneParameterInput { y: 300; width: 100 }
+    }
 
     TestCase {
         name: "WizardControls"
@@ -71,6 +75,28 @@ Item {
             verify(!button("previousButton").visible)
             verify(!button("nextButton").visible)
             verify(button("saveButton").enabled)
+        }
+
+        // The first unacceptable text becomes the nearest acceptable number, written with a point,
+        // so that it reads back as the number shown.
+        function test_parameterCorrection_data() {
+            return [
+                { tag: "above the range", min: -30, max: 30, decimals: 1, typed: "45", shown: "30" },
+                { tag: "below with a comma", min: -30, max: 30, decimals: 1, typed: "-45,5", shown: "-30" },
+                { tag: "altitude limit", min: -9999.99, max: 9999.99, decimals: 2, typed: "99999", shown: "9999.99" },
+                { tag: "too many places", min: 0, max: 100, decimals: 1, typed: "12,345", shown: "12.3" },
+                { tag: "upper bound with more places", min: 0, max: 12.345, decimals: 2, typed: "50", shown: "12.34" },
+                { tag: "lower bound with more places", min: -12.345, max: 0, decimals: 2, typed: "-50", shown: "-12.34" }
+            ]
+        }
+        function test_parameterCorrection(data) {
+            var field = createTemporaryObject(parameterInput, root,
+                                              { "minValue": data.min, "maxValue": data.max, "decimals": data.decimals })
+            field.text = data.typed
+            compare(field.text, data.shown)
+            compare(field.lastAcceptedValue, data.shown)
+            verify(field.acceptable)
+            compare(Number(field.text), Number(data.shown), "reads back as shown")
         }
 
         function test_parameterInput() {

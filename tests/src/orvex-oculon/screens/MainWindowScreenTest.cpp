@@ -13,9 +13,13 @@
 #include <preferences/ArchivePreferences.h>
 #include <preferences/OculonPreferences.h>
 
+#include <core/devices/Device.h>
 #include <core/devices/DeviceManager.h>
 #include <core/devices/FixedUnitInfoManager.h>
+#include <core/properties/PropertiesHelper.h>
 #include <core/properties/QmlSafeHolder.h>
+#include <core/radar/RadarPosition.h>
+#include <core/radar/RadarSettings.h>
 #include <core/tracks/ObjectClass.h>
 #include <frontend/DisplaySettingsQml.h>
 #include <frontend/MainWindowHelper.h>
@@ -26,14 +30,18 @@
 #include <frontend/backend/BackendClient.h>
 #include <frontend/cameras/CamerasHelper.h>
 #include <frontend/devices/DeviceUnitInfoModel.h>
+#include <frontend/devices/PhyzoneHelper.h>
 #include <frontend/map/MapControls.h>
 #include <frontend/map/MapDisplaySettingsModel.h>
 #include <frontend/radar/RadarLayersQml.h>
 #include <frontend/tracks/DeviceTrackObjectProviderImpl.h>
 #include <frontend/tracks/TracksModel.h>
 #include <frontend/tracks/TracksTracesProvider.h>
+#include <json/JsonComposer>
 
 #include <QGuiApplication>
+#include <QJsonObject>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -371,6 +379,96 @@ TEST_F(MainWindowScreenTest, HiddenPanelsAreMadeWhenFirstShown)
     ASSERT_TRUE(QTest::qWaitFor([&] { return leftPanel->width() == 360; }, 5000));
     EXPECT_EQ(stackViews(), 1);
     grabWindowScreen(*mainWindow, "shell-screens", "main_window_left_panel");
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+// A first run stores no main window rectangle. The radar wizards, which take their size from the
+// stored rectangle, still open at 90 % of the window with their map and editors, as the radar page
+// opens them: with the main window as parent.
+TEST_F(MainWindowScreenTest, RadarWizardsFillTheWindowOnAFirstRun)
+{
+    World& w = world();
+    WindowSettings& record = w.mainPreferences.ui.window;
+    record.visibility = QWindow::Windowed;
+    record.rect = QRect();
+    // One radar that stands near the main map's centre, never connected.
+    QJsonObject device = orvexcore::Device("North", Model::TQ_210, {"127.0.0.1", 1}).toJson().toObject();
+    QJsonObject radar = device.value("radar").toObject();
+    radar.insert(orvexcore::RadarSettings::Tag::position,
+                 json::toValue(oculon::RadarPosition {QGeoCoordinate(55.752, 37.605), 30}));
+    device.insert("radar", radar);
+    const QString uid = w.registry.insert(orvexcore::Device::fromJson(device))->id();
+    engine.rootContext()->setContextProperty("phyzoneHelper", new PhyzoneHelper(&w.registry, &engine));
+    engine.rootContext()->setContextProperty("propertiesHelper", QVariant::fromValue(Properties::Helper()));
+    ASSERT_TRUE(load());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return record.rect == mainWindow->geometry(); }, 5000))
+        << "the shown window's rectangle is stored";
+
+    QQmlComponent opener(&engine);
+    opener.setData("import QtQuick 2.15\n"
+                   "import \"qrc:/Dialogs.js\" as Dialogs\n"
+                   "QtObject {\n"
+                   "    property var radar: null\n"
+                   "    function open(window, source) {\n"
+                   "        radar = deviceModel.makeRadarAdapter(0)\n"
+                   "        var wizard = Dialogs.createDialog(window, source, {\n"
+                   "            \"deviceUid\": deviceModel.data(deviceModel.index(0, 0), 257),\n"
+                   "            \"radarPosition\": radar.position, \"radarRange\": 500 })\n"
+                   "        wizard.open()\n"
+                   "        return wizard\n"
+                   "    }\n"
+                   "}\n",
+                   QUrl("qrc:///WizardOpenerTest.qml"));
+    std::unique_ptr<QObject> opening(opener.create());
+    ASSERT_TRUE(opening) << opener.errorString().toStdString();
+
+    struct Case
+    {
+        const char* source;
+        const char* grab;
+        std::vector<const char*> shown;
+    };
+    const std::vector<Case> cases {
+        {"qrc:///calibration/PositionWizard.qml", "position_wizard_first_run",
+         {"positionMap", "positionPanel", "latitudeInput", "longitudeInput", "orientationInput", "wizardButtons"}},
+        {"qrc:///calibration/PhyzoneWizard.qml", "phyzone_wizard_first_run",
+         {"phyzoneSectorsMap", "phyzoneSectorsPanel", "deviceTypeBox", "startSectorBox", "sectorsHint",
+          "wizardButtons"}},
+    };
+    for (const Case& wizardCase : cases) {
+        SCOPED_TRACE(wizardCase.source);
+        QVariant opened;
+        ASSERT_TRUE(QMetaObject::invokeMethod(opening.get(), "open", Q_RETURN_ARG(QVariant, opened),
+                                              Q_ARG(QVariant, QVariant::fromValue<QObject*>(mainWindow)),
+                                              Q_ARG(QVariant, QString::fromLatin1(wizardCase.source))));
+        QPointer<QObject> wizard = opened.value<QObject*>();
+        ASSERT_TRUE(wizard);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->property("opened").toBool(); }, 5000));
+        const QSizeF expected = QSizeF(mainWindow->size()) * 0.9;
+        EXPECT_NEAR(wizard->property("width").toReal(), expected.width(), 1.0);
+        EXPECT_NEAR(wizard->property("height").toReal(), expected.height(), 1.0);
+        // The map fills the page under the panel, which holds the editors at its top.
+        const QRectF area(0, 0, mainWindow->width(), mainWindow->height());
+        for (const char* name : wizardCase.shown) {
+            QQuickItem* item = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return (item = findNamed<QQuickItem>(wizard, name)) != nullptr; }, 5000))
+                << name;
+            EXPECT_TRUE(item->isVisible()) << name;
+            const QRectF placed = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            EXPECT_FALSE(placed.isEmpty()) << name;
+            EXPECT_TRUE(area.contains(placed)) << name;
+        }
+        QQuickItem* map = findNamed<QQuickItem>(wizard, wizardCase.shown.front());
+        EXPECT_GT(map->width(), expected.width() * 0.9);
+        EXPECT_GT(map->height(), expected.height() * 0.7);
+        QQuickItem* panel = findNamed<QQuickItem>(wizard, wizardCase.shown[1]);
+        EXPECT_NEAR(panel->width(), map->width() * 0.3, 1.0);
+        grabWindowScreen(*mainWindow, "shell-screens", wizardCase.grab);
+        QMetaObject::invokeMethod(wizard, "close");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return wizard.isNull(); }, 5000)) << "a closed wizard goes";
+    }
+    opening.reset();
+    w.registry.remove(uid);
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 

@@ -1,6 +1,7 @@
 // The settings window, the common page with the map plug-in dialog and a value dialog in a
 // decimal-comma locale, over the program's own objects on a real screen; their pictures go to
 // <build>/test-artefacts/settings-screens.
+#include "LogCapture.h"
 #include "QtMessageCapture.h"
 #include "ScreenGrab.h"
 #include "ShellScreens.h"
@@ -150,6 +151,35 @@ TEST_F(SettingsScreensTest, MainMenuDevicePageAndCommonPage)
     ASSERT_TRUE(timeouts);
     EXPECT_EQ(timeouts->property("currentText").toString(), "45 sec");
     EXPECT_FALSE(grabWindowScreen(*window, "settings-screens", "settings_common_page").isEmpty());
+    EXPECT_TRUE(messages.texts(QtWarningMsg).isEmpty()) << messages.texts(QtWarningMsg).join('\n').toStdString();
+}
+
+TEST_F(SettingsScreensTest, PagesWithoutADeviceAskForNoRadar)
+{
+    // Leaving a device's page for one without a device (row -1) is what the operator does all the
+    // time; the header must not ask the device list for the radar of that row.
+    LogCapture log(appkit::logger::SeverityLevel::Warning);
+    ASSERT_TRUE(load());
+    QObject* settings = open(QStringLiteral("qrc:///settings/SettingsWidget.qml"));
+    ASSERT_TRUE(settings);
+    push(settings, "devices", -1);
+    push(settings, "device", 0);
+    push(settings, "common", -1);
+    EXPECT_EQ(text(settings, "primaryText"), "Common");
+    push(settings, "device", 1);
+    // And the device page that follows one without a device has its radar.
+    auto* header = settings->findChild<QObject*>(QStringLiteral("settingsHeader"));
+    ASSERT_TRUE(header);
+    EXPECT_NE(header->property("radar").value<QObject*>(), nullptr);
+    QMetaObject::invokeMethod(settings, "pop");
+    QMetaObject::invokeMethod(settings, "pop");
+    QTest::qWait(100);
+    EXPECT_EQ(text(settings, "secondaryText"), "Radar-N...");
+    QMetaObject::invokeMethod(settings, "pop");
+    QTest::qWait(100);
+    EXPECT_EQ(text(settings, "secondaryText"), "Select device");
+    EXPECT_FALSE(grabWindowScreen(*window, "settings-screens", "settings_device_list_after_device").isEmpty());
+    EXPECT_TRUE(log.messages().empty()) << log.messages().front();
     EXPECT_TRUE(messages.texts(QtWarningMsg).isEmpty()) << messages.texts(QtWarningMsg).join('\n').toStdString();
 }
 

@@ -347,8 +347,9 @@ TEST_F(ZoneScreensTest, BlankAltitudeEditorShowsTheAltitudeAndReadsACommaAsThePo
     click(altitudeButton);
     QObject* input = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (input = find<QObject>("valueInput")) != nullptr; }, 5000));
-    // Prefilled with four decimals; the two-decimal input keeps the value, written with a comma.
-    EXPECT_EQ(input->property("text").toString(), "12,34");
+    // Prefilled with four decimals; the two-decimal input keeps the value, written as the other
+    // fields write numbers.
+    EXPECT_EQ(input->property("text").toString(), "12.34");
     input->setProperty("text", "12,5");
     QObject* dialog = findByType("ValueEditDialog");
     ASSERT_TRUE(dialog);
@@ -401,6 +402,43 @@ TEST_F(ZoneScreensTest, LogicalWizardDrawsOnlyWithATypeAndRemovingATypeTakesItsZ
     EXPECT_EQ(zones->rowCount(), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !zoneMap()->property("drawingEnabled").toBool(); }, 5000));
     EXPECT_EQ(zones->currentTypeId(), -1);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+// A typed altitude beyond the limit is corrected to the limit, written as every other field writes
+// a number: the text reads back as the number the zone then holds.
+TEST_F(ZoneScreensTest, CorrectedAltitudeReadsBackAsTheNumberShown)
+{
+    ASSERT_TRUE(openWizard("logicalZones"));
+    auto* zones = qobject_cast<LogicalZoneEditorModel*>(logicalHelper.zoneModel());
+    auto* types = qobject_cast<LogicalZoneTypesModel*>(logicalHelper.typesModel());
+    ASSERT_TRUE(zones && types);
+    types->appendType({{"name", "Fence"}, {"color", QColor(Qt::blue)}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zoneMap()->property("drawingEnabled").toBool(); }, 5000));
+    drawTriangle();
+    ASSERT_EQ(zones->rowCount(), 1);
+    zones->setIsMaxAltitudeInfinite(0, false);
+    settle();
+    QQuickItem* input = find("maxAltitudeInput");
+    ASSERT_TRUE(input);
+    ASSERT_TRUE(input->isEnabled());
+    EXPECT_DOUBLE_EQ(input->property("maxValue").toDouble(), 9999.99);
+    input->forceActiveFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input->hasActiveFocus(); }, 5000));
+    QMetaObject::invokeMethod(input, "selectAll");
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(window.get(), Qt::Key_9);
+    const QString shown = input->property("text").toString();
+    EXPECT_EQ(shown, "9999.99");
+    bool read = false;
+    const double number = shown.toDouble(&read);
+    EXPECT_TRUE(read) << shown.toStdString();
+    EXPECT_TRUE(input->property("acceptable").toBool());
+    EXPECT_FALSE(grabWindowScreen(*window, "zone-screens", "logical_wizard_corrected_altitude").isEmpty());
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    const double stored = zones->data(zones->index(0, 0), GeoZoneEditorModel::AltitudeRole).toDouble();
+    EXPECT_DOUBLE_EQ(stored, number) << "the zone holds the number shown";
+    EXPECT_EQ(QString::number(stored), shown) << "and shows it the same way";
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 

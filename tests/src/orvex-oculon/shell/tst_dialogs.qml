@@ -64,6 +64,41 @@ Item {
             compare(field("valueField").text, "5000")
         }
 
+        // OK is disabled while the field holds a text out of range, so OK takes only what is shown.
+        function test_numberDialogsTakeOnlyAnAcceptableText_data() {
+            return [
+                { tag: "whole number", source: "qrc:///settings/IntegerDialog.qml", properties: { "value": 120, "max": 5000 },
+                  bad: "9999", good: "4321", value: 4321 },
+                { tag: "decimal", source: "qrc:///settings/FloatDialog.qml",
+                  properties: { "locale": Qt.locale("en_US"), "value": 2.5, "max": 10 }, bad: "12.5", good: "7.25", value: 7.25 }
+            ]
+        }
+        function test_numberDialogsTakeOnlyAnAcceptableText(data) {
+            var dialog = make(data.source, data.properties)
+            var accepted = []
+            dialog.accepted.connect(function() { accepted.push(dialog.value) })
+            var input = field("valueField")
+            var ok = dialog.standardButton(Dialog.Ok)
+            verify(ok.enabled)
+            input.forceActiveFocus()
+            input.selectAll()
+            for (var i = 0; i < data.bad.length; ++i)
+                keyClick(data.bad.charAt(i))
+            compare(input.text, data.bad)
+            mouseClick(ok)
+            verify(!ok.enabled)
+            verify(dialog.opened)
+            compare(accepted.length, 0)
+
+            input.forceActiveFocus()
+            input.selectAll()
+            for (var j = 0; j < data.good.length; ++j)
+                keyClick(data.good.charAt(j))
+            verify(ok.enabled)
+            mouseClick(ok)
+            compare(accepted, [data.value])
+        }
+
         function test_cancelLeavesTheOpenerAlone() {
             root.openerValue = 7
             var dialog = make("qrc:///settings/IntegerDialog.qml", { "value": root.openerValue, "max": 100 })

@@ -1,0 +1,118 @@
+#include "core/devices/LoginKeeper.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace orvexcore {
+
+LoginKeeper::LoginKeeper(DeviceAuthentication* authentication, Connection connection)
+    : QObject(authentication)
+    , m_authentication(authentication)
+    , m_connection(std::move(connection))
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &LoginKeeper::loginIfDue);
+    connect(m_authentication, &DeviceAuthentication::stateChanged, this, &LoginKeeper::onStateChanged,
+            Qt::DirectConnection);
+}
+
+LoginKeeper::~LoginKeeper() = default;
+
+void LoginKeeper::tokenRefused()
+{
+    // A login under way answers for every request refused before it: it brings the next token.
+    // Refused credentials are the operator's to mend.
+    const auto state = m_authentication->state();
+    if (state == DeviceAuthenticationState::PROGRESS
+        || (state == DeviceAuthenticationState::FAILURE && m_authentication->failure() == http::AuthFailure::Refused))
+        return;
+    reset();
+    m_owed = true;
+    loginAfter(std::chrono::milliseconds(0));
+}
+
+void LoginKeeper::reset()
+{
+    m_resetting = true;
+    m_authentication->reset();
+    m_resetting = false;
+}
+
+void LoginKeeper::onStateChanged(DeviceAuthenticationState::Value state)
+{
+    switch (state) {
+    case DeviceAuthenticationState::IDLE:
+        // The operator logged the connection out (or asks a new login, which follows at once):
+        // nothing is owed any more.
+        if (!m_resetting) {
+            m_owed = false;
+            m_timer.stop();
+        }
+        break;
+    case DeviceAuthenticationState::PROGRESS:
+        m_timer.stop();
+        break;
+    case DeviceAuthenticationState::SUCCESS:
+        m_owed = false;
+        m_timer.stop();
+        break;
+    case DeviceAuthenticationState::FAILURE:
+        switch (m_authentication->failure()) {
+        case http::AuthFailure::Unreachable:
+        case http::AuthFailure::ServerError:
+            m_owed = true;
+            loginAfter(m_connection.retryInterval());
+            break;
+        case http::AuthFailure::Refused:
+            // A refused refresh token is a refused token: the credentials may still be good.
+            // Refused credentials only the operator can mend.
+            if (!m_authentication->tokens().refreshToken.value.isEmpty()) {
+                m_owed = true;
+                m_resetFirst = true;
+                loginAfter(std::chrono::milliseconds(0));
+                break;
+            }
+            [[fallthrough]];
+        default:
+            m_owed = false;
+            m_timer.stop();
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void LoginKeeper::loginAfter(std::chrono::milliseconds notBefore)
+{
+    std::chrono::milliseconds wait = notBefore;
+    if (m_lastStart.isValid()) {
+        const std::chrono::milliseconds sinceStart(m_lastStart.elapsed());
+        wait = std::max(wait, m_connection.retryInterval() - sinceStart);
+    }
+    // Never inside the state's announcement that led here: its other listeners come first.
+    wait = std::max(wait, std::chrono::milliseconds(0));
+    if (!m_timer.isActive() || std::chrono::milliseconds(m_timer.remainingTime()) < wait)
+        m_timer.start(wait);
+}
+
+void LoginKeeper::loginIfDue()
+{
+    m_timer.stop();
+    const bool resetFirst = std::exchange(m_resetFirst, false);
+    if (!m_owed || m_authentication->state() == DeviceAuthenticationState::PROGRESS
+        || m_authentication->state() == DeviceAuthenticationState::SUCCESS)
+        return;
+    if (!m_connection.started())
+        return;
+    if (resetFirst)
+        reset();
+    // Without a login name there is nothing to log in with: the state stays IDLE and says so.
+    if (m_authentication->credentials().login.isEmpty())
+        return;
+    m_lastStart.start();
+    m_authentication->start();
+}
+
+} // namespace orvexcore

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/devices/DeviceAuthentication.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+
+namespace orvexcore {
+
+/// Keeps one connection's login going without the operator. A token that the service refused
+/// drops the login and starts a new one with the credentials held now; a login that could not
+/// reach the service, or met a server error, is tried again a retry interval later. A refused
+/// refresh token falls back to the credentials once; refused credentials stay FAILURE until the
+/// operator acts. At most one login is in flight, at most one is started per retry interval,
+/// and nothing is started while the connection is stopped or no login name is held.
+/// A child of the login it keeps, and ends with it.
+class LoginKeeper : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Asked at each decision, so that the connection's current settings count.
+    struct Connection
+    {
+        /// The wait between two logins started here, and before another try of a failed one.
+        std::function<std::chrono::milliseconds()> retryInterval;
+        /// Whether the connection is meant to run (false once stopped).
+        std::function<bool()> started;
+    };
+
+    LoginKeeper(DeviceAuthentication* authentication, Connection connection);
+    ~LoginKeeper() override;
+
+public slots:
+    /// A request that carried the current access token was answered 401.
+    void tokenRefused();
+
+private:
+    void onStateChanged(DeviceAuthenticationState::Value state);
+    /// Drops the tokens and the state to IDLE, as the operator's reset does.
+    void reset();
+    /// Starts a login once \a notBefore has passed and the last login started here is a retry
+    /// interval old.
+    void loginAfter(std::chrono::milliseconds notBefore);
+    void loginIfDue();
+
+    DeviceAuthentication* m_authentication;
+    Connection m_connection;
+    QTimer m_timer;
+    QElapsedTimer m_lastStart;
+    /// A login is owed: a refused token or a failure worth another try, not yet answered.
+    bool m_owed = false;
+    /// The IDLE that follows is this object's own reset, not the operator's.
+    bool m_resetting = false;
+    /// The owed login drops the held refresh token first.
+    bool m_resetFirst = false;
+};
+
+} // namespace orvexcore
