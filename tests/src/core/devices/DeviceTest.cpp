@@ -272,7 +272,7 @@ TEST(DeviceRecordTest, FailedLoginsAreTriedAgainOnlyWhenAnotherTryMayPass)
     constexpr std::chrono::milliseconds retry(400);
     // A port on which nothing listens.
     QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress("127.0.0.65")));
+    ASSERT_TRUE(closed.listen(QHostAddress(zelttest::loopback::devices.address(4))));
     const int closedPort = closed.serverPort();
     closed.close();
 
@@ -294,11 +294,11 @@ TEST(DeviceRecordTest, FailedLoginsAreTriedAgainOnlyWhenAnotherTryMayPass)
                           Case {"wrong password", Fault::WrongPassword, false, LoginState::FAILURE},
                           Case {"refused refresh token", Fault::RefusedRefreshToken, false, LoginState::SUCCESS}}) {
         SCOPED_TRACE(c.name);
-        auto service = startDeviceService("127.0.0.66");
+        auto service = startDeviceService(zelttest::loopback::devices.address(5));
         QJsonObject record = deviceRecord("d", service->httpSettings(), false);
         switch (c.fault) {
         case Fault::Unreachable:
-            record.insert("auth_connection", json::toValue(http::ConnectionSettings {"127.0.0.65", closedPort}));
+            record.insert("auth_connection", json::toValue(http::ConnectionSettings {zelttest::loopback::devices.address(4), closedPort}));
             break;
         case Fault::ServerError:
             service->setFault("login", FakeFault::Status, std::chrono::milliseconds(0), 503);
@@ -366,7 +366,7 @@ TEST(DeviceRecordTest, FailedLoginsAreTriedAgainOnlyWhenAnotherTryMayPass)
 TEST(DeviceRecordTest, RefusalsInARowStartOneLoginPerRetryInterval)
 {
     constexpr std::chrono::milliseconds retry(800);
-    auto service = startDeviceService("127.0.0.66");
+    auto service = startDeviceService(zelttest::loopback::devices.address(5));
     Device device = Device::fromJson(deviceRecord("d", service->httpSettings(), true));
     orvexcore::ConnectionTimings timings;
     timings.retry = retry;
@@ -400,7 +400,7 @@ TEST(DeviceRecordTest, RefusalsInARowStartOneLoginPerRetryInterval)
 /// A device without a login name has nothing to log in with: a refused token leaves it IDLE.
 TEST(DeviceRecordTest, ARefusedTokenWithoutALoginNameStaysIdle)
 {
-    auto service = startDeviceService("127.0.0.66");
+    auto service = startDeviceService(zelttest::loopback::devices.address(5));
     Device device = Device::fromJson(deviceRecord("d", service->httpSettings(), true));
     ASSERT_TRUE(waitUntil([&] { return device.authentication().state() == DeviceAuthenticationState::SUCCESS; }));
     device.authentication().setCredentials({"", ""});

@@ -257,7 +257,7 @@ TEST_P(SupervisedConnection, ABusyThreadDropsOnlyAMissingPong)
         peer->setAnswerPings(c.answers);
         bool listening = false;
         QMetaObject::invokeMethod(
-            peer, [&] { listening = peer->listen("127.0.0.65", orvexcore::DeviceConnection::webSocketPort); },
+            peer, [&] { listening = peer->listen(zelttest::loopback::devices.address(4), orvexcore::DeviceConnection::webSocketPort); },
             Qt::BlockingQueuedConnection);
         ASSERT_TRUE(listening);
 
@@ -282,7 +282,7 @@ TEST_P(SupervisedConnection, ABusyThreadDropsOnlyAMissingPong)
             Qt::DirectConnection);
 
         // The field's ping interval and pong limit.
-        Subject subject(GetParam(), "127.0.0.65", 80);
+        Subject subject(GetParam(), zelttest::loopback::devices.address(4), 80);
         const orvexcore::ConnectionTimings timings;
         subject.setTimings(timings);
         LogCapture log(SeverityLevel::Error);
@@ -300,7 +300,7 @@ TEST_P(SupervisedConnection, ABusyThreadDropsOnlyAMissingPong)
             EXPECT_LE(sinceBack.elapsed(), (timings.ping + timings.pong).count() + 1000)
                 << "dropped long after the thread was back";
             EXPECT_EQ(log.messages(SeverityLevel::Error).at(0),
-                      subject.prefix() + " pong timeout ws://127.0.0.65:23502");
+                      subject.prefix() + " pong timeout ws://" + zelttest::loopback::devices.address(4).toStdString() + ":23502");
         } else {
             // Two pings later the link is still the first one.
             const int pingsBefore = peer->pings();
