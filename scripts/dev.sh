@@ -2,6 +2,8 @@
 # One entry point for a fresh Debian 12 machine: installs what is missing, builds, then
 #   run    starts the client,
 #   test   runs every test,
+#   test-under-load  runs every test while low-priority busy loops keep every core busy (a
+#          developer's check that the suite holds on a loaded machine; CI does not run it),
 #   bench  runs the benchmarks,
 #   demo   starts the client against a simulated site (scripts/demo.sh),
 #   build  only builds.
@@ -14,9 +16,9 @@ build_dir="${BUILD_DIR:-build}"
 jobs="${JOBS:-$(nproc)}"
 
 case "$command" in
-    run | test | bench | demo | build) ;;
+    run | test | test-under-load | bench | demo | build) ;;
     *)
-        echo "usage: $0 run|test|bench|demo|build" >&2
+        echo "usage: $0 run|test|test-under-load|bench|demo|build" >&2
         exit 2
         ;;
 esac
@@ -47,14 +49,46 @@ case "$command" in
         fi
         exec "$program" "${@:2}"
         ;;
-    test)
+    test | test-under-load)
         cd "$build_dir"
+        if [ "$command" = test-under-load ]; then
+            # One busy loop per core this shell may run on (taskset narrows it), at the lowest
+            # priority, ended with the run however it ends.
+            load_pids=()
+            stop_load() {
+                for pid in "${load_pids[@]}"; do
+                    kill "$pid" 2>/dev/null || true
+                done
+                wait "${load_pids[@]}" 2>/dev/null || true
+            }
+            trap stop_load EXIT
+            for _ in $(seq "$(nproc)"); do
+                nice -n 19 bash -c 'while :; do :; done' &
+                load_pids+=("$!")
+            done
+            echo "load: ${#load_pids[@]} busy loops at nice 19"
+        fi
+        # The suites bind fixed ports on the loopback addresses of tests/support/LoopbackBlocks.h.
+        # Each run moves that whole table by an offset no other run holds (a lock file per offset,
+        # held until this script ends), so two checkouts can run their suites at once. Offset 0,
+        # the table as written, is left to runs of ctest by hand.
+        if [ -z "${ZELT_LOOPBACK_OFFSET:-}" ]; then
+            for offset in $(seq 1 199); do
+                exec {loopback_lock}>"/tmp/orvex-loopback-offset-$offset.lock"
+                if flock -n "$loopback_lock"; then
+                    export ZELT_LOOPBACK_OFFSET="$offset"
+                    break
+                fi
+                exec {loopback_lock}>&-
+            done
+            echo "loopback addresses: table moved by ${ZELT_LOOPBACK_OFFSET:?no free loopback offset} (127.${ZELT_LOOPBACK_OFFSET}.x.y)"
+        fi
         # A test that fails is run once more: the suites talk to real peers over loopback under
         # whatever else the machine runs, and a second failure still fails the run.
         # Most tests wait on peers and timers rather than compute, so even a two-core machine runs
         # four at once.
         test_jobs=$(( jobs < 4 ? 4 : jobs ))
-        QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$test_jobs" --timeout 600 --repeat until-pass:2
+        QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$test_jobs" --timeout 600 --repeat until-pass:2 "${@:2}"
         ;;
     bench)
         cmake --build "$build_dir" --target run-benchmarks

@@ -53,6 +53,16 @@
 
 namespace {
 
+/// Set by a path that could not be measured: the program then exits non-zero, in the test run
+/// as in a full run.
+bool failed = false;
+
+void fail(const char* what)
+{
+    std::printf("FAILED: %s\n", what);
+    failed = true;
+}
+
 using Clock = std::chrono::steady_clock;
 
 constexpr int pageTracks = 10000;
@@ -99,7 +109,7 @@ void benchQuery()
                     && login.state() == orvexcore::DeviceAuthenticationState::SUCCESS;
             },
             30000)) {
-        std::printf("archive query: could not connect\n");
+        fail("archive query: could not connect");
         return;
     }
 
@@ -138,7 +148,8 @@ void benchQuery()
         received = result.data.tracks.size();
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 120000);
+    if (!QTest::qWaitFor([&] { return done; }, 120000))
+        fail("archive query: no answer");
     const double queryMs = msSince(start);
     timer.stop();
 
@@ -159,6 +170,8 @@ void benchQuery()
     std::printf("  reader alone (%d tracks)     %8.1f ms\n", int(info.tracks.size()), readMs);
     std::printf("RATIO reader / fromJson = %.2f (goal <= 2.5)\n", readMs / parseMs);
     std::printf("  longest 10 ms timer gap during the query: %.1f ms (goal < 50)\n", longestGap);
+    if (received != pageTracks)
+        fail("archive query: the page did not bring every track");
 }
 
 // ---- 2. the collector ------------------------------------------------------------------------
@@ -312,6 +325,8 @@ void benchCollector(const QString& self)
         server.closeWriteChannel();
         server.waitForFinished(10000);
         const int got = stored;
+        if (received == 0 || got == 0)
+            fail("collector: no packet came");
         // The payloader cuts the stream at its own boundaries, so the packets are counted as they
         // came and the lost ones by the sequence numbers missing between them.
         std::printf("collector over UDP: %d packets stored, %d lost (sequence gaps), %.2f us CPU per packet\n", got,
@@ -376,7 +391,7 @@ void benchBroadcast()
         const QJsonDocument document = QJsonDocument::fromJson(message);
         parseTimes.push_back(msSince(start));
         if (!document.isObject())
-            std::printf("broadcast: unreadable message\n");
+            fail("broadcast: unreadable message");
     }
     std::vector<double> readTimes;
     for (const QByteArray& message : messages) {
@@ -385,7 +400,7 @@ void benchBroadcast()
                                                                     QStringLiteral("tracks"));
         readTimes.push_back(msSince(start));
         if (read.size() != updated)
-            std::printf("broadcast: short message\n");
+            fail("broadcast: short message");
     }
     std::vector<double> handleTimes;
     for (const QByteArray& message : messages) {
@@ -418,12 +433,12 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--broadcast") == 0) {
         benchBroadcast();
-        return 0;
+        return failed ? 1 : 0;
     }
     benchQuery();
     std::fflush(stdout);
     benchCollector(QCoreApplication::applicationFilePath());
     std::fflush(stdout);
     benchBroadcast();
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include "frontend/controller/ControllerClient.h"
 
 #include "FakeController.h"
+#include "LoopbackBlocks.h"
 
 #include <httplib.h>
 #undef DELETE
@@ -32,7 +33,9 @@
 namespace {
 
 constexpr int partSize = 1 << 20;
-constexpr const char* address = "127.0.0.40";
+// Moved as the test run moves the suites' addresses, so that two checkouts never share it.
+const std::string addressText = zelttest::loopback::shifted(QStringLiteral("127.0.0.40")).toStdString();
+const char* const address = addressText.c_str();
 
 QCoreApplication& application()
 {

@@ -3,6 +3,8 @@
 // running, against the same window with 50 bare open sockets.
 #include <core/devices/Device.h>
 
+#include "LoopbackBlocks.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QProcess>
@@ -20,7 +22,13 @@
 namespace {
 
 constexpr int deviceCount = 50;
-constexpr int idleWindowMs = 15000;
+
+/// 15 s; the test run shortens it through ZELT_DEVICES_BENCH_IDLE_MS and checks the same.
+int idleWindowMs()
+{
+    const int value = qEnvironmentVariableIntValue("ZELT_DEVICES_BENCH_IDLE_MS");
+    return value > 0 ? value : 15000;
+}
 
 QCoreApplication& application()
 {
@@ -31,9 +39,11 @@ QCoreApplication& application()
     return app;
 }
 
+/// 127.0.0.2 onwards, moved as the test run moves the suites' addresses, so that the benchmarks
+/// of two checkouts run at once never share one.
 QString address(int index)
 {
-    return QStringLiteral("127.0.0.%1").arg(2 + index);
+    return zelttest::loopback::shifted(QStringLiteral("127.0.0.%1").arg(2 + index));
 }
 
 int httpPort(int index)
@@ -165,6 +175,12 @@ void BM_ConnectAndLogIn_Baseline(benchmark::State& state)
                 return true;
             },
             60000);
+        for (const auto& socket : sockets) {
+            if (socket->state() != QAbstractSocket::ConnectedState) {
+                state.SkipWithError("not every socket opened");
+                break;
+            }
+        }
     }
 }
 BENCHMARK(BM_ConnectAndLogIn_Baseline)->Unit(benchmark::kMillisecond);
@@ -172,11 +188,12 @@ BENCHMARK(BM_ConnectAndLogIn_Baseline)->Unit(benchmark::kMillisecond);
 /// The process's CPU seconds over one idle window, as the iteration time and as a percentage.
 void measureIdleWindow(benchmark::State& state)
 {
+    const int windowMs = idleWindowMs();
     const double before = processCpuSeconds();
-    idle(idleWindowMs);
+    idle(windowMs);
     const double used = processCpuSeconds() - before;
     state.SetIterationTime(used);
-    state.counters["cpu_percent"] = 100.0 * used / (idleWindowMs / 1000.0);
+    state.counters["cpu_percent"] = 100.0 * used / (windowMs / 1000.0);
 }
 
 /// Reports the client's CPU seconds over the idle window as the iteration time.
@@ -190,8 +207,15 @@ void BM_IdleWithPing(benchmark::State& state)
         device->authentication().start();
     }
     spin([&] { return allReady(devices); }, 60000);
+    if (!allReady(devices)) {
+        state.SkipWithError("not every device connected and logged in");
+        return;
+    }
     for (auto _ : state)
         measureIdleWindow(state);
+    // The ping kept every connection through the window.
+    if (!allReady(devices))
+        state.SkipWithError("a device lost its connection in the idle window");
 }
 BENCHMARK(BM_IdleWithPing)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -204,9 +228,22 @@ void BM_IdleWithPing_Baseline(benchmark::State& state)
         sockets.push_back(std::make_unique<QWebSocket>());
         sockets.back()->open(QUrl(QStringLiteral("ws://%1:23502").arg(address(i))));
     }
-    idle(2000);
+    const auto allOpen = [&] {
+        for (const auto& socket : sockets) {
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                return false;
+        }
+        return true;
+    };
+    spin(allOpen, 60000);
+    if (!allOpen()) {
+        state.SkipWithError("not every socket opened");
+        return;
+    }
     for (auto _ : state)
         measureIdleWindow(state);
+    if (!allOpen())
+        state.SkipWithError("a socket closed in the idle window");
 }
 BENCHMARK(BM_IdleWithPing_Baseline)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,7 @@
 // Runs the benchmarks of one executable and prints, for every benchmark "X" that has a
-// companion "X_Baseline", the ratio of their times per iteration and both times.
+// companion "X_Baseline", the ratio of their times per iteration and both times. A benchmark that
+// ends with an error (a failed check) makes the program exit non-zero, so that the test run, which
+// runs each program once, fails on the same checks as a full run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +18,10 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            if (run.error_occurred) {
+                std::fprintf(stderr, "FAILED %s: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
+                m_failed = true;
+            }
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
                 m_times[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.time_unit};
         }
@@ -40,6 +46,8 @@ public:
         }
     }
 
+    bool failed() const { return m_failed; }
+
 private:
     struct Figure
     {
@@ -48,6 +56,7 @@ private:
     };
 
     std::map<std::string, Figure> m_times;
+    bool m_failed = false;
 };
 
 } // namespace
@@ -61,5 +70,5 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

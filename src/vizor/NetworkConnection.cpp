@@ -92,12 +92,6 @@ std::chrono::milliseconds NetworkConnection::reconnectDelay() const
     return m_reconnectDelay;
 }
 
-void NetworkConnection::resetLogLimiters()
-{
-    disconnectionLimiter().reset();
-    errorLimiter().reset();
-}
-
 void NetworkConnection::start()
 {
     logState("start");

@@ -8,14 +8,39 @@
 // CTest never runs two suites of one block together. A new suite adds a row here; it never reuses
 // an address outside its own block. Suites that bind port 0 on 127.0.0.1 need no block.
 //
+// Two checkouts running their suites at once on one machine would still take each other's
+// ports, since the port is the same for all: the test command shifts the whole table by an offset
+// of its own (ZELT_LOOPBACK_OFFSET, 0 to 199, added to the second byte: 127.0.0.61 becomes
+// 127.N.0.61), chosen under a lock file so that no two runs share one. A run without it uses the
+// table as written. Addresses outside the blocks that a test or a benchmark binds go through
+// shifted().
+//
 // The benchmarks may use 127.0.0.2 to 127.0.0.51. Their runs in CTest (label "bench") take the
 // locks of the blocks they overlap ("loopback_127_0_0_2", "oculon_program") and
 // "loopback_127_0_0_5_to_51", which no suite uses.
 
 #include <QHostAddress>
 #include <QString>
+#include <QtGlobal>
 
 namespace zelttest::loopback {
+
+/// This run's shift of every address, read once from ZELT_LOOPBACK_OFFSET.
+inline quint32 offset()
+{
+    static const quint32 value = [] {
+        bool ok = false;
+        const int n = qEnvironmentVariableIntValue("ZELT_LOOPBACK_OFFSET", &ok);
+        return ok && n >= 0 && n < 200 ? quint32(n) << 16 : 0u;
+    }();
+    return value;
+}
+
+/// \a fixed (a 127.0.x.y address) moved by this run's offset.
+inline QString shifted(const QString& fixed)
+{
+    return QHostAddress(QHostAddress(fixed).toIPv4Address() + offset()).toString();
+}
 
 struct Block
 {
@@ -27,7 +52,7 @@ struct Block
     QString address(int index = 0) const
     {
         Q_ASSERT(index >= 0 && index < count);
-        return QHostAddress(QHostAddress(QString::fromLatin1(first)).toIPv4Address()
+        return QHostAddress(QHostAddress(QString::fromLatin1(first)).toIPv4Address() + offset()
                             + quint32(index))
             .toString();
     }

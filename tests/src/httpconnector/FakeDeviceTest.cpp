@@ -1,4 +1,5 @@
 #include "HttpTestSupport.h"
+#include "LoopbackBlocks.h"
 
 #include <FakeDevice.h>
 #include <SilentWebSocketPeer.h>
@@ -26,13 +27,13 @@
 TEST(FakeDevice, ServesLoginRoutesAndPushesOnTheDevicePort)
 {
     zelttest::FakeDeviceOptions options;
-    options.address = "127.0.0.2";
+    options.address = zelttest::loopback::transport.address();
     zelttest::FakeDevice device(options);
     device.acceptCredentials("admin", "");
     device.addRoute(http::HttpMethod::POST, "device/get_service_settings", QJsonObject{{"general", QJsonObject()}});
     device.start();
     EXPECT_EQ(device.webSocketPort(), 23502);
-    EXPECT_EQ(device.httpSettings().host, "127.0.0.2");
+    EXPECT_EQ(device.httpSettings().host, zelttest::loopback::transport.address());
 
     http::AuthHttpClient auth(device.httpSettings(), {"admin", ""}, nullptr);
     const auto tokens = zelttest::login(auth);
@@ -54,7 +55,7 @@ TEST(FakeDevice, ServesLoginRoutesAndPushesOnTheDevicePort)
     messages.registerHandler("radar/telemetry_parameter_data",
                              [&telemetry](const QJsonObject& object) { telemetry << object; });
     QSignalSpy peers(&device, &zelttest::FakeDevice::peerConnected);
-    socket.open(QUrl("ws://127.0.0.2:23502"));
+    socket.open(QUrl("ws://" + zelttest::loopback::transport.address() + ":23502"));
     ASSERT_TRUE(peers.wait(5000));
     device.pushTopic("radar/telemetry_parameter_data", QJsonObject{{"temperature", 41}});
     device.pushTopic("tracks");
@@ -68,7 +69,7 @@ TEST(FakeDevice, ServesLoginRoutesAndPushesOnTheDevicePort)
 TEST(FakeDevice, ObserverSeesEveryBodyAndAFaultLeavesTheConnectionUsable)
 {
     zelttest::FakeDeviceOptions options;
-    options.address = "127.0.0.2";
+    options.address = zelttest::loopback::transport.address();
     options.httpPort = 0;
     options.webSocketPort = 0;
     zelttest::FakeDevice device(options);
@@ -129,11 +130,11 @@ TEST(FakeDevice, ObserverSeesEveryBodyAndAFaultLeavesTheConnectionUsable)
 TEST(FakeDevice, SilentPeerCompletesTheHandshakeAndNeverAnswersPings)
 {
     zelttest::SilentWebSocketPeer silent;
-    ASSERT_TRUE(silent.listen("127.0.0.2", 23502));
+    ASSERT_TRUE(silent.listen(zelttest::loopback::transport.address(), 23502));
     QWebSocket socket;
     QSignalSpy pongs(&socket, &QWebSocket::pong);
     QSignalSpy connected(&socket, &QWebSocket::connected);
-    socket.open(QUrl("ws://127.0.0.2:23502"));
+    socket.open(QUrl("ws://" + zelttest::loopback::transport.address() + ":23502"));
     ASSERT_TRUE(connected.wait(5000));
     EXPECT_EQ(silent.handshakes(), 1);
     socket.ping();
@@ -158,7 +159,7 @@ TEST(FakeDevice, StandaloneProgramServesRoutesFromAFile)
     zelttest::writeFile(radar, R"({"id": "radar-3"})");
     QProcess program;
     program.start(QCoreApplication::applicationDirPath() + "/fake-device",
-                  {"--address", "127.0.0.2", "--ws-port", "0", "--routes", routes, "--radar", radar, "--radar-unit",
+                  {"--address", zelttest::loopback::transport.address(), "--ws-port", "0", "--routes", routes, "--radar", radar, "--radar-unit",
                    "CONNECTED", "--camera", "--fault", "camera/wiper=404@10", "--fault", "camera/zoom_in=0"});
     ASSERT_TRUE(program.waitForStarted(5000));
     // Log lines may come first on the same output.
@@ -175,7 +176,7 @@ TEST(FakeDevice, StandaloneProgramServesRoutesFromAFile)
         10000));
     ASSERT_EQ(ready.size(), 4);
     EXPECT_EQ(ready.at(1), "ready");
-    const http::ConnectionSettings settings{"127.0.0.2", ready.at(2).toInt()};
+    const http::ConnectionSettings settings{zelttest::loopback::transport.address(), ready.at(2).toInt()};
 
     http::AuthHttpClient auth(settings, {"admin", ""}, nullptr);
     const auto tokens = zelttest::login(auth);

@@ -1,4 +1,5 @@
 #include "ArchiveWiring.h"
+#include "LoopbackBlocks.h"
 #include "TestSupport.h"
 #include "core/archive/client/SourceApiAdapter.h"
 
@@ -28,7 +29,7 @@ protected:
     void SetUp() override
     {
         FakeDeviceOptions options;
-        options.address = "127.0.0.83";
+        options.address = zelttest::loopback::wiring.address(2);
         archiveService = std::make_unique<FakeDevice>(options);
         archiveService->acceptCredentials("archivist", "");
         archiveService->addRoute(http::HttpMethod::GET, "archive/get_sources", QJsonObject {{"sources", 0}});
@@ -36,7 +37,7 @@ protected:
                                  QJsonObject {{"sources", QJsonArray {QJsonObject {{"id", "north"}}}}});
         archiveService->start();
         defaults.restEntry.httpAddress = archiveService->httpSettings();
-        defaults.restEntry.broadcastAddress = {"127.0.0.83", archiveService->webSocketPort()};
+        defaults.restEntry.broadcastAddress = {zelttest::loopback::wiring.address(2), archiveService->webSocketPort()};
         defaults.restEntry.login = "archivist";
         path = dir.filePath("archive.json");
     }
@@ -102,10 +103,10 @@ TEST_F(ArchiveWiringTest, ConnectsOnStartupCarriesTheTokenAndStoresTheLogin)
     EXPECT_TRUE(stored.value("connect_on_startup").toBool());
 
     // A new address from the operator reaches the file; the same address again writes nothing.
-    connection->setHttpSettings({"127.0.0.83", 1});
+    connection->setHttpSettings({zelttest::loopback::wiring.address(2), 1});
     EXPECT_EQ(storedFile().value("rest_entry").toObject().value("address").toObject().value("http_port").toInt(), 1);
     QFile::remove(path);
-    connection->setHttpSettings({"127.0.0.83", 1});
+    connection->setHttpSettings({zelttest::loopback::wiring.address(2), 1});
     EXPECT_FALSE(QFile::exists(path));
 }
 

@@ -1,6 +1,7 @@
 #include "DeviceWiring.h"
 #include "frontend/cameras/CamerasHelper.h"
 #include "LogCapture.h"
+#include "LoopbackBlocks.h"
 #include "TestSupport.h"
 
 #include <FakeCamera.h>
@@ -44,15 +45,15 @@ class DeviceWiringTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* address : {"127.0.0.81", "127.0.0.82"}) {
+        for (const QString& address : {zelttest::loopback::wiring.address(0), zelttest::loopback::wiring.address(1)}) {
             FakeDeviceOptions options;
             options.address = address;
             auto service = std::make_unique<FakeDevice>(options);
             service->acceptCredentials("admin", "");
             service->addRoute(http::HttpMethod::GET, idRoute,
-                              QJsonObject {{"id", "stored-" + QString(address).right(2)}});
+                              QJsonObject {{"id", "stored-" + address.right(2)}});
             service->addRoute(http::HttpMethod::GET, unitsRoute,
-                              unitList("TQ-210", "unit-" + QString(address).right(2)));
+                              unitList("TQ-210", "unit-" + address.right(2)));
             // The device's clients fetch their state on every connection as well.
             radars.push_back(std::make_unique<FakeRadar>(
                 *service, json::toValue(orvexcore::RadarSettings(Model::TQ_210)).toObject()));

@@ -6,8 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "LoopbackBlocks.h"
 #include "ProgramDevices.h"
 #include "TestSupport.h"
 
@@ -120,6 +122,13 @@ protected:
 
     QString path(const QString& relative) const { return m_root.filePath(relative); }
 
+    /// The address of fake service \a index (0 to 2): 127.0.0.2 to 127.0.0.4, which no suite
+    /// uses while these run alone, moved by the run's offset.
+    static QString address(int index)
+    {
+        return zelttest::loopback::shifted(QStringLiteral("127.0.0.%1").arg(2 + index));
+    }
+
     /// Runs \a body after the bind mounts, with the offscreen platform; returns the script's status.
     int runInNamespace(const QString& body)
     {
@@ -135,11 +144,13 @@ protected:
                              "export TMPDIR='%1/qt-tmp'\nmkdir -p \"$TMPDIR\"\n"
                              "PROGRAM='%2'\nCRASH_PROGRAM='%3'\nROOT='%1'\nFAKE_DEVICE='%4'\nFAKE_CAMERA='%5'\n"
                              "FAKE_ARCHIVE='%6'\n"
+                             // The fake services' addresses, moved with the run's loopback table.
+                             "ADDRESS_A='%7'\nADDRESS_B='%8'\nADDRESS_C='%9'\n"
                              "wait_for_log() { for i in $(seq 1 600); do grep -q \"$1\" \"$ROOT/tmp/oculon.log\" "
                              "2>/dev/null && return 0; sleep 0.1; done; return 1; }\n")
                   .arg(m_root.path(), QStringLiteral(OCULON_PROGRAM), QStringLiteral(OCULON_CRASHTEST_PROGRAM),
                        QStringLiteral(FAKE_DEVICE_PROGRAM), QStringLiteral(FAKE_RTSP_CAMERA_PROGRAM),
-                       QStringLiteral(FAKE_ARCHIVE_PROGRAM))
+                       QStringLiteral(FAKE_ARCHIVE_PROGRAM), address(0), address(1), address(2))
             + body;
         zelttest::writeFile(path("script.sh"), script.toUtf8());
         const ProgramRun run
@@ -215,8 +226,8 @@ TEST_F(ProgramInNamespaceTest, ForcedCrashLeavesAMinidump)
 
 TEST_F(ProgramInNamespaceTest, ConnectsItsDevicesAndWritesThePreferencesOnSigterm)
 {
-    const QJsonArray devices {deviceEntry("device-a", "Alpha", "127.0.0.2"),
-                              deviceEntry("device-b", "Bravo", "127.0.0.3")};
+    const QJsonArray devices {deviceEntry("device-a", "Alpha", address(0)),
+                              deviceEntry("device-b", "Bravo", address(1))};
     ASSERT_TRUE(QDir(path("var")).mkpath("cache"));
     zelttest::writeFile(path("var/cache/orvex-oculon_devices.json"),
                         QJsonDocument(QJsonObject {{"devices", devices}}).toJson());
@@ -226,24 +237,24 @@ TEST_F(ProgramInNamespaceTest, ConnectsItsDevicesAndWritesThePreferencesOnSigter
     zelttest::writeFile(path("radar.json"),
                         QJsonDocument(json::toValue(orvexcore::RadarSettings(Model::TQ_210)).toObject()).toJson());
     // The archive server, contacted at start since the stored settings ask for it.
-    zelttest::writeFile(path("var/cache/orvex-oculon_archive.json"), R"({
-        "rest_entry": {"address": {"host": "127.0.0.4", "http_port": 18080, "broadcast_port": 18081},
+    zelttest::writeFile(path("var/cache/orvex-oculon_archive.json"), QString::fromUtf8(R"({
+        "rest_entry": {"address": {"host": "%1", "http_port": 18080, "broadcast_port": 18081},
                        "login": "archivist"},
-        "stream": {"rtsp": {"host": "127.0.0.4", "port": 554, "path": "/archive", "login": "", "password": "",
+        "stream": {"rtsp": {"host": "%1", "port": 554, "path": "/archive", "login": "", "password": "",
                             "protocols": "tcp"}},
         "connect_on_startup": true,
         "refresh_token": {"value": "", "secs_from_epoch": 0}
-    })");
+    })").arg(address(2)).toUtf8());
 
     // Bravo's service accepts the WebSocket at once and answers the login only later.
     const int status = runInNamespace(QString::fromUtf8(R"(
-"$FAKE_DEVICE" --address 127.0.0.2 --http-port 18080 --routes "$ROOT/routes-a.json" --radar "$ROOT/radar.json" --camera \
+"$FAKE_DEVICE" --address "$ADDRESS_A" --http-port 18080 --routes "$ROOT/routes-a.json" --radar "$ROOT/radar.json" --camera \
     > "$ROOT/fake-a.out" 2>&1 &
 fake_a=$!
-"$FAKE_DEVICE" --address 127.0.0.3 --http-port 18080 --routes "$ROOT/routes-b.json" --login-delay-ms 1500 \
+"$FAKE_DEVICE" --address "$ADDRESS_B" --http-port 18080 --routes "$ROOT/routes-b.json" --login-delay-ms 1500 \
     --radar "$ROOT/radar.json" --camera > "$ROOT/fake-b.out" 2>&1 &
 fake_b=$!
-"$FAKE_ARCHIVE" --address 127.0.0.4 --http-port 18080 --ws-port 18081 --login archivist > "$ROOT/fake-archive.out" 2>&1 &
+"$FAKE_ARCHIVE" --address "$ADDRESS_C" --http-port 18080 --ws-port 18081 --login archivist > "$ROOT/fake-archive.out" 2>&1 &
 fake_archive=$!
 trap 'kill $fake_a $fake_b $fake_archive 2>/dev/null' EXIT
 all_ready() { for f in fake-a fake-b; do grep -q 'fake-device ready' "$ROOT/$f.out" || return 1; done;
@@ -304,10 +315,10 @@ TEST_F(ProgramInNamespaceTest, ADeviceWithAnInvalidCameraPositionSurvivesTwoStar
 {
     // A camera latitude out of range reads as an invalid position, which the exit writes back with
     // null components; the next start must read that back and keep every device.
-    QJsonObject odd = deviceEntry("device-odd", "Odd", "127.0.0.2");
+    QJsonObject odd = deviceEntry("device-odd", "Odd", address(0));
     odd.insert("enabled", false);
     odd = zelttest::replacedAt(odd, {"camera", "position", "coordinate", "latitude"}, 1000).toObject();
-    QJsonObject plain = deviceEntry("device-plain", "Plain", "127.0.0.3");
+    QJsonObject plain = deviceEntry("device-plain", "Plain", address(1));
     plain.insert("enabled", false);
     ASSERT_TRUE(QDir(path("var")).mkpath("cache"));
     const QString devicesFile = path("var/cache/orvex-oculon_devices.json");
@@ -345,11 +356,62 @@ done
     EXPECT_TRUE(written.value("coordinate").toObject().value("latitude").isNull()) << "written as the invalid position";
 }
 
+namespace {
+
+/// The ERROR lines that a loaded machine can cause in a real video session: the RTSP source
+/// times out or loses its connection, and the provider reconnects.
+const QRegularExpression videoReconnectError(QStringLiteral(
+    R"(\|ERROR\|(Error received from element ?Source: Could not (write to|read from) resource\.)"
+    R"(|Debugging information: .*|\[PreviewProvider\]: Connection (failed|not responding))$)"));
+
+/// The ERROR lines of \a log that are neither such a line nor followed by a link connected again
+/// (only the preview's player runs a link in that scenario).
+QStringList unexpectedErrors(const QString& log)
+{
+    const QStringList lines = log.split('\n');
+    QStringList unexpected;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines[i].contains("|ERROR|") && !lines[i].contains("|FATAL|"))
+            continue;
+        bool recovered = false;
+        for (int j = i + 1; j < lines.size() && !recovered; ++j)
+            recovered = lines[j].endsWith("|StableLinkStateMachine entered connected");
+        if (!videoReconnectError.match(lines[i]).hasMatch() || !recovered)
+            unexpected.append(lines[i]);
+    }
+    return unexpected;
+}
+
+} // namespace
+
+TEST(ProgramLogTest, VideoReconnectErrorsPassOnlyWhenTheLinkConnectsAgain)
+{
+    const QString playing = "1|TRACE|StableLinkStateMachine entered connected";
+    const QString failed = "1|ERROR|[PreviewProvider]: Connection failed";
+    const QString bus = "1|ERROR|Error received from elementSource: Could not write to resource.";
+    const QString debug = "1|ERROR|Debugging information: ../gst/rtsp/gstrtspsrc.c(6427): details";
+    struct Case
+    {
+        const char* name;
+        QStringList lines;
+        int unexpected;
+    };
+    const Case cases[] = {
+        {"a reconnect that plays again", {playing, failed, bus, debug, playing}, 0},
+        {"a reconnect that never plays again", {playing, bus, debug, failed}, 3},
+        {"another provider", {"1|ERROR|[FullSizeProvider]: Connection failed", playing}, 1},
+        {"another error", {"1|ERROR|Failed to start playing", playing}, 1},
+        {"a fatal line", {"1|FATAL|Connection failed", playing}, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(unexpectedErrors(c.lines.join('\n')).size(), c.unexpected) << c.name;
+}
+
 TEST_F(ProgramInNamespaceTest, PlaysADeviceCameraStreamAndWritesTheVideoSettingsAtExit)
 {
     // A disabled device whose camera has one stream on the fake camera; its address is filled in
     // once the camera has its port.
-    orvexcore::Device device("Camera", Model::TQ_210, http::ConnectionSettings {"127.0.0.2", 18080});
+    orvexcore::Device device("Camera", Model::TQ_210, http::ConnectionSettings {address(0), 18080});
     orvexcore::CameraSettings camera = device.settings().camera();
     camera.streams.push_back({"Main", "rtsp://127.0.0.1:PORT/test", "rtsp://127.0.0.1:PORT/test"});
     device.settings().setCamera(camera);
@@ -358,8 +420,13 @@ TEST_F(ProgramInNamespaceTest, PlaysADeviceCameraStreamAndWritesTheVideoSettings
     ASSERT_TRUE(QDir(path("var")).mkpath("cache"));
     zelttest::writeFile(path("devices.template"),
                         QJsonDocument(QJsonObject {{"devices", QJsonArray {entry}}}).toJson());
+    // The link states of the preview's player are traced: "entered connected" marks it playing.
+    zelttest::writeFile(path("etc/orvex-oculon.log.ini"),
+                        "[Core]\nFilter=\"%Severity% >= TRACE\"\n"
+                        "[Sinks.File]\nDestination=TextFile\nFileName=\"/tmp/orvex/oculon.log\"\nAppend=true\n"
+                        "Format=\"%pid%|%Severity%|%Message%\"\nAutoFlush=true\n");
 
-    const int status = runInNamespace(QString::fromUtf8(R"(
+    const int status = runInNamespace(QString::fromUtf8(R"script(
 coproc CAMERA { "$FAKE_CAMERA" --size 160x90; }
 # The camera's log lines come first on its output.
 port=
@@ -369,18 +436,19 @@ sed "s/PORT/$port/g" "$ROOT/devices.template" > "$ROOT/var/cache/orvex-oculon_de
 "$PROGRAM" > "$ROOT/client.out" 2>&1 &
 client=$!
 wait_for_log 'Main window shown' || { echo 'never shown'; kill -9 $client; exit 13; }
-sleep 4
+# The preview's player reaches PLAYING and its link is connected.
+wait_for_log 'StableLinkStateMachine entered connected' || { echo 'the preview did not play'; kill -9 $client; exit 14; }
 kill -TERM $client
 wait $client
 echo $? > "$ROOT/client.status"
 echo quit >&"${CAMERA[1]}"
-)"));
+)script"));
     ASSERT_EQ(status, 0) << report();
     EXPECT_EQ(QString::fromUtf8(zelttest::readFile(path("client.status"))).trimmed(), "0") << report();
-    const QString text = log();
-    // A stream that failed to play would have logged its failed connections.
-    EXPECT_FALSE(text.contains("|ERROR|")) << report();
-    EXPECT_FALSE(text.contains("|FATAL|")) << report();
+    // A stream that failed to play would have logged its failed connections; one that timed out on
+    // a busy machine and connected again after its reconnect is the session working.
+    const QStringList unexpected = unexpectedErrors(log());
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('\n').toStdString() << "\n" << report();
     const QJsonObject settings = QJsonDocument::fromJson(zelttest::readFile(path("var/cache/vizors.conf"))).object();
     EXPECT_EQ(settings.value("pipSettings").toObject().value("widthScale").toDouble(), 0.2) << report();
     EXPECT_EQ(settings.value("rtspSettings").toObject().value("latency").toInt(), 0);
@@ -430,7 +498,7 @@ TEST_F(ProgramInNamespaceTest, AlarmJournalSurvivesAKillAndARestartWithoutDuplic
 {
     ASSERT_TRUE(QDir(path("var")).mkpath("cache"));
     zelttest::writeFile(path("var/cache/orvex-oculon_devices.json"),
-                        QJsonDocument(QJsonObject {{"devices", QJsonArray {deviceEntry("device-a", "Alpha", "127.0.0.2")}}})
+                        QJsonDocument(QJsonObject {{"devices", QJsonArray {deviceEntry("device-a", "Alpha", address(0))}}})
                             .toJson());
     zelttest::writeFile(path("routes-a.json"), QJsonDocument(deviceRoutes("device-a", "unit-a")).toJson());
     zelttest::writeFile(path("pushes.json"), QJsonDocument(alarmPushes()).toJson());
@@ -438,7 +506,7 @@ TEST_F(ProgramInNamespaceTest, AlarmJournalSurvivesAKillAndARestartWithoutDuplic
     // Each run starts a log of its own, so that a line of the first run never answers the second.
     const QString run = QString::fromUtf8(R"(
 rm -f "$ROOT/tmp/oculon.log"
-"$FAKE_DEVICE" --address 127.0.0.2 --http-port 18080 --routes "$ROOT/routes-a.json" --push "$ROOT/pushes.json" \
+"$FAKE_DEVICE" --address "$ADDRESS_A" --http-port 18080 --routes "$ROOT/routes-a.json" --push "$ROOT/pushes.json" \
     --push-interval-ms 500 > "$ROOT/fake-a-$1.out" 2>&1 &
 fake_a=$!
 trap 'kill $fake_a 2>/dev/null' EXIT
@@ -446,8 +514,9 @@ for i in $(seq 1 100); do grep -q 'fake-device ready' "$ROOT/fake-a-$1.out" && b
 "$PROGRAM" > "$ROOT/client-$1.out" 2>&1 &
 client=$!
 wait_for_log "$2" || { echo "never seen: $2"; kill -9 $client; exit 13; }
-for i in $(seq 1 100); do [ -s /var/lib/orvex/cache/orvex-oculon_alarms.json ] && break; sleep 0.1; done
-sleep 2
+# Until the journal file holds both events.
+journal_rows() { grep -o '"current_level"' /var/lib/orvex/cache/orvex-oculon_alarms.json 2>/dev/null | wc -l; }
+for i in $(seq 1 600); do rows=$(journal_rows); [ "$rows" -ge 2 ] && break; sleep 0.1; done
 kill -$3 $client
 wait $client
 echo $? > "$ROOT/client-$1.status"

@@ -4,7 +4,10 @@
 
 #include <vizor/NetworkConnection>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -46,6 +49,35 @@ struct Link
     vizor::NetworkConnection connection{nullptr};
     QList<QByteArray> packets;
 };
+
+
+/// Runs this program's test \a test alone in a child process and checks that it passed. The
+/// once-a-minute limits of the connections' "disconnected" and error lines hold for the whole
+/// process, so a test that counts those lines needs a process whose other tests used none.
+void runAlone(const char* test)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZELT_LOG_LIMITS_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=NetworkConnection.") + QString::fromLatin1(test)});
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        ADD_FAILURE() << test << " did not end in time";
+    }
+    const std::string output = QString::fromUtf8(child.readAll()).toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+bool inChild()
+{
+    return !qEnvironmentVariableIsEmpty("ZELT_LOG_LIMITS_CHILD");
+}
 
 } // namespace
 
@@ -116,7 +148,14 @@ TEST(NetworkConnection, DropsPacketsWhileNotConnected)
 
 TEST(NetworkConnection, LogsItsStateLinesWithHostAndPort)
 {
-    vizor::NetworkConnection::resetLogLimiters();
+    runAlone("AloneLogsItsStateLinesWithHostAndPort");
+}
+
+// Run by LogsItsStateLinesWithHostAndPort in a child of its own.
+TEST(NetworkConnection, AloneLogsItsStateLinesWithHostAndPort)
+{
+    if (!inChild())
+        GTEST_SKIP() << "runs only as the child of LogsItsStateLinesWithHostAndPort";
     Link link;
     LogCapture log;
     link.connection.setHost("127.0.0.1", 9); // kept until the next attempt
@@ -214,6 +253,14 @@ TEST(NetworkConnection, ADroppedConnectionsBytesDoNotPrefixTheNextOne)
 
 TEST(NetworkConnection, OneDisconnectedAndOneErrorLinePerMinuteAcrossConnections)
 {
+    runAlone("AloneOneDisconnectedAndOneErrorLinePerMinuteAcrossConnections");
+}
+
+// Run by OneDisconnectedAndOneErrorLinePerMinuteAcrossConnections in a child of its own.
+TEST(NetworkConnection, AloneOneDisconnectedAndOneErrorLinePerMinuteAcrossConnections)
+{
+    if (!inChild())
+        GTEST_SKIP() << "runs only as the child of OneDisconnectedAndOneErrorLinePerMinuteAcrossConnections";
     // A port that was free a moment ago and is closed now refuses every attempt.
     quint16 closedPort = 0;
     {
@@ -221,7 +268,6 @@ TEST(NetworkConnection, OneDisconnectedAndOneErrorLinePerMinuteAcrossConnections
         ASSERT_TRUE(probe.listen());
         closedPort = probe.port();
     }
-    vizor::NetworkConnection::resetLogLimiters();
     LogCapture log;
     vizor::NetworkConnection first(nullptr);
     vizor::NetworkConnection second(nullptr);

@@ -1,6 +1,7 @@
 // Logins, device records and the device registry against fake device services on 127.0.0.65
 // and 127.0.0.66.
 #include "ConnectionTestSupport.h"
+#include "LoopbackBlocks.h"
 
 #include "LogCapture.h"
 #include "TestSupport.h"
@@ -69,7 +70,7 @@ QJsonObject deviceRecord(const QString& id, const http::ConnectionSettings& addr
 
 TEST(DeviceAuthenticationTest, BasicThenRefreshAndFailures)
 {
-    auto service = startDeviceService("127.0.0.65");
+    auto service = startDeviceService(zelttest::loopback::devices.address(4));
     DeviceAuthentication login(service->httpSettings(), {"admin", ""}, http::Token(), "a");
     std::vector<LoginState> states;
     QObject::connect(&login, &DeviceAuthentication::stateChanged, [&](LoginState state) { states.push_back(state); });
@@ -107,7 +108,7 @@ TEST(DeviceAuthenticationTest, BasicThenRefreshAndFailures)
 
 TEST(DeviceAuthenticationTest, FailureKeepsTheRefreshTokenAndSettersOnlySignal)
 {
-    auto service = startDeviceService("127.0.0.65");
+    auto service = startDeviceService(zelttest::loopback::devices.address(4));
     DeviceAuthentication login(service->httpSettings(), {"admin", ""}, http::Token {"stale", {}}, "a");
     QSignalSpy settings(&login, &DeviceAuthentication::settingsChanged);
     login.setCredentials(login.credentials());
@@ -122,7 +123,7 @@ TEST(DeviceAuthenticationTest, FailureKeepsTheRefreshTokenAndSettersOnlySignal)
 
 TEST(DeviceAuthenticationTest, AnswerAfterDestructionIsDropped)
 {
-    auto service = startDeviceService("127.0.0.65");
+    auto service = startDeviceService(zelttest::loopback::devices.address(4));
     service->setFault("login", FakeFault::Delay, std::chrono::milliseconds(300));
     {
         DeviceAuthentication login(service->httpSettings(), {"admin", ""}, http::Token(), "a");
@@ -209,7 +210,7 @@ TEST(DeviceRecordTest, WeakReferencesLockWhileTheDeviceLivesAndExpireWhenItGoes)
 
 TEST(DeviceRecordTest, EnabledDeviceConnectsLogsInAndHandsOverTheToken)
 {
-    auto service = startDeviceService("127.0.0.66");
+    auto service = startDeviceService(zelttest::loopback::devices.address(5));
     std::vector<Device> devices;
     devices.push_back(Device::fromJson(deviceRecord("d1", service->httpSettings(), true)));
     devices.reserve(8); // moves the device: its wiring must survive
@@ -271,7 +272,7 @@ TEST(DeviceRecordTest, FailedLoginsAreTriedAgainOnlyWhenAnotherTryMayPass)
     constexpr std::chrono::milliseconds retry(400);
     // A port on which nothing listens.
     QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress("127.0.0.65")));
+    ASSERT_TRUE(closed.listen(QHostAddress(zelttest::loopback::devices.address(4))));
     const int closedPort = closed.serverPort();
     closed.close();
 
@@ -293,11 +294,11 @@ TEST(DeviceRecordTest, FailedLoginsAreTriedAgainOnlyWhenAnotherTryMayPass)
                           Case {"wrong password", Fault::WrongPassword, false, LoginState::FAILURE},
                           Case {"refused refresh token", Fault::RefusedRefreshToken, false, LoginState::SUCCESS}}) {
         SCOPED_TRACE(c.name);
-        auto service = startDeviceService("127.0.0.66");
+        auto service = startDeviceService(zelttest::loopback::devices.address(5));
         QJsonObject record = deviceRecord("d", service->httpSettings(), false);
         switch (c.fault) {
         case Fault::Unreachable:
-            record.insert("auth_connection", json::toValue(http::ConnectionSettings {"127.0.0.65", closedPort}));
+            record.insert("auth_connection", json::toValue(http::ConnectionSettings {zelttest::loopback::devices.address(4), closedPort}));
             break;
         case Fault::ServerError:
             service->setFault("login", FakeFault::Status, std::chrono::milliseconds(0), 503);
@@ -365,7 +366,7 @@ TEST(DeviceRecordTest, FailedLoginsAreTriedAgainOnlyWhenAnotherTryMayPass)
 TEST(DeviceRecordTest, RefusalsInARowStartOneLoginPerRetryInterval)
 {
     constexpr std::chrono::milliseconds retry(800);
-    auto service = startDeviceService("127.0.0.66");
+    auto service = startDeviceService(zelttest::loopback::devices.address(5));
     Device device = Device::fromJson(deviceRecord("d", service->httpSettings(), true));
     orvexcore::ConnectionTimings timings;
     timings.retry = retry;
@@ -399,7 +400,7 @@ TEST(DeviceRecordTest, RefusalsInARowStartOneLoginPerRetryInterval)
 /// A device without a login name has nothing to log in with: a refused token leaves it IDLE.
 TEST(DeviceRecordTest, ARefusedTokenWithoutALoginNameStaysIdle)
 {
-    auto service = startDeviceService("127.0.0.66");
+    auto service = startDeviceService(zelttest::loopback::devices.address(5));
     Device device = Device::fromJson(deviceRecord("d", service->httpSettings(), true));
     ASSERT_TRUE(waitUntil([&] { return device.authentication().state() == DeviceAuthenticationState::SUCCESS; }));
     device.authentication().setCredentials({"", ""});

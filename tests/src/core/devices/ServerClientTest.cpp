@@ -1,6 +1,7 @@
 // The supervised server connection with its REST client, as the archive uses them, against a
 // fake service on 127.0.0.69.
 #include "ConnectionTestSupport.h"
+#include "LoopbackBlocks.h"
 
 #include "TestSupport.h"
 
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         FakeDeviceOptions options;
-        options.address = "127.0.0.69";
+        options.address = zelttest::loopback::devices.address(8);
         service = std::make_unique<FakeDevice>(options);
         service->acceptCredentials("archivist", "");
         service->addRoute(http::HttpMethod::GET, "player/get_state", QJsonObject {{"state", "paused"}});
@@ -36,7 +37,7 @@ protected:
 
         zelt::rest::ServerEntrySettings entry;
         entry.httpAddress = service->httpSettings();
-        entry.broadcastAddress = {"127.0.0.69", service->webSocketPort()};
+        entry.broadcastAddress = {zelttest::loopback::devices.address(8), service->webSocketPort()};
         connection
             = std::make_unique<zelt::rest::HttpWsConnection>(entry.httpAddress, entry.broadcastAddress, "Archive");
         client = std::make_unique<zelt::rest::HttpWsClient>(connection.get());
@@ -158,10 +159,10 @@ TEST_F(ServerClientTest, SettingsChangesAndTheToken)
     connection->setWebSocketSettings({"localhost", service->webSocketPort()});
     EXPECT_EQ(webSocketChanges, 1);
     ASSERT_TRUE(waitUntil([&] { return connection->state() != zelt::rest::ConnectionState::DISCONNECTED; }));
-    connection->setWebSocketSettings({"127.0.0.69", service->webSocketPort()});
+    connection->setWebSocketSettings({zelttest::loopback::devices.address(8), service->webSocketPort()});
     EXPECT_EQ(webSocketChanges, 2);
     ASSERT_TRUE(waitUntil([&] { return connection->state() == zelt::rest::ConnectionState::CONNECTED; }));
-    connection->setHttpSettings({"127.0.0.69", 1});
+    connection->setHttpSettings({zelttest::loopback::devices.address(8), 1});
     EXPECT_EQ(httpChanges, 1);
     EXPECT_EQ(connection->state(), zelt::rest::ConnectionState::CONNECTED);
 }

@@ -2,6 +2,7 @@
 // scenario here runs through each of them. The fake services bind 127.0.0.61 to 127.0.0.65 on
 // the fixed device WebSocket port.
 #include "ConnectionTestSupport.h"
+#include "LoopbackBlocks.h"
 
 #include "LogCapture.h"
 #include "TestSupport.h"
@@ -118,7 +119,7 @@ std::unique_ptr<FakeDevice> startFake(const QString& address)
 
 TEST_P(SupervisedConnection, StaysIdleUntilStarted)
 {
-    Subject subject(GetParam(), "127.0.0.61", 80);
+    Subject subject(GetParam(), zelttest::loopback::devices.address(0), 80);
     QTest::qWait(100);
     EXPECT_EQ(subject.state(), State::Disconnected);
     EXPECT_TRUE(subject.states().empty());
@@ -126,19 +127,19 @@ TEST_P(SupervisedConnection, StaysIdleUntilStarted)
 
 TEST_P(SupervisedConnection, ConnectsAndIgnoresStartWhileConnected)
 {
-    auto fake = startFake("127.0.0.61");
-    Subject subject(GetParam(), "127.0.0.61", fake->httpSettings().port);
+    auto fake = startFake(zelttest::loopback::devices.address(0));
+    Subject subject(GetParam(), zelttest::loopback::devices.address(0), fake->httpSettings().port);
     LogCapture log;
     subject.start();
     ASSERT_TRUE(waitUntil([&] { return subject.state() == State::Connected; }));
     EXPECT_EQ(subject.states(), (std::vector<State> {State::Connecting, State::Connected}));
     EXPECT_TRUE(log.contains(subject.prefix() + " state set to CONNECTING"));
-    EXPECT_TRUE(log.contains(subject.prefix() + " websocket connected to ws://127.0.0.61:23502"));
+    EXPECT_TRUE(log.contains(subject.prefix() + " websocket connected to ws://" + zelttest::loopback::devices.address(0).toStdString() + ":23502"));
 
     subject.start();
     QTest::qWait(700);
     EXPECT_EQ(subject.states().size(), 2u) << "start while connected changes nothing";
-    EXPECT_TRUE(log.contains(subject.prefix() + " pong ws://127.0.0.61:23502 in "));
+    EXPECT_TRUE(log.contains(subject.prefix() + " pong ws://" + zelttest::loopback::devices.address(0).toStdString() + ":23502 in "));
 
     subject.restart();
     ASSERT_TRUE(waitUntil([&] { return subject.states().size() == 5; }));
@@ -155,7 +156,7 @@ TEST_P(SupervisedConnection, ConnectsAndIgnoresStartWhileConnected)
 TEST_P(SupervisedConnection, UnusableAddressStops)
 {
     for (const auto& [host, port] :
-         std::vector<std::pair<QString, int>> {{"", 80}, {"127.0.0.61", 0}, {"127.0.0.61", -1}}) {
+         std::vector<std::pair<QString, int>> {{"", 80}, {zelttest::loopback::devices.address(0), 0}, {zelttest::loopback::devices.address(0), -1}}) {
         Subject subject(GetParam(), host, port);
         LogCapture log(SeverityLevel::Warning);
         subject.start();
@@ -172,14 +173,14 @@ TEST_P(SupervisedConnection, UnusableAddressStops)
 TEST_P(SupervisedConnection, PongTimeoutReopensAtOnce)
 {
     SilentWebSocketPeer silent;
-    ASSERT_TRUE(silent.listen("127.0.0.62", orvexcore::DeviceConnection::webSocketPort));
-    Subject subject(GetParam(), "127.0.0.62", 80);
+    ASSERT_TRUE(silent.listen(zelttest::loopback::devices.address(1), orvexcore::DeviceConnection::webSocketPort));
+    Subject subject(GetParam(), zelttest::loopback::devices.address(1), 80);
     LogCapture log;
     subject.start();
     ASSERT_TRUE(waitUntil([&] { return subject.states().size() >= 4; })) << ::testing::PrintToString(log.messages());
     EXPECT_EQ(std::vector<State>(subject.states().begin(), subject.states().begin() + 4),
               (std::vector<State> {State::Connecting, State::Connected, State::Disconnected, State::Connecting}));
-    EXPECT_EQ(log.messages(SeverityLevel::Error).at(0), subject.prefix() + " pong timeout ws://127.0.0.62:23502");
+    EXPECT_EQ(log.messages(SeverityLevel::Error).at(0), subject.prefix() + " pong timeout ws://" + zelttest::loopback::devices.address(1).toStdString() + ":23502");
     EXPECT_GE(silent.ignoredBytes(), 1);
     subject.stop();
 }
@@ -188,8 +189,8 @@ TEST_P(SupervisedConnection, OpenTimeoutAbortsAndRetries)
 {
     // Accepts the TCP connection and never answers the handshake.
     QTcpServer mute;
-    ASSERT_TRUE(mute.listen(QHostAddress("127.0.0.63"), orvexcore::DeviceConnection::webSocketPort));
-    Subject subject(GetParam(), "127.0.0.63", 80);
+    ASSERT_TRUE(mute.listen(QHostAddress(zelttest::loopback::devices.address(2)), orvexcore::DeviceConnection::webSocketPort));
+    Subject subject(GetParam(), zelttest::loopback::devices.address(2), 80);
     LogCapture log;
     subject.start();
     ASSERT_TRUE(waitUntil([&] { return subject.states().size() >= 3; }));
@@ -197,22 +198,22 @@ TEST_P(SupervisedConnection, OpenTimeoutAbortsAndRetries)
               (std::vector<State> {State::Connecting, State::Disconnected, State::Connecting}));
     const auto errors = log.messages(SeverityLevel::Error);
     ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors[0], subject.prefix() + " websocket open timeout ws://127.0.0.63:23502");
+    EXPECT_EQ(errors[0], subject.prefix() + " websocket open timeout ws://" + zelttest::loopback::devices.address(2).toStdString() + ":23502");
     subject.stop();
 }
 
 TEST_P(SupervisedConnection, ReconnectsAfterTheServiceRestarts)
 {
-    auto fake = startFake("127.0.0.64");
+    auto fake = startFake(zelttest::loopback::devices.address(3));
     const int port = fake->httpSettings().port;
-    Subject subject(GetParam(), "127.0.0.64", port);
+    Subject subject(GetParam(), zelttest::loopback::devices.address(3), port);
     subject.start();
     ASSERT_TRUE(waitUntil([&] { return subject.state() == State::Connected; }));
     fake.reset();
     ASSERT_TRUE(waitUntil([&] { return subject.state() != State::Connected; }));
     const auto lossAt = subject.states().size();
     EXPECT_EQ(subject.states().at(lossAt - 1), State::Disconnected);
-    fake = startFake("127.0.0.64");
+    fake = startFake(zelttest::loopback::devices.address(3));
     ASSERT_TRUE(waitUntil([&] { return subject.state() == State::Connected; }));
     // One loss is one DISCONNECTED, however many socket signals it raised.
     int disconnections = 0;
@@ -256,7 +257,7 @@ TEST_P(SupervisedConnection, ABusyThreadDropsOnlyAMissingPong)
         peer->setAnswerPings(c.answers);
         bool listening = false;
         QMetaObject::invokeMethod(
-            peer, [&] { listening = peer->listen("127.0.0.65", orvexcore::DeviceConnection::webSocketPort); },
+            peer, [&] { listening = peer->listen(zelttest::loopback::devices.address(4), orvexcore::DeviceConnection::webSocketPort); },
             Qt::BlockingQueuedConnection);
         ASSERT_TRUE(listening);
 
@@ -281,7 +282,7 @@ TEST_P(SupervisedConnection, ABusyThreadDropsOnlyAMissingPong)
             Qt::DirectConnection);
 
         // The field's ping interval and pong limit.
-        Subject subject(GetParam(), "127.0.0.65", 80);
+        Subject subject(GetParam(), zelttest::loopback::devices.address(4), 80);
         const orvexcore::ConnectionTimings timings;
         subject.setTimings(timings);
         LogCapture log(SeverityLevel::Error);
@@ -299,7 +300,7 @@ TEST_P(SupervisedConnection, ABusyThreadDropsOnlyAMissingPong)
             EXPECT_LE(sinceBack.elapsed(), (timings.ping + timings.pong).count() + 1000)
                 << "dropped long after the thread was back";
             EXPECT_EQ(log.messages(SeverityLevel::Error).at(0),
-                      subject.prefix() + " pong timeout ws://127.0.0.65:23502");
+                      subject.prefix() + " pong timeout ws://" + zelttest::loopback::devices.address(4).toStdString() + ":23502");
         } else {
             // Two pings later the link is still the first one.
             const int pingsBefore = peer->pings();

@@ -1,4 +1,5 @@
 #include "LogCapture.h"
+#include "LoopbackBlocks.h"
 #include "TestSupport.h"
 
 #include <FakeDevice.h>
@@ -28,7 +29,7 @@ protected:
     void SetUp() override
     {
         FakeDeviceOptions options;
-        options.address = "127.0.0.67";
+        options.address = zelttest::loopback::devices.address(6);
         service = std::make_unique<FakeDevice>(options);
         service->acceptCredentials("admin", "");
         for (const char* route :
@@ -46,7 +47,7 @@ protected:
         service->start();
 
         // The second device's service accepts connections and never answers: it stays CONNECTING.
-        ASSERT_TRUE(mute.listen(QHostAddress("127.0.0.68"), orvexcore::DeviceConnection::webSocketPort));
+        ASSERT_TRUE(mute.listen(QHostAddress(zelttest::loopback::devices.address(7)), orvexcore::DeviceConnection::webSocketPort));
 
         registry = std::make_unique<orvexcore::DeviceManagerImpl>(dir.filePath("devices.json"));
         connected = addDevice("near", service->httpSettings());
@@ -55,7 +56,7 @@ protected:
         int fetched = 0;
         auto fetches = QObject::connect(&registry->find(connected)->connection(),
                                         &orvexcore::DeviceConnection::operationResultReceived, [&fetched] { ++fetched; });
-        connecting = addDevice("far", {"127.0.0.68", 80});
+        connecting = addDevice("far", {zelttest::loopback::devices.address(7), 80});
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 Device& device = *registry->find(connected);

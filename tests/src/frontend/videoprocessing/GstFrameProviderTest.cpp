@@ -151,31 +151,6 @@ TEST_F(GstFrameProviderTest, ReconnectsAfterRefuseDropAndStall)
     EXPECT_EQ(player.provider.linkState(), StableLinkState::CONNECTED);
 }
 
-TEST_F(GstFrameProviderTest, BusErrorsAreLoggedOnceAMinuteForAllProviders)
-{
-    zelttest::LogCapture log;
-    Player first(QStringLiteral("rtsp://127.0.0.1:1/none"));
-    Player second(QStringLiteral("rtsp://127.0.0.1:2/none"));
-    first.provider.switchToOnline();
-    second.provider.switchToOnline();
-    // Several failed attempts of each, every one interrupting its link.
-    ASSERT_TRUE(zelttest::spinUntil(
-        [&] {
-            return std::count(first.states.begin(), first.states.end(), StableLinkState::CONNECTING) >= 3
-                && std::count(second.states.begin(), second.states.end(), StableLinkState::CONNECTING) >= 3;
-        },
-        30000));
-    int errors = 0;
-    int debugging = 0;
-    for (const std::string& message : log.messages()) {
-        errors += message.rfind("Error received from element", 0) == 0;
-        debugging += message.rfind("Debugging information: ", 0) == 0;
-    }
-    EXPECT_EQ(errors, 1);
-    EXPECT_EQ(debugging, 1);
-    EXPECT_EQ(first.frames + second.frames, 0);
-}
-
 TEST_F(GstFrameProviderTest, ABlockedGuiThreadGetsOneFrameNotABacklog)
 {
     FakeCameraProcess camera({"--size", "320x180", "--rate", "30"});
@@ -378,4 +353,40 @@ TEST_F(GstFrameProviderTest, ManyCyclesLeaveNoGStreamerObjectAlive)
     EXPECT_FALSE(output.contains(QRegularExpression(QStringLiteral(R"(object-alive, type-name=\(string\)[^%])"))))
         << output.toStdString();
     EXPECT_FALSE(output.contains("Leaks detected")) << output.toStdString();
+}
+
+// Run by BusErrorsAreLoggedOnceAMinuteForAllProviders in a child of its own.
+TEST_F(GstFrameProviderTest, ChildLogsBusErrorsOnceAMinute)
+{
+    if (qEnvironmentVariableIsEmpty("ZELT_BUS_ERRORS_CHILD"))
+        GTEST_SKIP() << "runs only as the child of BusErrorsAreLoggedOnceAMinuteForAllProviders";
+    zelttest::LogCapture log;
+    Player first(QStringLiteral("rtsp://127.0.0.1:1/none"));
+    Player second(QStringLiteral("rtsp://127.0.0.1:2/none"));
+    first.provider.switchToOnline();
+    second.provider.switchToOnline();
+    // Several failed attempts of each, every one interrupting its link.
+    ASSERT_TRUE(zelttest::spinUntil(
+        [&] {
+            return std::count(first.states.begin(), first.states.end(), StableLinkState::CONNECTING) >= 3
+                && std::count(second.states.begin(), second.states.end(), StableLinkState::CONNECTING) >= 3;
+        },
+        30000));
+    int errors = 0;
+    int debugging = 0;
+    for (const std::string& message : log.messages()) {
+        errors += message.rfind("Error received from element", 0) == 0;
+        debugging += message.rfind("Debugging information: ", 0) == 0;
+    }
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(debugging, 1);
+    EXPECT_EQ(first.frames + second.frames, 0);
+}
+
+// The once-a-minute limit of the bus errors holds for the whole process, so a provider of an
+// earlier test in the same process may have used this minute's line: the providers run in a
+// process that has logged nothing before.
+TEST_F(GstFrameProviderTest, BusErrorsAreLoggedOnceAMinuteForAllProviders)
+{
+    runChild("ChildLogsBusErrorsOnceAMinute", {{"ZELT_BUS_ERRORS_CHILD", "1"}});
 }

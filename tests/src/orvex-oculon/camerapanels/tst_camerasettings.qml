@@ -62,7 +62,7 @@ Item {
                 result.saveToFile(artefactDirectory + "/settings_" + name + ".png")
                 done = true
             })
-            tryVerify(function() { return done }, 5000)
+            tryVerify(function() { return done }, 20000)
         }
 
         // Types into a number field of the window and ends the edit with key.
@@ -97,7 +97,7 @@ Item {
             waitForRendering(root.window.contentItem)
             // Focus moves only in the active window.
             root.window.requestActivate()
-            tryVerify(function() { return root.window.active }, 5000)
+            tryVerify(function() { return root.window.active }, 20000)
         }
 
         function cleanupTestCase() {
@@ -295,7 +295,7 @@ Item {
             var before = posts()
             root.window.loadFiltersFrom(testCameras.writeFile("bad.json", "{\"radar_filters\": null}"))
             var dialog = named("fileErrorDialog")
-            tryVerify(function() { return dialog.opened }, 5000)
+            tryVerify(function() { return dialog.opened }, 20000)
             compare(dialog.title, "Error")
             verify(dialog.text.indexOf("Failed to load filters parameters from ") === 0, dialog.text)
             verify(dialog.text.indexOf("General failure") > 0, dialog.text)
@@ -313,12 +313,12 @@ Item {
         function test_8_refusedOperationsOpenTheResultDialog() {
             root.window.requestActivate()
             named("showFpsBox").forceActiveFocus()
-            tryVerify(function() { return root.window.activeFocusItem !== null }, 5000)
+            tryVerify(function() { return root.window.activeFocusItem !== null }, 20000)
             deviceHelper.operationResultReceived(testCameras.uid, "camera/set_radar_filters", OperationResult.UNAUTHORIZED)
             var dialog = named("operationResultDialog")
-            tryVerify(function() { return dialog.visible }, 5000)
+            tryVerify(function() { return dialog.visible }, 20000)
             dialog.close()
-            tryVerify(function() { return !dialog.visible }, 5000)
+            tryVerify(function() { return !dialog.visible }, 20000)
         }
 
         function test_9_escapeClosesTheWindow() {
@@ -326,7 +326,7 @@ Item {
             named("cameraSettingsTabs").forceActiveFocus()
             named("cameraSettingsTabs").parent.forceActiveFocus()
             testCameras.keyClick(root.window, Qt.Key_Escape)
-            tryVerify(function() { return !root.window.visible }, 5000)
+            tryVerify(function() { return !root.window.visible }, 20000)
         }
     }
 }

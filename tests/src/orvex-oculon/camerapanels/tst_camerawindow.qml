@@ -44,7 +44,7 @@ Item {
                 result.saveToFile(artefactDirectory + "/" + name + ".png")
                 done = true
             })
-            tryVerify(function() { return done }, 5000)
+            tryVerify(function() { return done }, 20000)
         }
 
         function initTestCase() {
@@ -79,7 +79,7 @@ Item {
                 return
             var stream = root.window.stream
             root.window.destroy()
-            tryVerify(function() { return !stream.useFullSize }, 5000)
+            tryVerify(function() { return !stream.useFullSize }, 20000)
         }
 
         function test_1_showsTheFullSizeStreamAndItsState() {
@@ -129,7 +129,7 @@ Item {
             compare(commandCount(), count, "a short press sends nothing")
 
             mousePress(video, video.width / 4, video.height / 2)
-            tryVerify(function() { return root.window.pressAndHoldActive }, 5000)
+            tryVerify(function() { return root.window.pressAndHoldActive }, 20000)
             tryVerify(function() { return commands("camera/continuous_move").length === holds + 1 }, 10000)
             var body = commands("camera/continuous_move")[holds]
             verify(body.xSpeed < 0, "left of the centre")
@@ -225,7 +225,7 @@ Item {
             verify(indicator.visible)
             waitForRendering(root.window.contentItem)
             mouseClick(indicator)
-            tryVerify(function() { return mainWindow.calls.indexOf("openDeviceConnection " + testCameras.uid) >= 0 }, 5000)
+            tryVerify(function() { return mainWindow.calls.indexOf("openDeviceConnection " + testCameras.uid) >= 0 }, 20000)
             testCameras.setCameraValue("connection_state", "CONNECTED", true)
             tryVerify(function() { return root.window.isVizorConnected }, 10000)
 
@@ -240,7 +240,7 @@ Item {
             waitForRendering(root.window.contentItem)
             grab("camera_window_no_video")
             mouseClick(video)
-            tryVerify(function() { return mainWindow.calls.indexOf("openDeviceCameraSettings " + testCameras.uid) >= 0 }, 5000)
+            tryVerify(function() { return mainWindow.calls.indexOf("openDeviceCameraSettings " + testCameras.uid) >= 0 }, 20000)
             verify(testVideo.command("accept"))
             tryVerify(function() { return root.window.isCameraStreamConnected }, 30000)
         }

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QGeoCoordinate>
+#include <QPointer>
 #include <QQmlListReference>
 #include <QTest>
 
@@ -51,8 +52,10 @@ protected:
     /// Waits until no dialog of \a typeName is left: a closed dialog destroys itself.
     bool gone(const char* typeName) const
     {
-        return QTest::qWaitFor([&] { return findByType(typeName) == nullptr; }, 5000);
+        return QTest::qWaitFor([&] { return findByType(typeName) == nullptr; }, longWaitMs);
     }
+    /// Long enough for a popup's transitions on a loaded two-core machine.
+    static constexpr int longWaitMs = 20000;
     void withViews(const std::vector<MapDisplaySettings>& stored)
     {
         for (const MapDisplaySettings& stored : stored)
@@ -148,7 +151,7 @@ TEST_F(MapWidgetScreensTest, MenuSavesReplacesRenamesAndDeletesViews)
     EXPECT_FALSE(find("saverMenu")->isVisible());
     QObject* nameDialog = findByType("MapDisplaySettingsNameDialog");
     ASSERT_TRUE(nameDialog);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nameDialog->property("opened").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nameDialog->property("opened").toBool(); }, longWaitMs));
     grabWindowScreen(*window, "map-screens", "map_widget_name_dialog");
     for (const char letter : std::string("North"))
         QTest::keyClick(window.get(), letter);
@@ -163,7 +166,7 @@ TEST_F(MapWidgetScreensTest, MenuSavesReplacesRenamesAndDeletesViews)
     click(near, Qt::RightButton);
     EXPECT_EQ(visibleEntries(), 3);
     QMetaObject::invokeMethod(find("saveNewViewEntry"), "clicked");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return findByType("MapDisplaySettingsNameDialog") != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return findByType("MapDisplaySettingsNameDialog") != nullptr; }, longWaitMs));
     nameDialog = findByType("MapDisplaySettingsNameDialog");
     nameDialog->setProperty("viewName", "North");
     QMetaObject::invokeMethod(nameDialog, "accept");
@@ -194,9 +197,11 @@ TEST_F(MapWidgetScreensTest, MenuSavesReplacesRenamesAndDeletesViews)
     views->saveView("South", 9, 0, 0, 50, 30, false, false);
     ASSERT_TRUE(find("saverMenu")->isVisible()) << "replacing leaves the menu open";
     click(find("editViewsEntry"));
-    QObject* edit = findByType("MapDisplaySettingsEditDialog");
+    // Guarded: the dialog destroys itself once closed, which a busy machine may do within one
+    // turn of the wait for it to hide.
+    QPointer<QObject> edit = findByType("MapDisplaySettingsEditDialog");
     ASSERT_TRUE(edit);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->property("opened").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->property("opened").toBool(); }, longWaitMs));
     EXPECT_EQ(edit->property("height").toInt(), 64 * 5);
     QQuickItem* rename = find("renameButton");
     QQuickItem* remove = find("deleteButton");
@@ -229,7 +234,7 @@ TEST_F(MapWidgetScreensTest, MenuSavesReplacesRenamesAndDeletesViews)
               "Are you sure you want to delete following views?\n'Northern'\n'South'\n");
     QMetaObject::invokeMethod(confirmation, "accept");
     EXPECT_EQ(views->rowCount(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !edit || !edit->property("visible").toBool(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !edit || !edit->property("visible").toBool(); }, longWaitMs));
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 

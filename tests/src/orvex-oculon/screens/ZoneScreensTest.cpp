@@ -35,6 +35,10 @@ const char* const imports = "import 'qrc:/settings'";
 class ZoneScreensTest : public MapScreenFixture
 {
 protected:
+    /// How long a click's outcome may take on a loaded two-core machine: the map tells a click
+    /// from a double click by a timer, which a busy thread serves late.
+    static constexpr int longWaitMs = 20000;
+
     ZoneScreensTest()
     {
         settings.rect = QRect(0, 0, 1000, 700);
@@ -537,7 +541,7 @@ TEST_F(ZoneScreensTest, RightClicksTakeTheLastPointOrTheShapeAndAPanAddsNone)
 
     const QPoint last = zoneMap()->mapToScene(origin + QPointF(50, 80)).toPoint();
     QTest::mouseClick(window.get(), Qt::RightButton, Qt::NoModifier, last);
-    QTest::qWait(350);
+    QTest::qWaitFor([&] { return zoneMap()->property("points").toList().size() == 2; }, longWaitMs);
     EXPECT_EQ(zoneMap()->property("points").toList().size(), 2) << "a right click on the last point removes it";
 
     // A drag far from its press pans: no point.
@@ -552,7 +556,7 @@ TEST_F(ZoneScreensTest, RightClicksTakeTheLastPointOrTheShapeAndAPanAddsNone)
     clickMap(QPointF(zoneMap()->width() * 0.9, 40));
     QTest::mouseClick(window.get(), Qt::RightButton, Qt::NoModifier,
                       zoneMap()->mapToScene(QPointF(zoneMap()->width() * 0.5, zoneMap()->height() - 40)).toPoint());
-    QTest::qWait(350);
+    QTest::qWaitFor([&] { return zoneMap()->property("points").toList().isEmpty(); }, longWaitMs);
     EXPECT_TRUE(zoneMap()->property("points").toList().isEmpty()) << "a right click elsewhere drops the shape";
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
@@ -667,7 +671,7 @@ TEST_F(ZoneScreensTest, DraggedVertexAndMidpointReshapeTheZoneOnApply)
     EXPECT_TRUE(near(mapPoints()[4], points[3] + QPointF(30, 40)));
 
     click(find("applyChangesButton"));
-    QTest::qWait(350);
+    QTest::qWaitFor([&] { return zonePath(model, 0).size() == 4; }, longWaitMs);
     const QList<QGeoCoordinate> applied = zonePath(model, 0);
     ASSERT_EQ(applied.size(), 4);
     QVariant firstScreen;
@@ -761,7 +765,7 @@ TEST_F(ZoneScreensTest, RemovedVerticesStopAtThreeAndACrossingRemovalIsRefused)
     QQuickItem* remove = grabVertex(points[2]);
     ASSERT_TRUE(remove && remove->isVisible());
     click(remove);
-    QTest::qWait(350);
+    QTest::qWaitFor([&] { return vertexFlags().size() == 6; }, longWaitMs);
     EXPECT_EQ(vertexFlags(), QList<bool>({true, false, true, false, true, false})) << "the vertex and its midpoints";
     EXPECT_FALSE(remove->isVisible());
     EXPECT_EQ(zoneMap()->property("isActiveIndex").toInt(), 0) << "the vertex before it is grabbed";
@@ -772,14 +776,14 @@ TEST_F(ZoneScreensTest, RemovedVerticesStopAtThreeAndACrossingRemovalIsRefused)
     ASSERT_EQ(grabVertex(points[2]), remove);
     ASSERT_TRUE(remove->isVisible());
     click(remove);
-    QTest::qWait(350);
+    QTest::qWaitFor([&] { return vertexCount() == 3; }, longWaitMs);
     EXPECT_EQ(vertexCount(), 3);
     EXPECT_EQ(find("zoneStatus")->property("text").toString(), "You must set 3 point's or more to create a zone");
     settle();
     EXPECT_FALSE(grabWindowScreen(*window, "zone-screens", "zone_three_vertices").isEmpty());
 
     click(find("cancelChangesButton"));
-    QTest::qWait(350);
+    QTest::qWaitFor([&] { return vertexCount() == 4; }, longWaitMs);
     EXPECT_EQ(vertexCount(), 4) << "Cancel changes opens the stored zone again";
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
@@ -796,7 +800,7 @@ TEST_F(ZoneScreensTest, AVertexWhoseRemovalWouldCrossTheOutlineStays)
     QQuickItem* remove = grabVertex(points[2]);
     ASSERT_TRUE(remove && remove->isVisible());
     click(remove);
-    QTest::qWait(350);
+    QTest::qWaitFor([&] { return vertexCount() == 5; }, longWaitMs);
     EXPECT_EQ(vertexCount(), 5);
     EXPECT_EQ(find("zoneStatus")->property("text").toString(),
               "The point cannot be deleted because the points will intersect");

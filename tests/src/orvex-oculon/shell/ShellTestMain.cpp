@@ -6,6 +6,7 @@
 #include <FakeCamera.h>
 #include <FakeDevice.h>
 #include <FakeRadar.h>
+#include <LoopbackBlocks.h>
 
 #include <core/devices/DeviceManager.h>
 #include <core/properties/PropertiesHelper.h>
@@ -62,7 +63,7 @@ public:
     TestDevices()
     {
         FakeDeviceOptions options;
-        options.address = QStringLiteral("127.0.0.160");
+        options.address = zelttest::loopback::shellSettings.address();
         service = std::make_unique<FakeDevice>(options);
         service->acceptCredentials(QStringLiteral("admin"), QString());
         radar = std::make_unique<FakeRadar>(*service, json::toValue(orvexcore::RadarSettings(Model::TQ_210)).toObject());
