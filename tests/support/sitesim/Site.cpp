@@ -132,6 +132,25 @@ QString sha256OfFile(const QString& path)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+/// A camera of the site at \a address: a block of \a blockColor in the middle of a moving picture,
+/// with the detection metadata that boxes it.
+FakeCameraOptions siteCamera(const QString& address, int port, const QColor& blockColor)
+{
+    FakeCameraOptions camera;
+    camera.address = address;
+    camera.port = port;
+    camera.mount = QStringLiteral("/camera");
+    camera.width = 640;
+    camera.height = 360;
+    camera.rate = 15;
+    camera.block = QRect(280, 150, 80, 60);
+    camera.blockColor = blockColor;
+    camera.record = true;
+    camera.sweep = true;
+    camera.bitrate = 1000000;
+    return camera;
+}
+
 YAML::Node rtspNode(int port, const QString& path)
 {
     orvexcore::RtspEntrySettings entry;
@@ -303,19 +322,8 @@ void Site::start()
     if (m_options.cameras) {
         for (int i = 0; i < m_options.devices; ++i) {
             // The camera keeps its target in the middle of the picture: the detection box stays there.
-            FakeCameraOptions camera;
-            camera.address = address(i);
-            camera.port = m_options.rtspPort;
-            camera.mount = QStringLiteral("/camera");
-            camera.width = 640;
-            camera.height = 360;
-            camera.rate = 15;
-            camera.block = QRect(280, 150, 80, 60);
-            camera.blockColor = QColor(230, 200, 40);
-            camera.record = true;
-            camera.sweep = true;
-            camera.bitrate = 1000000;
-            m_cameras.push_back(std::make_unique<FakeRtspCamera>(camera));
+            m_cameras.push_back(std::make_unique<FakeRtspCamera>(
+                siteCamera(address(i), m_options.rtspPort, QColor(230, 200, 40))));
             m_cameras.back()->start();
             m_devices[std::size_t(i)]->setStreamUrl(m_cameras.back()->url());
         }
@@ -339,19 +347,8 @@ void Site::start()
         m_archive->start();
         // The archive replays its recorded video where the client looks for it: at the archive's
         // address, on the cameras' port and path.
-        FakeCameraOptions video;
-        video.address = archiveAddress;
-        video.port = m_options.rtspPort;
-        video.mount = QStringLiteral("/camera");
-        video.width = 640;
-        video.height = 360;
-        video.rate = 15;
-        video.block = QRect(280, 150, 80, 60);
-        video.blockColor = QColor(40, 160, 230);
-        video.record = true;
-        video.sweep = true;
-        video.bitrate = 1000000;
-        m_cameras.push_back(std::make_unique<FakeRtspCamera>(video));
+        m_cameras.push_back(
+            std::make_unique<FakeRtspCamera>(siteCamera(archiveAddress, m_options.rtspPort, QColor(40, 160, 230))));
         try {
             m_cameras.back()->start();
         } catch (const std::exception& error) {
