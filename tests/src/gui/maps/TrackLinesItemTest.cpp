@@ -3,7 +3,16 @@
 // reset, and the colour rule of the QML function.
 #include "QtMessageCapture.h"
 
+#include <core/devices/FixedUnitInfoManager.h>
+#include <frontend/devices/DeviceUnitInfoModel.h>
+#include <frontend/tracks/BaseTrackObjectsProviderImpl.h>
+#include <frontend/tracks/TracksModel.h>
+#include <frontend/tracks/TracksModelsQml.h>
 #include <gui/maps/TrackLinesItem.h>
+
+#include <json/JsonComposer>
+
+#include <QJsonArray>
 
 #include <QGeoPath>
 #include <QQmlComponent>
@@ -329,6 +338,115 @@ TEST_F(TrackLinesItemTest, TheColourRuleFollowsTheLevelAndTheUnitType)
     plain->setColor(QColor("blue"));
     plain->sync();
     EXPECT_EQ(plain->nodeColours(), (QStringList {"#0000ff", "#0000ff", "#0000ff", "#0000ff"}));
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+/// The live store with its message handlers open to the test.
+class LiveStore : public oculon::BaseTrackObjectsProviderImpl
+{
+public:
+    using BaseTrackObjectsProviderImpl::BaseTrackObjectsProviderImpl;
+    using BaseTrackObjectsProviderImpl::processRemove;
+    using BaseTrackObjectsProviderImpl::processTracks;
+};
+
+/// Targets that move a small step a message, leave now and then (those with an alarm into the
+/// cache) and are replaced by new ones, as a device's pushes make them: through the store, the
+/// live model and the map's track view, every line stays one track's path, with no segment
+/// longer than a step.
+TEST_F(TrackLinesItemTest, LinesOfTheLiveStoreStayOneTrackEachAsTracksLeaveToTheCache)
+{
+    orvexcore::FixedUnitInfoManager units;
+    units.setInfos({{orvexcore::DeviceUnitType::RADAR, "R", "r1"}});
+    DeviceUnitInfoModel unitsModel {&units};
+    LiveStore store {&units, "Device"};
+    oculon::TracksModel live {&store};
+    oculon::TargetDisplaySettings display;
+    display.trackHighlight = oculon::TargetHighlight::ALL;
+    std::map<orvexcore::DeviceUnitType::Value, bool> unitChecks {{orvexcore::DeviceUnitType::RADAR, true}};
+    std::map<orvexcore::ObjectClass::Value, bool> classChecks;
+    oculon::TracksDisplaySettingsQml settings {&display, &unitChecks, &classChecks};
+    oculon::OculonTracksModelsQml views {&store, &live, &unitsModel, settings};
+    auto* trackModel = qobject_cast<QAbstractItemModel*>(views.trackModel());
+
+    LinesProbe* lines = makeProbe(false);
+    ASSERT_TRUE(lines);
+    lines->setModel(trackModel);
+
+    const double step = 1e-4;
+    struct Target
+    {
+        int number;
+        double latitude, longitude, dLat, dLon;
+        bool alarmed;
+        bool fresh = true;
+    };
+    std::vector<Target> targets;
+    int next = 1;
+    std::uint32_t random = 12345;
+    auto roll = [&](int n) {
+        random = random * 1664525u + 1013904223u;
+        return int((random >> 8) % std::uint32_t(n));
+    };
+    auto spawn = [&] {
+        const double lat = 55.0 + roll(1000) * 1e-4, lon = 37.0 + roll(1000) * 1e-4;
+        const double angle = roll(360) * 3.14159265 / 180;
+        targets.push_back({next++, lat, lon, step * std::cos(angle), step * std::sin(angle), roll(3) > 0});
+    };
+    for (int i = 0; i < 20; ++i)
+        spawn();
+    auto idOf = [](int number) {
+        orvexcore::TrackId id;
+        id.source = number;
+        id.unique = QStringLiteral("run-%1").arg(number);
+        id.unit = QStringLiteral("r1");
+        id.device = QStringLiteral("d1");
+        return id;
+    };
+
+    for (int tick = 0; tick < 400; ++tick) {
+        // Now and then a target leaves and another comes in its place.
+        if (roll(4) == 0) {
+            const auto leaving = targets.begin() + roll(int(targets.size()));
+            QJsonArray ids {json::toValue(idOf(leaving->number))};
+            targets.erase(leaving);
+            store.processRemove(QJsonObject {{"type", "removetracks"}, {"tracks", ids}}, true);
+            spawn();
+        }
+        QList<orvexcore::Track> message;
+        for (Target& target : targets) {
+            target.latitude += target.dLat;
+            target.longitude += target.dLon;
+            orvexcore::Track track;
+            track.id = idOf(target.number);
+            track.priorityScore = roll(100);
+            orvexcore::TrackPoint point;
+            point.coord = QGeoCoordinate(target.latitude, target.longitude);
+            track.points.append(point);
+            if (target.fresh && target.alarmed) {
+                orvexcore::AlarmEvent event;
+                event.currentLevel = orvexcore::AlarmLevel::HIGH;
+                track.alarmEvents.append(event);
+            }
+            target.fresh = false;
+            message.append(track);
+        }
+        store.processTracks("d1", message);
+        QCoreApplication::processEvents();
+        lines->sync();
+
+        ASSERT_EQ(lines->count(), trackModel->rowCount()) << "tick " << tick;
+        ASSERT_EQ(lines->nodes().size(), size_t(trackModel->rowCount())) << "tick " << tick;
+        for (QSGGeometryNode* node : lines->nodes()) {
+            const auto segments = segmentsOf(node);
+            for (size_t i = 0; i < segments.size(); ++i) {
+                const QPointF span = segments[i].second - segments[i].first;
+                ASSERT_LT(std::hypot(span.x(), span.y()), 4 * step / 360) << "tick " << tick << " segment " << i;
+                if (i > 0)
+                    ASSERT_EQ(segments[i].first, segments[i - 1].second) << "tick " << tick << " segment " << i;
+            }
+        }
+    }
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
