@@ -1,10 +1,21 @@
 // The track lines item over a real item model: which rows become which scene-graph nodes, a grown
 // path adding only its new segments, a replaced path built again, rows coming, going, moving and
-// reset, and the colour rule of the QML function.
+// reset, the colour rule of the QML function, and the lines of the live track store seen through its
+// model and the map's track view.
 #include "QtMessageCapture.h"
 
+#include <core/devices/FixedUnitInfoManager.h>
+#include <frontend/devices/DeviceUnitInfoModel.h>
+#include <frontend/tracks/BaseTrackObjectsProviderImpl.h>
+#include <frontend/tracks/TracksModel.h>
+#include <frontend/tracks/TracksModelsQml.h>
 #include <gui/maps/TrackLinesItem.h>
 
+#include <json/JsonComposer>
+
+#include <QJsonArray>
+
+#include <QElapsedTimer>
 #include <QGeoPath>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -13,10 +24,12 @@
 #include <QSGTransformNode>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 
 namespace zelttest {
@@ -329,6 +342,185 @@ TEST_F(TrackLinesItemTest, TheColourRuleFollowsTheLevelAndTheUnitType)
     plain->setColor(QColor("blue"));
     plain->sync();
     EXPECT_EQ(plain->nodeColours(), (QStringList {"#0000ff", "#0000ff", "#0000ff", "#0000ff"}));
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+using Roles = oculon::TrackObjectsProvider::Roles;
+
+/// The live store with its message handlers open to the test.
+class LiveStore : public oculon::BaseTrackObjectsProviderImpl
+{
+public:
+    using BaseTrackObjectsProviderImpl::BaseTrackObjectsProviderImpl;
+    using BaseTrackObjectsProviderImpl::processRemove;
+    using BaseTrackObjectsProviderImpl::processTracks;
+};
+
+/// Targets that move a small step a message, leave now and then (those with an alarm into the
+/// cache) and are replaced by new ones, as a device's pushes make them: through the store, the
+/// live model and the map's track view, every line stays one track's path, with no segment longer
+/// than a step, also when slow views make the live model pace its announcements; once the model
+/// has announced everything, every line has taken in its row's whole path.
+TEST_F(TrackLinesItemTest, LinesOfTheLiveStoreStayOneTrackEachAsTracksLeaveToTheCache)
+{
+    for (const bool slowViews : {false, true}) {
+        SCOPED_TRACE(slowViews ? "slow views" : "quick views");
+        orvexcore::FixedUnitInfoManager units;
+        units.setInfos({{orvexcore::DeviceUnitType::RADAR, "R", "r1"}});
+        DeviceUnitInfoModel unitsModel {&units};
+        LiveStore store {&units, "Device"};
+        oculon::TracksModel live {&store};
+        oculon::TargetDisplaySettings display;
+        display.trackHighlight = oculon::TargetHighlight::ALL;
+        std::map<orvexcore::DeviceUnitType::Value, bool> unitChecks {{orvexcore::DeviceUnitType::RADAR, true}};
+        std::map<orvexcore::ObjectClass::Value, bool> classChecks;
+        oculon::TracksDisplaySettingsQml settings {&display, &unitChecks, &classChecks};
+        oculon::OculonTracksModelsQml views {&store, &live, &unitsModel, settings};
+        auto* trackModel = qobject_cast<QAbstractItemModel*>(views.trackModel());
+
+        // Views that take a while over every announcement; and the announcements made later
+        // than the store's change, which only the pacing makes.
+        bool inStore = false;
+        int pacedAnnouncements = 0;
+        QObject::connect(&live, &QAbstractItemModel::dataChanged, [&] {
+            if (!inStore)
+                ++pacedAnnouncements;
+            if (slowViews) {
+                QElapsedTimer busy;
+                busy.start();
+                while (busy.elapsed() < 6) { }
+            }
+        });
+
+        LinesProbe* lines = makeProbe(false);
+        ASSERT_TRUE(lines);
+        lines->setModel(trackModel);
+
+        const double step = 1e-4;
+        struct Target
+        {
+            int number;
+            double latitude, longitude, dLat, dLon;
+            bool alarmed;
+            bool fresh = true;
+        };
+        std::vector<Target> targets;
+        int next = 1;
+        std::uint32_t random = 12345;
+        auto roll = [&](int n) {
+            random = random * 1664525u + 1013904223u;
+            return int((random >> 8) % std::uint32_t(n));
+        };
+        auto spawn = [&] {
+            const double lat = 55.0 + roll(1000) * 1e-4, lon = 37.0 + roll(1000) * 1e-4;
+            const double angle = roll(360) * 3.14159265358979 / 180;
+            targets.push_back({next++, lat, lon, step * std::cos(angle), step * std::sin(angle), roll(3) > 0});
+        };
+        for (int i = 0; i < 20; ++i)
+            spawn();
+        auto idOf = [](int number) {
+            orvexcore::TrackId id;
+            id.source = number;
+            id.unique = QStringLiteral("run-%1").arg(number);
+            id.unit = QStringLiteral("r1");
+            id.device = QStringLiteral("d1");
+            return id;
+        };
+        // Every node a chain of segments no longer than a step: a segment between two tracks, or
+        // across a gap of a track, would be longer.
+        auto checkNodes = [&](int tick) {
+            ASSERT_EQ(lines->count(), trackModel->rowCount()) << "tick " << tick;
+            ASSERT_EQ(lines->nodes().size(), size_t(trackModel->rowCount())) << "tick " << tick;
+            for (QSGGeometryNode* node : lines->nodes()) {
+                const auto segments = segmentsOf(node);
+                for (size_t i = 0; i < segments.size(); ++i) {
+                    const QPointF span = segments[i].second - segments[i].first;
+                    // A step in degrees is at most twice as long in Mercator units this far north.
+                    ASSERT_LT(std::hypot(span.x(), span.y()), 2 * step / 360) << "tick " << tick << " segment " << i;
+                    if (i > 0)
+                        ASSERT_EQ(segments[i].first, segments[i - 1].second) << "tick " << tick << " segment " << i;
+                }
+            }
+        };
+
+        // The messages come from the event loop, as a device's pushes do, so that the model's
+        // paced announcements come between them.
+        int tick = 0;
+        QTimer pushes;
+        pushes.setInterval(slowViews ? 5 : 0);
+        QObject::connect(&pushes, &QTimer::timeout, [&] {
+            lines->sync();
+            checkNodes(tick);
+            if (++tick == 300) {
+                pushes.stop();
+                return;
+            }
+            inStore = true;
+            // Now and then a target leaves and another comes in its place.
+            if (roll(slowViews ? 8 : 4) == 0) {
+                const auto leaving = targets.begin() + roll(int(targets.size()));
+                const QJsonArray ids {json::toValue(idOf(leaving->number))};
+                targets.erase(leaving);
+                store.processRemove(QJsonObject {{"type", "removetracks"}, {"tracks", ids}}, true);
+                spawn();
+            }
+            QList<orvexcore::Track> message;
+            for (Target& target : targets) {
+                target.latitude += target.dLat;
+                target.longitude += target.dLon;
+                orvexcore::Track track;
+                track.id = idOf(target.number);
+                track.priorityScore = roll(100);
+                orvexcore::TrackPoint point;
+                point.coord = QGeoCoordinate(target.latitude, target.longitude);
+                track.points.append(point);
+                if (target.fresh && target.alarmed) {
+                    orvexcore::AlarmEvent event;
+                    event.currentLevel = orvexcore::AlarmLevel::HIGH;
+                    track.alarmEvents.append(event);
+                }
+                target.fresh = false;
+                message.append(track);
+            }
+            store.processTracks("d1", message);
+            inStore = false;
+        });
+        pushes.start();
+        QElapsedTimer running;
+        running.start();
+        while (pushes.isActive() && !HasFatalFailure() && running.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(tick, 300);
+        // Quick views may be paced too on a loaded machine; slow ones always are.
+        if (slowViews)
+            EXPECT_GT(pacedAnnouncements, 0);
+        std::cout << (slowViews ? "slow" : "quick") << " views: " << pacedAnnouncements << " paced announcements\n";
+
+        // Once everything is announced, every line holds its row's whole path.
+        auto whole = [&] {
+            for (int row = 0; row < trackModel->rowCount(); ++row) {
+                const QGeoPath path
+                    = trackModel->data(trackModel->index(row, 0), Roles::TrackPathRole).value<QGeoPath>();
+                if (lines->pointCount(row) != path.size())
+                    return false;
+            }
+            return true;
+        };
+        QElapsedTimer deadline;
+        deadline.start();
+        while (!whole() && deadline.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_TRUE(whole());
+        lines->sync();
+        checkNodes(-1);
+        size_t segments = 0, expected = 0;
+        for (QSGGeometryNode* node : lines->nodes())
+            segments += segmentsOf(node).size();
+        for (int row = 0; row < trackModel->rowCount(); ++row)
+            expected += size_t(lines->pointCount(row) - 1);
+        EXPECT_EQ(segments, expected);
+    }
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
