@@ -101,6 +101,7 @@ TEST_F(AdminE2eTest, ImageUploadsWholeAndServiceLogArrivesInTheChosenFolder)
     const QString logFolder = path("logs");
     ASSERT_TRUE(QDir().mkpath(logFolder));
 
+    keepRadarDrawingsOff();
     ASSERT_TRUE(startClient());
     ASSERT_TRUE(waitForLog("Device Site 1 authentication state set to SUCCESS", 30000)) << clientLog().toStdString();
     const QRect window = mainWindowGeometry();

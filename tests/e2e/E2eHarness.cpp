@@ -425,14 +425,20 @@ void E2eTest::writeMainMapView(const QGeoCoordinate& centre, double zoom)
         view.insert(QStringLiteral("name"), QStringLiteral("View"));
     preferences.insert(QStringLiteral("map_parameters"), view);
     preferences.insert(QStringLiteral("plugin"), QJsonObject {{QStringLiteral("name"), QStringLiteral("osm")}});
-    // The tests find targets, tracks and zones by their colours: the radars' drawings stay off.
+    writeFile(cacheFile(QStringLiteral("orvex-oculon.conf")), QJsonDocument(preferences).toJson());
+    keepRadarDrawingsOff();
+}
+
+void E2eTest::keepRadarDrawingsOff()
+{
+    // The tests find targets, tracks and zones by their colours, and wait for the screen to
+    // answer a click by its change: the radars' drawings, whose scan moves all the time, stay off.
     QJsonObject layers;
     for (const char* layer : {"sectors", "zones", "grid", "sectors_numbers", "camera_sector"})
         layers.insert(QLatin1String(layer), false);
     layers.insert(QStringLiteral("blank_zones"), true);
     layers.insert(QStringLiteral("logical_zones"), true);
-    preferences.insert(QStringLiteral("main_radar_layers"), layers);
-    writeFile(cacheFile(QStringLiteral("orvex-oculon.conf")), QJsonDocument(preferences).toJson());
+    writeMainPreferences(QJsonObject {{QStringLiteral("main_radar_layers"), layers}});
 }
 
 void E2eTest::writeMainPreferences(const QJsonObject& members)

@@ -147,6 +147,9 @@ protected:
     /// offline into the main preferences ("orvex-oculon.conf"), keeping what else is there; the
     /// radars' layers go off there, the zone layers stay on.
     void writeMainMapView(const QGeoCoordinate& centre, double zoom);
+    /// Turns the radars' layers of the main map off in the main preferences (the zone layers stay
+    /// on), keeping the rest.
+    void keepRadarDrawingsOff();
     /// Puts every member of \a members into the main preferences ("orvex-oculon.conf"), keeping
     /// the others.
     void writeMainPreferences(const QJsonObject& members);

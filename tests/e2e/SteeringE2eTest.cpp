@@ -41,6 +41,7 @@ TEST_F(SteeringE2eTest, RadarSensitivityReachesTheServiceAndARefusalBringsTheOld
         "--refuse", "radar/set_sensitivity@1", "--no-archive", "--no-agents", "--no-cameras", "--record", "events"};
     const Site* site = startSite("site", options);
     ASSERT_NE(site, nullptr);
+    keepRadarDrawingsOff();
     ASSERT_TRUE(startClient());
     for (const char* name : {"Site 1", "Site 2"}) {
         ASSERT_TRUE(waitForLog(QStringLiteral("Device %1 authentication state set to SUCCESS").arg(name), 30000))
@@ -131,6 +132,7 @@ TEST_F(SteeringE2eTest, CameraWindowShowsFramesWithTheBoxWhereTheMetadataPutsIt)
     EXPECT_EQ(streams.front().name, "Main");
     EXPECT_EQ(streams.front().fullSizeUrl, url);
     EXPECT_EQ(streams.front().previewUrl, url);
+    keepRadarDrawingsOff();
     ASSERT_TRUE(startClient());
     const QRect window = mainWindowGeometry();
     ASSERT_TRUE(window.isValid());
@@ -220,6 +222,7 @@ TEST_F(SteeringE2eTest, CameraWindowOfAStreamWithoutPreviewTellsThePictureItPlay
     list[0] = entry;
     devices.insert("devices", list);
     writeFile(cacheFile("orvex-oculon_devices.json"), QJsonDocument(devices).toJson());
+    keepRadarDrawingsOff();
     ASSERT_TRUE(startClient());
     const QRect window = mainWindowGeometry();
     ASSERT_TRUE(window.isValid());
