@@ -172,6 +172,9 @@ void BaseTrackObjectsProviderImpl::processTracks(const orvexcore::DeviceID& devi
                 logTrack(update.id.source, " restored from cache");
                 roles.insert(CachedRole);
                 stored.cached = false;
+                // Live again, the track ranks ahead of every cached one: with its score unchanged
+                // nothing else here would move the flag back to it.
+                priorityValid = false;
             }
             if (stored.origin.objectClass != update.objectClass || stored.origin.alarmLevel != update.alarmLevel)
                 roles.insert(DataRole);

@@ -99,16 +99,16 @@ void DeviceTrackObjectsProviderImpl::releaseLiveTracks(const orvexcore::DeviceID
 {
     // An outage is no reason to forget an alarm: the tracks go as a "removetracks" takes them,
     // those the operator was alarmed about into the cache, the others out of the store.
-    bool moved = false;
+    bool left = false;
     for (int i = 0; i < count();) {
         const TrackObject& object = m_tracks[static_cast<std::size_t>(i)];
         if (object.cached || object.origin.id.device != deviceId) {
             ++i;
             continue;
         }
+        left = true;
         if (keepsAlarms(object)) {
             moveToCache(i);
-            moved = true;
             ++i;
             continue;
         }
@@ -116,8 +116,9 @@ void DeviceTrackObjectsProviderImpl::releaseLiveTracks(const orvexcore::DeviceID
         eraseTrack(i);
         emit removed(i);
     }
-    // A cached track ranks behind every live one: a flag it held goes to a live track.
-    if (moved)
+    // A flag held by a track that went, or that now ranks behind every live track as a cached
+    // one, passes to the best of those left, as after a "removetracks".
+    if (left)
         updatePriorityFlags();
 }
 

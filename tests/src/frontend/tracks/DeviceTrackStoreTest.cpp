@@ -243,6 +243,70 @@ TEST_F(DeviceTrackStoreTest, OutageKeepsTracksWithAlarmsCachedAndTheirRows)
     EXPECT_EQ(journal.count(), 3);
 }
 
+/// The priority flag follows the ranking through an outage: the flagged track of a device whose
+/// service stops goes to the cache and ranks behind every live track, so the flag passes on; when
+/// the service is back and pushes that track again, unchanged, the track is live and the top one
+/// again, and takes the flag back at once rather than at some later change of score.
+TEST_F(DeviceTrackStoreTest, FlagReturnsToARestoredTrack)
+{
+    services.push_back(std::make_unique<Service>(1));
+    const Device::ID second = addDevice(*services[1]);
+    ASSERT_TRUE(waitReady(second, *services[1]));
+    provider().setPriority(orvexcore::PriorityMode::FIRST, 1);
+    services[0]->pushTracks({makeTrack(1, "a", "r1", first, 9, 1, 1)});
+    services[1]->pushTracks({makeTrack(2, "b", "r1", second, 5)});
+    sync(*services[0], first);
+    sync(*services[1], second);
+    ASSERT_EQ(sources(), (std::vector<int> {1, 2}));
+    ASSERT_TRUE(provider().track(0).priorityFlag);
+    ASSERT_FALSE(provider().track(1).priorityFlag);
+
+    services[0].reset();
+    ASSERT_TRUE(waitFor([&] { return provider().track(0).cached; }));
+    EXPECT_FALSE(provider().track(0).priorityFlag) << "a cached track ranks behind every live one";
+    EXPECT_TRUE(provider().track(1).priorityFlag);
+
+    services[0] = std::make_unique<Service>(0);
+    ASSERT_TRUE(waitFor([&] {
+        return registry->find(first)->connection().state() == DeviceConnectionState::CONNECTED
+            && services[0]->device->webSocketPeers() > 0;
+    }));
+    recorder->take();
+    // The same track with the same score: no score changes and no track is new. No marker push
+    // here: a new track would have the flags recomputed by itself.
+    services[0]->pushTracks({makeTrack(1, "a", "r1", first, 9)});
+    ASSERT_TRUE(waitFor([&] { return !provider().track(0).cached; }));
+    EXPECT_TRUE(provider().track(0).priorityFlag) << "the top-scored live track holds the flag";
+    EXPECT_FALSE(provider().track(1).priorityFlag);
+    EXPECT_EQ(recorder->take(), (Events {"updated 0 {260,261,266}", "points " + first.toStdString() + " 1",
+                                         "updated 0 {264}", "updated 1 {264}"}));
+}
+
+/// A device whose service stops with only alarm-free tracks: they leave the store, and the flag
+/// one of them held passes to the best track left, as after a "removetracks".
+TEST_F(DeviceTrackStoreTest, FlagPassesOnWhenOnlyPlainTracksLeave)
+{
+    services.push_back(std::make_unique<Service>(1));
+    const Device::ID second = addDevice(*services[1]);
+    ASSERT_TRUE(waitReady(second, *services[1]));
+    provider().setPriority(orvexcore::PriorityMode::FIRST_N, 2);
+    services[0]->pushTracks({makeTrack(1, "a", "r1", first, 9), makeTrack(2, "b", "r1", first, 3)});
+    services[1]->pushTracks({makeTrack(3, "c", "r1", second, 5), makeTrack(4, "d", "r1", second, 1)});
+    sync(*services[0], first);
+    sync(*services[1], second);
+    ASSERT_EQ(sources(), (std::vector<int> {1, 2, 3, 4}));
+    ASSERT_TRUE(provider().track(0).priorityFlag);
+    ASSERT_TRUE(provider().track(2).priorityFlag);
+
+    services[0].reset();
+    ASSERT_TRUE(waitFor([&] { return provider().count() == 2; }));
+    EXPECT_EQ(sources(), (std::vector<int> {3, 4}));
+    EXPECT_TRUE(provider().track(0).priorityFlag);
+    EXPECT_TRUE(provider().track(1).priorityFlag) << "the flag of a track that left passes on";
+    EXPECT_EQ(recorder->take(), (Events {"aboutToRemove 0", "removed 0", "aboutToRemove 0", "removed 0",
+                                         "updated 1 {264}"}));
+}
+
 TEST_F(DeviceTrackStoreTest, DevicesAddedRemovedAndRenamed)
 {
     // A device added later is followed once, whatever announces it again.
