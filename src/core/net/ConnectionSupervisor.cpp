@@ -169,18 +169,26 @@ void ConnectionSupervisor::onPingTimer()
 {
     APPKIT_LOG(SeverityLevel::Trace) << m_prefix << " ping " << url();
     m_socket->ping(QByteArray());
+    // The deadline belongs to the oldest unanswered ping: were each ping to restart it, a peer
+    // that never answers would be given a fresh limit every ping interval, and a deadline seen
+    // late past the next ping would never end.
+    if (m_pongTimer.isActive())
+        return;
     m_pongTimer.start(m_timings.pong);
     m_pongWait.start();
+    m_pongDeadlineExtended = false;
 }
 
 void ConnectionSupervisor::onPongTimeout()
 {
-    // A deadline seen late was not watched: while this thread was busy, the ping may have left
-    // late and its pong may be waiting among the socket's events, which are handled after the
-    // timers. The peer gets the time the thread was away, and the pong is looked for again.
+    // A deadline seen late was not watched: while this thread was busy, the pong may have come
+    // and be waiting among the socket's events, which are handled after the timers. The pong is
+    // looked for once more, right after those events; a second look would let a thread that is
+    // always late keep a silent peer for ever.
     const std::chrono::milliseconds late(m_pongWait.elapsed() - m_pongTimer.interval());
-    if (late > lateDeadline) {
-        m_pongTimer.start(late);
+    if (!m_pongDeadlineExtended && late > lateDeadline) {
+        m_pongDeadlineExtended = true;
+        m_pongTimer.start(lateDeadline);
         m_pongWait.start();
         return;
     }

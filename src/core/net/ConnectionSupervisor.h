@@ -95,6 +95,8 @@ private:
     QTimer m_pongTimer;
     /// Runs from each start of the pong deadline, to tell how late the deadline was seen.
     QElapsedTimer m_pongWait;
+    /// Whether the running pong deadline was already given its one look past the pending events.
+    bool m_pongDeadlineExtended = false;
     QTimer m_openTimer;
     QTimer m_stepTimer;
     Step m_step = Step::OFF;

@@ -18,6 +18,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,38 @@ std::unique_ptr<FakeDevice> startFake(const QString& address)
     device->start();
     return device;
 }
+
+/// A peer on a thread of its own: it reads pings and answers them while the GUI thread stands
+/// still.
+struct PeerThread : QThread
+{
+    SilentWebSocketPeer* peer = new SilentWebSocketPeer;
+    PeerThread()
+    {
+        start();
+        peer->moveToThread(this);
+    }
+    ~PeerThread() override
+    {
+        QMetaObject::invokeMethod(
+            peer, [this] { delete peer; }, Qt::BlockingQueuedConnection);
+        quit();
+        wait();
+    }
+
+    bool listen(int block)
+    {
+        bool listening = false;
+        QMetaObject::invokeMethod(
+            peer,
+            [&] {
+                listening = peer->listen(zelttest::loopback::devices.address(block),
+                                         orvexcore::DeviceConnection::webSocketPort);
+            },
+            Qt::BlockingQueuedConnection);
+        return listening;
+    }
+};
 
 TEST_P(SupervisedConnection, StaysIdleUntilStarted)
 {
@@ -237,29 +270,10 @@ TEST_P(SupervisedConnection, ABusyThreadDropsOnlyAMissingPong)
     for (const Case& c : {Case {true, false}, Case {false, true}}) {
         SCOPED_TRACE(c.answers ? "the peer answers" : "the peer never answers");
         // The peer answers from a thread of its own, while the GUI thread stands still.
-        struct PeerThread : QThread
-        {
-            SilentWebSocketPeer* peer = new SilentWebSocketPeer;
-            PeerThread()
-            {
-                start();
-                peer->moveToThread(this);
-            }
-            ~PeerThread() override
-            {
-                QMetaObject::invokeMethod(
-                    peer, [this] { delete peer; }, Qt::BlockingQueuedConnection);
-                quit();
-                wait();
-            }
-        } peerThread;
+        PeerThread peerThread;
         SilentWebSocketPeer* peer = peerThread.peer;
         peer->setAnswerPings(c.answers);
-        bool listening = false;
-        QMetaObject::invokeMethod(
-            peer, [&] { listening = peer->listen(zelttest::loopback::devices.address(4), orvexcore::DeviceConnection::webSocketPort); },
-            Qt::BlockingQueuedConnection);
-        ASSERT_TRUE(listening);
+        ASSERT_TRUE(peerThread.listen(4));
 
         // The first ping stops the GUI thread before its pong leaves the peer.
         std::atomic<bool> blocking {false};
@@ -296,7 +310,7 @@ TEST_P(SupervisedConnection, ABusyThreadDropsOnlyAMissingPong)
             // The states, not a poll: the new link may come up between two looks.
             ASSERT_TRUE(waitUntil([&] { return subject.states().size() > 2; }, std::chrono::milliseconds(15000)));
             EXPECT_EQ(subject.states().at(2), State::Disconnected);
-            // At the latest at the deadline of the next ping, which restarts the one that runs.
+            // The deadline, seen late, gets one look past the events that piled up, then drops.
             EXPECT_LE(sinceBack.elapsed(), (timings.ping + timings.pong).count() + 1000)
                 << "dropped long after the thread was back";
             EXPECT_EQ(log.messages(SeverityLevel::Error).at(0),
@@ -312,6 +326,65 @@ TEST_P(SupervisedConnection, ABusyThreadDropsOnlyAMissingPong)
         }
         subject.stop();
     }
+}
+
+/// The GUI thread is late all along, as with many devices: it is blocked 30 ms of every 35 ms,
+/// and each ping is followed by a 2 s stall (the longest the field saw) over its pong deadline
+/// and the next ping. A peer that never answers, and never closes its link as a host that is
+/// down does not, is dropped all the same, within the pong limit and one ping interval of its
+/// first ping.
+TEST_P(SupervisedConnection, AnAlwaysLateThreadStillDropsAPeerThatNeverAnswers)
+{
+    // Declared first, so that the stalls the peer asks for die with the test, after the peer.
+    QObject stalls;
+    PeerThread peerThread;
+    SilentWebSocketPeer* peer = peerThread.peer;
+    peer->setAnswerPings(false);
+    ASSERT_TRUE(peerThread.listen(6));
+
+    const orvexcore::ConnectionTimings timings;
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> firstPingAt {-1};
+    QObject::connect(
+        peer, &SilentWebSocketPeer::pinged, peer,
+        [&] {
+            qint64 none = -1;
+            firstPingAt.compare_exchange_strong(none, clock.elapsed());
+            QMetaObject::invokeMethod(
+                &stalls,
+                [&] {
+                    QTimer::singleShot(timings.pong - std::chrono::milliseconds(500), &stalls,
+                                       [] { std::this_thread::sleep_for(std::chrono::seconds(2)); });
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+
+    QTimer load;
+    load.setTimerType(Qt::PreciseTimer);
+    load.setInterval(35);
+    QObject::connect(&load, &QTimer::timeout, [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); });
+
+    // The field's ping interval and pong limit.
+    Subject subject(GetParam(), zelttest::loopback::devices.address(6), 80);
+    subject.setTimings(timings);
+    LogCapture log(SeverityLevel::Error);
+    subject.start();
+    load.start();
+    ASSERT_TRUE(waitUntil([&] { return subject.state() == State::Connected; }, std::chrono::milliseconds(15000)));
+    ASSERT_TRUE(waitUntil([&] { return firstPingAt >= 0; }, std::chrono::milliseconds(15000)));
+    // The states, not a poll: the new link may come up between two looks. Generous, to tell a
+    // late drop from none.
+    const bool dropped = waitUntil([&] { return subject.states().size() > 2; }, std::chrono::milliseconds(30000));
+    const qint64 droppedAfter = clock.elapsed() - firstPingAt;
+    load.stop();
+    ASSERT_TRUE(dropped) << "still connected " << droppedAfter << " ms after the first unanswered ping";
+    EXPECT_EQ(subject.states().at(2), State::Disconnected);
+    EXPECT_LE(droppedAfter, (timings.pong + timings.ping).count() + 1000);
+    EXPECT_EQ(log.messages(SeverityLevel::Error).at(0),
+              subject.prefix() + " pong timeout ws://" + zelttest::loopback::devices.address(6).toStdString() + ":23502");
+    subject.stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, SupervisedConnection, ::testing::Values(Kind::Device, Kind::Server),
