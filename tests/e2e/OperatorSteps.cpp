@@ -119,33 +119,39 @@ void OperatorE2eTest::scroll(const QPoint& at, int steps)
 
 QRect OperatorE2eTest::openDevicePage(const QRect& window, int deviceRow, int page, QImage* shot)
 {
+    // Targets may move on the map meanwhile: each step waits for the dialog itself, and then for
+    // a change inside it, not for any change of the screen.
     // The settings button: the first of the column of buttons at the window's top right.
-    QImage screen = clickAndSettle(window.topLeft() + QPoint(window.width() - 40, 39), QStringLiteral("settings_menu"));
-    QRect dialog = settingsDialog(screen, window);
-    if (dialog.isEmpty()) {
+    const QPoint settingsButton = window.topLeft() + QPoint(window.width() - 40, 39);
+    if (!click(settingsButton)) {
+        ADD_FAILURE() << "xdotool could not click at " << settingsButton.x() << "," << settingsButton.y();
+        return QRect();
+    }
+    QRect dialog;
+    if (!waitUntil([&] { return !(dialog = settingsDialog(look(), window)).isEmpty(); }, 20000, 100)) {
+        grab(QStringLiteral("settings_menu"));
         ADD_FAILURE() << "no settings dialog";
         return QRect();
     }
-    screen = clickAndSettle(QPoint(dialog.center().x(), dialog.top() + devicesRowOffset),
-                            QStringLiteral("settings_devices"));
+    QImage screen = settledGrab(QStringLiteral("settings_menu"), dialog);
     dialog = settingsDialog(screen, window);
-    if (dialog.isEmpty()) {
-        ADD_FAILURE() << "no device list";
-        return QRect();
+    const struct
+    {
+        int rowOffset;
+        const char* name;
+        const char* missing;
+    } steps[] = {{devicesRowOffset, "settings_devices", "no device list"},
+                 {deviceListFirstRow + deviceRow * deviceListRowHeight, "settings_device", "no device menu"},
+                 {deviceMenuFirstRow + page * deviceMenuRowHeight, "settings_page", "no device page"}};
+    for (const auto& step : steps) {
+        if (dialog.isEmpty())
+            return QRect();
+        screen = clickAndSettle(QPoint(dialog.center().x(), dialog.top() + step.rowOffset),
+                                QString::fromLatin1(step.name), dialog);
+        dialog = settingsDialog(screen, window);
+        if (dialog.isEmpty())
+            ADD_FAILURE() << step.missing;
     }
-    screen = clickAndSettle(
-        QPoint(dialog.center().x(), dialog.top() + deviceListFirstRow + deviceRow * deviceListRowHeight),
-        QStringLiteral("settings_device"));
-    dialog = settingsDialog(screen, window);
-    if (dialog.isEmpty()) {
-        ADD_FAILURE() << "no device menu";
-        return QRect();
-    }
-    screen = clickAndSettle(QPoint(dialog.center().x(), dialog.top() + deviceMenuFirstRow + page * deviceMenuRowHeight),
-                            QStringLiteral("settings_page"));
-    dialog = settingsDialog(screen, window);
-    if (dialog.isEmpty())
-        ADD_FAILURE() << "no device page";
     if (shot)
         *shot = screen;
     return dialog;
