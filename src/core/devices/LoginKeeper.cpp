@@ -26,7 +26,9 @@ void LoginKeeper::tokenRefused()
     if (state == DeviceAuthenticationState::PROGRESS
         || (state == DeviceAuthenticationState::FAILURE && m_authentication->failure() == http::AuthFailure::Refused))
         return;
-    reset();
+    // Only the access token was refused: the refresh token, where one is held, brings a new one
+    // without the password (which a connection may not hold in this run).
+    dropAccessToken();
     m_owed = true;
     loginAfter(std::chrono::milliseconds(0));
 }
@@ -36,6 +38,20 @@ void LoginKeeper::reset()
     m_resetting = true;
     m_authentication->reset();
     m_resetting = false;
+}
+
+void LoginKeeper::dropAccessToken()
+{
+    m_resetting = true;
+    m_authentication->dropAccessToken();
+    m_resetting = false;
+}
+
+bool LoginKeeper::credentialsHeld() const
+{
+    if (m_authentication->credentials().login.isEmpty())
+        return false;
+    return !m_connection.passwordHeld || m_connection.passwordHeld();
 }
 
 void LoginKeeper::onStateChanged(DeviceAuthenticationState::Value state)
@@ -64,9 +80,10 @@ void LoginKeeper::onStateChanged(DeviceAuthenticationState::Value state)
             loginAfter(m_connection.retryInterval());
             break;
         case http::AuthFailure::Refused:
-            // A refused refresh token is a refused token: the credentials may still be good.
+            // A refused refresh token is a refused token: the credentials may still be good, where
+            // there are any (a login without a password would only be refused in turn).
             // Refused credentials only the operator can mend.
-            if (!m_authentication->tokens().refreshToken.value.isEmpty()) {
+            if (!m_authentication->tokens().refreshToken.value.isEmpty() && credentialsHeld()) {
                 m_owed = true;
                 m_resetFirst = true;
                 loginAfter(std::chrono::milliseconds(0));
@@ -108,8 +125,9 @@ void LoginKeeper::loginIfDue()
         return;
     if (resetFirst)
         reset();
-    // Without a login name there is nothing to log in with: the state stays IDLE and says so.
-    if (m_authentication->credentials().login.isEmpty())
+    // Without a refresh token, nor a login name and password, there is nothing to log in with:
+    // the state stays IDLE and says so.
+    if (m_authentication->tokens().refreshToken.value.isEmpty() && !credentialsHeld())
         return;
     m_lastStart.start();
     m_authentication->start();

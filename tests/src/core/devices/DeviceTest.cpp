@@ -239,11 +239,12 @@ TEST(DeviceRecordTest, EnabledDeviceConnectsLogsInAndHandsOverTheToken)
     const int logins = service->loginCount();
     device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED);
     EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::IDLE);
-    EXPECT_TRUE(device.authentication().tokens().refreshToken.value.isEmpty());
+    EXPECT_TRUE(device.authentication().tokens().accessToken.value.isEmpty());
+    EXPECT_FALSE(device.authentication().tokens().refreshToken.value.isEmpty()) << "kept for the next login";
     EXPECT_FALSE(device.connection().isReadyForRequests());
 
     // The refused token owes the connection's requests again, and a new login follows by itself
-    // with the credentials: it makes the connection ready once more. More refusals of the same
+    // with the refresh token: it makes the connection ready once more. More refusals of the same
     // token while it is under way start no other.
     EXPECT_EQ(ready.count(), 1);
     device.connection().reportOperationResult("y", orvexcore::OperationResult::UNAUTHORIZED);
@@ -397,17 +398,28 @@ TEST(DeviceRecordTest, RefusalsInARowStartOneLoginPerRetryInterval)
     EXPECT_EQ(service->arrivals("login"), 4);
 }
 
-/// A device without a login name has nothing to log in with: a refused token leaves it IDLE.
-TEST(DeviceRecordTest, ARefusedTokenWithoutALoginNameStaysIdle)
+/// A device without a login name logs in again with the refresh token it holds; once that is
+/// refused too it has nothing to log in with, and no login with an empty login name follows.
+TEST(DeviceRecordTest, ARefusedTokenWithoutALoginNameTriesOnlyTheRefreshToken)
 {
     auto service = startDeviceService(zelttest::loopback::devices.address(5));
     Device device = Device::fromJson(deviceRecord("d", service->httpSettings(), true));
     ASSERT_TRUE(waitUntil([&] { return device.authentication().state() == DeviceAuthenticationState::SUCCESS; }));
     device.authentication().setCredentials({"", ""});
     device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED);
-    QTest::qWait(500);
-    EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::IDLE);
-    EXPECT_EQ(service->arrivals("login"), 1);
+    ASSERT_TRUE(waitUntil([&] { return service->arrivals("login") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return device.authentication().state() == DeviceAuthenticationState::SUCCESS; }));
+    EXPECT_EQ(service->passwordLogins(), 1) << "the new login came with the refresh token";
+
+    // The next login waits a retry interval after the one before.
+    service->revokeAllTokens();
+    device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED);
+    ASSERT_TRUE(waitUntil([&] { return device.authentication().state() == DeviceAuthenticationState::FAILURE; },
+                          device.connection().timings().retry * 4));
+    QTest::qWait(static_cast<int>(device.connection().timings().retry.count() * 3 / 2));
+    EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::FAILURE);
+    EXPECT_EQ(service->arrivals("login"), 3);
+    EXPECT_EQ(service->passwordLogins(), 1);
 }
 
 class DeviceRegistryTest : public ::testing::Test
