@@ -11,6 +11,8 @@ LoginKeeper::LoginKeeper(DeviceAuthentication* authentication, Connection connec
     , m_connection(std::move(connection))
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may fire a few per cent early: the retry interval is a lower bound.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &LoginKeeper::loginIfDue);
     connect(m_authentication, &DeviceAuthentication::stateChanged, this, &LoginKeeper::onStateChanged,
             Qt::DirectConnection);
@@ -117,10 +119,21 @@ void LoginKeeper::loginAfter(std::chrono::milliseconds notBefore)
 void LoginKeeper::loginIfDue()
 {
     m_timer.stop();
-    const bool resetFirst = std::exchange(m_resetFirst, false);
     if (!m_owed || m_authentication->state() == DeviceAuthenticationState::PROGRESS
-        || m_authentication->state() == DeviceAuthenticationState::SUCCESS)
+        || m_authentication->state() == DeviceAuthenticationState::SUCCESS) {
+        m_resetFirst = false;
         return;
+    }
+    // However the timer kept time, no login starts within a retry interval of the last one.
+    if (m_lastStart.isValid()) {
+        const std::chrono::milliseconds sinceStart(m_lastStart.elapsed());
+        const std::chrono::milliseconds retry = m_connection.retryInterval();
+        if (sinceStart < retry) {
+            m_timer.start(retry - sinceStart);
+            return;
+        }
+    }
+    const bool resetFirst = std::exchange(m_resetFirst, false);
     if (!m_connection.started())
         return;
     if (resetFirst)

@@ -331,7 +331,7 @@ TEST(DeviceRecordTest, FailedLoginsAreTriedAgainOnlyWhenAnotherTryMayPass)
             // Twelve retry intervals, as a minute is at the retry interval of the field.
             ASSERT_TRUE(waitUntil([&] { return attempts.size() >= 13; }, retry * 12 * 3));
             for (size_t i = 1; i < attempts.size(); ++i)
-                EXPECT_GE(attempts[i] - attempts[i - 1], retry.count() * 9 / 10) << "attempt " << i;
+                EXPECT_GE(attempts[i] - attempts[i - 1], retry.count() - 2) << "attempt " << i;
             EXPECT_LE(attempts[12] - attempts[0], retry.count() * 12 * 2) << "attempts slower than the retry interval";
             EXPECT_EQ(device.authentication().failure(),
                       c.fault == Fault::Unreachable ? http::AuthFailure::Unreachable : http::AuthFailure::ServerError);
@@ -392,7 +392,7 @@ TEST(DeviceRecordTest, RefusalsInARowStartOneLoginPerRetryInterval)
     }
     EXPECT_LT(starts[0], 500) << "the first login waits for nothing";
     for (size_t i = 1; i < starts.size(); ++i)
-        EXPECT_GE(starts[i] - starts[i - 1], retry.count() * 9 / 10) << "login " << i;
+        EXPECT_GE(starts[i] - starts[i - 1], retry.count() - 2) << "login " << i;
     QTest::qWait(static_cast<int>(retry.count()));
     EXPECT_EQ(starts.size(), 3u);
     EXPECT_EQ(service->arrivals("login"), 4);
@@ -420,6 +420,38 @@ TEST(DeviceRecordTest, ARefusedTokenWithoutALoginNameTriesOnlyTheRefreshToken)
     EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::FAILURE);
     EXPECT_EQ(service->arrivals("login"), 3);
     EXPECT_EQ(service->passwordLogins(), 1);
+}
+
+/// At the field's retry interval, logins that cannot reach the service start no sooner than a
+/// retry interval after the one before: an early timer must not shorten the wait.
+TEST(DeviceRecordTest, UnreachableLoginsStartNoSoonerThanTheRetryInterval)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress(zelttest::loopback::devices.address(4))));
+    const int closedPort = closed.serverPort();
+    closed.close();
+    const http::ConnectionSettings unreachable {zelttest::loopback::devices.address(4), closedPort};
+    QJsonObject record = deviceRecord("d", unreachable, false);
+    record.insert("auth_connection", json::toValue(unreachable));
+    Device device = Device::fromJson(record);
+    const std::chrono::milliseconds retry = device.connection().timings().retry;
+    ASSERT_EQ(retry, orvexcore::ConnectionTimings().retry);
+    std::vector<qint64> attempts;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&device.authentication(), &DeviceAuthentication::stateChanged, [&](LoginState state) {
+        if (state == LoginState::PROGRESS)
+            attempts.push_back(clock.elapsed());
+    });
+    device.connection().start();
+    device.authentication().start();
+    ASSERT_TRUE(waitUntil([&] { return attempts.size() >= 7; }, retry * 6 * 3));
+    // Each reading is rounded down to the millisecond and taken a moment after the login started.
+    for (size_t i = 1; i < attempts.size(); ++i)
+        EXPECT_GE(attempts[i] - attempts[i - 1], retry.count() - 2) << "attempt " << i;
+    EXPECT_EQ(device.authentication().failure(), http::AuthFailure::Unreachable);
+    device.connection().stop();
+    device.authentication().reset();
 }
 
 class DeviceRegistryTest : public ::testing::Test
