@@ -65,7 +65,9 @@ void keepArchiveLogin(DeviceAuthentication* archiveRestAuth, zelt::rest::HttpWsC
     auto* keeper = new orvexcore::LoginKeeper(
         archiveRestAuth,
         {[connection] { return connection ? connection->timings().retry : orvexcore::ConnectionTimings().retry; },
-         [connection] { return connection && connection->isStarted(); }});
+         [connection] { return connection && connection->isStarted(); },
+         // The storage keeps no password: one is held only once the operator typed it in this run.
+         [archiveRestAuth] { return !archiveRestAuth->credentials().password.isEmpty(); }});
     QObject::connect(archiveRestConnection, &zelt::rest::HttpWsConnection::tokenRejected, keeper,
                      &orvexcore::LoginKeeper::tokenRefused, Qt::DirectConnection);
 }

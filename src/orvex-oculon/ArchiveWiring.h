@@ -65,9 +65,10 @@ void wireArchiveConnection(const ArchiveConnection& archive, orvex::archive::fro
 void applyArchiveAccessTokens(orvexcore::DeviceAuthentication* archiveRestAuth,
                               zelt::rest::HttpWsConnection* archiveRestConnection);
 
-/// A request whose archive token the server refused drops the archive login, as the operator's
-/// reset does, and a new login follows with the credentials held in this run; a login that
-/// could not reach the server is tried again. Both at the connection's retry interval at most
+/// A request whose archive token the server refused drops that token and the archive login to
+/// IDLE, and a new login follows with the refresh token held; a refused refresh token falls back
+/// to login and password only once the operator typed a password in this run (the storage keeps
+/// none). A login that could not reach the server is tried again. Both at the connection's retry interval at most
 /// (orvexcore::LoginKeeper, a child of the login).
 void keepArchiveLogin(orvexcore::DeviceAuthentication* archiveRestAuth,
                       zelt::rest::HttpWsConnection* archiveRestConnection);

@@ -80,8 +80,8 @@ void Device::init()
         Qt::DirectConnection);
     // Only the token held now, refused by the service, drops the login: a request that went out
     // before the login answered carried none or an older one, and its 401 says nothing about the
-    // tokens held now. A new login follows by itself with the credentials held in this run (a
-    // child of the login, it ends with it, before the connection).
+    // tokens held now. A new login follows by itself with the refresh token, or the credentials
+    // held in this run (a child of the login, it ends with it, before the connection).
     QPointer<DeviceConnection> guardedConnection(connection);
     auto* keeper = new LoginKeeper(
         authentication,

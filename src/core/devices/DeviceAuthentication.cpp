@@ -80,6 +80,12 @@ void DeviceAuthentication::reset()
     setState(DeviceAuthenticationState::IDLE);
 }
 
+void DeviceAuthentication::dropAccessToken()
+{
+    http::resetToken(m_tokens.accessToken);
+    setState(DeviceAuthenticationState::IDLE);
+}
+
 bool DeviceAuthentication::setState(State state)
 {
     if (state == m_state)

@@ -39,6 +39,9 @@ public slots:
     void restart();
     /// Forgets both tokens and goes back to IDLE.
     void reset();
+    /// Forgets the access token only and goes back to IDLE: the service refused it, while the
+    /// refresh token may still bring a new one without the password.
+    void dropAccessToken();
 
 signals:
     void stateChanged(orvexcore::DeviceAuthenticationState::Value state);

@@ -11,6 +11,8 @@ LoginKeeper::LoginKeeper(DeviceAuthentication* authentication, Connection connec
     , m_connection(std::move(connection))
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may fire a few per cent early: the retry interval is a lower bound.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &LoginKeeper::loginIfDue);
     connect(m_authentication, &DeviceAuthentication::stateChanged, this, &LoginKeeper::onStateChanged,
             Qt::DirectConnection);
@@ -26,7 +28,9 @@ void LoginKeeper::tokenRefused()
     if (state == DeviceAuthenticationState::PROGRESS
         || (state == DeviceAuthenticationState::FAILURE && m_authentication->failure() == http::AuthFailure::Refused))
         return;
-    reset();
+    // Only the access token was refused: the refresh token, where one is held, brings a new one
+    // without the password (which a connection may not hold in this run).
+    dropAccessToken();
     m_owed = true;
     loginAfter(std::chrono::milliseconds(0));
 }
@@ -36,6 +40,20 @@ void LoginKeeper::reset()
     m_resetting = true;
     m_authentication->reset();
     m_resetting = false;
+}
+
+void LoginKeeper::dropAccessToken()
+{
+    m_resetting = true;
+    m_authentication->dropAccessToken();
+    m_resetting = false;
+}
+
+bool LoginKeeper::credentialsHeld() const
+{
+    if (m_authentication->credentials().login.isEmpty())
+        return false;
+    return !m_connection.passwordHeld || m_connection.passwordHeld();
 }
 
 void LoginKeeper::onStateChanged(DeviceAuthenticationState::Value state)
@@ -64,9 +82,10 @@ void LoginKeeper::onStateChanged(DeviceAuthenticationState::Value state)
             loginAfter(m_connection.retryInterval());
             break;
         case http::AuthFailure::Refused:
-            // A refused refresh token is a refused token: the credentials may still be good.
+            // A refused refresh token is a refused token: the credentials may still be good, where
+            // there are any (a login without a password would only be refused in turn).
             // Refused credentials only the operator can mend.
-            if (!m_authentication->tokens().refreshToken.value.isEmpty()) {
+            if (!m_authentication->tokens().refreshToken.value.isEmpty() && credentialsHeld()) {
                 m_owed = true;
                 m_resetFirst = true;
                 loginAfter(std::chrono::milliseconds(0));
@@ -100,16 +119,28 @@ void LoginKeeper::loginAfter(std::chrono::milliseconds notBefore)
 void LoginKeeper::loginIfDue()
 {
     m_timer.stop();
-    const bool resetFirst = std::exchange(m_resetFirst, false);
     if (!m_owed || m_authentication->state() == DeviceAuthenticationState::PROGRESS
-        || m_authentication->state() == DeviceAuthenticationState::SUCCESS)
+        || m_authentication->state() == DeviceAuthenticationState::SUCCESS) {
+        m_resetFirst = false;
         return;
+    }
+    // However the timer kept time, no login starts within a retry interval of the last one.
+    if (m_lastStart.isValid()) {
+        const std::chrono::milliseconds sinceStart(m_lastStart.elapsed());
+        const std::chrono::milliseconds retry = m_connection.retryInterval();
+        if (sinceStart < retry) {
+            m_timer.start(retry - sinceStart);
+            return;
+        }
+    }
+    const bool resetFirst = std::exchange(m_resetFirst, false);
     if (!m_connection.started())
         return;
     if (resetFirst)
         reset();
-    // Without a login name there is nothing to log in with: the state stays IDLE and says so.
-    if (m_authentication->credentials().login.isEmpty())
+    // Without a refresh token, nor a login name and password, there is nothing to log in with:
+    // the state stays IDLE and says so.
+    if (m_authentication->tokens().refreshToken.value.isEmpty() && !credentialsHeld())
         return;
     m_lastStart.start();
     m_authentication->start();

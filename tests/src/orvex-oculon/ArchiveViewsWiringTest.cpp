@@ -161,42 +161,165 @@ TEST_F(ArchiveAddressTest, TheVideoFollowsANewBroadcastAddress)
     EXPECT_EQ(video.url(), "rtsp://localhost:8554/archive");
 }
 
-/// A server that forgot its tokens refuses a search: the archive login drops to IDLE, as the
-/// settings' icons and the connection adapter show, logs in again by itself, and the next search
-/// succeeds without the operator's click.
-TEST_F(ArchiveAddressTest, ARefusedTokenLogsInAgainAndTheNextSearchSucceeds)
+/// The archive as a later start finds it: a server that asks a password, and the refresh token
+/// stored by the run before, in which the operator typed the password and logged in. This run
+/// holds no password (the storage never keeps one) and logs in at start-up with the stored token.
+class ArchiveStoredLoginTest : public ::testing::Test
 {
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            return connection->state() == ConnectionState::CONNECTED
-                && login->state() == DeviceAuthenticationState::SUCCESS;
-        },
-        20000));
-    orvex::archive::client::ProviderApiAdapter provider(archive.client.get());
-    const auto search = [&] {
+protected:
+    /// One run of the client: the archive's connection, login, storage and control as start-up
+    /// builds and wires them from the settings file.
+    struct Run
+    {
+        Run(const orvex::archive::core::Settings& defaults, const QString& path)
+        {
+            archive = oculon::makeArchiveConnection(defaults, path);
+            control = std::make_unique<archivefrontend::AuthConnectionQml>(
+                archive.connection.get(), archive.login.get(), archive.settings.connectOnStartup);
+            oculon::wireArchiveConnection(archive, control.get());
+        }
+        ~Run()
+        {
+            control.reset();
+            archive = {};
+        }
+
+        oculon::ArchiveConnection archive;
+        std::unique_ptr<archivefrontend::AuthConnectionQml> control;
+    };
+
+    void SetUp() override
+    {
+        FakeArchiveOptions options;
+        options.device.webSocketPort = 0;
+        options.password = QStringLiteral("archive-pass");
+        password = options.password;
+        server = std::make_unique<FakeArchive>(options);
+        server->start();
+        defaults = server->clientSettings();
+        defaults.connectOnStartup = true;
+        path = dir.filePath("archive.json");
+        {
+            Run before(defaults, path);
+            DeviceAuthentication* login = before.archive.login.get();
+            // The start-up login of a first run has no password yet: refused.
+            ASSERT_TRUE(spinUntil([&] { return login->state() == DeviceAuthenticationState::FAILURE; }, 20000));
+            before.control->setAuth({{"login", defaults.restEntry.login}, {"password", password}});
+            before.control->reauth();
+            ASSERT_TRUE(spinUntil([&] { return login->state() == DeviceAuthenticationState::SUCCESS; }, 20000));
+        }
+        passwordLogins = server->device().passwordLogins();
+        run = std::make_unique<Run>(defaults, path);
+        login = run->archive.login.get();
+        connection = run->archive.connection.get();
+        ASSERT_TRUE(login->credentials().password.isEmpty()) << "no password is kept from the run before";
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                return connection->state() == ConnectionState::CONNECTED
+                    && login->state() == DeviceAuthenticationState::SUCCESS;
+            },
+            20000));
+        ASSERT_EQ(server->device().passwordLogins(), passwordLogins) << "the start-up login uses the stored token";
+        provider = std::make_unique<orvex::archive::client::ProviderApiAdapter>(run->archive.client.get());
+        QObject::connect(run->control.get(), &archivefrontend::AuthConnectionQml::authenticationStateChanged,
+                         [this](DeviceAuthenticationState::Value state) { shown.push_back(state); });
+    }
+
+    void TearDown() override
+    {
+        provider.reset();
+        run.reset();
+        server.reset();
+        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    }
+
+    orvex::archive::core::Provider::ResultInfo<orvex::archive::core::TracksInfo> search()
+    {
         orvex::archive::core::TrackFilter filter;
         filter.offset = 0;
         filter.count = 5;
-        auto future = provider.findTracks(filter);
+        auto future = provider->findTracks(filter);
         EXPECT_TRUE(spinUntil([&] { return future.isFinished(); }, 20000));
         return future.resultCount() == 1
             ? future.result()
             : orvex::archive::core::Provider::ResultInfo<orvex::archive::core::TracksInfo>();
-    };
-    ASSERT_FALSE(search().error.has_value());
+    }
 
+    using DeviceAuthentication = orvexcore::DeviceAuthentication;
+
+    QTemporaryDir dir;
+    QString path;
+    QString password;
+    orvex::archive::core::Settings defaults;
+    std::unique_ptr<FakeArchive> server;
+    std::unique_ptr<Run> run;
+    DeviceAuthentication* login = nullptr;
+    zelt::rest::HttpWsConnection* connection = nullptr;
+    std::unique_ptr<orvex::archive::client::ProviderApiAdapter> provider;
+    int passwordLogins = 0;
+    /// The login states as the connection control announced them.
     std::vector<DeviceAuthenticationState::Value> shown;
-    QObject::connect(control.get(), &archivefrontend::AuthConnectionQml::authenticationStateChanged,
-                     [&](DeviceAuthenticationState::Value state) { shown.push_back(state); });
-    const int logins = archiveA->device().arrivals("login");
-    archiveA->device().revokeTokens();
+};
+
+/// A server that forgot its access tokens refuses a search: the archive login drops to IDLE, as
+/// the settings' icons and the connection adapter show, logs in again by itself with the refresh
+/// token it still holds (it has no password), and the next search succeeds without the
+/// operator's click.
+TEST_F(ArchiveStoredLoginTest, ARefusedTokenLogsInAgainWithTheRefreshTokenAndTheNextSearchSucceeds)
+{
+    ASSERT_FALSE(search().error.has_value());
+    const int logins = server->device().arrivals("login");
+    server->device().revokeTokens();
     EXPECT_TRUE(search().error.has_value()) << "the refused search fails";
-    ASSERT_TRUE(spinUntil([&] { return login->state() == DeviceAuthenticationState::SUCCESS; }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return !shown.empty() && login->state() != DeviceAuthenticationState::IDLE
+                                    && login->state() != DeviceAuthenticationState::PROGRESS; },
+                          20000));
+    EXPECT_EQ(login->state(), DeviceAuthenticationState::SUCCESS);
     EXPECT_EQ(shown,
               (std::vector<DeviceAuthenticationState::Value> {DeviceAuthenticationState::IDLE,
                                                               DeviceAuthenticationState::PROGRESS,
                                                               DeviceAuthenticationState::SUCCESS}));
-    EXPECT_EQ(archiveA->device().arrivals("login"), logins + 1);
+    EXPECT_EQ(server->device().arrivals("login"), logins + 1);
+    EXPECT_EQ(server->device().passwordLogins(), passwordLogins) << "no login with a password this run lacks";
+    const auto again = search();
+    EXPECT_FALSE(again.error.has_value());
+    EXPECT_EQ(again.data.tracks.size(), 5);
+}
+
+/// A server that forgot every token, the refresh token too: the refresh-token login is refused,
+/// and with no password typed in this run no login with login and password follows, however
+/// many searches are refused; the login shows the failure until the operator acts.
+TEST_F(ArchiveStoredLoginTest, AllTokensRefusedWithoutAPasswordEndTheLoginWithoutAPasswordLogin)
+{
+    ASSERT_FALSE(search().error.has_value());
+    const int logins = server->device().arrivals("login");
+    server->device().revokeAllTokens();
+    EXPECT_TRUE(search().error.has_value());
+    ASSERT_TRUE(spinUntil([&] { return login->state() == DeviceAuthenticationState::FAILURE; }, 20000));
+    EXPECT_TRUE(search().error.has_value());
+    // A fallback to the password would come within a retry interval of the refused login.
+    const auto retry = connection->timings().retry;
+    EXPECT_FALSE(spinUntil([&] { return server->device().passwordLogins() != passwordLogins; },
+                           static_cast<int>(retry.count()) * 2))
+        << "a login with an empty password reached the archive";
+    EXPECT_EQ(server->device().arrivals("login"), logins + 1) << "only the refresh token was tried";
+    EXPECT_EQ(login->state(), DeviceAuthenticationState::FAILURE);
+    EXPECT_EQ(shown,
+              (std::vector<DeviceAuthenticationState::Value> {DeviceAuthenticationState::IDLE,
+                                                              DeviceAuthenticationState::PROGRESS,
+                                                              DeviceAuthenticationState::FAILURE}));
+}
+
+/// The same, once the operator has typed the password in this run: the refused refresh token
+/// falls back to login and password, and searches succeed again without a click.
+TEST_F(ArchiveStoredLoginTest, AllTokensRefusedFallBackToAPasswordTypedInThisRun)
+{
+    run->control->setAuth({{"login", defaults.restEntry.login}, {"password", password}});
+    ASSERT_FALSE(search().error.has_value());
+    server->device().revokeAllTokens();
+    EXPECT_TRUE(search().error.has_value());
+    ASSERT_TRUE(spinUntil([&] { return server->device().passwordLogins() == passwordLogins + 1; }, 30000));
+    ASSERT_TRUE(spinUntil([&] { return login->state() == DeviceAuthenticationState::SUCCESS; }, 20000));
     const auto again = search();
     EXPECT_FALSE(again.error.has_value());
     EXPECT_EQ(again.data.tracks.size(), 5);

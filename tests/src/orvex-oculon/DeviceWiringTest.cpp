@@ -180,7 +180,7 @@ TEST_F(DeviceWiringTest, ConnectedAndLoggedInDevicesAdoptTheServiceIdAndLoadThei
     EXPECT_EQ(idChanges.size(), 1) << "the repeated id changes nothing";
 
     // A service that forgot its tokens refuses the requests of the next connection. The refused
-    // token drops the login, a new one follows by itself at once, with the credentials, and the
+    // token drops the login, a new one follows by itself at once, with the refresh token, and the
     // requests go out again with its token. The states are recorded as they are announced: they
     // move on before a poll would see them.
     services[0]->revokeTokens();

@@ -62,6 +62,7 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
     http::AuthTokens authenticate(const http::Credentials& credentials) override
     {
         std::lock_guard<std::mutex> lock(mutex);
+        ++passwordLogins;
         const auto found = credentialsTable.find(credentials.login);
         if (found == credentialsTable.end() || found->second != credentials.password)
             refuse(http::HttpCode::Unauthorized, "Wrong login or password");
@@ -206,6 +207,7 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
     QMap<QString, int> arrived;
     QList<RawRequest> raw;
     int logins = 0;
+    int passwordLogins = 0;
 };
 
 FakeDevice::FakeDevice(FakeDeviceOptions options, QObject* parent)
@@ -380,6 +382,19 @@ void FakeDevice::revokeTokens()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->accessTokens.clear();
+}
+
+void FakeDevice::revokeAllTokens()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->accessTokens.clear();
+    d->refreshTokens.clear();
+}
+
+int FakeDevice::passwordLogins() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->passwordLogins;
 }
 
 void FakeDevice::push(const QJsonObject& object)

@@ -112,6 +112,10 @@ public:
     int loginCount() const;
     /// Every access token issued stops being valid (the next request gets 401).
     void revokeTokens();
+    /// Every token issued, refresh tokens included, stops being valid.
+    void revokeAllTokens();
+    /// Logins that came with a login name and password (Basic), accepted or not, so far.
+    int passwordLogins() const;
 
     /// Pushes \a object to every WebSocket peer as it is.
     void push(const QJsonObject& object);

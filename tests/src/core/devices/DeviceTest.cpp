@@ -239,11 +239,12 @@ TEST(DeviceRecordTest, EnabledDeviceConnectsLogsInAndHandsOverTheToken)
     const int logins = service->loginCount();
     device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED);
     EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::IDLE);
-    EXPECT_TRUE(device.authentication().tokens().refreshToken.value.isEmpty());
+    EXPECT_TRUE(device.authentication().tokens().accessToken.value.isEmpty());
+    EXPECT_FALSE(device.authentication().tokens().refreshToken.value.isEmpty()) << "kept for the next login";
     EXPECT_FALSE(device.connection().isReadyForRequests());
 
     // The refused token owes the connection's requests again, and a new login follows by itself
-    // with the credentials: it makes the connection ready once more. More refusals of the same
+    // with the refresh token: it makes the connection ready once more. More refusals of the same
     // token while it is under way start no other.
     EXPECT_EQ(ready.count(), 1);
     device.connection().reportOperationResult("y", orvexcore::OperationResult::UNAUTHORIZED);
@@ -330,7 +331,7 @@ TEST(DeviceRecordTest, FailedLoginsAreTriedAgainOnlyWhenAnotherTryMayPass)
             // Twelve retry intervals, as a minute is at the retry interval of the field.
             ASSERT_TRUE(waitUntil([&] { return attempts.size() >= 13; }, retry * 12 * 3));
             for (size_t i = 1; i < attempts.size(); ++i)
-                EXPECT_GE(attempts[i] - attempts[i - 1], retry.count() * 9 / 10) << "attempt " << i;
+                EXPECT_GE(attempts[i] - attempts[i - 1], retry.count() - 2) << "attempt " << i;
             EXPECT_LE(attempts[12] - attempts[0], retry.count() * 12 * 2) << "attempts slower than the retry interval";
             EXPECT_EQ(device.authentication().failure(),
                       c.fault == Fault::Unreachable ? http::AuthFailure::Unreachable : http::AuthFailure::ServerError);
@@ -391,23 +392,66 @@ TEST(DeviceRecordTest, RefusalsInARowStartOneLoginPerRetryInterval)
     }
     EXPECT_LT(starts[0], 500) << "the first login waits for nothing";
     for (size_t i = 1; i < starts.size(); ++i)
-        EXPECT_GE(starts[i] - starts[i - 1], retry.count() * 9 / 10) << "login " << i;
+        EXPECT_GE(starts[i] - starts[i - 1], retry.count() - 2) << "login " << i;
     QTest::qWait(static_cast<int>(retry.count()));
     EXPECT_EQ(starts.size(), 3u);
     EXPECT_EQ(service->arrivals("login"), 4);
 }
 
-/// A device without a login name has nothing to log in with: a refused token leaves it IDLE.
-TEST(DeviceRecordTest, ARefusedTokenWithoutALoginNameStaysIdle)
+/// A device without a login name logs in again with the refresh token it holds; once that is
+/// refused too it has nothing to log in with, and no login with an empty login name follows.
+TEST(DeviceRecordTest, ARefusedTokenWithoutALoginNameTriesOnlyTheRefreshToken)
 {
     auto service = startDeviceService(zelttest::loopback::devices.address(5));
     Device device = Device::fromJson(deviceRecord("d", service->httpSettings(), true));
     ASSERT_TRUE(waitUntil([&] { return device.authentication().state() == DeviceAuthenticationState::SUCCESS; }));
     device.authentication().setCredentials({"", ""});
     device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED);
-    QTest::qWait(500);
-    EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::IDLE);
-    EXPECT_EQ(service->arrivals("login"), 1);
+    ASSERT_TRUE(waitUntil([&] { return service->arrivals("login") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return device.authentication().state() == DeviceAuthenticationState::SUCCESS; }));
+    EXPECT_EQ(service->passwordLogins(), 1) << "the new login came with the refresh token";
+
+    // The next login waits a retry interval after the one before.
+    service->revokeAllTokens();
+    device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED);
+    ASSERT_TRUE(waitUntil([&] { return device.authentication().state() == DeviceAuthenticationState::FAILURE; },
+                          device.connection().timings().retry * 4));
+    QTest::qWait(static_cast<int>(device.connection().timings().retry.count() * 3 / 2));
+    EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::FAILURE);
+    EXPECT_EQ(service->arrivals("login"), 3);
+    EXPECT_EQ(service->passwordLogins(), 1);
+}
+
+/// At the field's retry interval, logins that cannot reach the service start no sooner than a
+/// retry interval after the one before: an early timer must not shorten the wait.
+TEST(DeviceRecordTest, UnreachableLoginsStartNoSoonerThanTheRetryInterval)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress(zelttest::loopback::devices.address(4))));
+    const int closedPort = closed.serverPort();
+    closed.close();
+    const http::ConnectionSettings unreachable {zelttest::loopback::devices.address(4), closedPort};
+    QJsonObject record = deviceRecord("d", unreachable, false);
+    record.insert("auth_connection", json::toValue(unreachable));
+    Device device = Device::fromJson(record);
+    const std::chrono::milliseconds retry = device.connection().timings().retry;
+    ASSERT_EQ(retry, orvexcore::ConnectionTimings().retry);
+    std::vector<qint64> attempts;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&device.authentication(), &DeviceAuthentication::stateChanged, [&](LoginState state) {
+        if (state == LoginState::PROGRESS)
+            attempts.push_back(clock.elapsed());
+    });
+    device.connection().start();
+    device.authentication().start();
+    ASSERT_TRUE(waitUntil([&] { return attempts.size() >= 7; }, retry * 6 * 3));
+    // Each reading is rounded down to the millisecond and taken a moment after the login started.
+    for (size_t i = 1; i < attempts.size(); ++i)
+        EXPECT_GE(attempts[i] - attempts[i - 1], retry.count() - 2) << "attempt " << i;
+    EXPECT_EQ(device.authentication().failure(), http::AuthFailure::Unreachable);
+    device.connection().stop();
+    device.authentication().reset();
 }
 
 class DeviceRegistryTest : public ::testing::Test
