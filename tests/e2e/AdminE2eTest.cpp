@@ -143,8 +143,16 @@ TEST_F(AdminE2eTest, ImageUploadsWholeAndServiceLogArrivesInTheChosenFolder)
               (QStringList {"load_image 0", "load_image 1048576", "load_image 2097152", "load_image 3145728"}));
     ASSERT_TRUE(waitForLog("'Load image' on device 'sim-device-1' operation completed", 20000));
     settledGrab("image_uploaded");
-    // The status dialog tells the success and goes by itself.
-    QTest::qWait(2500);
+    // The status dialog tells the success and goes by itself. While it is open, the settings
+    // dialog behind it is dimmed and the bright panel down the window's centre is the status
+    // dialog's short one; once it has gone, the settings dialog is bright again over its whole
+    // height, and a click reaches the page.
+    const auto pageUncovered = [&] {
+        const QRect found = settingsDialog(look(), window);
+        return found.height() >= dialog.height() * 9 / 10;
+    };
+    ASSERT_TRUE(waitUntil(pageUncovered, 30000, 100)) << "the status dialog did not go";
+    settledGrab("status_dialog_gone");
 
     // "Logs" asks the agent to prepare the log; the folder chooser opens for its target.
     scroll(dialog.center() + QPoint(0, 100), 10);

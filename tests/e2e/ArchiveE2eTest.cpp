@@ -6,6 +6,8 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace zelttest::e2e {
 
 namespace {
@@ -80,19 +82,25 @@ TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAn
     // With the sidebar closed, the tracks the server plays come and go over the map.
     ASSERT_FALSE(clickAndSettle(origin + sidebarClose, "archive_map", sidebar).isNull());
     const QRect map = QRect(origin, QSize(1024, 690)).adjusted(0, 60, -120, 0);
-    QVector<QImage> shots;
+    // Grabs go on until one has shown a target and the map has changed between grabs twice.
+    QImage previous;
+    int grabs = 0;
     int withTargets = 0;
-    for (int i = 0; i < 12; ++i) {
-        shots.append(grab(QStringLiteral("archive_playing_%1").arg(i)));
-        if (targetPixels(shots.last(), map) > 0)
-            ++withTargets;
-        QTest::qWait(250);
-    }
-    EXPECT_GT(withTargets, 0) << "no target on the archive map while playing";
     int changes = 0;
-    for (int i = 1; i < shots.size(); ++i)
-        changes += sameArea(shots.at(i - 1), shots.at(i), map) ? 0 : 1;
-    EXPECT_GT(changes, 1) << "the archive map stood still while playing";
+    waitUntil(
+        [&] {
+            // The first twelve grabs are kept, then the last one.
+            const QImage shot = grab(QStringLiteral("archive_playing_%1").arg(std::min(grabs++, 12)));
+            if (targetPixels(shot, map) > 0)
+                ++withTargets;
+            if (!previous.isNull() && !sameArea(previous, shot, map))
+                ++changes;
+            previous = shot;
+            return withTargets > 0 && changes > 1;
+        },
+        30000, 250);
+    EXPECT_GT(withTargets, 0) << "no target on the archive map while playing (" << grabs << " grabs)";
+    EXPECT_GT(changes, 1) << "the archive map stood still while playing (" << grabs << " grabs)";
 
     // The recorded video plays in the camera video player: a picture, and one that moves.
     ASSERT_TRUE(click(origin + cameraButton));

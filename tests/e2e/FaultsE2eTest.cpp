@@ -233,12 +233,19 @@ TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetsMo
     ASSERT_TRUE(restartSite(*site));
     ASSERT_TRUE(waitForLog("state set to CONNECTED", 60000, restartedAt)) << clientLog().toStdString();
     ASSERT_TRUE(waitForLog("Device track", 30000, restartedAt)) << clientLog().toStdString();
-    QTest::qWait(1500);
-    const QImage first = grab("service_back_1");
-    QTest::qWait(2000);
-    const QImage second = grab("service_back_2");
-    EXPECT_GT(strongPixels(first, map), 100) << "no targets after the restart";
-    EXPECT_GT(changedPixels(first, second, map), 50) << "the targets do not move again";
+    // The targets come back on the map, then move there.
+    QImage first;
+    int back = 0;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            first = grab("service_back_1");
+            return (back = strongPixels(first, map)) > 100;
+        },
+        30000, 500))
+        << "no targets after the restart: " << back << " coloured pixels";
+    int moved = 0;
+    EXPECT_TRUE(waitUntil([&] { return (moved = changedPixels(first, grab("service_back_2"), map)) > 50; }, 30000, 500))
+        << "the targets do not move again: " << moved << " pixels changed";
 
     // -- The radar page shows the radar's values again, with no click on LOG IN: the login the
     // restarted service refused was made again by itself. --

@@ -10,6 +10,7 @@
 #include <json/JsonComposer>
 
 #include <QJsonDocument>
+#include <QLineF>
 
 #include <gtest/gtest.h>
 
@@ -68,40 +69,62 @@ TEST_F(TracksE2eTest, TargetsShowWhereTheyAreWithTheirTracksAndLeave)
 
     ASSERT_TRUE(startClient());
     ASSERT_TRUE(waitForLog("Device track 11 appeared", 30000)) << clientLog().toStdString();
-    QTest::qWait(1500);
-    const QImage moving = grab("targets_moving");
-    ASSERT_FALSE(moving.isNull());
 
     // The map's centre on the screen is the marker zone's centre; the zone's size on the screen
     // is its size in Web Mercator at the view's zoom, so the projection below is the map's.
+    QImage moving;
     QRect zone;
-    const int zonePixels = pixelsOfHue(moving, markerZoneColor, 0.15, QRect(), &zone);
+    int zonePixels = 0;
+    QPointF centre;
+    auto onScreen
+        = [&](const QGeoCoordinate& coord) { return mercatorScreenPoint(coord, sceneCentre, viewZoom, centre); };
+    // While it flies, the drone is somewhere on its way, drawn in its own red: grabs until the
+    // zone and the drone show (the drone leaves six seconds after it came).
+    QRectF droneWay;
+    int droneSeen = 0;
+    waitUntil(
+        [&] {
+            moving = grab("targets_moving");
+            zone = QRect();
+            droneSeen = 0;
+            zonePixels = pixelsOfHue(moving, markerZoneColor, 0.15, QRect(), &zone);
+            if (zonePixels <= 100)
+                return false;
+            centre = QRectF(zone).center();
+            droneWay = QRectF(onScreen(drone.at(0)), onScreen(drone.at(drone.steps - 1))).normalized();
+            colourCentroid(moving, droneRed, 30, &droneSeen, droneWay.adjusted(-12, -12, 12, 12).toAlignedRect());
+            return droneSeen > 20;
+        },
+        20000, 250);
+    ASSERT_FALSE(moving.isNull());
     ASSERT_GT(zonePixels, 100) << "no marker zone on the map";
-    const QPointF centre = QRectF(zone).center();
     const QPointF corner = mercatorScreenPoint(
         QGeoCoordinate(sceneCentre.latitude() + markerHalfSide, sceneCentre.longitude() + markerHalfSide), sceneCentre,
         viewZoom, centre);
     EXPECT_NEAR(zone.width() / 2.0, corner.x() - centre.x(), 3) << "zone width on the screen";
     EXPECT_NEAR(zone.height() / 2.0, centre.y() - corner.y(), 3) << "zone height on the screen";
-    auto onScreen
-        = [&](const QGeoCoordinate& coord) { return mercatorScreenPoint(coord, sceneCentre, viewZoom, centre); };
-
-    // While it flies, the drone is somewhere on its way, drawn in its own red.
-    QRectF droneWay = QRectF(onScreen(drone.at(0)), onScreen(drone.at(drone.steps - 1))).normalized();
-    int droneSeen = 0;
-    colourCentroid(moving, droneRed, 30, &droneSeen, droneWay.adjusted(-12, -12, 12, 12).toAlignedRect());
     EXPECT_GT(droneSeen, 20) << "no drone on its way";
 
     // Once the drone has left and the car has stopped, the car's icon is where its last point
     // projects, its green radar track behind it; nothing of the drone is left.
     ASSERT_TRUE(waitForLog("Device track 11 removed", 30000)) << clientLog().toStdString();
-    QTest::qWait(1500);
-    const QImage settled = grab("targets_settled");
-    ASSERT_FALSE(settled.isNull());
+    // Grabs until the drone has gone from the screen and the car's icon stands at its last point.
     const QPointF carAt = onScreen(car.at(car.steps));
+    const QRect droneArea = droneWay.adjusted(-12, -12, 12, 12).toAlignedRect();
+    QImage settled;
     int carPixels = 0;
-    const QPointF carFound = colourCentroid(settled, carBlue, 30, &carPixels,
-                                            QRectF(carAt - QPointF(20, 20), QSizeF(40, 40)).toAlignedRect());
+    QPointF carFound;
+    int droneLeft = 0;
+    waitUntil(
+        [&] {
+            settled = grab("targets_settled");
+            carFound = colourCentroid(settled, carBlue, 30, &carPixels,
+                                      QRectF(carAt - QPointF(20, 20), QSizeF(40, 40)).toAlignedRect());
+            colourCentroid(settled, droneRed, 30, &droneLeft, droneArea);
+            return droneLeft == 0 && carPixels > 20 && QLineF(carFound, carAt).length() <= 3;
+        },
+        20000, 250);
+    ASSERT_FALSE(settled.isNull());
     ASSERT_GT(carPixels, 20) << "no car icon near " << carAt.x() << "," << carAt.y();
     EXPECT_NEAR(carFound.x(), carAt.x(), 3);
     EXPECT_NEAR(carFound.y(), carAt.y(), 3);
@@ -113,8 +136,6 @@ TEST_F(TracksE2eTest, TargetsShowWhereTheyAreWithTheirTracksAndLeave)
     }
     EXPECT_EQ(pixelsNear(settled, onScreen(car.at(0)) + QPointF(0, 30), 3, radarTrackGreen, 60), 0)
         << "a track south of the car's first point";
-    int droneLeft = 0;
-    colourCentroid(settled, droneRed, 30, &droneLeft, droneWay.adjusted(-12, -12, 12, 12).toAlignedRect());
     EXPECT_EQ(droneLeft, 0) << "the drone is still drawn";
     EXPECT_EQ(pixelsNear(settled, onScreen(drone.at(15)), 3, radarTrackGreen, 60), 0) << "the drone's track is left";
 }
@@ -177,8 +198,11 @@ TEST_F(TracksE2eTest, SimulatedTargetsShowWhereTheSiteHasThem)
     const QRect window = mainWindowGeometry();
     ASSERT_TRUE(window.isValid());
     ASSERT_TRUE(waitForLog("Device track", 30000)) << clientLog().toStdString();
-    // Long enough for every track to have a few seconds behind it.
-    QTest::qWait(6000);
+    // The site records its ticks from its start on; thirty more since the client's first track
+    // (six seconds at five a second) give every track a few seconds behind it.
+    const int ticksAtFirstTrack = recordedTicks(site->record()).size();
+    ASSERT_TRUE(waitUntil([&] { return recordedTicks(site->record()).size() >= ticksAtFirstTrack + 30; }, 60000, 250))
+        << "the site stopped pushing";
     const QImage shot = grab("site_targets");
     const QVector<QVector<RecordedTarget>> ticks = recordedTicks(site->record());
     ASSERT_GT(ticks.size(), 30) << "too short a record";

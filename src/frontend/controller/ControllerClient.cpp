@@ -254,13 +254,21 @@ void ControllerClient::updateClients(const DeviceId& id, const http::ConnectionS
     if (m_hosts[id] == networkSettings.host)
         return;
     m_hosts[id] = networkSettings.host;
-    std::shared_ptr<http::HttpClient> mainClient = known->second;
-    std::shared_ptr<http::HttpClient> breakClientOfId = m_breakClients[id];
+    // The cancellation is a call of the break client, and its handler is destroyed with the call:
+    // a handler that held a share of the client would, as the last one, destroy the client, and
+    // with it the call, while the call is being destroyed. The maps own the clients; a client they
+    // dropped in the meantime needs no new address.
+    const std::weak_ptr<http::HttpClient> mainClient = known->second;
+    const std::weak_ptr<http::HttpClient> breakClientOfId = m_breakClients[id];
     cancelCurrentOperation(id, [mainClient, breakClientOfId, main, breakAddress, connectionTimeout] {
-        mainClient->setSettings(main);
-        mainClient->setConnectionTimeout(connectionTimeout);
-        breakClientOfId->setSettings(breakAddress);
-        breakClientOfId->setConnectionTimeout(connectionTimeout);
+        if (const std::shared_ptr<http::HttpClient> client = mainClient.lock()) {
+            client->setSettings(main);
+            client->setConnectionTimeout(connectionTimeout);
+        }
+        if (const std::shared_ptr<http::HttpClient> client = breakClientOfId.lock()) {
+            client->setSettings(breakAddress);
+            client->setConnectionTimeout(connectionTimeout);
+        }
     });
 }
 

@@ -1,5 +1,8 @@
 #include <zeltgst/RtspProtocols>
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 using zelt::gst::RtspProtocols;
@@ -61,8 +64,11 @@ TEST(RtspProtocols, GstValueKeepsOnlyTheTransportBits)
     EXPECT_EQ(RtspProtocols::protocolsToGst({}), 0);
 }
 
-TEST(RtspProtocols, GstInitRemovesItsOwnOptions)
+// Run by GstInitRemovesItsOwnOptions in a child of its own.
+TEST(RtspProtocols, ChildGstInitRemovesItsOwnOptions)
 {
+    if (qEnvironmentVariableIsEmpty("ZELT_GST_INIT_CHILD"))
+        GTEST_SKIP() << "runs only as the child of GstInitRemovesItsOwnOptions";
     char program[] = "program";
     char gstOption[] = "--gst-disable-registry-update";
     char other[] = "--other";
@@ -72,4 +78,27 @@ TEST(RtspProtocols, GstInitRemovesItsOwnOptions)
     ASSERT_EQ(argc, 2);
     EXPECT_STREQ(argv[0], "program");
     EXPECT_STREQ(argv[1], "--other");
+}
+
+// GStreamer reads its options only in the first initialisation of a process, so an earlier test in
+// the same process (a shuffled or repeated run) would leave them in place: the initialisation runs
+// in a process that has made none before.
+TEST(RtspProtocols, GstInitRemovesItsOwnOptions)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZELT_GST_INIT_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=RtspProtocols.ChildGstInitRemovesItsOwnOptions")});
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        ADD_FAILURE() << "the child did not end in time";
+    }
+    const std::string output = QString::fromUtf8(child.readAll()).toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }

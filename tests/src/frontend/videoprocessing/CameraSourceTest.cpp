@@ -4,6 +4,8 @@
 #include "RecordingSurface.h"
 
 #include <QAbstractVideoSurface>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QVideoSurfaceFormat>
 
@@ -62,8 +64,11 @@ TEST(CameraSourceTest, ClearingTheSurfaceAsksForRemovalEachTime)
     EXPECT_EQ(source.videoSurface(), nullptr);
 }
 
-TEST(CameraSourceTest, AFailingSurfaceLogsOnceAMinute)
+// Run by AFailingSurfaceLogsOnceAMinute in a child of its own.
+TEST(CameraSourceTest, ChildLogsAFailingSurfaceOnceAMinute)
 {
+    if (qEnvironmentVariableIsEmpty("ZELT_SURFACE_ERRORS_CHILD"))
+        GTEST_SKIP() << "runs only as the child of AFailingSurfaceLogsOnceAMinute";
     zelttest::LogCapture log;
     CameraSource source(nullptr);
     RecordingSurface surface;
@@ -77,4 +82,27 @@ TEST(CameraSourceTest, AFailingSurfaceLogsOnceAMinute)
     EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
                             [](const std::string& m) { return m.rfind("Video surface present error: ", 0) == 0; }),
               1);
+}
+
+// The once-a-minute limits of the surface's error lines hold for the whole process, so an earlier
+// test in the same process (a shuffled or repeated run) may have used this minute's lines: the
+// failing surface runs in a process that has logged nothing before.
+TEST(CameraSourceTest, AFailingSurfaceLogsOnceAMinute)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZELT_SURFACE_ERRORS_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=CameraSourceTest.ChildLogsAFailingSurfaceOnceAMinute")});
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        ADD_FAILURE() << "the child did not end in time";
+    }
+    const std::string output = QString::fromUtf8(child.readAll()).toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
