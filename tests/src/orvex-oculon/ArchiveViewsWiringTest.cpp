@@ -353,6 +353,25 @@ protected:
         EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
     }
 
+    /// Logs in to the fake archive and connects; true once both are up, as queries go out with
+    /// the access token.
+    bool logIn()
+    {
+        archive->device().acceptCredentials("archivist", "");
+        login = std::make_unique<orvexcore::DeviceAuthentication>(archive->httpSettings(),
+                                                                  http::Credentials {"archivist", ""},
+                                                                  http::Token(), "Archive");
+        oculon::applyArchiveAccessTokens(login.get(), connection.get());
+        login->start();
+        connection->restart();
+        return spinUntil(
+            [&] {
+                return connection->state() == ConnectionState::CONNECTED
+                    && login->state() == DeviceAuthenticationState::SUCCESS;
+            },
+            20000);
+    }
+
     void publish()
     {
         engine = std::make_unique<QQmlEngine>();
@@ -370,6 +389,7 @@ protected:
     std::unique_ptr<FakeArchive> archive;
     std::unique_ptr<zelt::rest::HttpWsConnection> connection;
     std::unique_ptr<zelt::rest::HttpWsClient> client;
+    std::unique_ptr<orvexcore::DeviceAuthentication> login;
     std::unique_ptr<orvex::archive::client::ProviderApiAdapter> provider;
     std::shared_ptr<oculon::ArchivePreferencesHolder> holder;
     std::unique_ptr<QQmlEngine> engine;
@@ -434,18 +454,7 @@ TEST_F(ArchiveTracksWiringTest, PublishesAndSearchesTheFakeArchive)
     EXPECT_EQ(tracks.searchStore->parent(), nullptr);
     EXPECT_EQ(tracks.broadcastStore->parent(), nullptr);
 
-    archive->device().acceptCredentials("archivist", "");
-    orvexcore::DeviceAuthentication login(archive->httpSettings(), {"archivist", ""}, http::Token(), "Archive");
-    oculon::applyArchiveAccessTokens(&login, connection.get());
-    login.start();
-    connection->restart();
-    // Queries go out with the access token: both the link and the login must be up.
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            return connection->state() == ConnectionState::CONNECTED
-                && login.state() == DeviceAuthenticationState::SUCCESS;
-        },
-        20000));
+    ASSERT_TRUE(logIn());
     tracks.search->setTracksChunkSize(20);
     tracks.search->setObjectClasses({});
     tracks.search->setAlarmLevels({});
@@ -462,17 +471,7 @@ TEST_F(ArchiveTracksWiringTest, PlayedTracksComeAndGoInTheBroadcastStore)
 {
     publish();
     LogCapture log;
-    archive->device().acceptCredentials("archivist", "");
-    orvexcore::DeviceAuthentication login(archive->httpSettings(), {"archivist", ""}, http::Token(), "Archive");
-    oculon::applyArchiveAccessTokens(&login, connection.get());
-    login.start();
-    connection->restart();
-    ASSERT_TRUE(spinUntil(
-        [&] {
-            return connection->state() == ConnectionState::CONNECTED
-                && login.state() == DeviceAuthenticationState::SUCCESS;
-        },
-        20000));
+    ASSERT_TRUE(logIn());
 
     const auto first = json::fromValue<orvexcore::Track>(archive->tracks().at(0));
     orvex::archive::client::PlayerApiAdapter adapter(client.get());
