@@ -53,6 +53,8 @@ public:
     /// replaces, or the text itself when there are none.
     QByteArray withoutReplacedMembers()
     {
+        // Valid or not, the text loses the members cut so far: each was whole and replaced
+        // before any fault, and without it the parser fails where and as it would with it.
         scan();
         if (m_cuts.empty())
             return m_text;
