@@ -1,6 +1,7 @@
 // Reading a 1 MB JSON document of nested records through the converter templates, against
 // QJsonDocument::fromJson of the same bytes alone; and the kit's reading of the bytes into an
-// object (with its scan for replaced members) against QJsonDocument::fromJson alone.
+// object (with its scan for replaced members) against QJsonDocument::fromJson alone, for that
+// document and for a 1 MB message whose replaced members nest 1,000 levels deep.
 #include <json/JsonComposer>
 #include <json/JsonParser>
 #include <json/JsonUtilities>
@@ -9,8 +10,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace jsonbench {
@@ -155,10 +161,69 @@ void ReadBytes_Baseline(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
 
+/// {"a":{"a":…"<padding>"…,"a":1},"a":0}, 1,000 levels deep and 1 MB long: at every level the
+/// first "a" holds the level below and a later "a" replaces it.
+const QByteArray& nestedReplacements()
+{
+    static const QByteArray bytes = [] {
+        const int depth = 1000;
+        QByteArray open;
+        QByteArray close;
+        for (int i = 0; i < depth; ++i)
+            open += R"({"a":)";
+        for (int i = depth - 1; i >= 0; --i)
+            close += R"(,"a":)" + QByteArray::number(i) + "}";
+        const int padding = 1024 * 1024 - int(open.size() + close.size()) - 2;
+        return open + '"' + QByteArray(padding, 'p') + '"' + close;
+    }();
+    return bytes;
+}
+
+/// The shortest of a few runs of \a action, in seconds.
+template<typename Action>
+double shortestRun(Action&& action)
+{
+    double shortest = std::numeric_limits<double>::max();
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        action();
+        shortest = std::min(shortest, clock.nsecsElapsed() * 1e-9);
+    }
+    return shortest;
+}
+
+void ReadNestedReplacements(benchmark::State& state)
+{
+    const QByteArray& bytes = nestedReplacements();
+    // However deep the replaced members, the reading stays within a few times the parser's own
+    // time: one pass over the text, then the parser.
+    const double reader = shortestRun([&bytes] { benchmark::DoNotOptimize(json::fromByteArray(bytes).size()); });
+    const double parser = shortestRun([&bytes] { benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes).isNull()); });
+    if (reader > 5 * parser) {
+        const std::string ratio = std::to_string(reader / parser);
+        state.SkipWithError(("reading took " + ratio + " times the parser's own time").c_str());
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(json::fromByteArray(bytes).size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+}
+
+void ReadNestedReplacements_Baseline(benchmark::State& state)
+{
+    const QByteArray& bytes = nestedReplacements();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes).object().size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+}
+
 } // namespace
 
 BENCHMARK(ReadBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadBytes_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadNestedReplacements)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadNestedReplacements_Baseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadThroughConverters)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadThroughConverters_Baseline)->Unit(benchmark::kMillisecond);
 

@@ -18,7 +18,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
+#include <limits>
+#include <optional>
 #include <unistd.h>
 
 using namespace zelttest;
@@ -167,10 +170,35 @@ TEST(JsonBytes, ParseAndSerialise)
     EXPECT_EQ(json::fromByteArray(indented), object);
 }
 
-TEST(JsonBytes, RepeatedNamesReadAsTheParserReadsThem)
+namespace {
+
+const QByteArray byteOrderMark = "\xef\xbb\xbf";
+
+/// The reader's error text for \a text, or none when it reads it.
+std::optional<QString> readError(const QByteArray& text)
 {
-    // The last member of a name wins, as with the parser alone, and invalid texts stay invalid.
-    const char* const texts[] = {
+    try {
+        json::fromByteArray(text);
+    } catch (const exception::json::InvalidJson& error) {
+        return errorItem<exception::json::Error>(error).value_or(QStringLiteral("(no error text)"));
+    }
+    return std::nullopt;
+}
+
+/// The parser's own error text for \a text, or none when it takes it.
+std::optional<QString> parserError(const QByteArray& text)
+{
+    QJsonParseError error;
+    QJsonDocument::fromJson(text, &error);
+    if (error.error == QJsonParseError::NoError)
+        return std::nullopt;
+    return error.errorString();
+}
+
+/// Texts with repeated names, valid and invalid.
+std::vector<QByteArray> repeatedNameTexts()
+{
+    static const char* const texts[] = {
         R"({"type":"tracks","a":{"x":1},"a":{"y":2}})",
         R"({"a":{"x":1}, "b":0 ,"a":[1,2] , "a":3})",
         R"({"a":[{"k":{},"k":{"deep":[1]}}],"a":{"n":{"m":1,"m":{}}},"z":{"m":[],"m":[2]}})",
@@ -187,14 +215,42 @@ TEST(JsonBytes, RepeatedNamesReadAsTheParserReadsThem)
         R"({"a":{"q\x":1},"a":3})",
         R"({"a":{},"a":1)",
         R"({"a":{}"a":1})",
+        // Invalid inside a replaced member, at some depth.
+        R"({"a":{"b":{"c":1},"b":[1,]},"a":2})",
+        R"({"a":{"b":{"c":{"d":[1 2]},"c":0},"b":0},"a":{"b":[]},"a":3})",
+        "{\"a\":\"\xc0\x80\",\"a\":1}",
+        "{\"a\":{\"b\":\"\xed\xa0\x80\"},\"a\":1}",
+        R"({"a":"\u12","a":1})",
+        R"({"a":1e,"a":1})",
+        R"({"a":1e999,"a":1})",
+        R"({"a":-,"a":1})",
+        R"({"a":nul,"a":1})",
+        R"({"a":[1],"a":2} x)",
+        R"({"a":[1],"a":2)",
+        // What the parser takes beyond the grammar: an unknown escape stands for the byte after
+        // the backslash (one of 0x80 or more for two code units of its own), numbers need no
+        // digit before or after the point, control characters and non-characters pass in strings.
+        R"({"a":"\q","a":1,"\q":2,"q":3})",
+        R"({"a":1.,"a":.5,"b":-.5,"b":0.1e2})",
+        "{\"a\":\"\x01\x7f\",\"a\":\"\xef\xbf\xbe\",\"\\\xc3\":1,\"\xc3\x83\":2}",
+        "{\"\\u00c3\":1,\"\\\xc3\":2,\"\xc3\x83\":3,\"\\\xc3\":4,\"\\ud7bf\\udfc3\":5}",
+        // A pair of escaped surrogates names the character that UTF-8 spells with four bytes.
+        "{\"\\ud800\\udc00\":1,\"\xf0\x90\x80\x80\":2}",
     };
-    std::vector<QByteArray> all(std::begin(texts), std::end(texts));
+    return std::vector<QByteArray>(std::begin(texts), std::end(texts));
+}
+
+} // namespace
+
+TEST(JsonBytes, RepeatedNamesReadAsTheParserReadsThem)
+{
+    // The last member of a name wins, as with the parser alone, and invalid texts stay invalid.
+    const std::vector<QByteArray> all = repeatedNameTexts();
     for (const QByteArray& text : all) {
         QJsonParseError error;
         const QJsonDocument expected = QJsonDocument::fromJson(text, &error);
         if (error.error != QJsonParseError::NoError) {
-            EXPECT_TRUE(expectThrow<exception::json::InvalidJson>([&text] { json::fromByteArray(text); }))
-                << text.constData();
+            EXPECT_EQ(readError(text), error.errorString()) << text.constData();
             continue;
         }
         EXPECT_EQ(json::fromByteArray(text), expected.object()) << text.constData();
@@ -297,6 +353,36 @@ Written withRepeats(int size, const QByteArray& name, const std::vector<std::pai
     return object(members);
 }
 
+/// 17 members, "k3" twice, first as a string, last as an object: the parser alone keeps the
+/// string.
+Written seventeenMembers()
+{
+    const Written empty = object({});
+    const Written four = object({{"", scalar("4")}});
+    const Written written = object({{"k0", empty},
+                                    {"1", empty},
+                                    {"2", empty},
+                                    {"k3", scalar(R"("")")},
+                                    {"k4", four},
+                                    {"k5", empty},
+                                    {"k", empty},
+                                    {"k9", empty},
+                                    {"10", object({{"", scalar("7")}})},
+                                    {"02", empty},
+                                    {"k3", four},
+                                    {"", four},
+                                    {"6", object({{"", scalar("6")}})},
+                                    {"7", empty},
+                                    {"8", empty},
+                                    {"0", object({{"v", scalar("5")}})},
+                                    {"9", empty}});
+    EXPECT_EQ(
+        written.text,
+        QByteArray(
+            R"({"k0":{},"1":{},"2":{},"k3":"","k4":{"":4},"k5":{},"k":{},"k9":{},"10":{"":7},"02":{},"k3":{"":4},"":{"":4},"6":{"":6},"7":{},"8":{},"0":{"v":5},"9":{}})"));
+    return written;
+}
+
 } // namespace
 
 TEST(JsonBytes, LastOfRepeatedNamesWinsInObjectsOfEverySize)
@@ -350,34 +436,219 @@ TEST(JsonBytes, LastOfRepeatedNamesWinsInObjectsOfEverySize)
          {22, withRepeats(18, "x", {{2, array({})}, {17, scalar("false")}})}});
     EXPECT_EQ(compact(json::fromByteArray(deep.text)), compact(deep.value.toObject()));
 
-    // 17 members, "k3" twice, first as a string, last as an object: the parser alone keeps the
-    // string.
-    const Written empty = object({});
-    const Written four = object({{"", scalar("4")}});
-    const Written capture = object({{"k0", empty},
-                                    {"1", empty},
-                                    {"2", empty},
-                                    {"k3", scalar(R"("")")},
-                                    {"k4", four},
-                                    {"k5", empty},
-                                    {"k", empty},
-                                    {"k9", empty},
-                                    {"10", object({{"", scalar("7")}})},
-                                    {"02", empty},
-                                    {"k3", four},
-                                    {"", four},
-                                    {"6", object({{"", scalar("6")}})},
-                                    {"7", empty},
-                                    {"8", empty},
-                                    {"0", object({{"v", scalar("5")}})},
-                                    {"9", empty}});
-    ASSERT_EQ(
-        capture.text,
-        QByteArray(
-            R"({"k0":{},"1":{},"2":{},"k3":"","k4":{"":4},"k5":{},"k":{},"k9":{},"10":{"":7},"02":{},"k3":{"":4},"":{"":4},"6":{"":6},"7":{},"8":{},"0":{"v":5},"9":{}})"));
+    const Written capture = seventeenMembers();
     const QJsonObject read17 = json::fromByteArray(capture.text);
     EXPECT_EQ(compact(read17.value("k3").toObject()), R"({"":4})");
     EXPECT_EQ(compact(read17), compact(capture.value.toObject()));
+}
+
+TEST(JsonBytes, AByteOrderMarkChangesNoReading)
+{
+    // The parser skips a UTF-8 byte-order mark; a peer that sends one must read as one that does
+    // not, the last of repeated names winning in objects of every size.
+    const Written capture = seventeenMembers();
+    const QJsonObject read17 = json::fromByteArray(byteOrderMark + capture.text);
+    EXPECT_EQ(compact(read17.value("k3").toObject()), R"({"":4})");
+    EXPECT_EQ(compact(read17), compact(capture.value.toObject()));
+
+    const Written large = withRepeats(40, "r", {{2, object({{"x", scalar("1")}})}, {30, scalar("2")}});
+    std::vector<QByteArray> texts = repeatedNameTexts();
+    texts.push_back(large.text);
+    texts.push_back(large.text + "\n");
+    texts.push_back(" " + large.text);
+    for (const char* text : {"{}", "[]", "{ }", "[1]", "", " ", "{", "x", "\xef\xbb\xbf"})
+        texts.push_back(text);
+    for (const QByteArray& text : texts) {
+        const QByteArray marked = byteOrderMark + text;
+        const std::optional<QString> error = readError(text);
+        EXPECT_EQ(readError(marked), parserError(marked)) << marked.constData();
+        if (!error && !readError(marked)) {
+            EXPECT_EQ(compact(json::fromByteArray(marked)), compact(json::fromByteArray(text))) << text.constData();
+        }
+    }
+    EXPECT_EQ(json::fromByteArray(byteOrderMark + large.text), large.value.toObject());
+}
+
+namespace {
+
+/// {"a":{"a":…"<padding>"…,"a":1},"a":0}: at every level the first "a" holds the level below and
+/// a later "a" replaces it; the innermost level holds a string that brings the text to \a size.
+QByteArray nestedReplacements(int depth, int size = 0)
+{
+    QByteArray open;
+    QByteArray close;
+    for (int i = 0; i < depth; ++i)
+        open += R"({"a":)";
+    for (int i = depth - 1; i >= 0; --i)
+        close += R"(,"a":)" + QByteArray::number(i) + "}";
+    const int padding = std::max(0, size - int(open.size() + close.size()) - 2);
+    return open + '"' + QByteArray(padding, 'p') + '"' + close;
+}
+
+/// {"a":"x","n":{"a":"x","n":…{"a":"x","a":<depth-1>}…,"a":1},"a":0}: a replaced member at every
+/// level, and what the last member of each name makes of it.
+Written chainOfReplacements(int depth)
+{
+    Written written {R"({"a":"x","a":)" + QByteArray::number(depth - 1) + "}", QJsonObject {{"a", depth - 1}}};
+    for (int i = depth - 2; i >= 0; --i) {
+        written.text = R"({"a":"x","n":)" + written.text + R"(,"a":)" + QByteArray::number(i) + "}";
+        written.value = QJsonObject {{"a", i}, {"n", written.value}};
+    }
+    return written;
+}
+
+/// The shortest of \a runs times of \a action, in microseconds.
+template<typename Action>
+qint64 shortestRun(int runs, Action&& action)
+{
+    qint64 shortest = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        action();
+        shortest = std::min(shortest, clock.nsecsElapsed() / 1000);
+    }
+    return shortest;
+}
+
+} // namespace
+
+TEST(JsonBytes, NestedReplacementsReadInOnePass)
+{
+    // The last member of a name wins at every depth the parser takes, and deeper is refused.
+    for (const int depth : {1, 2, 3, 16, 17, 100, 1000, 1024}) {
+        EXPECT_EQ(json::fromByteArray(nestedReplacements(depth)), (QJsonObject {{"a", 0}})) << depth;
+        const Written chain = chainOfReplacements(depth);
+        EXPECT_EQ(json::fromByteArray(chain.text), chain.value.toObject()) << depth;
+    }
+    for (const QByteArray& deeper : {nestedReplacements(1025), chainOfReplacements(1025).text}) {
+        QJsonParseError deep;
+        deep.error = QJsonParseError::DeepNesting;
+        EXPECT_EQ(readError(deeper), deep.errorString());
+    }
+
+    // A 1 MB message 1,000 levels deep took seconds (each replaced member was checked again at
+    // every level above it): it now costs a few times the parser's own time.
+    const QByteArray message = nestedReplacements(1000, 1024 * 1024);
+    ASSERT_EQ(message.size(), 1024 * 1024);
+    const qint64 parser = shortestRun(3, [&message] { QJsonDocument::fromJson(message); });
+    QJsonObject read;
+    const qint64 reader = shortestRun(1, [&message, &read] { read = json::fromByteArray(message); });
+    EXPECT_EQ(read, (QJsonObject {{"a", 0}}));
+    EXPECT_LT(reader, 20 * parser + 200000) << "us, against " << parser << " us for the parser alone";
+}
+
+namespace {
+
+/// The resident memory of the process, in bytes, once the heap has given back the pages it does
+/// not use (else memory kept for good could hide in pages freed before).
+qint64 residentBytes()
+{
+    ::malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
+}
+
+/// How much the resident memory grows over \a reads calls of \a read.
+template<typename Read>
+qint64 growthOver(int reads, Read&& read)
+{
+    for (int i = 0; i < 10; ++i)
+        read();
+    const qint64 before = residentBytes();
+    for (int i = 0; i < reads; ++i)
+        read();
+    return residentBytes() - before;
+}
+
+/// {"s":{"o":[1],"o":1},"a":{"s":…,"a":["…",tru]…,"a":0},"a":0}, \a size bytes long: each level
+/// holds an object in which a number replaces an array, and then a replaced member that holds the
+/// level below; the innermost level is invalid.
+QByteArray invalidBelowReplacements(int depth, int size)
+{
+    QByteArray open;
+    QByteArray close;
+    for (int i = 0; i < depth; ++i) {
+        open += R"({"s":{"o":[1],"o":1},"a":)";
+        close += R"(,"a":0})";
+    }
+    const int padding = std::max(0, size - int(open.size() + close.size()) - 8);
+    return open + "[\"" + QByteArray(padding, 'p') + "\",tru]" + close;
+}
+
+} // namespace
+
+TEST(JsonBytes, AnInvalidTextLeavesNothingBehind)
+{
+    // An invalid replaced member used to send the text to the parser again at every level above
+    // it, and the parser keeps the arrays that repeated names replace: megabytes per read.
+    const QByteArray text = invalidBelowReplacements(73, 2416);
+    ASSERT_EQ(text.size(), 2416);
+    const QByteArray flat = R"({"o":{"p":[1]},"o":1,"q":[1],"q":{"r":[2]},"q":"\u12"})";
+    for (const QByteArray& invalid : {text, flat, byteOrderMark + text}) {
+        const std::optional<QString> expected = parserError(invalid);
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(readError(invalid), expected);
+        const qint64 parser = growthOver(100, [&invalid] { QJsonDocument::fromJson(invalid); });
+        const qint64 reader = growthOver(100, [&invalid] { readError(invalid); });
+        EXPECT_LT(reader, 256 * 1024) << invalid.size() << " bytes of text, 100 reads: " << reader
+                                      << " bytes kept, against " << parser << " for the parser alone";
+    }
+}
+
+TEST(JsonBytes, DamagedTextsReadAsTheParserJudgesThem)
+{
+    // Every text that the parser refuses is refused with its error, and every text it takes is
+    // read: one byte of texts with repeated names changed, dropped or added at every position.
+    // In objects of up to 16 members the parser alone keeps the last of repeated names, so there
+    // the reading is the parser's own.
+    std::vector<QByteArray> seeds = repeatedNameTexts();
+    seeds.push_back(chainOfReplacements(4).text);
+    seeds.push_back(R"({"a":{"b":[1,{"c":"\u00e9\ud800"}],"b":-1.5e3},"a":[true,false,null],"a":{}})");
+    seeds.push_back("{\"a\":\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\",\"a\":[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"]}");
+    // Names spelt in different ways.
+    seeds.push_back("{\"\\u00e9\":1,\"\\u00E9\":2,\"\xc3\xa9\":3,\"\\ud800\":4,\"\\ud800\\udc00\":5,"
+                    "\"\xf0\x90\x80\x80\":6,\"\\q\":7,\"q\":8,\"\\/\":9,\"/\":10,\"\\\xc3\":11,\"\\ud7bf\\udfc3\":12}");
+    const std::size_t small = seeds.size();
+    seeds.push_back(seventeenMembers().text);
+    static const char changes[] = " \t\n\r\"\\/{}[],:0-+.eEtnfu\x01\x7f\x80\xbf\xc3\xe2\xed\xf0\xf4\xff";
+    const QByteArray bytes(changes, sizeof changes - 1);
+    std::vector<QByteArray> wrong;
+    int read = 0;
+    const auto check = [&wrong, &read](const QByteArray& text, bool sameReading) {
+        ++read;
+        QJsonParseError error;
+        const QJsonDocument parsed = QJsonDocument::fromJson(text, &error);
+        const std::optional<QString> expected
+            = error.error == QJsonParseError::NoError ? std::nullopt : std::optional<QString>(error.errorString());
+        const std::optional<QString> actual = readError(text);
+        const auto show = [](const std::optional<QString>& error) { return error.value_or("read").toUtf8(); };
+        if (actual != expected)
+            wrong.push_back(text.toPercentEncoding(" {}[]:,\"") + ": " + show(actual) + " against " + show(expected));
+        else if (!actual && sameReading && json::fromByteArray(text) != parsed.object())
+            wrong.push_back(text.toPercentEncoding(" {}[]:,\"") + ": read otherwise than by the parser");
+    };
+    for (std::size_t s = 0; s < seeds.size(); ++s) {
+        const QByteArray& seed = seeds[s];
+        const bool sameReading = s < small;
+        for (int i = 0; i <= seed.size(); ++i) {
+            if (i < seed.size())
+                check(QByteArray(seed).remove(i, 1), sameReading);
+            for (const char byte : bytes) {
+                check(QByteArray(seed).insert(i, byte), sameReading);
+                if (i < seed.size() && seed.at(i) != byte) {
+                    QByteArray changed = seed;
+                    changed[i] = byte;
+                    check(changed, sameReading);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << read << " judged otherwise, the first: "
+                               << wrong.front().constData();
 }
 
 TEST(JsonBytes, TooDeepADocumentIsRefusedAtOnce)
@@ -414,14 +685,17 @@ TEST(JsonBytes, TooDeepADocumentIsRefusedAtOnce)
 TEST(JsonBytes, RepeatedObjectNamesDoNotGrowTheProcess)
 {
     // A replaced object or array used to stay allocated: about 150 bytes for each of these.
+    // A byte-order mark made no difference to that.
     const QByteArray frame = R"({"type":"tracks","a":{"x":1,"y":[1,2,3]},"a":{"y":2},"b":[{"c":1}],"b":0})";
-    for (int i = 0; i < 100; ++i)
-        json::fromByteArray(frame);
-    const std::size_t before = mallinfo2().uordblks;
-    for (int i = 0; i < 20000; ++i)
-        json::fromByteArray(frame);
-    const std::size_t after = mallinfo2().uordblks;
-    EXPECT_LT(after, before + 20000) << "bytes kept: " << (after - before);
+    for (const QByteArray& text : {frame, byteOrderMark + frame}) {
+        for (int i = 0; i < 100; ++i)
+            json::fromByteArray(text);
+        const std::size_t before = mallinfo2().uordblks;
+        for (int i = 0; i < 20000; ++i)
+            json::fromByteArray(text);
+        const std::size_t after = mallinfo2().uordblks;
+        EXPECT_LT(after, before + 20000) << text.constData() << ": bytes kept: " << (after - before);
+    }
 }
 
 TEST(JsonBytes, MergeIsShallow)

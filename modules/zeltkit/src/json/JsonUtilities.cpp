@@ -4,7 +4,6 @@
 #include <exception/FileError>
 
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonParseError>
 #include <QSaveFile>
 
@@ -35,46 +34,66 @@ namespace {
 /// that name replaces, so a peer that repeats object-valued keys would grow the process without
 /// bound. This scan finds every member that a later member of the same name replaces, whatever
 /// its value, so that the parser never sees it: the last member of a name wins in every object.
+///
+/// The scan goes over the text once and holds it to the grammar that the parser accepts, so that
+/// a member is cut only from a text that the parser would read whole: a cut member is never
+/// checked again, whatever its depth. A text that the parser refuses is refused as the parser
+/// refuses it, with only the members replaced before the fault cut, so that the parser keeps
+/// none of them either.
 class ReplacedMembers
 {
 public:
     explicit ReplacedMembers(const QByteArray& text)
-        : m_begin(text.constData())
+        : m_text(text)
+        , m_begin(text.constData())
         , m_end(text.constData() + text.size())
     { }
 
-    /// One replaced member: its text runs from start to memberEnd, and the comma after it ends
-    /// at end.
+    /// The text for the parser: without the members that a later member of the same name
+    /// replaces, or the text itself when there are none.
+    QByteArray withoutReplacedMembers()
+    {
+        // Valid or not, the text loses the members cut so far: each was whole and replaced
+        // before any fault, and without it the parser fails where and as it would with it.
+        scan();
+        if (m_cuts.empty())
+            return m_text;
+        // A member is cut when the one that replaces it is found, after the members inside it.
+        std::sort(m_cuts.begin(), m_cuts.end());
+        QByteArray kept;
+        kept.reserve(m_text.size());
+        const char* from = m_begin;
+        for (const Cut& cut : m_cuts) {
+            if (cut.start < from)
+                continue; // a cut inside a cut goes with it
+            kept.append(from, int(cut.start - from));
+            from = cut.end;
+        }
+        kept.append(from, int(m_end - from));
+        return kept;
+    }
+
+private:
+    /// A replaced member, from its key to the end of the comma after it.
     struct Cut
     {
-        int start;
-        int memberEnd;
-        int end;
+        const char* start;
+        const char* end;
 
         bool operator<(const Cut& other) const { return start < other.start; }
     };
 
-    /// The replaced members, in order and without overlap; empty when there are none or the
-    /// text is not a JSON document this scan understands (the parser then says why).
-    std::vector<Cut> find()
+    /// The key of a member: where it starts and the name it spells.
+    struct Key
     {
-        if (!scan())
-            return {};
-        std::sort(m_cuts.begin(), m_cuts.end());
-        std::vector<Cut> cuts;
-        for (const Cut& cut : m_cuts) {
-            if (cuts.empty() || cut.start >= cuts.back().end)
-                cuts.push_back(cut); // a cut inside a cut goes with it
-        }
-        return cuts;
-    }
+        const char* start = nullptr;
+        std::string_view name;
+    };
 
-private:
     /// A member of an object.
     struct Member
     {
-        std::string_view name;
-        const char* start; ///< where the member starts (its key)
+        Key key;
         const char* valueEnd;
         bool replaced = false;
     };
@@ -93,12 +112,26 @@ private:
         std::size_t first = 0;
         /// The member still in force under each name, once there are many.
         std::unique_ptr<std::unordered_map<std::string_view, std::size_t>> byName;
-        /// The member whose value this level is, in its parent.
-        const char* key = nullptr;
-        const char* keyEnd = nullptr;
+        /// The member whose value this level is, in its parent object.
+        Key key;
     };
 
     static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    static bool isContinuation(unsigned char c) { return (c & 0xc0) == 0x80; }
+
+    static int hexDigit(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
 
     void skipBlanks()
     {
@@ -106,208 +139,383 @@ private:
             ++m_at;
     }
 
-    /// Moves past the string that starts at m_at; false when it does not end.
-    bool skipString()
+    /// Moves past one character of UTF-8 that starts with a byte of 0x80 or more; false when the
+    /// bytes are not one, as the parser decides it (no overlong form, no surrogate, nothing past
+    /// U+10FFFF; non-characters pass).
+    bool skipUtf8()
     {
-        ++m_at;
-        while (true) {
-            const void* quote = std::memchr(m_at, '"', std::size_t(m_end - m_at));
-            if (!quote)
+        const auto lead = static_cast<unsigned char>(*m_at);
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 2;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 3;
+            if (lead == 0xe0)
+                low = 0xa0;
+            else if (lead == 0xed)
+                high = 0x9f;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            if (lead == 0xf0)
+                low = 0x90;
+            else if (lead == 0xf4)
+                high = 0x8f;
+        } else {
+            return false;
+        }
+        if (m_end - m_at < length)
+            return false;
+        const auto second = static_cast<unsigned char>(m_at[1]);
+        if (second < low || second > high)
+            return false;
+        for (int i = 2; i < length; ++i) {
+            if (!isContinuation(static_cast<unsigned char>(m_at[i])))
                 return false;
-            const char* q = static_cast<const char*>(quote);
-            const char* b = q;
-            while (b > m_at && b[-1] == '\\')
-                --b;
-            m_at = q + 1;
-            if ((q - b) % 2 == 0)
-                return true;
+        }
+        m_at += length;
+        return true;
+    }
+
+    /// Appends \a code to \a bytes in UTF-8, a lone surrogate as the three bytes its code unit
+    /// would take (QString::toUtf8 makes it a '?', so "\ud800" would equal "?" and "\udc00").
+    /// Raw text of a valid document never holds these bytes, which the parser refuses in UTF-8.
+    static void appendLossless(std::string& bytes, char32_t code)
+    {
+        const auto put = [&bytes](char32_t c) { bytes.push_back(char(c)); };
+        if (code < 0x80) {
+            put(code);
+        } else if (code < 0x800) {
+            put(0xc0 | (code >> 6));
+            put(0x80 | (code & 0x3f));
+        } else if (code < 0x10000) {
+            put(0xe0 | (code >> 12));
+            put(0x80 | ((code >> 6) & 0x3f));
+            put(0x80 | (code & 0x3f));
+        } else {
+            put(0xf0 | (code >> 18));
+            put(0x80 | ((code >> 12) & 0x3f));
+            put(0x80 | ((code >> 6) & 0x3f));
+            put(0x80 | (code & 0x3f));
         }
     }
 
-    /// \a text in UTF-8, with a lone surrogate written as the three bytes its code unit would
-    /// take (QString::toUtf8 makes it a '?', so "\ud800" would equal "?" and "\udc00"). Raw
-    /// text of a valid document never holds these bytes, which the parser refuses in UTF-8.
-    static std::string losslessUtf8(const QString& text)
+    /// Moves past the escape sequence at m_at (after its backslash); false when the parser
+    /// refuses it. What it stands for goes to \a code. The parser takes an unknown escape as
+    /// the byte after the backslash, a byte of 0x80 or more sign-extended (see appendUnits).
+    bool skipEscape(char32_t& code)
     {
-        std::string bytes;
-        bytes.reserve(std::size_t(text.size()) * 3);
-        const auto put = [&bytes](unsigned char c) { bytes.push_back(char(c)); };
-        for (int i = 0; i < text.size(); ++i) {
-            char32_t code = text.at(i).unicode();
-            if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-                code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
-                ++i;
+        if (m_at >= m_end)
+            return false;
+        const char escaped = *m_at++;
+        switch (escaped) {
+        case 'b':
+            code = 0x8;
+            return true;
+        case 'f':
+            code = 0xc;
+            return true;
+        case 'n':
+            code = 0xa;
+            return true;
+        case 'r':
+            code = 0xd;
+            return true;
+        case 't':
+            code = 0x9;
+            return true;
+        case 'u':
+            if (m_end - m_at < 4)
+                return false;
+            code = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int digit = hexDigit(*m_at++);
+                if (digit < 0)
+                    return false;
+                code = (code << 4) | char32_t(digit);
             }
-            if (code < 0x80) {
-                put(code);
-            } else if (code < 0x800) {
-                put(0xc0 | (code >> 6));
-                put(0x80 | (code & 0x3f));
-            } else if (code < 0x10000) {
-                put(0xe0 | (code >> 12));
-                put(0x80 | ((code >> 6) & 0x3f));
-                put(0x80 | (code & 0x3f));
+            return true;
+        default:
+            code = char32_t(int(escaped));
+            return true;
+        }
+    }
+
+    /// Appends what an escape stands for to \a bytes as the parser makes it into UTF-16 code
+    /// units: a value past U+FFFF (only a sign-extended byte here) as the two units its formula
+    /// for surrogates gives, even where they are not a pair.
+    static void appendUnits(std::string& bytes, char32_t code)
+    {
+        if (code < 0x10000) {
+            appendLossless(bytes, code);
+            return;
+        }
+        appendLossless(bytes, char16_t((code >> 10) + 0xd7c0));
+        appendLossless(bytes, char16_t(code % 0x400 + 0xdc00));
+    }
+
+    /// Moves past the string whose opening quote is at m_at; false when the parser refuses it.
+    /// With \a name, the name it spells goes there: its text between the quotes when it holds no
+    /// escape, else its characters decoded to UTF-8.
+    bool skipString(std::string_view* name)
+    {
+        const char* const start = ++m_at;
+        std::string* decoded = nullptr;
+        const char* copied = start; // raw text from here on is not yet in decoded
+        while (true) {
+            while (m_at < m_end && static_cast<unsigned char>(*m_at) < 0x80 && *m_at != '"' && *m_at != '\\')
+                ++m_at;
+            if (m_at >= m_end)
+                return false;
+            const char c = *m_at;
+            if (c == '"')
+                break;
+            if (c != '\\') {
+                if (!skipUtf8())
+                    return false;
+                continue;
+            }
+            const char* const escape = m_at++;
+            char32_t code = 0;
+            if (!skipEscape(code))
+                return false;
+            if (!name)
+                continue;
+            // A high surrogate followed by an escaped low one is one character.
+            if (code >= 0xd800 && code <= 0xdbff && m_end - m_at >= 6 && m_at[0] == '\\' && m_at[1] == 'u') {
+                const char* const next = m_at;
+                ++m_at;
+                char32_t low = 0;
+                if (skipEscape(low) && low >= 0xdc00 && low <= 0xdfff)
+                    code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
+                else
+                    m_at = next;
+            }
+            if (!decoded) {
+                m_decoded.emplace_back();
+                decoded = &m_decoded.back();
+            }
+            decoded->append(copied, std::size_t(escape - copied));
+            appendUnits(*decoded, code);
+            copied = m_at;
+        }
+        if (name) {
+            if (decoded) {
+                decoded->append(copied, std::size_t(m_at - copied));
+                *name = *decoded;
             } else {
-                put(0xf0 | (code >> 18));
-                put(0x80 | ((code >> 12) & 0x3f));
-                put(0x80 | ((code >> 6) & 0x3f));
-                put(0x80 | (code & 0x3f));
+                *name = std::string_view(start, std::size_t(m_at - start));
             }
         }
-        return bytes;
+        ++m_at;
+        return true;
     }
 
-    /// The name that a key's text spells, as UTF-8 (its text between the quotes when it holds no
-    /// escape); empty when an escape is not valid.
-    std::string_view name(const char* key, const char* keyEnd)
+    /// Moves past the number at m_at, taken as far as the parser takes it; false when the
+    /// parser refuses it.
+    bool skipNumber()
     {
-        const std::size_t length = std::size_t(keyEnd - key - 2);
-        if (!std::memchr(key + 1, '\\', length))
-            return std::string_view(key + 1, length);
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson("[" + QByteArray(key, int(keyEnd - key)) + "]", &error);
-        if (error.error != QJsonParseError::NoError)
-            return std::string_view();
-        m_decoded.push_back(losslessUtf8(document.array().at(0).toString()));
-        return m_decoded.back();
+        const char* const start = m_at;
+        if (m_at < m_end && *m_at == '-')
+            ++m_at;
+        const char* const integer = m_at;
+        if (m_at < m_end && *m_at == '0') {
+            ++m_at;
+        } else {
+            while (m_at < m_end && isDigit(*m_at))
+                ++m_at;
+        }
+        bool plain = m_at > integer;
+        if (m_at < m_end && *m_at == '.') {
+            const char* const fraction = ++m_at;
+            while (m_at < m_end && isDigit(*m_at))
+                ++m_at;
+            plain = plain && m_at > fraction;
+        }
+        int exponentDigits = 0;
+        if (m_at < m_end && (*m_at == 'e' || *m_at == 'E')) {
+            ++m_at;
+            if (m_at < m_end && (*m_at == '-' || *m_at == '+'))
+                ++m_at;
+            const char* const exponent = m_at;
+            while (m_at < m_end && isDigit(*m_at))
+                ++m_at;
+            exponentDigits = int(m_at - exponent);
+            plain = plain && exponentDigits > 0;
+        }
+        if (m_at >= m_end || m_at == start)
+            return false;
+        // A short number of the JSON grammar is always within range; anything else is what the
+        // parser's conversion makes of it (it takes "1." and ".5", not "1e" or "1e999").
+        if (plain && m_at - start <= 32 && exponentDigits <= 2)
+            return true;
+        bool ok = false;
+        QByteArray::fromRawData(start, int(m_at - start)).toDouble(&ok);
+        return ok;
     }
 
-    /// A key has been read in the innermost object: a member of that name before it is replaced
-    /// by this one.
-    void keyRead(const char* key, const char* keyEnd)
+    /// Moves past \a word, which starts at m_at; the parser wants a byte after it.
+    bool skipWord(std::string_view word)
+    {
+        if (std::size_t(m_end - m_at) <= word.size() || std::memcmp(m_at, word.data(), word.size()) != 0)
+            return false;
+        m_at += word.size();
+        return true;
+    }
+
+    /// The key at m_at has been read in the innermost object: a member of that name before it
+    /// is replaced by this one.
+    void keyRead(const Key& key)
     {
         Level& level = m_levels.back();
         if (m_members.size() == level.first)
             return;
-        const std::string_view read = name(key, keyEnd);
         Member* earlier = nullptr;
         if (level.byName) {
-            const auto found = level.byName->find(read);
+            const auto found = level.byName->find(key.name);
             if (found != level.byName->end()) {
                 earlier = &m_members[found->second];
                 level.byName->erase(found);
             }
         } else {
             for (std::size_t i = level.first; i < m_members.size() && !earlier; ++i) {
-                if (!m_members[i].replaced && m_members[i].name == read)
+                if (!m_members[i].replaced && m_members[i].key.name == key.name)
                     earlier = &m_members[i];
             }
         }
         if (!earlier)
             return;
         earlier->replaced = true;
-        // The member and the comma after it, which must come since a member follows.
+        // The member and the comma after it, which came since a member follows.
         const char* comma = earlier->valueEnd;
-        while (comma < m_end && *comma != ',')
+        while (*comma != ',')
             ++comma;
-        m_cuts.push_back({int(earlier->start - m_begin), int(earlier->valueEnd - m_begin), int(comma + 1 - m_begin)});
+        m_cuts.push_back({earlier->key.start, comma + 1});
     }
 
     /// The member whose value ends at m_at joins its object's members.
-    void memberRead(Level& parent, const char* key, const char* keyEnd)
+    void memberRead(Level& parent, const Key& key)
     {
-        m_members.push_back({name(key, keyEnd), key, m_at});
+        m_members.push_back({key, m_at});
         const std::size_t index = m_members.size() - 1;
         if (parent.byName) {
-            (*parent.byName)[m_members.back().name] = index;
+            (*parent.byName)[key.name] = index;
         } else if (index - parent.first >= LinearSearchLimit) {
             parent.byName = std::make_unique<std::unordered_map<std::string_view, std::size_t>>();
             for (std::size_t i = parent.first; i <= index; ++i) {
                 if (!m_members[i].replaced)
-                    (*parent.byName)[m_members[i].name] = i;
+                    (*parent.byName)[m_members[i].key.name] = i;
             }
         }
     }
 
-    /// A value without members has been read: in an object it ends a member.
-    void scalarRead(const char* key, const char* keyEnd)
+    /// Reads the key at m_at and the colon after it, up to the value; false when the parser
+    /// refuses them.
+    bool readKey(Key& key)
     {
-        if (!m_levels.empty() && m_levels.back().object)
-            memberRead(m_levels.back(), key, keyEnd);
+        if (m_at >= m_end || *m_at != '"')
+            return false;
+        key.start = m_at;
+        if (!skipString(&key.name))
+            return false;
+        keyRead(key);
+        skipBlanks();
+        if (m_at >= m_end || *m_at != ':')
+            return false;
+        ++m_at;
+        skipBlanks();
+        return true;
     }
 
-    /// Walks the structure; false for any text that is not an object, array or value of the
-    /// JSON grammar at this level of detail (the parser checks the rest), or that is nested
-    /// deeper than the parser accepts.
+    /// Walks the text as the parser does; false where the parser would fail.
     bool scan()
     {
         m_at = m_begin;
-        const char* key = nullptr;
-        const char* keyEnd = nullptr;
-        enum { Value, Key, KeyOrClose, ValueOrClose, CommaOrClose } expect = Value;
+        // The parser skips a UTF-8 byte-order mark before a text that goes on after it.
+        if (m_end - m_at > 3 && static_cast<unsigned char>(m_at[0]) == 0xef
+            && static_cast<unsigned char>(m_at[1]) == 0xbb && static_cast<unsigned char>(m_at[2]) == 0xbf)
+            m_at += 3;
+        skipBlanks();
+        // The parser takes an object or an array, nothing else, at the top.
+        if (m_at >= m_end || (*m_at != '{' && *m_at != '['))
+            return false;
+        Key key; // of the member whose value comes next, in an object
         while (true) {
-            skipBlanks();
+            // A value starts at m_at.
             if (m_at >= m_end)
-                return m_levels.empty() && expect == CommaOrClose;
-            const char c = *m_at;
-            const bool close = c == '}' || c == ']';
-            if (close) {
-                if (m_levels.empty() || m_levels.back().object != (c == '}'))
-                    return false;
-                if (expect != CommaOrClose && expect != KeyOrClose && expect != ValueOrClose)
-                    return false;
-                const Level& closed = m_levels.back();
-                const char* key = closed.key;
-                const char* keyEnd = closed.keyEnd;
-                m_members.resize(closed.first);
-                m_levels.pop_back();
-                ++m_at;
-                if (!m_levels.empty() && m_levels.back().object && key)
-                    memberRead(m_levels.back(), key, keyEnd);
-                expect = CommaOrClose;
-            } else if (c == ',') {
-                if (expect != CommaOrClose || m_levels.empty())
-                    return false;
-                expect = m_levels.back().object ? Key : Value;
-                ++m_at;
-            } else if (expect == Key || expect == KeyOrClose) {
-                const char* start = m_at;
-                if (c != '"' || !skipString())
-                    return false;
-                key = start;
-                keyEnd = m_at;
-                keyRead(key, keyEnd);
-                skipBlanks();
-                if (m_at >= m_end || *m_at != ':')
-                    return false;
-                ++m_at;
-                expect = Value;
-            } else if (expect != Value && expect != ValueOrClose) {
                 return false;
-            } else if (c == '{' || c == '[') {
-                // The parser refuses deeper documents itself; past its limit the scan gives up
-                // before its work, and that of checking cut members, grows with the depth.
+            const char c = *m_at;
+            if (c == '{' || c == '[') {
+                // The parser refuses deeper documents.
                 if (m_levels.size() >= MaxDepth)
                     return false;
                 Level level;
                 level.object = c == '{';
                 level.first = m_members.size();
-                if (!m_levels.empty() && m_levels.back().object) {
+                if (!m_levels.empty() && m_levels.back().object)
                     level.key = key;
-                    level.keyEnd = keyEnd;
-                }
                 m_levels.push_back(std::move(level));
-                expect = c == '{' ? KeyOrClose : ValueOrClose;
                 ++m_at;
-            } else if (c == '"') {
-                if (!skipString())
-                    return false;
-                scalarRead(key, keyEnd);
-                expect = CommaOrClose;
-            } else {
-                // A number, true, false or null: up to the next delimiter.
-                while (m_at < m_end && !isBlank(*m_at) && *m_at != ',' && *m_at != '}' && *m_at != ']')
-                    ++m_at;
-                scalarRead(key, keyEnd);
-                expect = CommaOrClose;
-            }
-            if (expect == CommaOrClose && m_levels.empty()) {
                 skipBlanks();
-                return m_at >= m_end;
+                if (m_at < m_end && *m_at == (c == '{' ? '}' : ']')) {
+                    // Empty: closed below.
+                } else if (c == '{') {
+                    if (!readKey(key))
+                        return false;
+                    continue;
+                } else {
+                    continue;
+                }
+            } else {
+                if (c == '"') {
+                    if (!skipString(nullptr))
+                        return false;
+                } else if (c == 't') {
+                    if (!skipWord("true"))
+                        return false;
+                } else if (c == 'f') {
+                    if (!skipWord("false"))
+                        return false;
+                } else if (c == 'n') {
+                    if (!skipWord("null"))
+                        return false;
+                } else if (!skipNumber()) {
+                    return false;
+                }
+                if (m_levels.back().object)
+                    memberRead(m_levels.back(), key);
+                skipBlanks();
+            }
+            // After a value: closing brackets, then a comma before the next value, or the end.
+            while (true) {
+                if (m_at >= m_end)
+                    return false;
+                Level& level = m_levels.back();
+                const char next = *m_at++;
+                if (next == ',') {
+                    skipBlanks();
+                    if (level.object && !readKey(key))
+                        return false;
+                    break;
+                }
+                if (next != (level.object ? '}' : ']'))
+                    return false;
+                const Key closed = level.key;
+                m_members.resize(level.first);
+                m_levels.pop_back();
+                if (m_levels.empty()) {
+                    skipBlanks();
+                    return m_at == m_end;
+                }
+                if (m_levels.back().object)
+                    memberRead(m_levels.back(), closed);
+                skipBlanks();
             }
         }
     }
 
+    const QByteArray& m_text;
     const char* const m_begin;
     const char* const m_end;
     const char* m_at = nullptr;
@@ -318,33 +526,10 @@ private:
     std::deque<std::string> m_decoded;
 };
 
-bool isValidJson(const QByteArray& text);
-
-/// \a text without the members that a later member of the same name replaces; \a text itself
-/// when a replaced member is not valid JSON, so that the parser reports the text as it came.
+/// \a text without the members that a later member of the same name replaces.
 QByteArray withoutReplacedMembers(const QByteArray& text)
 {
-    const auto cuts = ReplacedMembers(text).find();
-    if (cuts.empty())
-        return text;
-    QByteArray kept;
-    kept.reserve(text.size());
-    int from = 0;
-    for (const auto& cut : cuts) {
-        if (!isValidJson("{" + text.mid(cut.start, cut.memberEnd - cut.start) + "}"))
-            return text;
-        kept.append(text.constData() + from, cut.start - from);
-        from = cut.end;
-    }
-    kept.append(text.constData() + from, text.size() - from);
-    return kept;
-}
-
-bool isValidJson(const QByteArray& text)
-{
-    QJsonParseError error;
-    QJsonDocument::fromJson(withoutReplacedMembers(text), &error);
-    return error.error == QJsonParseError::NoError;
+    return ReplacedMembers(text).withoutReplacedMembers();
 }
 
 } // namespace
