@@ -113,7 +113,11 @@ void CameraStreamImpl::setPreviewUrl(const QString& previewUrl)
         return;
     const videoprocessing::FrameProvider* shownBefore = shownLinkProvider();
     m_previewProvider->setUrl(previewUrl);
-    m_previewProvider->switchToOnline();
+    // A provider without an address would dial nothing and log the failure every second.
+    if (previewUrl.isEmpty())
+        m_previewProvider->switchToOffline();
+    else
+        m_previewProvider->switchToOnline();
     // A preview address given or taken away changes the link the stream reports: its state now.
     if (shownLinkProvider() != shownBefore)
         emit m_linkSignals->linkStateChanged(shownLinkProvider()->linkState());
@@ -156,7 +160,9 @@ CameraStreamImpl::StreamSourceSignalsPin CameraStreamImpl::streamSourceSignals()
 
 void CameraStreamImpl::switchToOnline()
 {
-    m_previewProvider->switchToOnline();
+    // Without a preview address there is nothing to dial; a later address switches it online.
+    if (!m_previewProvider->url().isEmpty())
+        m_previewProvider->switchToOnline();
 }
 
 void CameraStreamImpl::switchToOffline()

@@ -177,7 +177,9 @@ TEST_F(CameraStreamTest, SizeFromThePreviewRateFromTheFullSize)
 
 /// A stream without a preview address shows what its full-size link plays: the stream reports
 /// that link's state, so the camera window tells the picture it shows, not a preview that never
-/// comes. A preview address given later brings the preview's link back as the stream's.
+/// comes, and the preview provider, with nothing to dial, is not switched online. A preview
+/// address given later brings the preview's link back as the stream's; taken away again, it
+/// takes the preview provider offline.
 TEST_F(CameraStreamTest, WithoutAPreviewAddressTheStreamReportsTheFullSizeLink)
 {
     std::vector<StableLinkState> links;
@@ -185,7 +187,8 @@ TEST_F(CameraStreamTest, WithoutAPreviewAddressTheStreamReportsTheFullSizeLink)
                      [&links](const StableLinkState& state) { links.push_back(state); });
     stream->setFullSizeUrl("rtsp://cam/full");
     stream->switchToOnline();
-    EXPECT_EQ(preview->linkState(), StableLinkState::CONNECTING) << "the preview link still tries";
+    EXPECT_EQ(preview->onlineCalls, 0) << "a provider without an address is not switched online";
+    EXPECT_EQ(preview->linkState(), StableLinkState::OFFLINE);
     EXPECT_EQ(stream->linkState(), StableLinkState::OFFLINE);
     preview->report(StableLinkState::DISCONNECTED);
     EXPECT_TRUE(links.empty()) << "the preview's reports are not the stream's";
@@ -209,4 +212,14 @@ TEST_F(CameraStreamTest, WithoutAPreviewAddressTheStreamReportsTheFullSizeLink)
     EXPECT_EQ(links, std::vector<StableLinkState> {preview->linkState()});
     full->report(StableLinkState::DISCONNECTED);
     EXPECT_EQ(links.size(), 1u) << "the full-size link's reports are no longer the stream's";
+
+    // The preview address taken away: the preview provider goes offline and stays there.
+    preview->report(StableLinkState::CONNECTED);
+    stream->setPreviewUrl("");
+    EXPECT_EQ(preview->linkState(), StableLinkState::OFFLINE);
+    EXPECT_EQ(stream->linkState(), full->linkState());
+    const int onlineCalls = preview->onlineCalls;
+    stream->switchToOnline();
+    EXPECT_EQ(preview->onlineCalls, onlineCalls);
+    EXPECT_EQ(preview->linkState(), StableLinkState::OFFLINE);
 }
