@@ -106,6 +106,7 @@ TEST_F(CameraStreamTest, SourcesFollowTheFullSizeLinkAndLeaveWhenCleared)
     EXPECT_EQ(first->presented, QList<QSize> {QSize(64, 36)});
     EXPECT_EQ(second->presented, QList<QSize> {QSize(64, 36)});
 
+    stream->setFullSizeUrl("rtsp://cam/full");
     stream->setUseFullSize(true);
     stream->setUseFullSize(true);
     EXPECT_EQ(full->onlineCalls, 1);
@@ -161,6 +162,42 @@ TEST_F(CameraStreamTest, AFullSizeRestartWaitsForTheOfflineReportOfADisconnectin
     stream->setFullSizeUrl("rtsp://cam/c");
     EXPECT_EQ(full->linkState(), StableLinkState::CONNECTING);
     EXPECT_EQ(full->url(), "rtsp://cam/c");
+}
+
+/// A stream without a full-size address: asking for the full-size picture dials nothing and the
+/// preview stays; the address, once given, starts the full-size link, and taken away again it
+/// stops the link without a restart, also when the link is still disconnecting.
+TEST_F(CameraStreamTest, WithoutAFullSizeAddressTheFullSizeProviderStaysOffline)
+{
+    RecordingSurface* surface = show();
+    stream->setPreviewUrl("rtsp://cam/preview");
+    stream->setUseFullSize(true);
+    EXPECT_EQ(full->onlineCalls, 0);
+    EXPECT_EQ(full->linkState(), StableLinkState::OFFLINE);
+    preview->emitFrame({64, 36});
+    EXPECT_EQ(surface->presented, QList<QSize> {QSize(64, 36)});
+
+    stream->setFullSizeUrl("rtsp://cam/full");
+    EXPECT_EQ(full->linkState(), StableLinkState::CONNECTING);
+    EXPECT_EQ(full->connectingUrls, std::vector<QString> {"rtsp://cam/full"});
+    full->report(StableLinkState::CONNECTED);
+    full->emitFrame({1920, 1080});
+    EXPECT_EQ(surface->presented.last(), QSize(1920, 1080));
+
+    full->slowStop = true;
+    stream->setFullSizeUrl("");
+    EXPECT_TRUE(full->disconnecting);
+    full->finishStop();
+    EXPECT_EQ(full->linkState(), StableLinkState::OFFLINE) << "not switched online on its OFFLINE report";
+    EXPECT_EQ(full->onlineCalls, 1);
+    preview->emitFrame({64, 36});
+    EXPECT_EQ(surface->presented.last(), QSize(64, 36));
+
+    // The window closed and opened again, still without an address.
+    stream->setUseFullSize(false);
+    stream->setUseFullSize(true);
+    EXPECT_EQ(full->onlineCalls, 1);
+    EXPECT_EQ(full->linkState(), StableLinkState::OFFLINE);
 }
 
 TEST_F(CameraStreamTest, SizeFromThePreviewRateFromTheFullSize)
