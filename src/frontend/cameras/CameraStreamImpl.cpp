@@ -85,12 +85,14 @@ void CameraStreamImpl::setFullSizeUrl(const QString& fullSizeUrl)
 {
     if (fullSizeUrl == m_fullSizeProvider->url())
         return;
+    const bool hadUrl = !m_fullSizeProvider->url().isEmpty();
     if (m_fullSizeProvider->linkState() != StableLinkState::OFFLINE) {
         // Restart on the new address. A connected link is still disconnecting after the switch
         // and ignores a switch online, so the switch back waits for its OFFLINE report.
         // The address is set first: an OFFLINE report inside the switch already restarts.
+        // Without an address there is nothing to restart on: the link only goes offline.
         m_fullSizeProvider->setUrl(fullSizeUrl);
-        m_fullSizeRestartPending = true;
+        m_fullSizeRestartPending = !fullSizeUrl.isEmpty();
         m_fullSizeProvider->switchToOffline();
         if (m_fullSizeRestartPending && m_fullSizeProvider->linkState() == StableLinkState::OFFLINE) {
             m_fullSizeRestartPending = false;
@@ -98,6 +100,9 @@ void CameraStreamImpl::setFullSizeUrl(const QString& fullSizeUrl)
         }
     } else {
         m_fullSizeProvider->setUrl(fullSizeUrl);
+        // The full-size picture asked for while there was no address to dial starts now.
+        if (m_useFullSize && !hadUrl && !fullSizeUrl.isEmpty())
+            m_fullSizeProvider->switchToOnline();
     }
     emit m_streamSourceSignals->fullSizeUrlChanged(fullSizeUrl);
 }
@@ -113,7 +118,11 @@ void CameraStreamImpl::setPreviewUrl(const QString& previewUrl)
         return;
     const videoprocessing::FrameProvider* shownBefore = shownLinkProvider();
     m_previewProvider->setUrl(previewUrl);
-    m_previewProvider->switchToOnline();
+    // A provider without an address would dial nothing and log the failure every second.
+    if (previewUrl.isEmpty())
+        m_previewProvider->switchToOffline();
+    else
+        m_previewProvider->switchToOnline();
     // A preview address given or taken away changes the link the stream reports: its state now.
     if (shownLinkProvider() != shownBefore)
         emit m_linkSignals->linkStateChanged(shownLinkProvider()->linkState());
@@ -131,11 +140,13 @@ void CameraStreamImpl::setUseFullSize(bool useFullSize)
         return;
     m_useFullSize = useFullSize;
     // A link still disconnecting ignores the switch online: it then goes online on its OFFLINE
-    // report.
-    m_fullSizeRestartPending = useFullSize;
-    if (useFullSize)
+    // report. A provider without an address is not switched online: it would dial nothing and
+    // log the failure every second; the address, once given, switches it online.
+    const bool dial = useFullSize && !m_fullSizeProvider->url().isEmpty();
+    m_fullSizeRestartPending = dial;
+    if (dial)
         m_fullSizeProvider->switchToOnline();
-    else
+    else if (!useFullSize)
         m_fullSizeProvider->switchToOffline();
 }
 
@@ -156,7 +167,9 @@ CameraStreamImpl::StreamSourceSignalsPin CameraStreamImpl::streamSourceSignals()
 
 void CameraStreamImpl::switchToOnline()
 {
-    m_previewProvider->switchToOnline();
+    // Without a preview address there is nothing to dial; a later address switches it online.
+    if (!m_previewProvider->url().isEmpty())
+        m_previewProvider->switchToOnline();
 }
 
 void CameraStreamImpl::switchToOffline()

@@ -31,7 +31,8 @@ FrameProviderFactory gstFrameProviderFactory();
 /// provider that plays while the operator asks for the full-size picture. The video sources it
 /// hands out show the full-size picture once its link is connected, the preview otherwise.
 /// The stream's link is the preview's; a stream without a preview address never plays a preview,
-/// so its link is the full-size picture's, the one that feeds what it shows.
+/// so its link is the full-size picture's, the one that feeds what it shows, and its preview
+/// provider, having nothing to dial, stays offline.
 class CameraStreamImpl : public QObject, public orvexcore::CameraStream
 {
     Q_OBJECT

@@ -3,7 +3,6 @@
 #include <log/Log2>
 #include <qt/Strings>
 
-#include <QRegExp>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -26,25 +25,26 @@ bool isHostAndPort(const QStringRef& authority)
     return hostAndPort.match(authority).hasMatch();
 }
 
-/// Whether \a url opens as an address with a plain user name and a password: a scheme, "//", a
-/// name of letters, digits, marks and underscores, and a colon.
-bool hasUserForm(const QString& url)
+/// Where the authority of \a url starts: after the "//" that opens the text or follows its
+/// scheme (of any case), blanks typed before it included. -1 when the text has no authority.
+int authorityStart(const QString& url)
 {
-    static const QRegExp userForm(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]*://\\w+:"));
-    return QRegExp(userForm).indexIn(url) == 0;
+    static const QRegularExpression opening(QStringLiteral("^\\s*([A-Za-z][A-Za-z0-9+.\\-]*:)?//"));
+    const QRegularExpressionMatch match = opening.match(url);
+    return match.hasMatch() ? match.capturedEnd() : -1;
 }
 
 /// Where the user information of \a url's authority is written: from after the "//" to the '@'
 /// that ends it, which is the last '@' before the first '/', '?' or '#' after the "//" (a raw '@'
 /// in the password does not end it, one in the path, query or fragment is no part of it). When
 /// a raw '/', '?' or '#' in the password comes first, the user information ends at an '@' after
-/// it (see below).
+/// it (see below). One rule for every scheme and every user name: masking, the short form and
+/// the restoring of an edited address all read the user information here.
 UserInfo userInfo(const QString& url)
 {
-    const int slashes = url.indexOf(QLatin1String("//"));
-    if (slashes < 0)
+    const int start = authorityStart(url);
+    if (start < 0)
         return {};
-    const int start = slashes + 2;
     const auto authorityEnd = [&url](int from) {
         for (int i = from; i < url.size(); ++i) {
             const QChar c = url.at(i);
@@ -60,12 +60,13 @@ UserInfo userInfo(const QString& url)
         // information runs on to an '@' after it. When what precedes that character is not a
         // host with a port, it can only be a user and the start of a password.
         const QStringRef authority = url.midRef(start, end - start);
-        if (!authority.contains(QLatin1Char(':')))
+        // A user name has no brackets: "[::1]:554/a@b" is an IPv6 host with a port.
+        if (!authority.contains(QLatin1Char(':')) || authority.startsWith(QLatin1Char('[')))
             return {};
         int first = -1;
         if (!isHostAndPort(authority)) {
             first = url.indexOf(QLatin1Char('@'), end);
-        } else if (hasUserForm(url)) {
+        } else {
             // "admin:2024#Cam@host" reads as host and port too: a password may start with digits
             // or with the special character. Masking too much is the safe side, but an '@' in a
             // query or fragment after a path ("host:554/live?user=a@b") ends no user information.
@@ -90,7 +91,7 @@ UserInfo userInfo(const QString& url)
 
 /// Where the password is written in the user information of \a url: from after the colon that
 /// ends the user name to the '@' that ends the user information. Empty when there is none.
-std::pair<int, int> writtenPasswordSpan(const QString& url)
+std::pair<int, int> passwordSpan(const QString& url)
 {
     const UserInfo info = userInfo(url);
     if (info.at < 0)
@@ -99,20 +100,6 @@ std::pair<int, int> writtenPasswordSpan(const QString& url)
     if (colon < 0 || info.at <= colon + 1)
         return {-1, -1};
     return {colon + 1, info.at};
-}
-
-/// The password span of an address that carries a password: an RTSP address with a plain user
-/// name, or any address that QUrl reads with a password.
-std::pair<int, int> passwordSpan(const QString& url)
-{
-    static const QRegExp rtspPattern(QStringLiteral("rtsp://(\\w+):(.*)@(.*)"));
-    const bool rtsp = QRegExp(rtspPattern).exactMatch(url);
-    if (!rtsp) {
-        const QUrl parsed(url, QUrl::TolerantMode);
-        if (!parsed.isValid() || parsed.password().isEmpty())
-            return {-1, -1};
-    }
-    return writtenPasswordSpan(url);
 }
 
 } // namespace
@@ -315,8 +302,7 @@ QString CameraStreamQml::unmaskedEdit(const QString& stored, const QString& edit
     const auto [storedFrom, storedTo] = passwordSpan(stored);
     if (storedFrom < 0)
         return edited;
-    // The edited text's password span, found as in a stored address: '*' are no URL trouble.
-    const auto [from, to] = writtenPasswordSpan(edited);
+    const auto [from, to] = passwordSpan(edited);
     if (from < 0)
         return edited;
     const int length = storedTo - storedFrom;

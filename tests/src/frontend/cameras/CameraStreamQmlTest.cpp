@@ -38,6 +38,14 @@ TEST(CameraStreamQmlTest, MasksEveryPasswordCharacter)
         {"rtsp://admin:@host/live", "rtsp://admin:@host/live"},
         {"rtsp://admin@host/live", "rtsp://admin@host/live"},
         {"rtsp://host:554/live", "rtsp://host:554/live"},
+        // Digits, then '/', '?' or '#', then an '@' read as a password whatever the user name.
+        {"RTSP://first.last:2024/x@host/live", "RTSP://first.last:******@host/live"},
+        // Without a password nothing is masked, whatever the scheme and the user name.
+        {"rtsp://[::1]:554/a@b/live", "rtsp://[::1]:554/a@b/live"},
+        {"HTTP://[::1]/x:y@z", "HTTP://[::1]/x:y@z"},
+        {"RTSP://first.last@host/live", "RTSP://first.last@host/live"},
+        {"http://cam.local:8080/video.mjpg?user=a@b", "http://cam.local:8080/video.mjpg?user=a@b"},
+        {"rtsps://10.0.0.5:322/live#x@y", "rtsps://10.0.0.5:322/live#x@y"},
         {"", ""},
     };
     for (const auto& [url, masked] : cases) {
@@ -94,7 +102,10 @@ TEST(CameraStreamQmlTest, EditsNeverStoreTheMask)
     EXPECT_EQ(CameraStreamQml::unmaskedEdit("rtsp://host/a", "rtsp://host/b"), "rtsp://host/b");
 }
 
-TEST(CameraStreamQmlTest, AtSignsInPasswordAndQueryThroughThePage)
+/// Passwords holding the characters that end a user information, an authority or a port, under
+/// any scheme and user name: the page masks them, the list shortens them, and an address edited
+/// with its mask kept is saved back with the stored password.
+TEST(CameraStreamQmlTest, PasswordsWithUrlDelimitersThroughThePage)
 {
     struct Case
     {
@@ -116,6 +127,41 @@ TEST(CameraStreamQmlTest, AtSignsInPasswordAndQueryThroughThePage)
         {"'#' after digits in the password", "rtsp://admin:2024#Cam@10.0.0.5/live",
          "rtsp://admin:********@10.0.0.5/live", "10.0.0.5/live", "rtsp://admin:********@10.0.0.6/live",
          "rtsp://admin:2024#Cam@10.0.0.6/live"},
+        {"'/' in the password, dotted user", "rtsp://john.doe:pa/ss@host/live", "rtsp://john.doe:*****@host/live",
+         "host/live", "rtsp://john.doe:*****@cam/live", "rtsp://john.doe:pa/ss@cam/live"},
+        {"'#' in the password, hyphenated user", "rtsp://cam-admin:pa#ss@host/live", "rtsp://cam-admin:*****@host/live",
+         "host/live", "rtsp://cam-admin:*****@cam/live", "rtsp://cam-admin:pa#ss@cam/live"},
+        {"'?' in the password, hyphenated user", "rtsp://cam-admin:pa?ss@host/live", "rtsp://cam-admin:*****@host/live",
+         "host/live", "rtsp://cam-admin:*****@cam/live", "rtsp://cam-admin:pa?ss@cam/live"},
+        {"'/' in the password, scheme in capitals", "RTSP://admin:pa/ss@host/live", "RTSP://admin:*****@host/live",
+         "host/live", "RTSP://admin:*****@cam/live", "RTSP://admin:pa/ss@cam/live"},
+        {"'/' in the password, secure RTSP", "rtsps://admin:pa/ss@host/live", "rtsps://admin:*****@host/live",
+         "host/live", "rtsps://admin:*****@cam/live", "rtsps://admin:pa/ss@cam/live"},
+        {"'/' in the password, HTTP", "http://admin:pa/ss@host/video.mjpg", "http://admin:*****@host/video.mjpg",
+         "host/video.mjpg", "http://admin:*****@cam/video.mjpg", "http://admin:pa/ss@cam/video.mjpg"},
+        {"'/' in the password, no user name", "rtsp://:sec/ret@host/live", "rtsp://:*******@host/live", "host/live",
+         "rtsp://:*******@cam/live", "rtsp://:sec/ret@cam/live"},
+        {"'/' in the password, encoded user name", "rtsp://user%2Ename:pa/ss@host/live",
+         "rtsp://user%2Ename:*****@host/live", "host/live", "rtsp://user%2Ename:*****@cam/live",
+         "rtsp://user%2Ename:pa/ss@cam/live"},
+        {"'/' after digits in the password, dotted user", "rtsp://john.doe:2024/x@host/live",
+         "rtsp://john.doe:******@host/live", "host/live", "rtsp://john.doe:******@cam/live",
+         "rtsp://john.doe:2024/x@cam/live"},
+        {"'#' after digits in the password, HTTP in capitals", "HTTP://admin:2024#Cam@host/video.mjpg",
+         "HTTP://admin:********@host/video.mjpg", "host/video.mjpg", "HTTP://admin:********@cam/video.mjpg",
+         "HTTP://admin:2024#Cam@cam/video.mjpg"},
+        {"'@' in the password, dotted user", "rtsp://first.last:p@ss@10.0.0.5/live",
+         "rtsp://first.last:****@10.0.0.5/live", "10.0.0.5/live", "rtsp://first.last:****@10.0.0.6/live",
+         "rtsp://first.last:p@ss@10.0.0.6/live"},
+        {"'@' in the password, scheme in capitals", "RTSP://admin:p@ss@10.0.0.5/live",
+         "RTSP://admin:****@10.0.0.5/live", "10.0.0.5/live", "RTSP://admin:****@10.0.0.6/live",
+         "RTSP://admin:p@ss@10.0.0.6/live"},
+        // A mistyped port makes the address unreadable as a URL; its password is still masked,
+        // and the port corrected with the mask kept restores it.
+        {"mistyped port, scheme in capitals", "RTSP://admin:secret@cam:55a4/live", "RTSP://admin:******@cam:55a4/live",
+         "cam/live", "RTSP://admin:******@cam:5544/live", "RTSP://admin:secret@cam:5544/live"},
+        {"blank typed before the scheme", " rtsp://admin:secret@host/live", " rtsp://admin:******@host/live", "",
+         " rtsp://admin:******@cam/live", " rtsp://admin:secret@cam/live"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -106,6 +106,7 @@ TEST_F(CameraStreamTest, SourcesFollowTheFullSizeLinkAndLeaveWhenCleared)
     EXPECT_EQ(first->presented, QList<QSize> {QSize(64, 36)});
     EXPECT_EQ(second->presented, QList<QSize> {QSize(64, 36)});
 
+    stream->setFullSizeUrl("rtsp://cam/full");
     stream->setUseFullSize(true);
     stream->setUseFullSize(true);
     EXPECT_EQ(full->onlineCalls, 1);
@@ -163,6 +164,42 @@ TEST_F(CameraStreamTest, AFullSizeRestartWaitsForTheOfflineReportOfADisconnectin
     EXPECT_EQ(full->url(), "rtsp://cam/c");
 }
 
+/// A stream without a full-size address: asking for the full-size picture dials nothing and the
+/// preview stays; the address, once given, starts the full-size link, and taken away again it
+/// stops the link without a restart, also when the link is still disconnecting.
+TEST_F(CameraStreamTest, WithoutAFullSizeAddressTheFullSizeProviderStaysOffline)
+{
+    RecordingSurface* surface = show();
+    stream->setPreviewUrl("rtsp://cam/preview");
+    stream->setUseFullSize(true);
+    EXPECT_EQ(full->onlineCalls, 0);
+    EXPECT_EQ(full->linkState(), StableLinkState::OFFLINE);
+    preview->emitFrame({64, 36});
+    EXPECT_EQ(surface->presented, QList<QSize> {QSize(64, 36)});
+
+    stream->setFullSizeUrl("rtsp://cam/full");
+    EXPECT_EQ(full->linkState(), StableLinkState::CONNECTING);
+    EXPECT_EQ(full->connectingUrls, std::vector<QString> {"rtsp://cam/full"});
+    full->report(StableLinkState::CONNECTED);
+    full->emitFrame({1920, 1080});
+    EXPECT_EQ(surface->presented.last(), QSize(1920, 1080));
+
+    full->slowStop = true;
+    stream->setFullSizeUrl("");
+    EXPECT_TRUE(full->disconnecting);
+    full->finishStop();
+    EXPECT_EQ(full->linkState(), StableLinkState::OFFLINE) << "not switched online on its OFFLINE report";
+    EXPECT_EQ(full->onlineCalls, 1);
+    preview->emitFrame({64, 36});
+    EXPECT_EQ(surface->presented.last(), QSize(64, 36));
+
+    // The window closed and opened again, still without an address.
+    stream->setUseFullSize(false);
+    stream->setUseFullSize(true);
+    EXPECT_EQ(full->onlineCalls, 1);
+    EXPECT_EQ(full->linkState(), StableLinkState::OFFLINE);
+}
+
 TEST_F(CameraStreamTest, SizeFromThePreviewRateFromTheFullSize)
 {
     QSignalSpy sizes(stream->streamSourceSignals().get(), &orvexcore::CameraStreamSourceSignals::frameSizeChanged);
@@ -177,7 +214,9 @@ TEST_F(CameraStreamTest, SizeFromThePreviewRateFromTheFullSize)
 
 /// A stream without a preview address shows what its full-size link plays: the stream reports
 /// that link's state, so the camera window tells the picture it shows, not a preview that never
-/// comes. A preview address given later brings the preview's link back as the stream's.
+/// comes, and the preview provider, with nothing to dial, is not switched online. A preview
+/// address given later brings the preview's link back as the stream's; taken away again, it
+/// takes the preview provider offline.
 TEST_F(CameraStreamTest, WithoutAPreviewAddressTheStreamReportsTheFullSizeLink)
 {
     std::vector<StableLinkState> links;
@@ -185,7 +224,8 @@ TEST_F(CameraStreamTest, WithoutAPreviewAddressTheStreamReportsTheFullSizeLink)
                      [&links](const StableLinkState& state) { links.push_back(state); });
     stream->setFullSizeUrl("rtsp://cam/full");
     stream->switchToOnline();
-    EXPECT_EQ(preview->linkState(), StableLinkState::CONNECTING) << "the preview link still tries";
+    EXPECT_EQ(preview->onlineCalls, 0) << "a provider without an address is not switched online";
+    EXPECT_EQ(preview->linkState(), StableLinkState::OFFLINE);
     EXPECT_EQ(stream->linkState(), StableLinkState::OFFLINE);
     preview->report(StableLinkState::DISCONNECTED);
     EXPECT_TRUE(links.empty()) << "the preview's reports are not the stream's";
@@ -209,4 +249,14 @@ TEST_F(CameraStreamTest, WithoutAPreviewAddressTheStreamReportsTheFullSizeLink)
     EXPECT_EQ(links, std::vector<StableLinkState> {preview->linkState()});
     full->report(StableLinkState::DISCONNECTED);
     EXPECT_EQ(links.size(), 1u) << "the full-size link's reports are no longer the stream's";
+
+    // The preview address taken away: the preview provider goes offline and stays there.
+    preview->report(StableLinkState::CONNECTED);
+    stream->setPreviewUrl("");
+    EXPECT_EQ(preview->linkState(), StableLinkState::OFFLINE);
+    EXPECT_EQ(stream->linkState(), full->linkState());
+    const int onlineCalls = preview->onlineCalls;
+    stream->switchToOnline();
+    EXPECT_EQ(preview->onlineCalls, onlineCalls);
+    EXPECT_EQ(preview->linkState(), StableLinkState::OFFLINE);
 }

@@ -3,6 +3,7 @@
 // fake RTSP cameras, and the camera pages of the settings window. Pictures go to
 // <build>/test-artefacts/camera-screens.
 #include "FakeCameraProcess.h"
+#include "LogCapture.h"
 #include "ScreenGrab.h"
 #include "ShellScreens.h"
 
@@ -341,13 +342,18 @@ class CameraPagesTest : public CameraScreensTest
 protected:
     void SetUp() override
     {
+        addDevices();
+        start();
+        ASSERT_TRUE(window = host());
+        ASSERT_TRUE(settings = open(QStringLiteral("qrc:///settings/SettingsWidget.qml")));
+    }
+
+    virtual void addDevices()
+    {
         addDevice("uid-north", "North",
                   {{"Main", "rtsp://admin:se@cret@127.0.0.1:1/main", ""},
                    {"Night", "rtsp://127.0.0.1:1/night", "rtsp://viewer:pw@127.0.0.1:1/night/preview"}});
         addDevice("uid-south", "South", {{"Main", "rtsp://127.0.0.1:1/south", ""}});
-        start();
-        ASSERT_TRUE(window = host());
-        ASSERT_TRUE(settings = open(QStringLiteral("qrc:///settings/SettingsWidget.qml")));
     }
 
     /// Creates \a source under the root with the dialog factory and opens it.
@@ -523,6 +529,71 @@ TEST_F(CameraPagesTest, DeleteStreamAsksFirstAndSparesTheLastStream)
     ASSERT_TRUE(remove);
     EXPECT_FALSE(remove->property("enabled").toBool());
     EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_single_stream").isEmpty());
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+/// A camera whose only stream has a full-size address and no preview address, served by a fake
+/// camera. The log is kept from before the camera objects are made.
+class FullSizeOnlyStreamTest : public CameraPagesTest
+{
+protected:
+    void addDevices() override
+    {
+        ASSERT_GT(camera.port(), 0);
+        addDevice("uid-west", "West", {{"Main", camera.url(), ""}});
+    }
+
+    LogCapture log;
+    FakeCameraProcess camera {{"--rate", "10"}};
+};
+
+/// While the camera window plays the full-size picture of a stream without a preview, the
+/// stream's row in the camera settings and its entry in the stream menu tell it playing, like
+/// the window itself; the preview provider, which has no address to play, dials nothing.
+TEST_F(FullSizeOnlyStreamTest, ListAndMenuTellThePictureItPlaysAndThePreviewDialsNothing)
+{
+    oculon::CameraStreamQml* main = stream("uid-west", 0);
+    ASSERT_TRUE(main);
+    // What the camera window does while it is open.
+    main->setUseFullSize(true);
+    using State = zelt::net::StableLinkStateQt::Value;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->linkState() == State::CONNECTED; }, 60000));
+
+    push("devices", -1);
+    push("device", 0);
+    ASSERT_TRUE(push("cameraStreams", 0));
+    QQuickItem* row = findNamed(*window, "streamRow_0");
+    ASSERT_TRUE(row);
+    auto* icon = row->findChild<QObject*>(QStringLiteral("streamIcon"));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->property("color").value<QColor>(), QColor("#4caf50")) << "green: the video plays";
+    EXPECT_EQ(icon->property("toolTipText").toString(), "Video is playing");
+    EXPECT_EQ(text(row, "streamAddress"), QStringLiteral("127.0.0.1:%1/test").arg(camera.port()));
+    EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_full_size_only_stream").isEmpty());
+
+    QObject* menu = create(QStringLiteral("qrc:///cameras/CamerasMenu.qml"), findNamed(*window, "root"));
+    ASSERT_TRUE(menu);
+    QMetaObject::invokeMethod(menu, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 5000));
+    ASSERT_EQ(menu->property("count").toInt(), 2);
+    QQuickItem* entry = nullptr;
+    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, 1));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->property("text").toString(), "West: Main");
+    EXPECT_TRUE(entry->property("font").value<QFont>().bold()) << "bold: the video plays";
+    EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "cameras_menu_full_size_only").isEmpty());
+
+    // A provider that dialled its empty address would log its failed connection every second.
+    const auto previewLines = [&] {
+        std::string lines;
+        for (const std::string& message : log.messages()) {
+            if (message.find("PreviewProvider") != std::string::npos)
+                lines += message + "\n";
+        }
+        return lines;
+    };
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !previewLines().empty(); }, 10000)) << previewLines();
+    EXPECT_EQ(main->linkState(), State::CONNECTED) << "the picture played throughout";
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
