@@ -40,9 +40,15 @@ void TrackAlarmTrimmer::trim()
     for (int i = 0; i < excess; ++i)
         tracks.insert(m_alarmObjectsProvider->alarm(i).trackId);
     m_alarmObjectsProvider->trim(excess);
+    // Every object of the identity goes: a track without a unique part may be held twice, cached
+    // and live again, and a copy left behind would have no row to ever take it out.
     for (const orvexcore::TrackId& id : tracks) {
-        if (const std::optional<int> position = m_trackObjectsProvider->index(id))
+        for (int left = m_trackObjectsProvider->count(); left > 0; --left) {
+            const std::optional<int> position = m_trackObjectsProvider->index(id);
+            if (!position)
+                break;
             m_trackObjectsProvider->removeTrack(*position);
+        }
     }
 }
 

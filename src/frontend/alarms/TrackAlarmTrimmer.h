@@ -7,8 +7,9 @@ namespace oculon {
 class AlarmObjectsProvider;
 class TrackObjectsProvider;
 
-/// Keeps the alarm journal at its maximum: the oldest rows go, and with them their tracks leave
-/// the track store. The tracks' newer rows stay, to go in their turn when they are the oldest.
+/// Keeps the alarm journal at its maximum: the oldest rows go, and with them every track object
+/// of their identities leaves the track store. The tracks' newer rows stay, to go in their turn
+/// when they are the oldest.
 class TrackAlarmTrimmer
 {
 public:

@@ -216,16 +216,42 @@ void BaseTrackObjectsProviderImpl::processRemove(const QJsonObject& object, bool
 
 bool BaseTrackObjectsProviderImpl::keepsAlarms(const TrackObject& track) const
 {
-    return !track.origin.alarmEvents.isEmpty() || (m_alarmRowsCheck && m_alarmRowsCheck(track.origin.id));
+    if (!track.origin.alarmEvents.isEmpty())
+        return true;
+    // Without a unique part the identity is only the device's number of a target, which the
+    // device gives again to later targets: rows of it may be another target's. Rows this very
+    // object raised came from its own events, which it keeps, so those are already counted.
+    if (track.origin.id.unique.isEmpty())
+        return false;
+    return m_alarmRowsCheck && m_alarmRowsCheck(track.origin.id);
 }
 
-void BaseTrackObjectsProviderImpl::moveToCache(int index)
+int BaseTrackObjectsProviderImpl::moveToCache(int index)
 {
+    // An identity keeps one cached track: a track without a unique part is never restored from
+    // the cache, so each time it comes back and leaves again it would add a twin for good. The
+    // twin goes first, so that whoever looks the identity up meets the newly cached track.
+    const orvexcore::TrackId id = m_tracks[static_cast<std::size_t>(index)].origin.id;
+    const auto same = m_byIdentity.find(id);
+    if (same != m_byIdentity.end()) {
+        std::vector<int> twins;
+        for (const int position : same->second) {
+            if (position != index && m_tracks[static_cast<std::size_t>(position)].cached)
+                twins.push_back(position);
+        }
+        // From the back, so that the positions still to remove stay valid.
+        for (auto twin = twins.rbegin(); twin != twins.rend(); ++twin) {
+            removeTrack(*twin);
+            if (*twin < index)
+                --index;
+        }
+    }
     TrackObject& object = m_tracks[static_cast<std::size_t>(index)];
     logTrack(object.origin.id.source, " moved to cache");
     object.cached = true;
     object.selected = false;
     emit updated(index, {CachedRole});
+    return index;
 }
 
 void BaseTrackObjectsProviderImpl::setAlarmRowsCheck(AlarmRowsCheck check)

@@ -51,11 +51,13 @@ protected:
     void processTracks(const orvexcore::DeviceID& deviceId, const QList<orvexcore::Track>& tracks);
     /// Applies one removal message; throws the kit's JSON exceptions before changing anything.
     void processRemove(const QJsonObject& object, bool cacheObject);
-    /// A track that leaves keeps its place as a cached track when it carries alarm events or the
-    /// journal keeps rows of it, so that what the operator was alarmed about can still be shown.
+    /// A track that leaves keeps its place as a cached track when it carries alarm events or, with
+    /// a unique part, the journal keeps rows of its identity, so that what the operator was
+    /// alarmed about can still be shown.
     bool keepsAlarms(const TrackObject& track) const;
-    /// Marks the live object at \a index cached and unselected, and announces it.
-    void moveToCache(int index);
+    /// Marks the live object at \a index cached and unselected, and announces it; a cached object
+    /// of the same identity is removed first. Returns the object's position afterwards.
+    int moveToCache(int index);
     void processCameraTracksList(const orvexcore::DeviceID& deviceId, const orvexcore::TracksList& tracks);
     /// The camera's current track does not change the store.
     void processSetCurrentTrack(const orvexcore::DeviceID& deviceId, const orvexcore::TrackId& trackId);

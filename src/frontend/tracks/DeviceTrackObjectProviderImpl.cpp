@@ -108,8 +108,8 @@ void DeviceTrackObjectsProviderImpl::releaseLiveTracks(const orvexcore::DeviceID
         }
         left = true;
         if (keepsAlarms(object)) {
-            moveToCache(i);
-            ++i;
+            // A cached twin in front of it may have gone.
+            i = moveToCache(i) + 1;
             continue;
         }
         emit aboutToRemove(i);

@@ -67,8 +67,9 @@ public:
     virtual void removeTrack(int index) = 0;
     /// The journal's rows outlive the tracks they came from, so a track that leaves while the
     /// journal keeps rows of it stays as a cached track, also when it came back (after a restart
-    /// of the client) without the events of those rows. An empty check leaves only the track's
-    /// own events to count. A store without a cache has no use for it.
+    /// of the client) without the events of those rows. The store asks it only for a track with a
+    /// unique part: without one the identity may name other targets of the same number. An empty
+    /// check leaves only the track's own events to count. A store without a cache has no use for it.
     virtual void setAlarmRowsCheck(AlarmRowsCheck check);
 
 signals:

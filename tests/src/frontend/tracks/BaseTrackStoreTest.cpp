@@ -114,6 +114,35 @@ TEST_F(BaseTrackStoreTest, CacheMoveRestoreAndTwin)
     EXPECT_EQ(at(1).origin.id, at(2).origin.id);
 }
 
+/// A live twin of a cached track without a unique part leaves: with alarm events of its own it
+/// takes the cached twin's place, which goes first; without, it goes, however many rows the
+/// journal holds of the identity, since those may be another target's.
+TEST_F(BaseTrackStoreTest, LeavingTwinReplacesTheCachedOneOrGoes)
+{
+    provider().setAlarmRowsCheck([](const orvexcore::TrackId&) { return true; });
+    store.processTracks("d1", {makeTrack(2, "b", "r1", "d1"), makeTrack(3, "", "r1", "d1", 0, 2, 1)});
+    store.processRemove(removeMessage({at(1).origin.id}), true);
+    store.processTracks("d1", {makeTrack(3, "", "r1", "d1", 0, 4, 1), makeTrack(4, "", "r1", "d1")});
+    ASSERT_TRUE(at(1).cached);
+    recorder.take();
+
+    LogCapture log(SeverityLevel::Debug);
+    store.processRemove(removeMessage({at(2).origin.id}), true);
+    EXPECT_EQ(recorder.take(), (Events {"aboutToRemove 1", "removed 1", "updated 1 {266}"}));
+    EXPECT_EQ(log.messages(SeverityLevel::Debug),
+              (std::vector<std::string> {"Device track 3 removed", "Device track 3 moved to cache"}));
+    ASSERT_EQ(provider().count(), 3);
+    EXPECT_TRUE(at(1).cached);
+    EXPECT_EQ(at(1).origin.points.size(), 4) << "the newly cached twin stays";
+
+    store.processTracks("d1", {makeTrack(3, "", "r1", "d1", 0, 1)});
+    recorder.take();
+    store.processRemove(removeMessage({at(3).origin.id, at(2).origin.id}), true);
+    EXPECT_EQ(recorder.take(), (Events {"aboutToRemove 3", "removed 3", "aboutToRemove 2", "removed 2"}));
+    ASSERT_EQ(provider().count(), 2);
+    EXPECT_EQ(at(1).origin.points.size(), 4);
+}
+
 TEST_F(BaseTrackStoreTest, RelaxedMatchThatCannotMergeIsSkipped)
 {
     store.processTracks("d1", {makeTrack(5, "u1", "r1", "d1", 1, 1)});

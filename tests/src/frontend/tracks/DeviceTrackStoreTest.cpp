@@ -12,6 +12,7 @@
 #include <core/radar/RadarSettings.h>
 #include <frontend/alarms/AlarmObject.h>
 #include <frontend/alarms/AlarmObjectsProvider.h>
+#include <frontend/alarms/TrackAlarmTrimmer.h>
 #include <frontend/tracks/DeviceTrackObjectProviderImpl.h>
 
 #include <json/JsonComposer>
@@ -361,5 +362,158 @@ TEST_F(DeviceTrackStoreTest, CameraTrackListsMarkTheirDeviceOnly)
     ASSERT_TRUE(waitFor([&] { return !provider().track(0).camera; }));
     EXPECT_EQ(recorder->take(), (Events {"updated 0 {265}", "updated 0 {265}"}));
 }
+
+/// How a track of one number comes back, again and again, after its device ended it.
+struct NumberReuseCase
+{
+    const char* name;
+    /// Empty: the device gives no unique part, so the number alone names the track.
+    QString unique;
+    /// The track leaves by an outage of its device service rather than by a "removetracks".
+    bool outage;
+    /// What each return carries: 0 no alarm event, 1 the first event again, 2 an event of its own.
+    int events;
+    int returns;
+    /// Points of each return.
+    int points;
+    /// Points of the one cached track at the end: which track the cache keeps.
+    int cachedPoints;
+};
+
+std::ostream& operator<<(std::ostream& out, const NumberReuseCase& reuse)
+{
+    return out << reuse.name;
+}
+
+/// A number that the device gives again and again, with the journal and its trimmer wired as at
+/// start-up. However often the track leaves, the store holds at most one cached track of the
+/// identity; when the journal trims the identity's rows, no track of it is left.
+class NumberReuseTest : public DeviceTrackStoreTest, public ::testing::WithParamInterface<NumberReuseCase>
+{
+protected:
+    orvexcore::TrackId id() { return makeTrack(7, GetParam().unique, "r1", first).id; }
+
+    orvexcore::AlarmEvent event(int second)
+    {
+        orvexcore::AlarmEvent made;
+        made.timestamp = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).addSecs(second);
+        made.currentLevel = orvexcore::AlarmLevel::HIGH;
+        return made;
+    }
+
+    int objects(bool cached)
+    {
+        int found = 0;
+        for (int i = 0; i < provider().count(); ++i)
+            found += provider().track(i).origin.id == id() && provider().track(i).cached == cached;
+        return found;
+    }
+
+    int cachedPoints()
+    {
+        int points = 0;
+        for (int i = 0; i < provider().count(); ++i) {
+            if (provider().track(i).origin.id == id() && provider().track(i).cached)
+                points += provider().track(i).origin.points.size();
+        }
+        return points;
+    }
+
+    int rowsOf7()
+    {
+        int rows = 0;
+        for (int i = 0; i < journal->count(); ++i)
+            rows += journal->alarm(i).trackId == id();
+        return rows;
+    }
+
+    void leave()
+    {
+        if (GetParam().outage) {
+            services[0].reset();
+            ASSERT_TRUE(waitFor([&] { return objects(false) == 0; }));
+            services[0] = std::make_unique<Service>(0);
+            ASSERT_TRUE(waitReady(first, *services[0]));
+        } else {
+            services[0]->device->push(removeMessage({id()}));
+            sync(*services[0], first);
+        }
+        maxCached = std::max(maxCached, objects(true));
+    }
+
+    void comeBack(int time)
+    {
+        orvexcore::Track track = makeTrack(7, GetParam().unique, "r1", first, 0, GetParam().points);
+        if (GetParam().events == 1)
+            track.alarmEvents.append(event(0));
+        else if (GetParam().events == 2)
+            track.alarmEvents.append(event(time));
+        services[0]->pushTracks({track});
+        sync(*services[0], first);
+        ASSERT_EQ(objects(false), 1);
+    }
+
+    void SetUp() override
+    {
+        DeviceTrackStoreTest::SetUp();
+        journal = std::make_unique<oculon::AlarmObjectsProvider>(store.get(), dir.filePath("alarms.json"));
+        trimmer = std::make_unique<oculon::TrackAlarmTrimmer>(store.get(), journal.get(), 100);
+        // As at start-up: a trim after each new track, from the event loop.
+        trimming = QObject::connect(
+            store.get(), &TrackObjectsProvider::inserted, store.get(), [this] { trimmer->trim(); },
+            Qt::QueuedConnection);
+    }
+
+    void TearDown() override { QObject::disconnect(trimming); }
+
+    std::unique_ptr<oculon::AlarmObjectsProvider> journal;
+    std::unique_ptr<oculon::TrackAlarmTrimmer> trimmer;
+    QMetaObject::Connection trimming;
+    /// The most cached tracks of the identity seen after a leave.
+    int maxCached = 0;
+};
+
+TEST_P(NumberReuseTest, OneCachedTrackPerIdentityAndNoneOnceItsRowsAreTrimmed)
+{
+    const NumberReuseCase& reuse = GetParam();
+    orvexcore::Track alarmed = makeTrack(7, reuse.unique, "r1", first, 0, 3);
+    alarmed.alarmEvents.append(event(0));
+    services[0]->pushTracks({alarmed});
+    sync(*services[0], first);
+    ASSERT_EQ(rowsOf7(), 1);
+    leave();
+    for (int time = 1; time <= reuse.returns; ++time) {
+        comeBack(time);
+        leave();
+    }
+    EXPECT_EQ(objects(false), 0);
+    EXPECT_EQ(objects(true), 1) << objects(true) << " cached tracks hold " << cachedPoints() << " points";
+    EXPECT_LE(maxCached, 1);
+    EXPECT_EQ(cachedPoints(), reuse.cachedPoints);
+
+    // A track of a hundred alarms makes the journal trim every row of number 7.
+    services[0]->pushTracks({makeTrack(8, "h", "r1", first, 0, 100, 100)});
+    ASSERT_TRUE(waitFor([&] { return rowsOf7() == 0 && journal->count() == 100; }));
+    EXPECT_EQ(objects(true) + objects(false), 0) << "tracks left with no row and no event";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Returns, NumberReuseTest,
+    ::testing::Values(
+        // Alarm-free targets that the device numbers like an alarmed one that left: they go, and
+        // the alarmed one stays cached with its own points.
+        NumberReuseCase {"AlarmFreeTargetsAfterAnAlarmedOne", QString(), false, 0, 50, 100, 3},
+        // Each return carries an alarm of its own, or the first one again: the newest return stays
+        // cached in place of the one before.
+        NumberReuseCase {"AlarmedTargetsOfOneNumber", QString(), false, 2, 20, 5, 5},
+        NumberReuseCase {"ReturnsWithTheFirstEventAgain", QString(), false, 1, 20, 5, 5},
+        // Outages of an alarmed track that its device sends again without its event, or with a new
+        // one (each outage costs the device's reconnection time, hence few of them).
+        NumberReuseCase {"OutagesOfATrackBackWithoutItsEvent", QString(), true, 0, 2, 2, 3},
+        NumberReuseCase {"OutagesOfATrackBackWithNewEvents", QString(), true, 2, 2, 2, 2},
+        // With a unique part the cached track itself comes back and takes every return's points.
+        NumberReuseCase {"ReturnsOfATrackWithAUniquePart", QStringLiteral("u7"), false, 0, 50, 100, 5003},
+        NumberReuseCase {"OutagesOfATrackWithAUniquePart", QStringLiteral("u7"), true, 0, 2, 2, 7}),
+    [](const ::testing::TestParamInfo<NumberReuseCase>& info) { return std::string(info.param.name); });
 
 } // namespace zelttest
