@@ -184,4 +184,44 @@ TEST_F(DisplayLossE2eTest, LostDisplayEndsTheClientByItsOrderlyExit)
     }
 }
 
+/// The run command without a display starts the client under xvfb-run; Ctrl-C there (SIGINT to
+/// the run command's process group, as a terminal sends it) ends the client by its orderly exit,
+/// status 0, and the X server after it.
+TEST_F(DisplayLossE2eTest, CtrlCOnTheRunCommandEndsTheClientByItsOrderlyExit)
+{
+    ASSERT_NE(startThreeDevices(), nullptr);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("XAUTHORITY");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("LIBGL_ALWAYS_SOFTWARE", "1");
+    m_processes.push_back(std::make_unique<Process>("run", path("run.out")));
+    Process* run = m_processes.back().get();
+    ASSERT_TRUE(run->start("bash", {OCULON_SOURCE_DIR "/scripts/run-client.sh", OCULON_PROGRAM}, environment));
+    const bool shown = waitForLog("Main window shown", 60000);
+    noteLoggedClients(0);
+    ASSERT_TRUE(shown) << run->output().toStdString();
+    ASSERT_TRUE(waitForLog(runningLine, 10000));
+
+    const int logStart = clientLog().size();
+    const QDateTime interrupted = QDateTime::currentDateTime();
+    run->signal(SIGINT);
+    ASSERT_TRUE(run->waitForExit(60000)) << "the run command did not end";
+    std::cerr << "run command ended with " << processOutcome(*run) << "\n";
+    EXPECT_EQ(processOutcome(*run), "status 0") << run->output().toStdString();
+    const QString exitLog = clientLog().mid(logStart);
+    EXPECT_FALSE(exitLog.contains("The X display is gone")) << exitLog.toStdString();
+    const int loopEnded = exitLog.indexOf(QString(loopEndedLine) + "0");
+    EXPECT_GE(loopEnded, 0) << exitLog.toStdString();
+    EXPECT_GT(exitLog.indexOf(teardownLine, loopEnded), loopEnded) << exitLog.toStdString();
+    EXPECT_FALSE(run->output().contains("XIO:")) << run->output().toStdString();
+    // What the orderly exit writes: the device list among the others.
+    const QSet<QString> written = cacheFilesWrittenSince(interrupted);
+    std::cerr << written.size() << " files written at the exit\n";
+    EXPECT_TRUE(written.contains("orvex-oculon_devices.json"));
+    for (qint64 pid : m_loggedClients)
+        EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0) << "the client " << pid << " is still there";
+}
+
 } // namespace zelttest::e2e
