@@ -129,20 +129,16 @@ TEST_F(DisplayLossE2eTest, LostDisplayEndsTheClientByItsOrderlyExit)
 {
     ASSERT_NE(startThreeDevices(), nullptr);
 
-    // The reference: an orderly exit on SIGINT once the client runs.
-    Process* screen = nullptr;
-    QString display = startScreen("screen-0", &screen);
-    ASSERT_FALSE(display.isEmpty());
-    ASSERT_TRUE(launchClient(display));
-    ASSERT_TRUE(waitForLog(runningLine, 60000)) << client()->output().toStdString();
-    ASSERT_TRUE(waitForLog("Main window shown", 60000)) << client()->output().toStdString();
+    // The reference: an orderly exit on SIGINT once the client runs, on the test's own screen.
+    ASSERT_TRUE(startClient());
+    ASSERT_TRUE(waitForLog(runningLine, 10000));
+    grab("running");
     const QDateTime interrupted = QDateTime::currentDateTime();
     client()->signal(SIGINT);
     ASSERT_TRUE(client()->waitForExit(60000));
     ASSERT_EQ(processOutcome(*client()), "status 0") << client()->output().toStdString();
     const QSet<QString> orderly = cacheFilesWrittenSince(interrupted);
     ASSERT_FALSE(orderly.isEmpty()) << "the orderly exit wrote no file";
-    screen->stop();
     std::cerr << "an orderly exit on SIGINT wrote " << orderly.size() << " files:";
     for (const QString& file : orderly)
         std::cerr << ' ' << file.toStdString();
@@ -151,7 +147,8 @@ TEST_F(DisplayLossE2eTest, LostDisplayEndsTheClientByItsOrderlyExit)
     const int rounds = 10;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(QString("round %1").arg(round).toStdString());
-        display = startScreen(QString("screen-%1").arg(round + 1), &screen);
+        Process* screen = nullptr;
+        const QString display = startScreen(QString("screen-%1").arg(round + 1), &screen);
         ASSERT_FALSE(display.isEmpty());
         const int logStart = clientLog().size();
         ASSERT_TRUE(launchClient(display));
