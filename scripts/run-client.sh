@@ -38,7 +38,8 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 # The shell that becomes the client writes its pid here first.
 pid_file="$scratch/client.pid"
-setsid xvfb-run -a sh -c 'echo "$$" > "$0" && exec "$@"' "$pid_file" "$program" "$@" &
+# An asynchronous command of a script starts with SIGINT ignored; the client gets it back.
+setsid env --default-signal=INT xvfb-run -a sh -c 'echo "$$" > "$0" && exec "$@"' "$pid_file" "$program" "$@" &
 runner=$!
 
 # Passes signal $1 to the client, once it has started (or the run has ended without it).
