@@ -32,22 +32,9 @@ cmake --build "$build_dir" -j "$jobs"
 
 case "$command" in
     run)
-        program="$build_dir/bin/orvex-oculon"
-        sudo=""
-        if [ "$(id -u)" -ne 0 ]; then
-            sudo="sudo"
-        fi
-        # The client's fixed directories: its cache (owned by the user who runs it) and the
-        # logging set-up, without which it does not start.
-        $sudo mkdir -p /var/lib/orvex/cache
-        $sudo chown "$(id -u):$(id -g)" /var/lib/orvex/cache
-        if [ ! -f /etc/orvex/orvex-oculon.log.ini ]; then
-            $sudo install -D -m 0644 src/orvex-oculon/orvex-oculon.log.ini /etc/orvex/orvex-oculon.log.ini
-        fi
-        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-            exec xvfb-run -a "$program" "${@:2}"
-        fi
-        exec "$program" "${@:2}"
+        # The client's directories, then the client on the display, or on a private X server that
+        # a Ctrl-C leaves to the client's orderly exit (scripts/run-client.sh).
+        exec bash scripts/run-client.sh "$build_dir/bin/orvex-oculon" "${@:2}"
         ;;
     test | test-under-load)
         cd "$build_dir"

@@ -18,6 +18,8 @@ PACKAGES=(
     qml-module-qtqml qml-module-qtqml-models2 qml-module-qtquick-shapes qml-module-qtquick-extras
     qml-module-qt-labs-settings qml-module-qt-labs-platform qml-module-qt-labs-qmlmodels
     qt5-image-formats-plugins
+    # the X display under Qt: Xlib's IO error handlers for a display that goes away
+    libqt5x11extras5-dev libx11-dev
     # Boost 1.74
     libboost-dev libboost-system-dev libboost-filesystem-dev libboost-thread-dev
     libboost-chrono-dev libboost-atomic-dev libboost-regex-dev libboost-log-dev

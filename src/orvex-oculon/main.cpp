@@ -7,6 +7,7 @@
 #include "BuildInfo.h"
 #include "ClipboardHelper.h"
 #include "DeviceWiring.h"
+#include "DisplayLoss.h"
 #include "FrameLog.h"
 #include "QmlRegistrations.h"
 #include "QtMemoryAppSentinel.h"
@@ -168,10 +169,22 @@ void showSplashFrame(QQuickWindow* splash)
     }
 }
 
+/// Logs the end of the teardown, when every object of the program but the logger is gone and every
+/// file written at exit is written: the last record of an orderly exit.
+struct TeardownEndRecord
+{
+    TeardownEndRecord() = default;
+    TeardownEndRecord(const TeardownEndRecord&) = delete;
+    TeardownEndRecord& operator=(const TeardownEndRecord&) = delete;
+    ~TeardownEndRecord() { APPKIT_LOG(SeverityLevel::Debug) << "Teardown finished"; }
+};
+
 } // namespace
 
+// A display lost while the event loop runs unwinds the whole body: every object goes in the reverse
+// order of its creation, as at any orderly exit, and the program ends with status 1.
 int main(int argc, char* argv[])
-{
+try {
     // Before any thread starts: every thread's heap follows the setting.
     tuneHeapForLongRuns();
     // Process set-up: texts, command line, directories, crash handler, logging, single instance.
@@ -233,6 +246,7 @@ int main(int argc, char* argv[])
                   << ". Log ini file: " << logConfigPath << "\n";
         return 1;
     }
+    const TeardownEndRecord teardownEndRecord;
     APPKIT_LOG(SeverityLevel::Info) << titleText;
     APPKIT_LOG(SeverityLevel::Info) << versionLine;
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.connections=false"));
@@ -252,6 +266,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationName(QStringLiteral("orvex-oculon"));
     zelt::gst::gstInit(argc, argv);
     QGuiApplication application(argc, argv);
+    oculon::installDisplayLossExit();
     qInitResources_gui();
 
     QStringList translations = qt::installUserTranslations(strings::fromUtf8(appkit::translationsDirectory), QLocale());
@@ -328,7 +343,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     reportFirstFrame(splash, "Splash window shown");
-    showSplashFrame(splash);
+    {
+        const oculon::DisplayLossUnwinding unwinding;
+        showSplashFrame(splash);
+    }
 
     // Object graph, in the order of creation; destroyed in the reverse order when main returns.
     // Configuration, preferences and core clients.
@@ -523,5 +541,13 @@ int main(int argc, char* argv[])
 
     appkit::installSignalHandler(&application);
     APPKIT_LOG(SeverityLevel::Debug) << "Running the event loop";
-    return application.exec();
+    int status = 0;
+    {
+        const oculon::DisplayLossUnwinding unwinding;
+        status = application.exec();
+    }
+    APPKIT_LOG(SeverityLevel::Debug) << "The event loop ended with status " << status;
+    return status;
+} catch (const oculon::DisplayLost&) {
+    return 1;
 }
