@@ -184,11 +184,13 @@ TEST_F(ArchiveAddressTest, TheOldServersAnswerToALoginUnderWayIsDropped)
          {Case {"address change alone", false, true}, Case {"address change and login, A answers first", true, true},
           Case {"address change and login, B answers first", true, false}}) {
         SCOPED_TRACE(c.name);
-        // Logged in to A, as start-up left it for the first case.
+        // Logged in to A: by start-up for the first case, by the operator for the others.
         control->setAddress({{"host", a.host}, {"port", a.port}});
-        if (login->state() != DeviceAuthenticationState::SUCCESS)
+        ASSERT_TRUE(spinUntil([&] { return login->state() != DeviceAuthenticationState::PROGRESS; }, 20000));
+        if (login->state() != DeviceAuthenticationState::SUCCESS) {
             control->reauth();
-        ASSERT_TRUE(spinUntil([&] { return login->state() == DeviceAuthenticationState::SUCCESS; }, 20000));
+            ASSERT_TRUE(spinUntil([&] { return login->state() == DeviceAuthenticationState::SUCCESS; }, 20000));
+        }
         ASSERT_EQ(archiveA->device().loginOf(connection->accessToken().value), "archivist");
         // Each answer of the login client, seen once the login has taken it (queued after it).
         int answers = 0;
@@ -279,10 +281,12 @@ TEST_F(ArchiveAddressTest, AnAddressChangeDuringARetryIntervalEndsTheRetry)
         20000));
     refuse();
     ASSERT_EQ(login->state(), DeviceAuthenticationState::IDLE);
-    QSignalSpy states(control.get(), &archivefrontend::AuthConnectionQml::authenticationStateChanged);
+    int states = 0;
+    QObject::connect(control.get(), &archivefrontend::AuthConnectionQml::authenticationStateChanged, control.get(),
+                     [&] { ++states; });
     const http::ConnectionSettings b = archiveB->httpSettings();
     control->setAddress({{"host", b.host}, {"port", b.port}});
-    EXPECT_EQ(states.count(), 0) << "a reset in IDLE announces no state";
+    EXPECT_EQ(states, 0) << "a reset in IDLE announces no state";
     EXPECT_FALSE(
         spinUntil([&] { return archiveA->device().arrivals("login") > 2 || archiveB->device().arrivals("login") > 0; },
                   static_cast<int>(retry.count()) * 2))

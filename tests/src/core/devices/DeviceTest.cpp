@@ -563,9 +563,10 @@ TEST(DeviceRecordTest, ALogoutDuringARetryIntervalEndsTheRetry)
     }));
     refuse();
     ASSERT_EQ(device.authentication().state(), DeviceAuthenticationState::IDLE);
-    QSignalSpy states(&device.authentication(), &DeviceAuthentication::stateChanged);
+    int states = 0;
+    QObject::connect(&device.authentication(), &DeviceAuthentication::stateChanged, [&] { ++states; });
     device.authentication().reset();
-    EXPECT_EQ(states.count(), 0) << "a reset in IDLE announces no state";
+    EXPECT_EQ(states, 0) << "a reset in IDLE announces no state";
     EXPECT_FALSE(waitUntil([&] { return service->arrivals("login") > 2; }, retry * 2)) << "a login followed the logout";
     EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::IDLE);
     EXPECT_TRUE(device.authentication().tokens().refreshToken.value.isEmpty());
