@@ -92,11 +92,12 @@ AuthHttpClient::~AuthHttpClient()
     m_guard->client = nullptr;
 }
 
-void AuthHttpClient::authenticate(const Token& token)
+quint64 AuthHttpClient::authenticate(const Token& token)
 {
+    const quint64 login = ++m_logins;
     // The address and credentials are copied now, so the owner may change them during a login.
     QtConcurrent::run(QThreadPool::globalInstance(),
-                      [guard = m_guard, settings = m_connectionSettings, credentials = m_credentials, token]() {
+                      [guard = m_guard, settings = m_connectionSettings, credentials = m_credentials, token, login]() {
                           std::optional<AuthTokens> tokens;
                           AuthFailure failure = AuthFailure::Other;
                           try {
@@ -121,10 +122,11 @@ void AuthHttpClient::authenticate(const Token& token)
                           if (!guard->client)
                               return;
                           if (tokens)
-                              emit guard->client->authenticated(*tokens);
+                              emit guard->client->authenticated(*tokens, login);
                           else
-                              emit guard->client->authenticationFailed(failure);
+                              emit guard->client->authenticationFailed(failure, login);
                       });
+    return login;
 }
 
 void AuthHttpClient::setConnectionSettings(const ConnectionSettings& settings)

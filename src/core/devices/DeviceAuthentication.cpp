@@ -17,15 +17,25 @@ DeviceAuthentication::DeviceAuthentication(const http::ConnectionSettings& setti
 {
     m_tokens.refreshToken = std::move(refreshToken);
     // Queued from the login worker; with this object as context an answer that arrives after
-    // its destruction is dropped.
-    connect(m_httpClient, &http::AuthHttpClient::authenticated, this, [this](const http::AuthTokens& tokens) {
-        m_tokens = tokens;
-        setState(DeviceAuthenticationState::SUCCESS);
-    });
-    connect(m_httpClient, &http::AuthHttpClient::authenticationFailed, this, [this](http::AuthFailure failure) {
-        m_failure = failure;
-        setState(DeviceAuthenticationState::FAILURE);
-    });
+    // its destruction is dropped. So is one of a login superseded since: it was made with
+    // credentials, an address or a refresh token no longer held, and arriving after the login
+    // that replaced it, it would change the tokens without a new SUCCESS to hand them on.
+    connect(m_httpClient, &http::AuthHttpClient::authenticated, this,
+            [this](const http::AuthTokens& tokens, quint64 login) {
+                if (login != m_login)
+                    return;
+                m_login = 0;
+                m_tokens = tokens;
+                setState(DeviceAuthenticationState::SUCCESS);
+            });
+    connect(m_httpClient, &http::AuthHttpClient::authenticationFailed, this,
+            [this](http::AuthFailure failure, quint64 login) {
+                if (login != m_login)
+                    return;
+                m_login = 0;
+                m_failure = failure;
+                setState(DeviceAuthenticationState::FAILURE);
+            });
 }
 
 DeviceAuthentication::~DeviceAuthentication() = default;
@@ -65,7 +75,7 @@ http::Credentials DeviceAuthentication::credentials() const
 void DeviceAuthentication::start()
 {
     setState(DeviceAuthenticationState::PROGRESS);
-    m_httpClient->authenticate(m_tokens.refreshToken);
+    m_login = m_httpClient->authenticate(m_tokens.refreshToken);
 }
 
 void DeviceAuthentication::restart()
@@ -77,7 +87,9 @@ void DeviceAuthentication::restart()
 void DeviceAuthentication::reset()
 {
     resetTokens();
+    m_login = 0;
     setState(DeviceAuthenticationState::IDLE);
+    emit loggedOut();
 }
 
 void DeviceAuthentication::dropAccessToken()

@@ -10,7 +10,8 @@
 namespace orvexcore {
 
 /// Token login against one server: asks the login client for a token pair, holds it and tells
-/// its state. It never renews a token by itself.
+/// its state. It never renews a token by itself. Only the answer of the last login started
+/// counts: one that a later login or a reset superseded is dropped, tokens and state untouched.
 class DeviceAuthentication : public QObject
 {
     Q_OBJECT
@@ -37,7 +38,7 @@ public slots:
     void start();
     /// Forgets both tokens and logs in with login and password.
     void restart();
-    /// Forgets both tokens and goes back to IDLE.
+    /// Forgets both tokens, drops the answer of any login under way and goes back to IDLE.
     void reset();
     /// Forgets the access token only and goes back to IDLE: the service refused it, while the
     /// refresh token may still bring a new one without the password.
@@ -46,6 +47,9 @@ public slots:
 signals:
     void stateChanged(orvexcore::DeviceAuthenticationState::Value state);
     void settingsChanged();
+    /// After every reset, also one in IDLE, which changes no state and so announces none: a login
+    /// that was owed is owed no more.
+    void loggedOut();
 
 private:
     bool setState(State state);
@@ -56,6 +60,8 @@ private:
     State m_state = DeviceAuthenticationState::IDLE;
     QString m_name;
     http::AuthFailure m_failure = http::AuthFailure::Other;
+    /// The login client's number of the login whose answer counts; 0 while none does.
+    quint64 m_login = 0;
 };
 
 } // namespace orvexcore

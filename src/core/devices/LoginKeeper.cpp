@@ -16,6 +16,7 @@ LoginKeeper::LoginKeeper(DeviceAuthentication* authentication, Connection connec
     connect(&m_timer, &QTimer::timeout, this, &LoginKeeper::loginIfDue);
     connect(m_authentication, &DeviceAuthentication::stateChanged, this, &LoginKeeper::onStateChanged,
             Qt::DirectConnection);
+    connect(m_authentication, &DeviceAuthentication::loggedOut, this, &LoginKeeper::onLoggedOut, Qt::DirectConnection);
 }
 
 LoginKeeper::~LoginKeeper() = default;
@@ -56,17 +57,20 @@ bool LoginKeeper::credentialsHeld() const
     return !m_connection.passwordHeld || m_connection.passwordHeld();
 }
 
+void LoginKeeper::onLoggedOut()
+{
+    // The operator logged the connection out (or asks a new login, which follows at once), also
+    // while IDLE waiting for a retry, where the reset announces no state.
+    if (m_resetting)
+        return;
+    m_owed = false;
+    m_resetFirst = false;
+    m_timer.stop();
+}
+
 void LoginKeeper::onStateChanged(DeviceAuthenticationState::Value state)
 {
     switch (state) {
-    case DeviceAuthenticationState::IDLE:
-        // The operator logged the connection out (or asks a new login, which follows at once):
-        // nothing is owed any more.
-        if (!m_resetting) {
-            m_owed = false;
-            m_timer.stop();
-        }
-        break;
     case DeviceAuthenticationState::PROGRESS:
         m_timer.stop();
         break;

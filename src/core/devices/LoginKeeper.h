@@ -45,6 +45,8 @@ public slots:
 
 private:
     void onStateChanged(DeviceAuthenticationState::Value state);
+    /// The operator's reset, from any state: nothing is owed any more.
+    void onLoggedOut();
     /// Drops the tokens and the state to IDLE, as the operator's reset does.
     void reset();
     /// Drops the refused access token and the state to IDLE; the refresh token stays.
@@ -62,7 +64,7 @@ private:
     QElapsedTimer m_lastStart;
     /// A login is owed: a refused token or a failure worth another try, not yet answered.
     bool m_owed = false;
-    /// The IDLE that follows is this object's own reset, not the operator's.
+    /// The reset under way is this object's own, not the operator's.
     bool m_resetting = false;
     /// The owed login drops the held refresh token first.
     bool m_resetFirst = false;

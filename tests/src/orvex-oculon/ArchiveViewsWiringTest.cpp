@@ -161,6 +161,139 @@ TEST_F(ArchiveAddressTest, TheVideoFollowsANewBroadcastAddress)
     EXPECT_EQ(video.url(), "rtsp://localhost:8554/archive");
 }
 
+/// A refused token sends the keeper's login to server A; while A holds it the operator points the
+/// archive at server B, with or without logging in there. A's answer, before or after B's, never
+/// puts A's token on the connection nor among the tokens held or stored.
+TEST_F(ArchiveAddressTest, TheOldServersAnswerToALoginUnderWayIsDropped)
+{
+    struct Case
+    {
+        const char* name;
+        bool logInToB;
+        bool aAnswersFirst;
+    };
+    const http::ConnectionSettings a = archiveA->httpSettings();
+    const http::ConnectionSettings b = archiveB->httpSettings();
+    auto* client = login->findChild<http::AuthHttpClient*>();
+    ASSERT_NE(client, nullptr);
+    // The keeper's logins of the three cases follow each other within the field's retry interval.
+    orvexcore::ConnectionTimings timings = connection->timings();
+    timings.retry = std::chrono::milliseconds(300);
+    connection->setTimings(timings);
+    for (const Case& c :
+         {Case {"address change alone", false, true}, Case {"address change and login, A answers first", true, true},
+          Case {"address change and login, B answers first", true, false}}) {
+        SCOPED_TRACE(c.name);
+        // Logged in to A: by start-up for the first case, by the operator for the others.
+        control->setAddress({{"host", a.host}, {"port", a.port}});
+        ASSERT_TRUE(spinUntil([&] { return login->state() != DeviceAuthenticationState::PROGRESS; }, 20000));
+        if (login->state() != DeviceAuthenticationState::SUCCESS) {
+            control->reauth();
+            ASSERT_TRUE(spinUntil([&] { return login->state() == DeviceAuthenticationState::SUCCESS; }, 20000));
+        }
+        ASSERT_EQ(archiveA->device().loginOf(connection->accessToken().value), "archivist");
+        // Each answer of the login client, seen once the login has taken it (queued after it).
+        int answers = 0;
+        QObject context;
+        QObject::connect(client, &http::AuthHttpClient::authenticated, &context, [&] { ++answers; });
+        QObject::connect(client, &http::AuthHttpClient::authenticationFailed, &context, [&] { ++answers; });
+        const auto tokenOfA = [&] { return !archiveA->device().loginOf(connection->accessToken().value).isEmpty(); };
+
+        const int heldA = archiveA->device().held("login");
+        const int heldB = archiveB->device().held("login");
+        archiveA->device().setNextFault("login", FakeFault::Hold);
+        if (c.logInToB)
+            archiveB->device().setNextFault("login", FakeFault::Hold);
+        connection->reportOperationResult("x", zelt::rest::OperationResult::UNAUTHORIZED,
+                                          connection->accessToken().value);
+        ASSERT_TRUE(spinUntil([&] { return archiveA->device().held("login") == heldA + 1; }, 20000));
+        control->setAddress({{"host", b.host}, {"port", b.port}});
+        EXPECT_EQ(login->state(), DeviceAuthenticationState::IDLE);
+        if (c.logInToB) {
+            control->reauth();
+            ASSERT_TRUE(spinUntil([&] { return archiveB->device().held("login") == heldB + 1; }, 20000));
+        }
+
+        const int expected = c.logInToB ? 2 : 1;
+        if (c.aAnswersFirst) {
+            archiveA->device().release("login", heldA);
+            ASSERT_TRUE(spinUntil([&] { return answers == 1; }, 20000));
+            EXPECT_FALSE(tokenOfA()) << "A's token reached the connection";
+            if (c.logInToB)
+                archiveB->device().release("login", heldB);
+        } else {
+            archiveB->device().release("login", heldB);
+            ASSERT_TRUE(spinUntil([&] { return answers == 1; }, 20000));
+            archiveA->device().release("login", heldA);
+        }
+        ASSERT_TRUE(spinUntil([&] { return answers == expected; }, 20000));
+        EXPECT_FALSE(tokenOfA()) << "A's token reached the connection";
+        EXPECT_TRUE(archiveA->device().loginOf(login->tokens().accessToken.value).isEmpty()) << "A's tokens are held";
+        if (!c.logInToB) {
+            EXPECT_EQ(login->state(), DeviceAuthenticationState::IDLE);
+            EXPECT_TRUE(connection->accessToken().value.isEmpty());
+            EXPECT_TRUE(login->tokens().refreshToken.value.isEmpty());
+            EXPECT_TRUE(storedRefreshToken().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(login->state(), DeviceAuthenticationState::SUCCESS);
+        EXPECT_EQ(archiveB->device().loginOf(connection->accessToken().value), "archivist");
+        EXPECT_EQ(login->tokens().accessToken.value, connection->accessToken().value);
+        EXPECT_EQ(storedRefreshToken(), login->tokens().refreshToken.value);
+        // The next request carries B's token, and B takes it.
+        ASSERT_TRUE(spinUntil([&] { return connection->state() == ConnectionState::CONNECTED; }, 20000));
+        orvex::archive::client::ProviderApiAdapter provider(archive.client.get());
+        orvex::archive::core::TrackFilter filter;
+        filter.offset = 0;
+        filter.count = 5;
+        auto future = provider.findTracks(filter);
+        ASSERT_TRUE(spinUntil([&] { return future.isFinished(); }, 20000));
+        ASSERT_EQ(future.resultCount(), 1);
+        EXPECT_FALSE(future.result().error.has_value());
+        ASSERT_FALSE(archiveB->device().rawRequests().isEmpty());
+        EXPECT_EQ(archiveB->device().rawRequests().last().bearerLogin, "archivist");
+    }
+}
+
+/// The keeper waits out the retry interval after its last login to log in again after a refused
+/// token (a password typed in this run would let it log in without a refresh token). The
+/// operator points the archive at another server meanwhile: the reset, from IDLE, announces no
+/// state, yet no login follows, to either server.
+TEST_F(ArchiveAddressTest, AnAddressChangeDuringARetryIntervalEndsTheRetry)
+{
+    constexpr std::chrono::milliseconds retry(600);
+    orvexcore::ConnectionTimings timings = connection->timings();
+    timings.retry = retry;
+    connection->setTimings(timings);
+    ASSERT_TRUE(spinUntil([&] { return login->state() == DeviceAuthenticationState::SUCCESS; }, 20000));
+    for (auto* server : {archiveA.get(), archiveB.get()})
+        server->device().acceptCredentials("archivist", "archive-pass");
+    control->setAuth({{"login", "archivist"}, {"password", "archive-pass"}});
+    const auto refuse = [&] {
+        connection->reportOperationResult("x", zelt::rest::OperationResult::UNAUTHORIZED,
+                                          connection->accessToken().value);
+    };
+    refuse();
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return archiveA->device().arrivals("login") == 2 && login->state() == DeviceAuthenticationState::SUCCESS;
+        },
+        20000));
+    refuse();
+    ASSERT_EQ(login->state(), DeviceAuthenticationState::IDLE);
+    int states = 0;
+    QObject::connect(control.get(), &archivefrontend::AuthConnectionQml::authenticationStateChanged, control.get(),
+                     [&] { ++states; });
+    const http::ConnectionSettings b = archiveB->httpSettings();
+    control->setAddress({{"host", b.host}, {"port", b.port}});
+    EXPECT_EQ(states, 0) << "a reset in IDLE announces no state";
+    EXPECT_FALSE(
+        spinUntil([&] { return archiveA->device().arrivals("login") > 2 || archiveB->device().arrivals("login") > 0; },
+                  static_cast<int>(retry.count()) * 2))
+        << "a login followed the address change";
+    EXPECT_EQ(login->state(), DeviceAuthenticationState::IDLE);
+}
+
 /// The archive as a later start finds it: a server that asks a password, and the refresh token
 /// stored by the run before, in which the operator typed the password and logged in. This run
 /// holds no password (the storage never keeps one) and logs in at start-up with the stored token.

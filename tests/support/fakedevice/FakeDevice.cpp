@@ -12,7 +12,9 @@
 #include <exception/General>
 
 #include <QMap>
+#include <QSet>
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -46,6 +48,9 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
         FakeFault kind = FakeFault::None;
         std::chrono::milliseconds delay{0};
         int status = 0;
+        /// A Hold fault's route and its number among the arrivals held there.
+        QString route = QString();
+        int heldIndex = -1;
     };
 
     http::AuthTokens issue(const QString& login)
@@ -54,6 +59,7 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
         tokens.accessToken = http::Token::generate(options.accessLifetime);
         tokens.refreshToken = http::Token::generate(options.refreshLifetime);
         accessTokens[tokens.accessToken.value] = tokens.accessToken;
+        accessLogins[tokens.accessToken.value] = login;
         refreshTokens[tokens.refreshToken.value] = {tokens.refreshToken, login};
         ++logins;
         return tokens;
@@ -99,8 +105,14 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
         std::lock_guard<std::mutex> lock(mutex);
         ++arrived[route];
         auto next = nextFaults.find(route);
-        if (next != nextFaults.end() && !next->isEmpty())
-            return next->takeFirst();
+        if (next != nextFaults.end() && !next->isEmpty()) {
+            Fault fault = next->takeFirst();
+            if (fault.kind == FakeFault::Hold) {
+                fault.route = route;
+                fault.heldIndex = heldCount[route]++;
+            }
+            return fault;
+        }
         if (!faults.contains(route) && route != QLatin1String(http::loginPath))
             return everyRoute;
         return faults.value(route);
@@ -112,13 +124,29 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
     httplib::Server::HandlerResponse inject(const httplib::Request& request, httplib::Response& response)
     {
         {
+            const std::string authorization = request.get_header_value("Authorization");
+            const std::string bearer = "Bearer ";
             std::lock_guard<std::mutex> lock(mutex);
-            raw.append(RawRequest{QString::fromStdString(request.method), QString::fromStdString(request.target)});
+            QString login;
+            if (authorization.compare(0, bearer.size(), bearer) == 0) {
+                const auto found = accessLogins.find(QString::fromStdString(authorization.substr(bearer.size())));
+                if (found != accessLogins.end())
+                    login = found->second;
+            }
+            raw.append(
+                RawRequest {QString::fromStdString(request.method), QString::fromStdString(request.target), login});
         }
         const Fault fault = faultOf(request.path);
         if (fault.delay.count() > 0)
             std::this_thread::sleep_for(fault.delay);
-        if (fault.kind == FakeFault::None || fault.kind == FakeFault::Delay)
+        if (fault.kind == FakeFault::Hold) {
+            // Bounded, so that a forgotten release never hangs a test.
+            std::unique_lock<std::mutex> lock(mutex);
+            releasedCondition.wait_for(lock, std::chrono::seconds(60), [&] {
+                return closing || released.value(fault.route).contains(fault.heldIndex);
+            });
+        }
+        if (fault.kind == FakeFault::None || fault.kind == FakeFault::Delay || fault.kind == FakeFault::Hold)
             return httplib::Server::HandlerResponse::Unhandled;
         if (carriesBody(request)) {
             pendingFault() = fault;
@@ -149,6 +177,7 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
         switch (fault.kind) {
         case FakeFault::None:
         case FakeFault::Delay:
+        case FakeFault::Hold:
             break;
         case FakeFault::Status:
             response.status = fault.status;
@@ -197,11 +226,16 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
     mutable std::mutex mutex;
     std::map<QString, QString> credentialsTable;
     std::map<QString, http::Token> accessTokens;
+    std::map<QString, QString> accessLogins;
     std::map<QString, std::pair<http::Token, QString>> refreshTokens;
     QMap<QString, Fault> faults;
     Fault everyRoute;
     RequestObserver observer;
     QMap<QString, QList<Fault>> nextFaults;
+    QMap<QString, int> heldCount;
+    QMap<QString, QSet<int>> released;
+    std::condition_variable releasedCondition;
+    bool closing = false;
     QMap<QString, QJsonObject> replies;
     QMap<QString, QList<QJsonObject>> received;
     QMap<QString, int> arrived;
@@ -247,6 +281,11 @@ FakeDevice::FakeDevice(FakeDeviceOptions options, QObject* parent)
 
 FakeDevice::~FakeDevice()
 {
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->closing = true;
+    }
+    d->releasedCondition.notify_all();
     // Both servers go before the tables that their handlers use.
     d->server.reset();
     delete d->webSocket;
@@ -327,7 +366,22 @@ void FakeDevice::observeRequests(RequestObserver observer)
 void FakeDevice::setNextFault(const QString& path, FakeFault fault, std::chrono::milliseconds delay, int status)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->nextFaults[path].append(Private::Fault{fault, delay, status});
+    d->nextFaults[path].append(Private::Fault {fault, delay, status});
+}
+
+int FakeDevice::held(const QString& path) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->heldCount.value(path);
+}
+
+void FakeDevice::release(const QString& path, int index)
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->released[path].insert(index);
+    }
+    d->releasedCondition.notify_all();
 }
 
 void FakeDevice::start()
@@ -376,6 +430,13 @@ int FakeDevice::loginCount() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->logins;
+}
+
+QString FakeDevice::loginOf(const QString& accessToken) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const auto found = d->accessLogins.find(accessToken);
+    return found == d->accessLogins.end() ? QString() : found->second;
 }
 
 void FakeDevice::revokeTokens()

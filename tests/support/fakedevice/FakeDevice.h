@@ -30,6 +30,7 @@ enum class FakeFault {
     DropConnection,   ///< headers sent, then the connection is closed mid-body
     Status,           ///< the status given with the fault, with the body "Fake status <status>"
     EmptyBody,        ///< 200 with an empty body
+    Hold,             ///< (setNextFault only) waits until release() lets it go (60 s at most), then answers
 };
 
 struct FakeDeviceOptions
@@ -83,6 +84,11 @@ public:
     /// 403 that comes 300 ms late while a later request is answered at once.
     void setNextFault(const QString& path, FakeFault fault,
                       std::chrono::milliseconds delay = std::chrono::milliseconds(0), int status = 0);
+    /// Arrivals on \a path held so far by a Hold fault, released ones included.
+    int held(const QString& path) const;
+    /// Lets the held arrival number \a index on \a path (0 for the first held) answer; answers
+    /// thus leave in the order the test chooses.
+    void release(const QString& path, int index);
 
     /// Binds both servers; throws when either address is taken.
     void start();
@@ -96,6 +102,9 @@ public:
     {
         QString method;
         QString path;
+        /// The login to which the request's bearer token was issued as an access token; empty
+        /// without one, or for a token not issued here as one.
+        QString bearerLogin = QString();
     };
     /// Every request that reached the server, in arrival order.
     QList<RawRequest> rawRequests() const;
@@ -110,6 +119,9 @@ public:
     /// Requests that reached \a path so far, counted on arrival (before any fault or delay).
     int arrivals(const QString& path) const;
     int loginCount() const;
+    /// The login name to which \a accessToken was issued (also once revoked); empty for a token
+    /// not issued here.
+    QString loginOf(const QString& accessToken) const;
     /// Every access token issued stops being valid (the next request gets 401).
     void revokeTokens();
     /// Every token issued, refresh tokens included, stops being valid.

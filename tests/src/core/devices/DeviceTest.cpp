@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <sys/stat.h>
 
 namespace zelttest {
@@ -119,6 +121,59 @@ TEST(DeviceAuthenticationTest, FailureKeepsTheRefreshTokenAndSettersOnlySignal)
     login.start();
     ASSERT_TRUE(waitUntil([&] { return login.state() == DeviceAuthenticationState::FAILURE; }));
     EXPECT_EQ(login.tokens().refreshToken.value, "stale");
+}
+
+/// Two logins under way, or one and a reset: only the answer of the last login started counts,
+/// in whichever order the answers come; an answer after a reset changes nothing.
+TEST(DeviceAuthenticationTest, OnlyTheLastLoginStartedCounts)
+{
+    struct Case
+    {
+        const char* name;
+        bool secondLogin;    ///< a second start() follows the first; otherwise a reset()
+        bool firstAnswersFirst;
+    };
+    for (const Case& c : {Case {"start twice, answers in order", true, true},
+                          Case {"start twice, answers in reverse order", true, false},
+                          Case {"reset while the login is under way", false, true}}) {
+        SCOPED_TRACE(c.name);
+        auto service = startDeviceService(zelttest::loopback::devices.address(4));
+        DeviceAuthentication login(service->httpSettings(), {"admin", ""}, http::Token(), "a");
+        auto* client = login.findChild<http::AuthHttpClient*>();
+        ASSERT_NE(client, nullptr);
+        // The tokens of each answer by the login's number, seen once the login has taken it.
+        std::map<quint64, http::AuthTokens> answers;
+        QObject::connect(client, &http::AuthHttpClient::authenticated, &login,
+                         [&](const http::AuthTokens& tokens, quint64 number) { answers[number] = tokens; });
+        std::vector<LoginState> states;
+        QObject::connect(&login, &DeviceAuthentication::stateChanged, [&](LoginState state) { states.push_back(state); });
+
+        const int logins = c.secondLogin ? 2 : 1;
+        for (int i = 0; i < logins; ++i)
+            service->setNextFault("login", FakeFault::Hold);
+        login.start();
+        ASSERT_TRUE(waitUntil([&] { return service->held("login") == 1; }));
+        if (c.secondLogin) {
+            login.start();
+            ASSERT_TRUE(waitUntil([&] { return service->held("login") == 2; }));
+        } else {
+            login.reset();
+        }
+        for (int i = 0; i < logins; ++i) {
+            service->release("login", c.firstAnswersFirst ? i : logins - 1 - i);
+            ASSERT_TRUE(waitUntil([&] { return answers.size() == static_cast<size_t>(i + 1); }));
+        }
+        if (c.secondLogin) {
+            EXPECT_EQ(states, (std::vector<LoginState> {LoginState::PROGRESS, LoginState::SUCCESS}));
+            EXPECT_EQ(login.tokens().accessToken.value, answers.at(2).accessToken.value);
+            EXPECT_EQ(login.tokens().refreshToken.value, answers.at(2).refreshToken.value);
+        } else {
+            EXPECT_EQ(states, (std::vector<LoginState> {LoginState::PROGRESS, LoginState::IDLE}));
+            EXPECT_EQ(login.state(), DeviceAuthenticationState::IDLE);
+            EXPECT_TRUE(login.tokens().accessToken.value.isEmpty());
+            EXPECT_TRUE(login.tokens().refreshToken.value.isEmpty());
+        }
+    }
 }
 
 TEST(DeviceAuthenticationTest, AnswerAfterDestructionIsDropped)
@@ -420,6 +475,101 @@ TEST(DeviceRecordTest, ARefusedTokenWithoutALoginNameTriesOnlyTheRefreshToken)
     EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::FAILURE);
     EXPECT_EQ(service->arrivals("login"), 3);
     EXPECT_EQ(service->passwordLogins(), 1);
+}
+
+/// A login that the keeper started after a refused token and the operator's login with new
+/// credentials are both under way; whichever answers first, the connection ends with the token of
+/// the operator's login, the later one, and so do the tokens held: the keeper's answer is dropped,
+/// announcing nothing.
+TEST(DeviceRecordTest, OfTwoLoginsUnderWayTheLaterOneDecidesWhicheverAnswersFirst)
+{
+    for (const bool keeperAnswersFirst : {true, false}) {
+        SCOPED_TRACE(keeperAnswersFirst ? "the keeper's login answers first" : "the operator's login answers first");
+        auto service = startDeviceService(zelttest::loopback::devices.address(5));
+        service->acceptCredentials("operator", "operator-pass");
+        Device device = Device::fromJson(deviceRecord("d", service->httpSettings(), true));
+        ASSERT_TRUE(waitUntil([&] { return device.authentication().state() == DeviceAuthenticationState::SUCCESS; }));
+        EXPECT_EQ(service->loginOf(device.connection().accessToken().value), "admin");
+        // Each answer of the login client, seen once the login has taken it (queued after it).
+        auto* client = device.authentication().findChild<http::AuthHttpClient*>();
+        ASSERT_NE(client, nullptr);
+        int answers = 0;
+        QObject context;
+        QObject::connect(client, &http::AuthHttpClient::authenticated, &context, [&] { ++answers; });
+        QObject::connect(client, &http::AuthHttpClient::authenticationFailed, &context, [&] { ++answers; });
+        std::vector<LoginState> states;
+        QObject::connect(&device.authentication(), &DeviceAuthentication::stateChanged,
+                         [&](LoginState state) { states.push_back(state); });
+
+        service->setNextFault("login", FakeFault::Hold);
+        service->setNextFault("login", FakeFault::Hold);
+        device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED,
+                                                  device.connection().accessToken().value);
+        ASSERT_TRUE(waitUntil([&] { return service->held("login") == 1; }));
+        device.authentication().setCredentials({"operator", "operator-pass"});
+        device.authentication().restart();
+        ASSERT_TRUE(waitUntil([&] { return service->held("login") == 2; }));
+
+        service->release("login", keeperAnswersFirst ? 0 : 1);
+        ASSERT_TRUE(waitUntil([&] { return answers == 1; }));
+        EXPECT_EQ(device.authentication().state(),
+                  keeperAnswersFirst ? DeviceAuthenticationState::PROGRESS : DeviceAuthenticationState::SUCCESS);
+        service->release("login", keeperAnswersFirst ? 1 : 0);
+        ASSERT_TRUE(waitUntil([&] { return answers == 2; }));
+
+        EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::SUCCESS);
+        EXPECT_EQ(states,
+                  (std::vector<LoginState> {LoginState::IDLE, LoginState::PROGRESS, LoginState::IDLE,
+                                            LoginState::PROGRESS, LoginState::SUCCESS}));
+        const QString token = device.connection().accessToken().value;
+        EXPECT_EQ(service->loginOf(token), "operator");
+        EXPECT_EQ(device.authentication().tokens().accessToken.value, token) << "the tokens held are the same login's";
+        EXPECT_EQ(service->passwordLogins(), 2) << "the keeper's login came with the refresh token";
+        // The next request carries the operator's token.
+        bool succeeded = false;
+        bool completed = false;
+        device.connection()
+            .httpClient()
+            .httpGet("device/get_device_id")
+            .onSuccess([&](const QJsonObject&) { succeeded = true; })
+            .onComplete([&] { completed = true; })
+            .run();
+        ASSERT_TRUE(waitUntil([&] { return completed; }));
+        EXPECT_TRUE(succeeded);
+        ASSERT_FALSE(service->rawRequests().isEmpty());
+        EXPECT_EQ(service->rawRequests().last().bearerLogin, "operator");
+    }
+}
+
+/// A refused token while the keeper waits out the retry interval after its last login: the login
+/// is IDLE and owed; the operator's logout then, which announces no state, ends the wait, and no
+/// login follows.
+TEST(DeviceRecordTest, ALogoutDuringARetryIntervalEndsTheRetry)
+{
+    constexpr std::chrono::milliseconds retry(600);
+    auto service = startDeviceService(zelttest::loopback::devices.address(5));
+    Device device = Device::fromJson(deviceRecord("d", service->httpSettings(), true));
+    orvexcore::ConnectionTimings timings;
+    timings.retry = retry;
+    device.connection().setTimings(timings);
+    ASSERT_TRUE(waitUntil([&] { return device.authentication().state() == DeviceAuthenticationState::SUCCESS; }));
+    const auto refuse = [&] {
+        device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED,
+                                                  device.connection().accessToken().value);
+    };
+    refuse();
+    ASSERT_TRUE(waitUntil([&] {
+        return service->arrivals("login") == 2 && device.authentication().state() == DeviceAuthenticationState::SUCCESS;
+    }));
+    refuse();
+    ASSERT_EQ(device.authentication().state(), DeviceAuthenticationState::IDLE);
+    int states = 0;
+    QObject::connect(&device.authentication(), &DeviceAuthentication::stateChanged, [&] { ++states; });
+    device.authentication().reset();
+    EXPECT_EQ(states, 0) << "a reset in IDLE announces no state";
+    EXPECT_FALSE(waitUntil([&] { return service->arrivals("login") > 2; }, retry * 2)) << "a login followed the logout";
+    EXPECT_EQ(device.authentication().state(), DeviceAuthenticationState::IDLE);
+    EXPECT_TRUE(device.authentication().tokens().refreshToken.value.isEmpty());
 }
 
 /// At the field's retry interval, logins that cannot reach the service start no sooner than a
