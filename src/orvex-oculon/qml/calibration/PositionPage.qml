@@ -46,25 +46,40 @@ Item {
         syncing = false
     }
 
-    PositionMap {
-        id: map
-        objectName: "positionMap"
-        anchors.fill: parent
-        deviceUid: page.deviceUid
-        radarRange: page.radarRange
-        onCenterChanged: {
-            if (page.syncing || !center.isValid)
-                return
-            page.coord = center
-            page.showCoordinate()
-        }
-        onBearingChanged: {
-            page.azimuth = bearing
-            if (page.syncing)
-                return
-            page.syncing = true
-            page.panel.azimuth = page.azimuthText(bearing)
-            page.syncing = false
+    // The map spans the whole page, its centre the page's, but shows only beside the panel: what it
+    // draws (track traces grown huge far north, say) never lies under the editors and the hint, nor
+    // beyond the page.
+    Item {
+        id: mapArea
+        objectName: "positionMapArea"
+        anchors.left: panel.right
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        clip: true
+
+        PositionMap {
+            id: map
+            objectName: "positionMap"
+            x: -mapArea.x
+            width: page.width
+            height: page.height
+            deviceUid: page.deviceUid
+            radarRange: page.radarRange
+            onCenterChanged: {
+                if (page.syncing || !center.isValid)
+                    return
+                page.coord = center
+                page.showCoordinate()
+            }
+            onBearingChanged: {
+                page.azimuth = bearing
+                if (page.syncing)
+                    return
+                page.syncing = true
+                page.panel.azimuth = page.azimuthText(bearing)
+                page.syncing = false
+            }
         }
     }
 

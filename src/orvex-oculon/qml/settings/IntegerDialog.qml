@@ -16,12 +16,18 @@ Dialog {
     modal: true
     standardButtons: Dialog.Ok | Dialog.Cancel
 
+    // The field accepts a number written the locale's way, group separators included ("1,000"), so
+    // it is read by the very locale that accepted it: parseInt would stop at the separator.
+    function typedValue() {
+        return Number.fromLocaleString(Qt.locale(validator.locale), field.text)
+    }
+
     // OK only with a number the field accepts, which is the number OK takes: a text out of range
     // is never taken for the value the dialog had.
     Component.onCompleted: standardButton(Dialog.Ok).enabled = Qt.binding(function() { return field.acceptableInput })
     onAccepted: {
         if (field.acceptableInput)
-            value = parseInt(field.text, 10)
+            value = typedValue()
     }
 
     ColumnLayout {
@@ -44,8 +50,13 @@ Dialog {
                 Layout.preferredWidth: 80
                 selectByMouse: true
                 text: String(dialog.value)
-                validator: IntValidator { bottom: dialog.min; top: dialog.max }
-                onEditingFinished: dialog.value = parseInt(text, 10)
+                validator: IntValidator {
+                    id: validator
+                    bottom: dialog.min
+                    top: dialog.max
+                    locale: dialog.locale.name
+                }
+                onEditingFinished: dialog.value = dialog.typedValue()
             }
         }
     }

@@ -220,6 +220,56 @@ protected:
         return found;
     }
 
+    /// One radar that stands near the main map's centre, never connected; the helpers its wizards use.
+    QString placeRadar()
+    {
+        World& w = world();
+        QJsonObject device = orvexcore::Device("North", Model::TQ_210, {"127.0.0.1", 1}).toJson().toObject();
+        QJsonObject radar = device.value("radar").toObject();
+        radar.insert(orvexcore::RadarSettings::Tag::position,
+                     json::toValue(oculon::RadarPosition {QGeoCoordinate(55.752, 37.605), 30}));
+        device.insert("radar", radar);
+        const QString uid = w.registry.insert(orvexcore::Device::fromJson(device))->id();
+        engine.rootContext()->setContextProperty("phyzoneHelper", new PhyzoneHelper(&w.registry, &engine));
+        engine.rootContext()->setContextProperty("propertiesHelper", QVariant::fromValue(Properties::Helper()));
+        return uid;
+    }
+
+    /// Opens a radar wizard as the radar page does: with the main window as parent, for the first
+    /// device, with a range of 500 m.
+    std::unique_ptr<QObject> wizardOpener()
+    {
+        QQmlComponent opener(&engine);
+        opener.setData("import QtQuick 2.15\n"
+                       "import \"qrc:/Dialogs.js\" as Dialogs\n"
+                       "QtObject {\n"
+                       "    property var radar: null\n"
+                       "    function open(window, source) {\n"
+                       "        radar = deviceModel.makeRadarAdapter(0)\n"
+                       "        var wizard = Dialogs.createDialog(window, source, {\n"
+                       "            \"deviceUid\": deviceModel.data(deviceModel.index(0, 0), 257),\n"
+                       "            \"radarPosition\": radar.position, \"radarRange\": 500 })\n"
+                       "        wizard.open()\n"
+                       "        return wizard\n"
+                       "    }\n"
+                       "}\n",
+                       QUrl("qrc:///WizardOpenerTest.qml"));
+        std::unique_ptr<QObject> opening(opener.create());
+        EXPECT_TRUE(opening) << opener.errorString().toStdString();
+        return opening;
+    }
+
+    QObject* openWizard(QObject& opener, const char* source)
+    {
+        QVariant opened;
+        EXPECT_TRUE(QMetaObject::invokeMethod(&opener, "open", Q_RETURN_ARG(QVariant, opened),
+                                              Q_ARG(QVariant, QVariant::fromValue<QObject*>(mainWindow)),
+                                              Q_ARG(QVariant, QString::fromLatin1(source))));
+        auto* wizard = opened.value<QObject*>();
+        EXPECT_TRUE(wizard && QTest::qWaitFor([&] { return wizard->property("opened").toBool(); }, 5000));
+        return wizard;
+    }
+
     QtMessageCapture messages;
     QQmlApplicationEngine engine;
     AppWindowsController* windowsController = new AppWindowsController(&engine);
@@ -391,36 +441,12 @@ TEST_F(MainWindowScreenTest, RadarWizardsFillTheWindowOnAFirstRun)
     WindowSettings& record = w.mainPreferences.ui.window;
     record.visibility = QWindow::Windowed;
     record.rect = QRect();
-    // One radar that stands near the main map's centre, never connected.
-    QJsonObject device = orvexcore::Device("North", Model::TQ_210, {"127.0.0.1", 1}).toJson().toObject();
-    QJsonObject radar = device.value("radar").toObject();
-    radar.insert(orvexcore::RadarSettings::Tag::position,
-                 json::toValue(oculon::RadarPosition {QGeoCoordinate(55.752, 37.605), 30}));
-    device.insert("radar", radar);
-    const QString uid = w.registry.insert(orvexcore::Device::fromJson(device))->id();
-    engine.rootContext()->setContextProperty("phyzoneHelper", new PhyzoneHelper(&w.registry, &engine));
-    engine.rootContext()->setContextProperty("propertiesHelper", QVariant::fromValue(Properties::Helper()));
+    const QString uid = placeRadar();
     ASSERT_TRUE(load());
     EXPECT_TRUE(QTest::qWaitFor([&] { return record.rect == mainWindow->geometry(); }, 5000))
         << "the shown window's rectangle is stored";
-
-    QQmlComponent opener(&engine);
-    opener.setData("import QtQuick 2.15\n"
-                   "import \"qrc:/Dialogs.js\" as Dialogs\n"
-                   "QtObject {\n"
-                   "    property var radar: null\n"
-                   "    function open(window, source) {\n"
-                   "        radar = deviceModel.makeRadarAdapter(0)\n"
-                   "        var wizard = Dialogs.createDialog(window, source, {\n"
-                   "            \"deviceUid\": deviceModel.data(deviceModel.index(0, 0), 257),\n"
-                   "            \"radarPosition\": radar.position, \"radarRange\": 500 })\n"
-                   "        wizard.open()\n"
-                   "        return wizard\n"
-                   "    }\n"
-                   "}\n",
-                   QUrl("qrc:///WizardOpenerTest.qml"));
-    std::unique_ptr<QObject> opening(opener.create());
-    ASSERT_TRUE(opening) << opener.errorString().toStdString();
+    std::unique_ptr<QObject> opening = wizardOpener();
+    ASSERT_TRUE(opening);
 
     struct Case
     {
@@ -437,13 +463,8 @@ TEST_F(MainWindowScreenTest, RadarWizardsFillTheWindowOnAFirstRun)
     };
     for (const Case& wizardCase : cases) {
         SCOPED_TRACE(wizardCase.source);
-        QVariant opened;
-        ASSERT_TRUE(QMetaObject::invokeMethod(opening.get(), "open", Q_RETURN_ARG(QVariant, opened),
-                                              Q_ARG(QVariant, QVariant::fromValue<QObject*>(mainWindow)),
-                                              Q_ARG(QVariant, QString::fromLatin1(wizardCase.source))));
-        QPointer<QObject> wizard = opened.value<QObject*>();
+        QPointer<QObject> wizard = openWizard(*opening, wizardCase.source);
         ASSERT_TRUE(wizard);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->property("opened").toBool(); }, 5000));
         const QSizeF expected = QSizeF(mainWindow->size()) * 0.9;
         EXPECT_NEAR(wizard->property("width").toReal(), expected.width(), 1.0);
         EXPECT_NEAR(wizard->property("height").toReal(), expected.height(), 1.0);
@@ -467,6 +488,93 @@ TEST_F(MainWindowScreenTest, RadarWizardsFillTheWindowOnAFirstRun)
         QMetaObject::invokeMethod(wizard, "close");
         EXPECT_TRUE(QTest::qWaitFor([&] { return wizard.isNull(); }, 5000)) << "a closed wizard goes";
     }
+    opening.reset();
+    w.registry.remove(uid);
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+// Typed far north ("999" is taken as 90), the position map zooms far in around its radar and its
+// track traces grow far beyond it; still nothing the map draws lies over the panel's editors and hint.
+TEST_F(MainWindowScreenTest, PositionMapDrawsNothingOverItsPanel)
+{
+    World& w = world();
+    w.mainPreferences.ui.window.visibility = QWindow::Windowed;
+    w.mainPreferences.ui.window.rect = QRect();
+    const QString uid = placeRadar();
+    // Traces across the radar's range, as the radar reports them: metres east and north of it.
+    orvexcore::Track track;
+    track.id = {7, QStringLiteral("u7"), QStringLiteral("r1"), uid};
+    for (int step = 0; step <= 40; ++step) {
+        orvexcore::TrackPoint point;
+        point.geometry.x = -400 + 20 * step;
+        point.geometry.y = -300 + 15 * step;
+        point.coord = QGeoCoordinate(55.752, 37.605, 100);
+        point.timestamp = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).addSecs(step);
+        track.points.append(point);
+    }
+    w.trackStore->processTracks(uid, {track});
+    ASSERT_TRUE(load());
+    std::unique_ptr<QObject> opening = wizardOpener();
+    ASSERT_TRUE(opening);
+    QPointer<QObject> wizard = openWizard(*opening, "qrc:///calibration/PositionWizard.qml");
+    ASSERT_TRUE(wizard);
+    QQuickItem* traces = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (traces = findNamed<QQuickItem>(wizard, "tracesImage")) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return traces->property("status").toInt() == 1; }, 5000));
+
+    auto* latitude = findNamed<QQuickItem>(wizard, "latitudeInput");
+    ASSERT_TRUE(latitude);
+    latitude->forceActiveFocus();
+    QTest::keyClick(mainWindow, Qt::Key_A, Qt::ControlModifier);
+    for (char digit : {'9', '9', '9'})
+        QTest::keyClick(mainWindow, digit);
+    QTest::keyClick(mainWindow, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return latitude->property("text").toString() == "90"; }, 5000))
+        << latitude->property("text").toString().toStdString();
+    auto* map = findNamed<QQuickItem>(wizard, "positionMap");
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return map->property("center").value<QGeoCoordinate>().latitude() > 80; }, 5000));
+    // Return leaves the longitude, then the orientation: no caret blinks in the pictures below.
+    QTest::keyClick(mainWindow, Qt::Key_Return);
+    QTest::keyClick(mainWindow, Qt::Key_Return);
+    auto* panel = findNamed<QQuickItem>(wizard, "positionPanel");
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->property("hasInputFocus").toBool(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !map->property("turning").toBool(); }, 5000));
+    const QImage shown = mainWindow->grabWindow();
+    grabWindowScreen(*mainWindow, "shell-screens", "position_wizard_far_north");
+
+    // Without the map, nothing but the map's own visible rectangle changes: not the panel, not the
+    // window around the wizard.
+    auto sceneRect = [](QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+    };
+    auto* page = findNamed<QQuickItem>(wizard, "positionPage");
+    ASSERT_TRUE(page);
+    const QRect panelRect = sceneRect(panel);
+    QRect visible = sceneRect(page);
+    visible.setLeft(panelRect.right() + 1);
+    map->setVisible(false);
+    const QImage bare = mainWindow->grabWindow();
+    map->setVisible(true);
+    ASSERT_EQ(shown.size(), bare.size());
+    int panelChanged = 0;
+    int outsideChanged = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (visible.contains(x, y) || shown.pixel(x, y) == bare.pixel(x, y))
+                continue;
+            if (panelRect.contains(x, y))
+                ++panelChanged;
+            else
+                ++outsideChanged;
+        }
+    }
+    EXPECT_EQ(panelChanged, 0) << "map pixels over the panel";
+    EXPECT_EQ(outsideChanged, 0) << "map pixels beyond the map";
+    QMetaObject::invokeMethod(wizard, "close");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wizard.isNull(); }, 5000));
     opening.reset();
     w.registry.remove(uid);
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();

@@ -99,6 +99,60 @@ Item {
             compare(accepted, [data.value])
         }
 
+        // A thousand typed with a grouping character, in locales with and without that character as
+        // their group separator: the field either refuses the text or takes it for the thousand it
+        // shows; Return and OK never make it the 1 in front of the separator.
+        function test_numberDialogsReadGroupedNumbers_data() {
+            var rows = []
+            var dialogs = [
+                { name: "whole number", source: "qrc:///settings/IntegerDialog.qml" },
+                { name: "decimal", source: "qrc:///settings/FloatDialog.qml" }
+            ]
+            // Where the character is the locale's decimal mark, the text is not a thousand at all. The
+            // empty name is the dialog's own locale, the program's.
+            for (var dialog of dialogs) {
+                for (var locale of ["", "C", "en_US", "de_DE", "ru_RU"]) {
+                    var decimalMark = (locale === "" ? Qt.locale() : Qt.locale(locale)).decimalPoint
+                    for (var grouping of [",", " ", "."]) {
+                        if (dialog.name === "decimal" && grouping === decimalMark)
+                            continue
+                        rows.push({ tag: dialog.name + ", " + (locale || "program's locale") + ", \"1" + grouping + "000\"",
+                                    source: dialog.source, locale: locale, typed: "1" + grouping + "000" })
+                    }
+                }
+            }
+            return rows
+        }
+        function test_numberDialogsReadGroupedNumbers(data) {
+            var properties = { "value": 7, "max": 5000 }
+            if (data.locale !== "")
+                properties.locale = Qt.locale(data.locale)
+            var dialog = make(data.source, properties)
+            var accepted = []
+            dialog.accepted.connect(function() { accepted.push(dialog.value) })
+            var input = field("valueField")
+            var ok = dialog.standardButton(Dialog.Ok)
+            input.forceActiveFocus()
+            input.selectAll()
+            for (var i = 0; i < data.typed.length; ++i)
+                keyClick(data.typed.charAt(i))
+            if (!ok.enabled) {
+                verify(!input.acceptableInput)
+                keyClick(Qt.Key_Return)
+                mouseClick(ok)
+                compare(dialog.value, 7, "an unacceptable text " + input.text + " is not read")
+                verify(dialog.opened)
+                compare(accepted, [])
+                return
+            }
+            var shown = input.text
+            keyClick(Qt.Key_Return)
+            compare(dialog.value, 1000, "Return reads " + shown)
+            compare(field("slider").value, 1000)
+            mouseClick(ok)
+            compare(accepted, [1000], "OK takes " + shown)
+        }
+
         function test_cancelLeavesTheOpenerAlone() {
             root.openerValue = 7
             var dialog = make("qrc:///settings/IntegerDialog.qml", { "value": root.openerValue, "max": 100 })
