@@ -75,7 +75,41 @@ case "$command" in
         # Most tests wait on peers and timers rather than compute, so even a two-core machine runs
         # four at once.
         test_jobs=$(( jobs < 4 ? 4 : jobs ))
-        QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$test_jobs" --timeout 600 --repeat until-pass:2 "${@:2}"
+        retry=(--repeat until-pass:2)
+        if [ "$command" = test-under-load ]; then
+            # More tests than cores, and no second chance: this run is there to show a test that
+            # only holds on a quiet machine.
+            test_jobs=$(( test_jobs * 3 / 2 ))
+            retry=()
+        fi
+        # The run's own temporary folder, kept from one run of this build to the next. A run leaves
+        # nothing in it but what the next run reuses: Qt's runtime folder, the PostgreSQL template
+        # and the single-instance guard's key files. Anything else is named, removed and fails the
+        # run, even when every test passed.
+        run_tmp="${TMPDIR:-/tmp}/orvex-tests-$(id -u)-$(printf '%s' "$PWD" | cksum | cut -d' ' -f1)"
+        mkdir -p "$run_tmp"
+        exec {tmp_lock}>"$run_tmp/.run.lock"
+        if ! flock -n "$tmp_lock"; then
+            echo "another run of this build uses $run_tmp" >&2
+            exit 1
+        fi
+        leftovers() {
+            find "$run_tmp" -mindepth 1 -maxdepth 1 ! -name .run.lock ! -name 'runtime-*' \
+                ! -name 'orvex-oculon-pg-template-*' ! -name 'qipc_sharedmemory_*' ! -name 'qipc_systemsem_*' "$@"
+        }
+        # What an interrupted run left is not this run's.
+        leftovers -exec rm -rf {} +
+        status=0
+        QT_QPA_PLATFORM=offscreen TMPDIR="$run_tmp" ctest --output-on-failure -j "$test_jobs" --timeout 600 \
+            "${retry[@]}" "${@:2}" || status=$?
+        left=$(leftovers)
+        if [ -n "$left" ]; then
+            echo "The run left these in its temporary folder $run_tmp (now removed):" >&2
+            leftovers -exec du -sh {} + >&2
+            leftovers -exec rm -rf {} +
+            [ "$status" -ne 0 ] || status=1
+        fi
+        exit "$status"
         ;;
     bench)
         cmake --build "$build_dir" --target run-benchmarks

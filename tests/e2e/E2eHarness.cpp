@@ -43,6 +43,9 @@ const FixedDirectory fixedDirectories[] = {
     {"/tmp/orvex", "tmp"},
 };
 
+// The shortest wait for the splash window to close, however long the main window took.
+constexpr qint64 splashMinimumWaitMs = 10000;
+
 // Every message the client logs, to its scratch directory, flushed line by line so that a test
 // sees a line as soon as it is written and a killed client loses none.
 const char* const logIni = "[Core]\nFilter=\"%Severity% >= DEBUG\"\n"
@@ -461,6 +464,8 @@ bool E2eTest::startClient(int timeoutMs)
         return false;
     }
     ++m_clientStarts;
+    QElapsedTimer started;
+    started.start();
     const int logStart = clientLog().size();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -478,17 +483,21 @@ bool E2eTest::startClient(int timeoutMs)
     }
     // The splash window stays up for a moment after the main window shows, and it is modal: a
     // click before it goes is swallowed. The client's windows are the only ones on this screen.
-    const bool splashGone = waitUntil(
-        [&] {
-            return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
-                            QStringLiteral(".")})
-                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                       .size()
-                <= 1;
-        },
-        10000, 100);
-    if (!splashGone) {
-        ADD_FAILURE() << "the splash window did not close";
+    // The moment is a timer of the client's event loop, which a loaded machine delays as much as
+    // the start itself: the wait is for the close or the client's end, within what the start has
+    // left of its limit.
+    const auto splashGone = [&] {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                        QStringLiteral(".")})
+                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   .size()
+            <= 1;
+    };
+    const int left = int(std::max<qint64>(timeoutMs - started.elapsed(), splashMinimumWaitMs));
+    if (!waitUntil([&] { return !m_client->running() || splashGone(); }, left, 100) || !splashGone()) {
+        ADD_FAILURE() << "the splash window did not close"
+                      << (m_client->running() ? std::string()
+                                              : "; the client ended, its output:\n" + m_client->output().toStdString());
         return false;
     }
     return true;

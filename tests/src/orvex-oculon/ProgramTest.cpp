@@ -153,8 +153,13 @@ protected:
                        QStringLiteral(FAKE_ARCHIVE_PROGRAM), address(0), address(1), address(2))
             + body;
         zelttest::writeFile(path("script.sh"), script.toUtf8());
-        const ProgramRun run
-            = runProgram("unshare", {"-m", "-i", "--propagation", "private", "bash", path("script.sh")}, 120000);
+        // The script is the first process of a PID namespace of its own, which ends with it and
+        // with this test, whatever the way: no service or client it started outlives the test.
+        const ProgramRun run = runProgram("setpriv",
+                                          {"--pdeathsig", "KILL", "--", "unshare", "-m", "-i", "-p", "--fork",
+                                           "--kill-child", "--mount-proc", "--propagation", "private", "bash",
+                                           path("script.sh")},
+                                          120000);
         m_scriptOutput = run.out + run.err;
         return run.status;
     }

@@ -268,7 +268,7 @@ struct FakeController::Private
                 stored += part;
             if (!imageWhole && imageSize > 0 && stored == imageSize) {
                 imageWhole = whole = true;
-                path = imageFile->fileName();
+                path = imagePath();
             }
             written += skew;
         }
@@ -287,8 +287,16 @@ struct FakeController::Private
         storedParts.clear();
         imageWhole = false;
         if (options.uploadDirectory.isEmpty()) {
-            if (!imageFile)
-                imageFile = std::make_unique<QTemporaryFile>();
+            if (!imageFile) {
+                // Unlinked as soon as it exists: the image is read back through the descriptor
+                // alone, so a fake ended in any way, even by SIGKILL, leaves no file of hundreds of
+                // megabytes behind in the temporary folder.
+                auto file = std::make_unique<QTemporaryFile>();
+                file->setAutoRemove(false);
+                if (file->open())
+                    ::unlink(QFile::encodeName(file->fileName()).constData());
+                imageFile = std::move(file);
+            }
         } else {
             // The name is the peer's: only its last component counts, inside the directory.
             QString fileName = QFileInfo(name).fileName();
@@ -302,6 +310,12 @@ struct FakeController::Private
         }
         if (::ftruncate(int(imageFile->handle()), 0) == 0 && ::ftruncate(int(imageFile->handle()), size) == 0)
             imageSize = size;
+    }
+
+    /// The file the image is assembled in; empty for the unnamed temporary file. Under the lock.
+    QString imagePath() const
+    {
+        return imageFile && !options.uploadDirectory.isEmpty() ? imageFile->fileName() : QString();
     }
 
     /// Applies the part fault; false when it already wrote the answer.
@@ -540,7 +554,7 @@ QByteArray FakeController::uploadedImage() const
 QString FakeController::uploadedImagePath() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    return d->imageFile ? d->imageFile->fileName() : QString();
+    return d->imagePath();
 }
 
 void FakeController::observeRequests(RequestObserver observer)

@@ -91,7 +91,8 @@ public:
 
     /// The image as assembled from the "load_image" parts so far.
     QByteArray uploadedImage() const;
-    /// Where the image is assembled (empty before the first part).
+    /// Where the image is assembled (empty before the first part, and without an upload
+    /// directory: the temporary file has no name).
     QString uploadedImagePath() const;
 
     /// Called on a server thread with every request as it arrived: its port, command and body
@@ -99,7 +100,8 @@ public:
     using RequestObserver = std::function<void(Port, const QString&, const QJsonObject&)>;
     void observeRequests(RequestObserver observer);
     /// Called on a server thread once every byte of an image has been stored: the name its parts
-    /// gave, the file it was assembled in and its size. Set before start().
+    /// gave, the file it was assembled in (empty without an upload directory) and its size. Set
+    /// before start().
     using UploadObserver = std::function<void(const QString& name, const QString& path, qint64 size)>;
     void observeUploads(UploadObserver observer);
     /// Request bodies of \a command on \a port, in arrival order.

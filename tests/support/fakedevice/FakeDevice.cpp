@@ -12,9 +12,11 @@
 #include <exception/General>
 
 #include <QMap>
+#include <QProcess>
 #include <QSet>
 
 #include <condition_variable>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -384,6 +386,22 @@ void FakeDevice::release(const QString& path, int index)
     d->releasedCondition.notify_all();
 }
 
+namespace {
+
+/// Tells on standard error which processes hold \a address:\a port, so that a test that finds its
+/// fixed port taken names what took it.
+void reportHolders(const QString& address, int port)
+{
+    QProcess ss;
+    ss.start(QStringLiteral("ss"), {QStringLiteral("-Htanp"), QStringLiteral("src"),
+                                    QStringLiteral("%1:%2").arg(address).arg(port)});
+    ss.waitForFinished(5000);
+    std::fprintf(stderr, "fake device: %s:%d is taken; its sockets:\n%s\n", qPrintable(address), port,
+                 ss.readAllStandardOutput().constData());
+}
+
+} // namespace
+
 void FakeDevice::start()
 {
     bool failed = false;
@@ -392,10 +410,17 @@ void FakeDevice::start()
     d->server->listen();
     disconnect(connection);
     if (failed || d->server->port() == 0) {
+        if (d->options.httpPort != 0)
+            reportHolders(d->options.address, d->options.httpPort);
         BOOST_THROW_EXCEPTION(exception::NetworkError()
                               << exception::NetworkInfo("cannot bind " + d->options.address.toStdString()));
     }
-    d->webSocket->listen();
+    try {
+        d->webSocket->listen();
+    } catch (const exception::NetworkError&) {
+        reportHolders(d->options.address, d->options.webSocketPort);
+        throw;
+    }
 }
 
 http::ConnectionSettings FakeDevice::httpSettings() const

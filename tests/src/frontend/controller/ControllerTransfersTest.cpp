@@ -8,10 +8,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <filesystem>
 
 using zelttest::FakeController;
@@ -503,4 +506,38 @@ TEST_F(ControllerTransfersTest, APartSizeThatIsNotPositiveFallsBackToOneMebibyte
     EXPECT_EQ(upload.events, (QStringList {"done"}));
     ASSERT_EQ(agent->requests("load_image").size(), 1) << "one part";
     EXPECT_EQ(agent->requests("load_image")[0]["file_parts_count"], 1);
+}
+
+TEST_F(ControllerTransfersTest, TheAgentProgramEndedByASignalLeavesNoImageInItsTemporaryFolder)
+{
+    // The agent as its own program, as the benchmark runs it, with a temporary folder of its own;
+    // ended, as runs end it, right after a whole image arrived.
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir temporary;
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", temporary.path());
+        program.setProcessEnvironment(environment);
+        program.start(FAKE_CONTROLLER_PROGRAM, {"--address", "127.0.0.1"});
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return program.canReadLine() || program.state() == QProcess::NotRunning; }, 30000));
+        const QList<QByteArray> words = program.readLine().trimmed().split(' ');
+        ASSERT_EQ(words.value(1), "ready");
+        settings.port = words.value(2).toInt();
+        settings.breakPort = words.value(3).toInt();
+        oculon::ControllerClient programClient(settings, nullptr);
+        programClient.updateClients(deviceId, {"127.0.0.1", settings.port});
+        QSignalSpy done(&programClient, &oculon::ControllerClient::imageUploaded);
+        QSignalSpy failed(&programClient, &oculon::ControllerClient::imageUploadError);
+        programClient.loadImage(deviceId, QUrl::fromLocalFile(writeSource(randomBytes(1000))));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !done.isEmpty() || !failed.isEmpty(); }, 20000));
+        ASSERT_EQ(done.size(), 1) << (failed.isEmpty() ? "" : errorText(failed[0][1].toJsonObject()).toStdString());
+
+        ::kill(program.processId(), signal);
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(
+            QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList());
+    }
 }

@@ -88,6 +88,14 @@ orvexcore::Track alarmTrack(int source)
     return track;
 }
 
+/// The folder of the world's files. Unlike the world it is destroyed at exit, so that no run
+/// leaves it in the temporary folder; nothing writes there by then.
+QTemporaryDir& worldFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
 /// What outlives every engine of the suite: the records, the registry, the stores and the objects
 /// that the process-wide singletons point into.
 struct World
@@ -99,7 +107,7 @@ struct World
         oculon::registerTargetSelection(trackStore.get(), &manualMode, &cameras);
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir& dir = worldFolder();
     oculon::OculonPreferences mainPreferences;
     oculon::ArchivePreferences archivePreferences;
     orvexcore::FixedUnitInfoManager units;

@@ -193,7 +193,10 @@ echo $? > "$ROOT/client.status"
     writeFile(path("script.sh"), script.toUtf8());
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start("unshare", {"-m", "-i", "-n", "--propagation", "private", "bash", path("script.sh")});
+    // The script is the first process of a PID namespace of its own, which ends with it and with
+    // this test, whatever the way: no service or client it started outlives the test.
+    run.start("setpriv", {"--pdeathsig", "KILL", "--", "unshare", "-m", "-i", "-n", "-p", "--fork", "--kill-child",
+                          "--mount-proc", "--propagation", "private", "bash", path("script.sh")});
     ASSERT_TRUE(run.waitForStarted(10000));
 
     QString shot;
