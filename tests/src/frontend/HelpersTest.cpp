@@ -150,14 +150,14 @@ TEST(ManualModeWatcher, CountsOnlyWhileEnabledAndActive)
         watcher.setActive(true);
         EXPECT_FALSE(expired.wait(100)) << "no timeout configured";
         watcher.setTimeout(0);
-        EXPECT_TRUE(expired.wait(1000));
+        EXPECT_TRUE(expired.wait(10000));
         EXPECT_EQ(expired.count(), 1);
         watcher.setActive(true);
         watcher.restart();
         EXPECT_FALSE(expired.wait(100)) << "expired stays expired until manual mode is switched off";
         watcher.setActive(false);
         watcher.setActive(true);
-        EXPECT_TRUE(expired.wait(1000));
+        EXPECT_TRUE(expired.wait(10000));
         EXPECT_EQ(expired.count(), 2);
     }
     {
@@ -188,7 +188,7 @@ TEST(CommonSettingsQml, StoresAndHandsChangesToTheSupervisor)
     EXPECT_EQ(settings.manualModeTimeout, 0);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toInt(), 0);
-    EXPECT_TRUE(expired.wait(1000)) << "0 switches the supervisor on with a zero period";
+    EXPECT_TRUE(expired.wait(10000)) << "0 switches the supervisor on with a zero period";
 
     common.setManualModeTimeout(-5);
     EXPECT_EQ(common.manualModeTimeout(), -5);

@@ -6,6 +6,7 @@
 #include <http/HttpClient>
 
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -275,23 +276,33 @@ TEST_F(HttpClientFixture, AnAnswerOnItsWayBackIsReportedOnceOrDiesWithTheClient)
         http::Call& call = client->httpGet("device/get_device_id");
         QPointer<http::Call> watched(&call);
         zelttest::observeCall(call, outcome);
-        call.run();
         const int before = device->arrivals("device/get_device_id");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return device->arrivals("device/get_device_id") > before; }, 10000));
-        std::this_thread::sleep_for(200ms); // no events handled: the outcome stays queued
+        call.run();
+        // The worker posts the outcome before its task ends: once the client's pool is idle, the
+        // outcome is queued, and no event has been handled since run() to deliver it.
+        auto* pool = client->findChild<QThreadPool*>();
+        ASSERT_NE(pool, nullptr);
+        ASSERT_TRUE(pool->waitForDone(15000)) << "the request never ended";
+        ASSERT_EQ(device->arrivals("device/get_device_id"), before + 1) << "the request reached the device";
+        ASSERT_EQ(outcome.completes, 0) << "nothing is reported before the event loop runs";
         if (then == Then::SwitchServer)
             client->setSettings(device->httpSettings());
         else
             client.reset();
-        QTest::qWait(200);
+        // Posted after the outcome and after anything the switch or the destruction posts: once it
+        // has run, every report of the call has been delivered or dropped with it.
+        QObject marker;
+        bool drained = false;
+        QMetaObject::invokeMethod(
+            &marker, [&drained] { drained = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drained && watched.isNull(); }, 15000))
+            << "the call outlived its report: " << outcome.completes;
         if (then == Then::SwitchServer) {
             EXPECT_EQ(outcome.successes, 1) << "a finished call is not cancelled: " << outcome.code;
             EXPECT_EQ(outcome.errors, 0);
-            EXPECT_EQ(outcome.completes, 1);
-            EXPECT_TRUE(watched.isNull()) << "and is deleted after its report";
+            EXPECT_EQ(outcome.completes, 1) << "and is deleted after its report, so reports once";
         } else {
             EXPECT_EQ(outcome.completes, 0) << "callbacks die with the client";
-            EXPECT_TRUE(watched.isNull());
         }
     }
 }

@@ -25,8 +25,11 @@ class ChannelFilterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        boost::log::register_filter_factory("Channel",
-                                            boost::make_shared<appkit::logger::ChannelFilterFactory>("__default"));
+        // Delays run on the hand-moved clock: a real one lets a busy machine stretch the moment
+        // between two records past the interval.
+        FakeClock::set(1000s);
+        boost::log::register_filter_factory(
+            "Channel", boost::make_shared<appkit::logger::ChannelFilterFactory>("__default", &FakeClock::now));
     }
 
     static boost::log::filter parse(const std::string& text) { return boost::log::parse_filter(text); }
@@ -87,7 +90,9 @@ TEST_F(ChannelFilterTest, DelayLetsOneRecordPerChannelAndInterval)
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(passes(filter, std::string("__default")));
     EXPECT_TRUE(passes(filter, std::nullopt));
-    std::this_thread::sleep_for(320ms);
+    FakeClock::advance(299ms);
+    EXPECT_FALSE(passes(filter, std::string("a")));
+    FakeClock::advance(1ms);
     EXPECT_TRUE(passes(filter, std::string("a")));
     EXPECT_FALSE(passes(copy, std::string("a")));
 }
@@ -98,7 +103,7 @@ TEST_F(ChannelFilterTest, DistinctDelayFiltersKeepTheirOwnState)
     const auto shortDelay = parse("%Channel% delay_ms 1");
     EXPECT_TRUE(passes(longDelay, std::string("a")));
     EXPECT_TRUE(passes(shortDelay, std::string("a")));
-    std::this_thread::sleep_for(5ms);
+    FakeClock::advance(1ms);
     EXPECT_TRUE(passes(shortDelay, std::string("a")));
     EXPECT_FALSE(passes(longDelay, std::string("a")));
 }
@@ -113,7 +118,9 @@ TEST_F(ChannelFilterTest, DelayOperandIsReadLikeStol)
     const auto trailing = parse("%Channel% delay_ms 30s");
     EXPECT_TRUE(passes(trailing, std::string("a")));
     EXPECT_FALSE(passes(trailing, std::string("a")));
-    std::this_thread::sleep_for(40ms);
+    FakeClock::advance(29ms);
+    EXPECT_FALSE(passes(trailing, std::string("a")));
+    FakeClock::advance(1ms);
     EXPECT_TRUE(passes(trailing, std::string("a")));
 }
 

@@ -41,7 +41,7 @@ TEST(DeferredCall, ZeroIntervalCallsOnTheNextPass)
     qt::DeferredCall call([&] { ++calls; }, 0);
     call.startTimer();
     EXPECT_EQ(calls, 0);
-    EXPECT_TRUE(spinUntil([&] { return calls == 1; }, 1000));
+    EXPECT_TRUE(spinUntil([&] { return calls == 1; }));
     spinEventLoop(30);
     EXPECT_EQ(calls, 1);
 }
@@ -84,7 +84,7 @@ TEST(DeferredCall, EmptyFunctionIsRefusedAndThrowingOneIsContained)
         },
         0);
     call.startTimer();
-    EXPECT_TRUE(spinUntil([&] { return calls == 1; }, 1000));
+    EXPECT_TRUE(spinUntil([&] { return calls == 1; }));
     spinEventLoop(30);
     EXPECT_EQ(calls, 1); // the timer stopped despite the exception
 }

@@ -20,10 +20,11 @@ namespace {
 class ChannelDelayFilter
 {
 public:
-    ChannelDelayFilter(logging::attribute_name name, std::string defaultChannel, std::chrono::nanoseconds delay)
+    ChannelDelayFilter(logging::attribute_name name, std::string defaultChannel, std::chrono::nanoseconds delay,
+                       BurstControl::Clock clock)
         : m_name(std::move(name))
         , m_defaultChannel(std::move(defaultChannel))
-        , m_burstControl(std::make_shared<BurstControl>(delay))
+        , m_burstControl(std::make_shared<BurstControl>(delay, clock))
     { }
 
     bool operator()(const logging::attribute_value_set& values) const
@@ -53,8 +54,9 @@ std::chrono::nanoseconds delayFromText(const std::string& arg, std::int64_t nano
 
 } // namespace
 
-ChannelFilterFactory::ChannelFilterFactory(std::string defaultChannel)
+ChannelFilterFactory::ChannelFilterFactory(std::string defaultChannel, BurstControl::Clock clock)
     : m_defaultChannel(std::move(defaultChannel))
+    , m_clock(clock)
 { }
 
 ChannelFilterFactory::~ChannelFilterFactory() = default;
@@ -85,7 +87,7 @@ logging::filter ChannelFilterFactory::on_custom_relation(const logging::attribut
                                                          const std::string& arg)
 {
     auto createFilter = [&name, this](std::chrono::nanoseconds delay) {
-        return logging::filter(ChannelDelayFilter(name, m_defaultChannel, delay));
+        return logging::filter(ChannelDelayFilter(name, m_defaultChannel, delay, m_clock));
     };
     if (rel == "delay_s")
         return createFilter(delayFromText(arg, 1000000000));

@@ -170,9 +170,12 @@ TEST_P(SupervisedConnection, ConnectsAndIgnoresStartWhileConnected)
     EXPECT_TRUE(log.contains(subject.prefix() + " websocket connected to ws://" + zelttest::loopback::devices.address(0).toStdString() + ":23502"));
 
     subject.start();
-    QTest::qWait(700);
+    // The first pong comes a ping period after the connection: by then a start would have shown.
+    ASSERT_TRUE(waitUntil([&] {
+        return log.contains(subject.prefix() + " pong ws://" + zelttest::loopback::devices.address(0).toStdString()
+                            + ":23502 in ");
+    }));
     EXPECT_EQ(subject.states().size(), 2u) << "start while connected changes nothing";
-    EXPECT_TRUE(log.contains(subject.prefix() + " pong ws://" + zelttest::loopback::devices.address(0).toStdString() + ":23502 in "));
 
     subject.restart();
     ASSERT_TRUE(waitUntil([&] { return subject.states().size() == 5; }));
@@ -193,7 +196,7 @@ TEST_P(SupervisedConnection, UnusableAddressStops)
         Subject subject(GetParam(), host, port);
         LogCapture log(SeverityLevel::Warning);
         subject.start();
-        QTest::qWait(100);
+        ASSERT_TRUE(waitUntil([&] { return !log.messages(SeverityLevel::Warning).empty(); }));
         EXPECT_EQ(subject.state(), State::Disconnected);
         EXPECT_TRUE(subject.states().empty());
         EXPECT_EQ(log.messages(SeverityLevel::Warning),
