@@ -32,6 +32,8 @@ namespace {
 
 constexpr int noLimit = std::numeric_limits<int>::max();
 constexpr std::uint64_t defaultPartSize = 1048576;
+/// Copies of one read of an agent's state that may wait to go out to one agent.
+constexpr int waitingCopiesOfARead = 2;
 
 QJsonObject jsonifyEnabled(bool enabled)
 {
@@ -401,6 +403,25 @@ void ControllerClient::post(const DeviceId& id, const QString& method, const QJs
     post(id, method, params, Handler());
 }
 
+void ControllerClient::query(const DeviceId& id, const QString& method, const QJsonObject& params,
+                             const Handler& handler)
+{
+    // The open tab reads its data again every few seconds. Behind an agent that has stopped
+    // answering, each round would queue one more copy of every read, without end, and the
+    // operator's own commands would wait behind all of them. A copy that has not gone out yet
+    // fetches what another one would: once a read waits twice, a round adds no copy of it. A
+    // copy that has gone out no longer counts, even if its answer never comes, so the rounds
+    // go on queueing the read as the waiting copies leave.
+    const auto known = m_clients.find(id);
+    if (known != m_clients.end()
+        && known->second->waitingCount(http::HttpMethod::POST, method, params) >= waitingCopiesOfARead) {
+        APPKIT_LOG(SeverityLevel::Debug) << "Request " << method << " to " << id
+                                         << " not queued: earlier ones have not gone out yet";
+        return;
+    }
+    post(id, method, params, handler);
+}
+
 ControllerClient::ExitStatus ControllerClient::getExitStatus(const QJsonObject& obj)
 {
     return json::fromObject<QProcess::ExitStatus>(obj, QStringLiteral("exit_status"));
@@ -435,7 +456,7 @@ void ControllerClient::setDeveloperMode(const DeviceId& id, const QString& mode,
 
 void ControllerClient::getDeveloperMode(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_developer_mode"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_developer_mode"), QJsonObject(), handler);
 }
 
 void ControllerClient::setVpnEnabled(const DeviceId& id, bool enabled, const Handler& handler)
@@ -445,7 +466,7 @@ void ControllerClient::setVpnEnabled(const DeviceId& id, bool enabled, const Han
 
 void ControllerClient::getVpnEnabled(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_vpn_enabled"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_vpn_enabled"), QJsonObject(), handler);
 }
 
 void ControllerClient::setSshEnabled(const DeviceId& id, bool enabled, const Handler& handler)
@@ -455,7 +476,7 @@ void ControllerClient::setSshEnabled(const DeviceId& id, bool enabled, const Han
 
 void ControllerClient::getSshEnabled(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_ssh_enabled"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_ssh_enabled"), QJsonObject(), handler);
 }
 
 void ControllerClient::setSambaEnabled(const DeviceId& id, bool enabled, const Handler& handler)
@@ -465,7 +486,7 @@ void ControllerClient::setSambaEnabled(const DeviceId& id, bool enabled, const H
 
 void ControllerClient::getSambaEnabled(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_samba_enabled"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_samba_enabled"), QJsonObject(), handler);
 }
 
 void ControllerClient::setCameraWebInterfaceEnabled(const DeviceId& id, bool enabled, const Handler& handler)
@@ -475,7 +496,7 @@ void ControllerClient::setCameraWebInterfaceEnabled(const DeviceId& id, bool ena
 
 void ControllerClient::getCameraWebInterfaceEnabled(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_camera_web_interface_enabled"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_camera_web_interface_enabled"), QJsonObject(), handler);
 }
 
 void ControllerClient::setVideoRecordEnabled(const DeviceId& id, bool enabled, const Handler& handler)
@@ -485,7 +506,7 @@ void ControllerClient::setVideoRecordEnabled(const DeviceId& id, bool enabled, c
 
 void ControllerClient::getVideoRecordEnabled(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_video_record_enabled"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_video_record_enabled"), QJsonObject(), handler);
 }
 
 void ControllerClient::setPortFilteringEnabled(const DeviceId& id, bool enabled, const Handler& handler)
@@ -495,7 +516,7 @@ void ControllerClient::setPortFilteringEnabled(const DeviceId& id, bool enabled,
 
 void ControllerClient::getPortFilteringEnabled(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_port_filtering_enabled"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_port_filtering_enabled"), QJsonObject(), handler);
 }
 
 void ControllerClient::upgradeController(const DeviceId& id, const Handler& handler)
@@ -505,12 +526,12 @@ void ControllerClient::upgradeController(const DeviceId& id, const Handler& hand
 
 void ControllerClient::getServices(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_services"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_services"), QJsonObject(), handler);
 }
 
 void ControllerClient::getServiceVersion(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_service_version"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_service_version"), QJsonObject(), handler);
 }
 
 void ControllerClient::startService(const DeviceId& id, const QString& service, const Handler& handler)
@@ -547,7 +568,7 @@ void ControllerClient::changeServiceVersion(const DeviceId& id, const QString& s
 
 void ControllerClient::getImages(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_docker_images"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_docker_images"), QJsonObject(), handler);
 }
 
 void ControllerClient::removeImage(const DeviceId& id, const QString& imageName, const QString& imageId,
@@ -560,27 +581,27 @@ void ControllerClient::removeImage(const DeviceId& id, const QString& imageName,
 
 void ControllerClient::getDiskState(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_disk_state"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_disk_state"), QJsonObject(), handler);
 }
 
 void ControllerClient::getSystemState(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_system_state"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_system_state"), QJsonObject(), handler);
 }
 
 void ControllerClient::getMemoryState(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_memory_state"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_memory_state"), QJsonObject(), handler);
 }
 
 void ControllerClient::getCpuLoad(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_cpu_load"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_cpu_load"), QJsonObject(), handler);
 }
 
 void ControllerClient::getInfo(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("info"), QJsonObject(), handler);
+    query(id, QStringLiteral("info"), QJsonObject(), handler);
 }
 
 void ControllerClient::requestDeviceInfo(const DeviceId& id, const Handler& handler)
@@ -605,8 +626,8 @@ void ControllerClient::changeAdminPassword(const DeviceId& id, const QString& pa
 
 void ControllerClient::getNetworkSettings(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_network_settings"), QJsonObject {{QStringLiteral("interface"), QStringLiteral("wan")}},
-         handler);
+    query(id, QStringLiteral("get_network_settings"),
+          QJsonObject {{QStringLiteral("interface"), QStringLiteral("wan")}}, handler);
 }
 
 void ControllerClient::configureNetwork(const DeviceId& id, const QVariantMap& params, const Handler& handler)
