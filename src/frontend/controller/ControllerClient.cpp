@@ -814,8 +814,8 @@ void ControllerClient::startDownload(Download& download, const DeviceId& id, con
     download.lastFailure = QJsonObject();
     worker->setBreakFlag(false);
     emit(this->*download.percent)(id, 0.0);
-    QtConcurrent::run(m_pool.get(), [worker, id, fileUrl, fileSize] {
-        worker->downloadFile(id, fileUrl, fileSize);
+    QtConcurrent::run(m_pool.get(), [worker, id, fileUrl, fileSize, transfer = download.transfer] {
+        worker->downloadFile(id, fileUrl, fileSize, transfer);
         worker->release();
     });
 }
@@ -824,47 +824,70 @@ void ControllerClient::connectDownloader(Download& download)
 {
     ControllerFileDownloader* worker = download.worker.get();
     Download* kind = &download;
+    // The worker's signals arrive queued. Those of a transfer that has ended can still be on their
+    // way when the operator starts the next one; they belong to the ended one and are dropped,
+    // its end relay included, which would tell the agent to end the new transfer.
+    auto current = [kind](quint64 transfer) { return transfer == kind->transfer; };
     connect(worker, &ControllerFileDownloader::filePartDownloadRequest, this,
-            [this, kind](const QString& id, const QJsonObject& body, quint64 request) {
-                const std::uint64_t transfer = kind->transfer;
+            [this, kind, current](const QString& id, const QJsonObject& body, quint64 request, quint64 transfer) {
+                if (!current(transfer))
+                    return;
                 const qint64 length = body.value(QStringLiteral("length")).toVariant().toLongLong();
                 // Read here without a JSON object around the megabyte-long content.
-                postForText(id, kind->partTag, body, [this, kind, transfer, request, length, id](const QByteArray& answer) {
-                    downloadPartAnswer(*kind, transfer, request, length, id, answer);
+                postForText(id, kind->partTag, body,
+                            [this, kind, transfer, request, length, id](const QByteArray& answer) {
+                                downloadPartAnswer(*kind, transfer, request, length, id, answer);
+                            });
+            });
+    connect(worker, &ControllerFileDownloader::partStored, this,
+            [this, kind, current](const QString& id, quint64 bytes, quint64 transfer) {
+                if (!current(transfer) || kind->over)
+                    return;
+                kind->bytes = bytes;
+                emit(this->*kind->percent)(id, double(bytes) / double(kind->worker->fileSize()));
+            });
+    connect(worker, &ControllerFileDownloader::fileDownloaded, this,
+            [this, kind, current](const QString& id, quint64 transfer) {
+                if (current(transfer))
+                    finishDownload(*kind, id, true, wholeAnswer(kind->lastAnswer));
+            });
+    connect(worker, &ControllerFileDownloader::checksumMismatch, this,
+            [this, kind, current](const QString& id, quint64 transfer) {
+                if (current(transfer))
+                    finishDownload(*kind, id, false, errorObject(kind->checksumText));
+            });
+    connect(worker, &ControllerFileDownloader::error, this,
+            [this, kind, current](const QString& id, const QString& message, quint64 transfer) {
+                if (current(transfer))
+                    finishDownload(*kind, id, false, errorObject(message));
+            });
+    connect(worker, &ControllerFileDownloader::partFailed, this,
+            [this, kind, current](const QString& id, bool timedOut, quint64 transfer) {
+                if (!current(transfer))
+                    return;
+                finishDownload(*kind, id, false,
+                               timedOut || kind->lastFailure.isEmpty() ? errorObject(QStringLiteral("Timeout"))
+                                                                       : kind->lastFailure);
+            });
+    connect(worker, &ControllerFileDownloader::fileDownloadCancelRequest, this,
+            [this, kind, current](const QString& id, quint64 transfer) {
+                if (!current(transfer))
+                    return;
+                const QString what
+                    = kind == m_logDownload.get() ? QStringLiteral("log file") : QStringLiteral("device info file");
+                post(id, kind->cancelTag, QJsonObject(), [this, kind, transfer, what](const QJsonObject& answer) {
+                    if (transfer == kind->transfer && kind->over)
+                        kind->loading = false;
+                    try {
+                        const QString file = json::fromObject<QString>(answer, QStringLiteral("filename"));
+                        APPKIT_LOG(SeverityLevel::Debug)
+                            << "Download of " << what << " " << file << " has been stopped";
+                    } catch (const std::exception& error) {
+                        APPKIT_LOG(SeverityLevel::Warning)
+                            << "Invalid answer to " << kind->cancelTag << ": " << error.what();
+                    }
                 });
             });
-    connect(worker, &ControllerFileDownloader::partStored, this, [this, kind](const QString& id, quint64 bytes) {
-        if (kind->over)
-            return;
-        kind->bytes = bytes;
-        emit(this->*kind->percent)(id, double(bytes) / double(kind->worker->fileSize()));
-    });
-    connect(worker, &ControllerFileDownloader::fileDownloaded, this,
-            [this, kind](const QString& id) { finishDownload(*kind, id, true, wholeAnswer(kind->lastAnswer)); });
-    connect(worker, &ControllerFileDownloader::checksumMismatch, this,
-            [this, kind](const QString& id) { finishDownload(*kind, id, false, errorObject(kind->checksumText)); });
-    connect(worker, &ControllerFileDownloader::error, this, [this, kind](const QString& id, const QString& message) {
-        finishDownload(*kind, id, false, errorObject(message));
-    });
-    connect(worker, &ControllerFileDownloader::partFailed, this, [this, kind](const QString& id, bool timedOut) {
-        finishDownload(*kind, id, false,
-                       timedOut || kind->lastFailure.isEmpty() ? errorObject(QStringLiteral("Timeout"))
-                                                               : kind->lastFailure);
-    });
-    connect(worker, &ControllerFileDownloader::fileDownloadCancelRequest, this, [this, kind](const QString& id) {
-        const std::uint64_t transfer = kind->transfer;
-        const QString what = kind == m_logDownload.get() ? QStringLiteral("log file") : QStringLiteral("device info file");
-        post(id, kind->cancelTag, QJsonObject(), [this, kind, transfer, what](const QJsonObject& answer) {
-            if (transfer == kind->transfer && kind->over)
-                kind->loading = false;
-            try {
-                const QString file = json::fromObject<QString>(answer, QStringLiteral("filename"));
-                APPKIT_LOG(SeverityLevel::Debug) << "Download of " << what << " " << file << " has been stopped";
-            } catch (const std::exception& error) {
-                APPKIT_LOG(SeverityLevel::Warning) << "Invalid answer to " << kind->cancelTag << ": " << error.what();
-            }
-        });
-    });
 }
 
 void ControllerClient::downloadPartAnswer(Download& download, std::uint64_t transfer, std::uint64_t request,
