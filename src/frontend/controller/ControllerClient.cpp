@@ -664,8 +664,8 @@ void ControllerClient::loadImage(const DeviceId& id, const QUrl& url)
     upload.sending = false;
     upload.following.reset();
     worker->setBreakFlag(false);
-    QtConcurrent::run(m_pool.get(), [worker, id, url] {
-        worker->uploadFile(id, url);
+    QtConcurrent::run(m_pool.get(), [worker, id, url, transfer = upload.transfer] {
+        worker->uploadFile(id, url, transfer);
         worker->release();
     });
 }
@@ -674,36 +674,48 @@ void ControllerClient::connectUploader()
 {
     ControllerFileUploader* worker = m_upload->worker.get();
     using namespace orvexcontroller;
+    // As for the downloads: signals of an upload that has ended, still on their way when the next
+    // one starts, are dropped.
+    auto current = [this](quint64 transfer) { return transfer == m_upload->transfer; };
     connect(worker, &ControllerFileUploader::filePartUploadRequest, this,
-            [this](const QString& id, const QByteArray& part, int index, int count, quint64 request) {
+            [this, current](const QString& id, const QByteArray& part, int index, int count, quint64 request,
+                            quint64 transfer) {
+                if (!current(transfer))
+                    return;
                 UploadPart next {id, part, index, count, request};
                 if (m_upload->sending)
                     m_upload->following = std::move(next);
                 else
                     sendUploadPart(next);
             });
-    connect(worker, &ControllerFileUploader::fileUploadCancelRequest, this, [this](const QString& id, bool unanswered) {
-        m_upload->following.reset();
-        const std::uint64_t transfer = m_upload->transfer;
-        post(id, cancelImageLoadingTag, QJsonObject(), [this, transfer](const QJsonObject& answer) {
-            if (transfer == m_upload->transfer)
-                m_loadingImageFile = false;
-            try {
-                const QString file = json::fromObject<QString>(answer, QStringLiteral("filename"));
-                APPKIT_LOG(SeverityLevel::Debug) << "Upload of image " << file << " has been cancelled";
-            } catch (const std::exception& error) {
-                APPKIT_LOG(SeverityLevel::Warning) << "Invalid answer to " << cancelImageLoadingTag << ": " << error.what();
-            }
-        });
-        if (unanswered && !m_upload->over)
-            finishUpload(id, false, errorObject(QStringLiteral("Controller did not answer in time")));
+    connect(worker, &ControllerFileUploader::fileUploadCancelRequest, this,
+            [this, current](const QString& id, bool unanswered, quint64 transfer) {
+                if (!current(transfer))
+                    return;
+                m_upload->following.reset();
+                post(id, cancelImageLoadingTag, QJsonObject(), [this, transfer](const QJsonObject& answer) {
+                    if (transfer == m_upload->transfer)
+                        m_loadingImageFile = false;
+                    try {
+                        const QString file = json::fromObject<QString>(answer, QStringLiteral("filename"));
+                        APPKIT_LOG(SeverityLevel::Debug) << "Upload of image " << file << " has been cancelled";
+                    } catch (const std::exception& error) {
+                        APPKIT_LOG(SeverityLevel::Warning)
+                            << "Invalid answer to " << cancelImageLoadingTag << ": " << error.what();
+                    }
+                });
+                if (unanswered && !m_upload->over)
+                    finishUpload(id, false, errorObject(QStringLiteral("Controller did not answer in time")));
+            });
+    connect(worker, &ControllerFileUploader::emptyFile, this, [this, current](const QString& id, quint64 transfer) {
+        if (current(transfer))
+            finishUpload(id, false, errorObject(QStringLiteral("Selected file is empty")));
     });
-    connect(worker, &ControllerFileUploader::emptyFile, this, [this](const QString& id) {
-        finishUpload(id, false, errorObject(QStringLiteral("Selected file is empty")));
-    });
-    connect(worker, &ControllerFileUploader::error, this, [this](const QString& id, const QString& message) {
-        finishUpload(id, false, errorObject(message));
-    });
+    connect(worker, &ControllerFileUploader::error, this,
+            [this, current](const QString& id, const QString& message, quint64 transfer) {
+                if (current(transfer))
+                    finishUpload(id, false, errorObject(message));
+            });
 }
 
 void ControllerClient::sendUploadPart(const UploadPart& part)

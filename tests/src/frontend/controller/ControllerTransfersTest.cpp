@@ -220,6 +220,34 @@ TEST_F(ControllerTransfersTest, UploadsRefusedAtTheStart)
     EXPECT_EQ(upload.ends(), 2);
 }
 
+TEST_F(ControllerTransfersTest, AFailureOfAnEndedUploadDoesNotEndTheNextOne)
+{
+    // The operator cancels an upload whose failure is already on its way to the client and at
+    // once starts another: the failure arrives after the second upload has started.
+    const QByteArray source = randomBytes(1000);
+    const QString huge = dir.filePath("huge.tar");
+    zelttest::writeFile(huge, QByteArray());
+    std::filesystem::resize_file(huge.toStdString(), std::uintmax_t(1) << 31);
+    struct Case
+    {
+        const char* name;
+        QString first;
+    };
+    for (const Case& c : {Case {"empty file", writeSource(QByteArray(), "empty.tar")}, Case {"file too large", huge}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        upload = Outcomes();
+        client->loadImage(deviceId, QUrl::fromLocalFile(c.first));
+        client->cancelCurrentOperation(deviceId);
+        client->loadImage(deviceId, QUrl::fromLocalFile(writeSource(source)));
+        ASSERT_TRUE(waitEnds(upload));
+        EXPECT_EQ(upload.events, (QStringList {"progress 0.4", "progress 0.8", "progress 1", "done"}));
+        EXPECT_EQ(agent->uploadedImage(), source);
+        client.reset();
+        agent.reset();
+    }
+}
+
 TEST_F(ControllerTransfersTest, CancellingAnUploadStopsItSilently)
 {
     agent->setFault("load_image", FakeControllerFault::Delay, 300ms);
