@@ -209,6 +209,18 @@ const ConnectionSettings& HttpClient::settings() const
     return d->config.settings;
 }
 
+int HttpClient::waitingCount(HttpMethod::Value method, const QString& path, const QJsonObject& body) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    int count = 0;
+    for (const Call* call : d->pending) {
+        if (call->method() == method && call->m_path == path && call->m_jsonText.isEmpty()
+            && call->bodyObject() == body)
+            ++count;
+    }
+    return count;
+}
+
 Call& HttpClient::create(HttpMethod::Value method, QString path, QJsonObject body)
 {
     return *new Call(method, std::move(path), std::move(body), this);

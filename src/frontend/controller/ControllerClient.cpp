@@ -32,6 +32,8 @@ namespace {
 
 constexpr int noLimit = std::numeric_limits<int>::max();
 constexpr std::uint64_t defaultPartSize = 1048576;
+/// Copies of one read of an agent's state that may wait to go out to one agent.
+constexpr int waitingCopiesOfARead = 2;
 
 QJsonObject jsonifyEnabled(bool enabled)
 {
@@ -401,6 +403,25 @@ void ControllerClient::post(const DeviceId& id, const QString& method, const QJs
     post(id, method, params, Handler());
 }
 
+void ControllerClient::query(const DeviceId& id, const QString& method, const QJsonObject& params,
+                             const Handler& handler)
+{
+    // The open tab reads its data again every few seconds. Behind an agent that has stopped
+    // answering, each round would queue one more copy of every read, without end, and the
+    // operator's own commands would wait behind all of them. A copy that has not gone out yet
+    // fetches what another one would: once a read waits twice, a round adds no copy of it. A
+    // copy that has gone out no longer counts, even if its answer never comes, so the rounds
+    // go on queueing the read as the waiting copies leave.
+    const auto known = m_clients.find(id);
+    if (known != m_clients.end()
+        && known->second->waitingCount(http::HttpMethod::POST, method, params) >= waitingCopiesOfARead) {
+        APPKIT_LOG(SeverityLevel::Debug) << "Request " << method << " to " << id
+                                         << " not queued: earlier ones have not gone out yet";
+        return;
+    }
+    post(id, method, params, handler);
+}
+
 ControllerClient::ExitStatus ControllerClient::getExitStatus(const QJsonObject& obj)
 {
     return json::fromObject<QProcess::ExitStatus>(obj, QStringLiteral("exit_status"));
@@ -435,7 +456,7 @@ void ControllerClient::setDeveloperMode(const DeviceId& id, const QString& mode,
 
 void ControllerClient::getDeveloperMode(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_developer_mode"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_developer_mode"), QJsonObject(), handler);
 }
 
 void ControllerClient::setVpnEnabled(const DeviceId& id, bool enabled, const Handler& handler)
@@ -445,7 +466,7 @@ void ControllerClient::setVpnEnabled(const DeviceId& id, bool enabled, const Han
 
 void ControllerClient::getVpnEnabled(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_vpn_enabled"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_vpn_enabled"), QJsonObject(), handler);
 }
 
 void ControllerClient::setSshEnabled(const DeviceId& id, bool enabled, const Handler& handler)
@@ -455,7 +476,7 @@ void ControllerClient::setSshEnabled(const DeviceId& id, bool enabled, const Han
 
 void ControllerClient::getSshEnabled(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_ssh_enabled"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_ssh_enabled"), QJsonObject(), handler);
 }
 
 void ControllerClient::setSambaEnabled(const DeviceId& id, bool enabled, const Handler& handler)
@@ -465,7 +486,7 @@ void ControllerClient::setSambaEnabled(const DeviceId& id, bool enabled, const H
 
 void ControllerClient::getSambaEnabled(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_samba_enabled"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_samba_enabled"), QJsonObject(), handler);
 }
 
 void ControllerClient::setCameraWebInterfaceEnabled(const DeviceId& id, bool enabled, const Handler& handler)
@@ -475,7 +496,7 @@ void ControllerClient::setCameraWebInterfaceEnabled(const DeviceId& id, bool ena
 
 void ControllerClient::getCameraWebInterfaceEnabled(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_camera_web_interface_enabled"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_camera_web_interface_enabled"), QJsonObject(), handler);
 }
 
 void ControllerClient::setVideoRecordEnabled(const DeviceId& id, bool enabled, const Handler& handler)
@@ -485,7 +506,7 @@ void ControllerClient::setVideoRecordEnabled(const DeviceId& id, bool enabled, c
 
 void ControllerClient::getVideoRecordEnabled(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_video_record_enabled"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_video_record_enabled"), QJsonObject(), handler);
 }
 
 void ControllerClient::setPortFilteringEnabled(const DeviceId& id, bool enabled, const Handler& handler)
@@ -495,7 +516,7 @@ void ControllerClient::setPortFilteringEnabled(const DeviceId& id, bool enabled,
 
 void ControllerClient::getPortFilteringEnabled(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_port_filtering_enabled"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_port_filtering_enabled"), QJsonObject(), handler);
 }
 
 void ControllerClient::upgradeController(const DeviceId& id, const Handler& handler)
@@ -505,12 +526,12 @@ void ControllerClient::upgradeController(const DeviceId& id, const Handler& hand
 
 void ControllerClient::getServices(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_services"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_services"), QJsonObject(), handler);
 }
 
 void ControllerClient::getServiceVersion(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_service_version"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_service_version"), QJsonObject(), handler);
 }
 
 void ControllerClient::startService(const DeviceId& id, const QString& service, const Handler& handler)
@@ -547,7 +568,7 @@ void ControllerClient::changeServiceVersion(const DeviceId& id, const QString& s
 
 void ControllerClient::getImages(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_docker_images"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_docker_images"), QJsonObject(), handler);
 }
 
 void ControllerClient::removeImage(const DeviceId& id, const QString& imageName, const QString& imageId,
@@ -560,27 +581,27 @@ void ControllerClient::removeImage(const DeviceId& id, const QString& imageName,
 
 void ControllerClient::getDiskState(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_disk_state"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_disk_state"), QJsonObject(), handler);
 }
 
 void ControllerClient::getSystemState(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_system_state"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_system_state"), QJsonObject(), handler);
 }
 
 void ControllerClient::getMemoryState(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_memory_state"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_memory_state"), QJsonObject(), handler);
 }
 
 void ControllerClient::getCpuLoad(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_cpu_load"), QJsonObject(), handler);
+    query(id, QStringLiteral("get_cpu_load"), QJsonObject(), handler);
 }
 
 void ControllerClient::getInfo(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("info"), QJsonObject(), handler);
+    query(id, QStringLiteral("info"), QJsonObject(), handler);
 }
 
 void ControllerClient::requestDeviceInfo(const DeviceId& id, const Handler& handler)
@@ -605,8 +626,8 @@ void ControllerClient::changeAdminPassword(const DeviceId& id, const QString& pa
 
 void ControllerClient::getNetworkSettings(const DeviceId& id, const Handler& handler)
 {
-    post(id, QStringLiteral("get_network_settings"), QJsonObject {{QStringLiteral("interface"), QStringLiteral("wan")}},
-         handler);
+    query(id, QStringLiteral("get_network_settings"),
+          QJsonObject {{QStringLiteral("interface"), QStringLiteral("wan")}}, handler);
 }
 
 void ControllerClient::configureNetwork(const DeviceId& id, const QVariantMap& params, const Handler& handler)
@@ -643,8 +664,8 @@ void ControllerClient::loadImage(const DeviceId& id, const QUrl& url)
     upload.sending = false;
     upload.following.reset();
     worker->setBreakFlag(false);
-    QtConcurrent::run(m_pool.get(), [worker, id, url] {
-        worker->uploadFile(id, url);
+    QtConcurrent::run(m_pool.get(), [worker, id, url, transfer = upload.transfer] {
+        worker->uploadFile(id, url, transfer);
         worker->release();
     });
 }
@@ -653,36 +674,48 @@ void ControllerClient::connectUploader()
 {
     ControllerFileUploader* worker = m_upload->worker.get();
     using namespace orvexcontroller;
+    // As for the downloads: signals of an upload that has ended, still on their way when the next
+    // one starts, are dropped.
+    auto current = [this](quint64 transfer) { return transfer == m_upload->transfer; };
     connect(worker, &ControllerFileUploader::filePartUploadRequest, this,
-            [this](const QString& id, const QByteArray& part, int index, int count, quint64 request) {
+            [this, current](const QString& id, const QByteArray& part, int index, int count, quint64 request,
+                            quint64 transfer) {
+                if (!current(transfer))
+                    return;
                 UploadPart next {id, part, index, count, request};
                 if (m_upload->sending)
                     m_upload->following = std::move(next);
                 else
                     sendUploadPart(next);
             });
-    connect(worker, &ControllerFileUploader::fileUploadCancelRequest, this, [this](const QString& id, bool unanswered) {
-        m_upload->following.reset();
-        const std::uint64_t transfer = m_upload->transfer;
-        post(id, cancelImageLoadingTag, QJsonObject(), [this, transfer](const QJsonObject& answer) {
-            if (transfer == m_upload->transfer)
-                m_loadingImageFile = false;
-            try {
-                const QString file = json::fromObject<QString>(answer, QStringLiteral("filename"));
-                APPKIT_LOG(SeverityLevel::Debug) << "Upload of image " << file << " has been cancelled";
-            } catch (const std::exception& error) {
-                APPKIT_LOG(SeverityLevel::Warning) << "Invalid answer to " << cancelImageLoadingTag << ": " << error.what();
-            }
-        });
-        if (unanswered && !m_upload->over)
-            finishUpload(id, false, errorObject(QStringLiteral("Controller did not answer in time")));
+    connect(worker, &ControllerFileUploader::fileUploadCancelRequest, this,
+            [this, current](const QString& id, bool unanswered, quint64 transfer) {
+                if (!current(transfer))
+                    return;
+                m_upload->following.reset();
+                post(id, cancelImageLoadingTag, QJsonObject(), [this, transfer](const QJsonObject& answer) {
+                    if (transfer == m_upload->transfer)
+                        m_loadingImageFile = false;
+                    try {
+                        const QString file = json::fromObject<QString>(answer, QStringLiteral("filename"));
+                        APPKIT_LOG(SeverityLevel::Debug) << "Upload of image " << file << " has been cancelled";
+                    } catch (const std::exception& error) {
+                        APPKIT_LOG(SeverityLevel::Warning)
+                            << "Invalid answer to " << cancelImageLoadingTag << ": " << error.what();
+                    }
+                });
+                if (unanswered && !m_upload->over)
+                    finishUpload(id, false, errorObject(QStringLiteral("Controller did not answer in time")));
+            });
+    connect(worker, &ControllerFileUploader::emptyFile, this, [this, current](const QString& id, quint64 transfer) {
+        if (current(transfer))
+            finishUpload(id, false, errorObject(QStringLiteral("Selected file is empty")));
     });
-    connect(worker, &ControllerFileUploader::emptyFile, this, [this](const QString& id) {
-        finishUpload(id, false, errorObject(QStringLiteral("Selected file is empty")));
-    });
-    connect(worker, &ControllerFileUploader::error, this, [this](const QString& id, const QString& message) {
-        finishUpload(id, false, errorObject(message));
-    });
+    connect(worker, &ControllerFileUploader::error, this,
+            [this, current](const QString& id, const QString& message, quint64 transfer) {
+                if (current(transfer))
+                    finishUpload(id, false, errorObject(message));
+            });
 }
 
 void ControllerClient::sendUploadPart(const UploadPart& part)
@@ -793,8 +826,8 @@ void ControllerClient::startDownload(Download& download, const DeviceId& id, con
     download.lastFailure = QJsonObject();
     worker->setBreakFlag(false);
     emit(this->*download.percent)(id, 0.0);
-    QtConcurrent::run(m_pool.get(), [worker, id, fileUrl, fileSize] {
-        worker->downloadFile(id, fileUrl, fileSize);
+    QtConcurrent::run(m_pool.get(), [worker, id, fileUrl, fileSize, transfer = download.transfer] {
+        worker->downloadFile(id, fileUrl, fileSize, transfer);
         worker->release();
     });
 }
@@ -803,47 +836,70 @@ void ControllerClient::connectDownloader(Download& download)
 {
     ControllerFileDownloader* worker = download.worker.get();
     Download* kind = &download;
+    // The worker's signals arrive queued. Those of a transfer that has ended can still be on their
+    // way when the operator starts the next one; they belong to the ended one and are dropped,
+    // its end relay included, which would tell the agent to end the new transfer.
+    auto current = [kind](quint64 transfer) { return transfer == kind->transfer; };
     connect(worker, &ControllerFileDownloader::filePartDownloadRequest, this,
-            [this, kind](const QString& id, const QJsonObject& body, quint64 request) {
-                const std::uint64_t transfer = kind->transfer;
+            [this, kind, current](const QString& id, const QJsonObject& body, quint64 request, quint64 transfer) {
+                if (!current(transfer))
+                    return;
                 const qint64 length = body.value(QStringLiteral("length")).toVariant().toLongLong();
                 // Read here without a JSON object around the megabyte-long content.
-                postForText(id, kind->partTag, body, [this, kind, transfer, request, length, id](const QByteArray& answer) {
-                    downloadPartAnswer(*kind, transfer, request, length, id, answer);
+                postForText(id, kind->partTag, body,
+                            [this, kind, transfer, request, length, id](const QByteArray& answer) {
+                                downloadPartAnswer(*kind, transfer, request, length, id, answer);
+                            });
+            });
+    connect(worker, &ControllerFileDownloader::partStored, this,
+            [this, kind, current](const QString& id, quint64 bytes, quint64 transfer) {
+                if (!current(transfer) || kind->over)
+                    return;
+                kind->bytes = bytes;
+                emit(this->*kind->percent)(id, double(bytes) / double(kind->worker->fileSize()));
+            });
+    connect(worker, &ControllerFileDownloader::fileDownloaded, this,
+            [this, kind, current](const QString& id, quint64 transfer) {
+                if (current(transfer))
+                    finishDownload(*kind, id, true, wholeAnswer(kind->lastAnswer));
+            });
+    connect(worker, &ControllerFileDownloader::checksumMismatch, this,
+            [this, kind, current](const QString& id, quint64 transfer) {
+                if (current(transfer))
+                    finishDownload(*kind, id, false, errorObject(kind->checksumText));
+            });
+    connect(worker, &ControllerFileDownloader::error, this,
+            [this, kind, current](const QString& id, const QString& message, quint64 transfer) {
+                if (current(transfer))
+                    finishDownload(*kind, id, false, errorObject(message));
+            });
+    connect(worker, &ControllerFileDownloader::partFailed, this,
+            [this, kind, current](const QString& id, bool timedOut, quint64 transfer) {
+                if (!current(transfer))
+                    return;
+                finishDownload(*kind, id, false,
+                               timedOut || kind->lastFailure.isEmpty() ? errorObject(QStringLiteral("Timeout"))
+                                                                       : kind->lastFailure);
+            });
+    connect(worker, &ControllerFileDownloader::fileDownloadCancelRequest, this,
+            [this, kind, current](const QString& id, quint64 transfer) {
+                if (!current(transfer))
+                    return;
+                const QString what
+                    = kind == m_logDownload.get() ? QStringLiteral("log file") : QStringLiteral("device info file");
+                post(id, kind->cancelTag, QJsonObject(), [this, kind, transfer, what](const QJsonObject& answer) {
+                    if (transfer == kind->transfer && kind->over)
+                        kind->loading = false;
+                    try {
+                        const QString file = json::fromObject<QString>(answer, QStringLiteral("filename"));
+                        APPKIT_LOG(SeverityLevel::Debug)
+                            << "Download of " << what << " " << file << " has been stopped";
+                    } catch (const std::exception& error) {
+                        APPKIT_LOG(SeverityLevel::Warning)
+                            << "Invalid answer to " << kind->cancelTag << ": " << error.what();
+                    }
                 });
             });
-    connect(worker, &ControllerFileDownloader::partStored, this, [this, kind](const QString& id, quint64 bytes) {
-        if (kind->over)
-            return;
-        kind->bytes = bytes;
-        emit(this->*kind->percent)(id, double(bytes) / double(kind->worker->fileSize()));
-    });
-    connect(worker, &ControllerFileDownloader::fileDownloaded, this,
-            [this, kind](const QString& id) { finishDownload(*kind, id, true, wholeAnswer(kind->lastAnswer)); });
-    connect(worker, &ControllerFileDownloader::checksumMismatch, this,
-            [this, kind](const QString& id) { finishDownload(*kind, id, false, errorObject(kind->checksumText)); });
-    connect(worker, &ControllerFileDownloader::error, this, [this, kind](const QString& id, const QString& message) {
-        finishDownload(*kind, id, false, errorObject(message));
-    });
-    connect(worker, &ControllerFileDownloader::partFailed, this, [this, kind](const QString& id, bool timedOut) {
-        finishDownload(*kind, id, false,
-                       timedOut || kind->lastFailure.isEmpty() ? errorObject(QStringLiteral("Timeout"))
-                                                               : kind->lastFailure);
-    });
-    connect(worker, &ControllerFileDownloader::fileDownloadCancelRequest, this, [this, kind](const QString& id) {
-        const std::uint64_t transfer = kind->transfer;
-        const QString what = kind == m_logDownload.get() ? QStringLiteral("log file") : QStringLiteral("device info file");
-        post(id, kind->cancelTag, QJsonObject(), [this, kind, transfer, what](const QJsonObject& answer) {
-            if (transfer == kind->transfer && kind->over)
-                kind->loading = false;
-            try {
-                const QString file = json::fromObject<QString>(answer, QStringLiteral("filename"));
-                APPKIT_LOG(SeverityLevel::Debug) << "Download of " << what << " " << file << " has been stopped";
-            } catch (const std::exception& error) {
-                APPKIT_LOG(SeverityLevel::Warning) << "Invalid answer to " << kind->cancelTag << ": " << error.what();
-            }
-        });
-    });
 }
 
 void ControllerClient::downloadPartAnswer(Download& download, std::uint64_t transfer, std::uint64_t request,

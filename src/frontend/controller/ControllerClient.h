@@ -141,6 +141,8 @@ private:
     http::HttpClient& clientWithTimeout(const DeviceId& id, const QString& method);
     void post(const DeviceId& id, const QString& method, const QJsonObject& params, const Handler& handler);
     void post(const DeviceId& id, const QString& method, const QJsonObject& params);
+    /// post of a read of the agent's state, unless equal reads to \a id wait to go out already.
+    void query(const DeviceId& id, const QString& method, const QJsonObject& params, const Handler& handler);
     /// post with a body that is already JSON text.
     void postJsonText(const DeviceId& id, const QString& method, const QByteArray& json, const Handler& handler);
     /// post whose answer \a handler takes as the text that came, not read as JSON.

@@ -106,16 +106,16 @@ bool ControllerFileDownloader::processResponse(std::uint64_t request, const QByt
 }
 
 void ControllerFileDownloader::downloadFile(const orvexcore::Device::ID& id, const QUrl& fileUrl,
-                                            std::uint64_t fileSize)
+                                            std::uint64_t fileSize, quint64 transfer)
 {
     const QString path = fileUrl.toLocalFile();
     const QString name = QFileInfo(path).fileName();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
-        emit error(id, QStringLiteral("Invalid file name: \"%1\"").arg(path));
+        emit error(id, QStringLiteral("Invalid file name: \"%1\"").arg(path), transfer);
         return;
     }
     if (fileSize == 0) {
-        emit error(id, QStringLiteral("File is empty"));
+        emit error(id, QStringLiteral("File is empty"), transfer);
         return;
     }
     m_fileSize = fileSize;
@@ -131,7 +131,7 @@ void ControllerFileDownloader::downloadFile(const orvexcore::Device::ID& id, con
             APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
                 << "Failed to remove " << temporary << ": " << exception.what();
         }
-        emit error(id, text);
+        emit error(id, text, transfer);
     };
     if (temporary.isEmpty()) {
         fail(QStringLiteral("Unable to download file %1: %2").arg(path, reason));
@@ -149,14 +149,14 @@ void ControllerFileDownloader::downloadFile(const orvexcore::Device::ID& id, con
             const QJsonObject body {{QStringLiteral("offset"), static_cast<qint64>(offset)},
                                     {QStringLiteral("length"), static_cast<qint64>(length)}};
             const std::uint64_t request = nextRequest();
-            emit filePartDownloadRequest(id, body, request);
+            emit filePartDownloadRequest(id, body, request, transfer);
             digest.readUpTo(offset);
             // A failed answer is followed by the next try once the wait has run out, but the
             // last try's failure ends the transfer at once.
             const WaitResult result = waitForAnswer(request, failedTries + 1 >= maxPartTries);
             if (result == WaitResult::Stopped) {
                 m_filePartsProcessor.clear(true);
-                emit fileDownloadCancelRequest(id);
+                emit fileDownloadCancelRequest(id, transfer);
                 return;
             }
             if (result == WaitResult::TimedOut || result == WaitResult::Failed) {
@@ -165,8 +165,8 @@ void ControllerFileDownloader::downloadFile(const orvexcore::Device::ID& id, con
                 if (++failedTries < maxPartTries)
                     continue; // the same part again
                 m_filePartsProcessor.clear(true);
-                emit partFailed(id, result == WaitResult::TimedOut);
-                emit fileDownloadCancelRequest(id);
+                emit partFailed(id, result == WaitResult::TimedOut, transfer);
+                emit fileDownloadCancelRequest(id, transfer);
                 return;
             }
             failedTries = 0;
@@ -180,30 +180,31 @@ void ControllerFileDownloader::downloadFile(const orvexcore::Device::ID& id, con
             QString text;
             if (!m_filePartsProcessor.processFilePart(content, part, offset, text)) {
                 fail(text);
-                emit fileDownloadCancelRequest(id);
+                emit fileDownloadCancelRequest(id, transfer);
                 return;
             }
             offset += length;
             ++part;
-            emit partStored(id, offset);
+            emit partStored(id, offset, transfer);
         }
         // Taken here, over the finished file as read back from it, before anything else can
         // touch it; the parts stored earlier were read while later parts travelled.
         if (digest.result(fileSize) != checksum) {
             m_filePartsProcessor.clear(true);
-            emit checksumMismatch(id);
-            emit fileDownloadCancelRequest(id);
+            emit checksumMismatch(id, transfer);
+            emit fileDownloadCancelRequest(id, transfer);
             return;
         }
         // rename() replaces whatever has the target's name, a link included, never its target.
         if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-            fail(QStringLiteral("Unable to download file %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-            emit fileDownloadCancelRequest(id);
+            fail(QStringLiteral("Unable to download file %1: %2")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+            emit fileDownloadCancelRequest(id, transfer);
             return;
         }
         m_filePartsProcessor.clear(false);
-        emit fileDownloaded(id);
-        emit fileDownloadCancelRequest(id);
+        emit fileDownloaded(id, transfer);
+        emit fileDownloadCancelRequest(id, transfer);
     } catch (const std::exception& exception) {
         fail(QStringLiteral("Unable to download file %1: %2").arg(path, QString::fromUtf8(exception.what())));
     }

@@ -30,7 +30,9 @@ public:
 
     /// Fetches \a fileSize bytes from the agent of \a id into the local file that \a fileUrl
     /// names; returns when the transfer has ended. The stop request is cleared by the starter.
-    void downloadFile(const orvexcore::Device::ID& id, const QUrl& fileUrl, std::uint64_t fileSize);
+    /// Every signal of this transfer carries \a transfer, the starter's number for it: they
+    /// arrive queued, and those of a transfer that has ended may arrive after the next began.
+    void downloadFile(const orvexcore::Device::ID& id, const QUrl& fileUrl, std::uint64_t fileSize, quint64 transfer);
 
     /// The bytes of the part of \a request with the agent's digest of the whole file; false
     /// (and nothing stored) when \a request is not the one awaited now.
@@ -43,20 +45,20 @@ public:
 
 signals:
     /// Asks for one part ({"offset", "length"}) as request number \a request.
-    void filePartDownloadRequest(const QString& id, const QJsonObject& obj, quint64 request);
+    void filePartDownloadRequest(const QString& id, const QJsonObject& obj, quint64 request, quint64 transfer);
     /// A part was written; \a bytes is the total written so far.
-    void partStored(const QString& id, quint64 bytes);
+    void partStored(const QString& id, quint64 bytes, quint64 transfer);
     /// The file is complete, its digest matched and it is in place.
-    void fileDownloaded(const QString& id);
+    void fileDownloaded(const QString& id, quint64 transfer);
     /// The whole file arrived but its digest differs from the agent's; no file was left.
-    void checksumMismatch(const QString& id);
+    void checksumMismatch(const QString& id, quint64 transfer);
     /// The part asked for last failed its last try: \a timedOut its answer did not come in time,
     /// else the agent's answer reported a failure. No file was left; the transfer is over.
-    void partFailed(const QString& id, bool timedOut);
+    void partFailed(const QString& id, bool timedOut, quint64 transfer);
     /// The transfer is over on this side (after every end but a refused start).
-    void fileDownloadCancelRequest(const QString& id);
+    void fileDownloadCancelRequest(const QString& id, quint64 transfer);
     /// The transfer failed locally; \a message says why. No file was left.
-    void error(const QString& id, const QString& message);
+    void error(const QString& id, const QString& message, quint64 transfer);
 
 private:
     std::atomic<std::uint64_t> m_fileSize {0};

@@ -25,7 +25,7 @@ bool ControllerFileUploader::setResponseReceived(std::uint64_t request)
     return answer(request, [] {});
 }
 
-void ControllerFileUploader::uploadFile(const orvexcore::Device::ID& id, const QUrl& fileUrl)
+void ControllerFileUploader::uploadFile(const orvexcore::Device::ID& id, const QUrl& fileUrl, quint64 transfer)
 {
     const QString path = fileUrl.toLocalFile();
     try {
@@ -33,7 +33,7 @@ void ControllerFileUploader::uploadFile(const orvexcore::Device::ID& id, const Q
         const QString changedText = QStringLiteral("Selected file changed while it was being uploaded");
         const QFileInfo info(path);
         if (info.exists() && static_cast<std::uint64_t>(info.size()) >= sizeLimit) {
-            emit error(id, QStringLiteral("File is too large"));
+            emit error(id, QStringLiteral("File is too large"), transfer);
             return;
         }
         QFile file(path);
@@ -50,11 +50,11 @@ void ControllerFileUploader::uploadFile(const orvexcore::Device::ID& id, const Q
         }
         m_fileSize = size;
         if (size == 0) {
-            emit emptyFile(id);
+            emit emptyFile(id, transfer);
             return;
         }
         if (size >= sizeLimit) {
-            emit error(id, QStringLiteral("File is too large"));
+            emit error(id, QStringLiteral("File is too large"), transfer);
             return;
         }
         const QByteArray checksumText = hash.result().toBase64();
@@ -102,11 +102,11 @@ void ControllerFileUploader::uploadFile(const orvexcore::Device::ID& id, const Q
         qint64 read = 0;
         QByteArray body = makeBody(part, offset, read);
         if (shrunk) {
-            emit error(id, changedText);
+            emit error(id, changedText, transfer);
             return;
         }
         std::uint64_t request = nextRequest();
-        emit filePartUploadRequest(id, body, part, partsCount, request);
+        emit filePartUploadRequest(id, body, part, partsCount, request, transfer);
         for (;;) {
             ++part;
             offset += read;
@@ -115,22 +115,22 @@ void ControllerFileUploader::uploadFile(const orvexcore::Device::ID& id, const Q
             body = makeBody(part, offset, read);
             const std::uint64_t following = body.isEmpty() ? 0 : followingRequest();
             if (following != 0)
-                emit filePartUploadRequest(id, body, part, partsCount, following);
+                emit filePartUploadRequest(id, body, part, partsCount, following, transfer);
             switch (waitForAnswer(request)) {
             case WaitResult::Answered:
                 break;
             case WaitResult::Failed: // the client stops an upload whose part failed
             case WaitResult::Stopped:
-                emit fileUploadCancelRequest(id, false);
+                emit fileUploadCancelRequest(id, false, transfer);
                 return;
             case WaitResult::TimedOut:
-                emit fileUploadCancelRequest(id, true);
+                emit fileUploadCancelRequest(id, true, transfer);
                 return;
             }
             if (shrunk) {
                 // The agent, which has some of the parts, drops them.
-                emit error(id, changedText);
-                emit fileUploadCancelRequest(id, false);
+                emit error(id, changedText, transfer);
+                emit fileUploadCancelRequest(id, false, transfer);
                 return;
             }
             if (following == 0)
@@ -140,7 +140,7 @@ void ControllerFileUploader::uploadFile(const orvexcore::Device::ID& id, const Q
     } catch (const std::exception& exception) {
         const QString text = QStringLiteral("Unable to load file %1: %2").arg(path, QString::fromUtf8(exception.what()));
         APPKIT_LOG(appkit::logger::SeverityLevel::Warning) << text;
-        emit error(id, text);
+        emit error(id, text, transfer);
     }
 }
 

@@ -119,6 +119,7 @@ struct FakeController::Private
     std::condition_variable released;
     std::uint64_t releaseCount = 0;
     bool stopping = false;
+    bool silent = false;
     QMap<QString, QJsonObject> results;
     QMap<QString, Fault> faults;
     QMap<QString, QMap<qint64, PartFault>> partFaults;
@@ -138,6 +139,7 @@ struct FakeController::Private
     QMap<QPair<int, QString>, QList<QJsonObject>> bodies;
     QMap<QPair<int, QString>, int> arrivals;
     QMap<QPair<int, QString>, bool> hadBody;
+    QMap<int, QStringList> order;
 
     /// The fault of \a offset's part; a one-time fault is used up.
     FakePartFault takePartFault(const QString& command, qint64 offset)
@@ -189,6 +191,7 @@ struct FakeController::Private
         {
             std::lock_guard<std::mutex> lock(mutex);
             ++arrivals[key];
+            order[int(which)].append(command);
             hadBody[key] = !request.body.empty();
             if (options.recordBodies || requestObserver) {
                 QJsonObject recorded = body;
@@ -206,6 +209,10 @@ struct FakeController::Private
         }
         if (requestObserver)
             requestObserver(which, command, observed);
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            released.wait(lock, [&] { return !silent || stopping; });
+        }
         switch (fault.fault) {
         case FakeControllerFault::None:
             break;
@@ -511,6 +518,15 @@ void FakeController::releaseHeld()
     d->released.notify_all();
 }
 
+void FakeController::setSilent(bool silent)
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->silent = silent;
+    }
+    d->released.notify_all();
+}
+
 void FakeController::setPartFault(const QString& command, qint64 offset, FakePartFault fault, bool once)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
@@ -579,6 +595,12 @@ int FakeController::arrivals(const QString& command, Port port) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->arrivals.value(qMakePair(int(port), command));
+}
+
+QStringList FakeController::arrivalOrder(Port port) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->order.value(int(port));
 }
 
 bool FakeController::lastHadBody(const QString& command, Port port) const

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -78,6 +79,9 @@ public:
                   std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     /// Lets every held answer go.
     void releaseHeld();
+    /// A silent agent takes every request, on either port, reads it and answers nothing, as an
+    /// agent that has hung does; once it speaks again the requests it holds are answered as usual.
+    void setSilent(bool silent);
 
     /// The part at \a offset of \a command ("load_image" or a download part command); once:
     /// only the first request at that offset.
@@ -108,6 +112,8 @@ public:
     QList<QJsonObject> requests(const QString& command, Port port = Port::Main) const;
     /// Requests of \a command on \a port counted on arrival (before any fault).
     int arrivals(const QString& command, Port port = Port::Main) const;
+    /// The commands of every request on \a port, in arrival order.
+    QStringList arrivalOrder(Port port = Port::Main) const;
     /// Whether the last request of \a command came with a body at all.
     bool lastHadBody(const QString& command, Port port = Port::Main) const;
 

@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 using zelttest::FakeController;
 using zelttest::FakeControllerFault;
@@ -222,6 +223,34 @@ TEST_F(ControllerTransfersTest, UploadsRefusedAtTheStart)
     EXPECT_EQ(upload.ends(), 2);
 }
 
+TEST_F(ControllerTransfersTest, AFailureOfAnEndedUploadDoesNotEndTheNextOne)
+{
+    // The operator cancels an upload whose failure is already on its way to the client and at
+    // once starts another: the failure arrives after the second upload has started.
+    const QByteArray source = randomBytes(1000);
+    const QString huge = dir.filePath("huge.tar");
+    zelttest::writeFile(huge, QByteArray());
+    std::filesystem::resize_file(huge.toStdString(), std::uintmax_t(1) << 31);
+    struct Case
+    {
+        const char* name;
+        QString first;
+    };
+    for (const Case& c : {Case {"empty file", writeSource(QByteArray(), "empty.tar")}, Case {"file too large", huge}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        upload = Outcomes();
+        client->loadImage(deviceId, QUrl::fromLocalFile(c.first));
+        client->cancelCurrentOperation(deviceId);
+        client->loadImage(deviceId, QUrl::fromLocalFile(writeSource(source)));
+        ASSERT_TRUE(waitEnds(upload));
+        EXPECT_EQ(upload.events, (QStringList {"progress 0.4", "progress 0.8", "progress 1", "done"}));
+        EXPECT_EQ(agent->uploadedImage(), source);
+        client.reset();
+        agent.reset();
+    }
+}
+
 TEST_F(ControllerTransfersTest, CancellingAnUploadStopsItSilently)
 {
     agent->setFault("load_image", FakeControllerFault::Delay, 300ms);
@@ -405,6 +434,70 @@ TEST_F(ControllerTransfersTest, APartThatKeepsFailingEndsTheDownloadOnItsThirdTr
         client.reset();
         agent.reset();
         QFile::remove(dir.filePath("served.bin"));
+    }
+}
+
+TEST_F(ControllerTransfersTest, AFailureOfAnEndedDownloadDoesNotEndTheNextOne)
+{
+    // The operator breaks a download off just as it fails and at once starts another of the same
+    // kind: the first one's failure, already on its way to the client, arrives after the second
+    // has started.
+    const QByteArray content = randomBytes(1000);
+    struct Case
+    {
+        const char* name;
+        QString partCommand;
+        /// Starts the first download and returns once its failure is on its way.
+        std::function<void()> failFirst;
+    };
+    auto noTemporaryPart = [this] {
+        // Not processing events meanwhile: what the worker sends stays queued.
+        QElapsedTimer timer;
+        timer.start();
+        while (!files().filter(".part").isEmpty() && timer.elapsed() < 10000)
+            std::this_thread::sleep_for(5ms);
+        return files().filter(".part").isEmpty();
+    };
+    const std::vector<Case> cases {
+        {"service log, local failure", "get_service_logs_part",
+         [&] { client->downloadServiceLog(deviceId, QUrl::fromLocalFile(dir.filePath("missing/radar.log")), 1000); }},
+        {"device info, part never answered", "get_device_info_part",
+         [&] {
+             client->setTransferTimings(400ms, 10ms);
+             agent->setFault("get_device_info_part", FakeControllerFault::DropConnection);
+             client->downloadDeviceInfo(deviceId, QUrl::fromLocalFile(dir.filePath("first.bin")), 1000);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("get_device_info_part") == 3; }, 15000));
+             // The third try's wait runs out, the temporary file goes and "Timeout" is sent.
+             ASSERT_TRUE(noTemporaryPart());
+             agent->setFault("get_device_info_part", FakeControllerFault::None);
+             client->setTransferTimings(5000ms, 20ms);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const bool deviceInfo = c.partCommand == "get_device_info_part";
+        Outcomes& o = deviceInfo ? info : log;
+        o = Outcomes();
+        agent->prepareFile(c.partCommand, writeSource(content, "served.bin"));
+        c.failFirst();
+        if (deviceInfo) {
+            client->cancelDeviceInfoDownloading(deviceId);
+            client->downloadDeviceInfo(deviceId, QUrl::fromLocalFile(dir.filePath("second.bin")), 1000);
+        } else {
+            client->cancelLogDownloading(deviceId);
+            client->downloadServiceLog(deviceId, QUrl::fromLocalFile(dir.filePath("second.bin")), 1000);
+        }
+        ASSERT_TRUE(waitEnds(o));
+        EXPECT_EQ(o.events,
+                  (QStringList {"progress 0", "progress 0", "progress 0.4", "progress 0.8", "progress 1", "done"}));
+        EXPECT_EQ(zelttest::readFile(dir.filePath("second.bin")), content);
+        EXPECT_FALSE(QFile::exists(dir.filePath("first.bin")));
+        EXPECT_TRUE(files().filter(".part").isEmpty()) << files().join(" ").toStdString();
+        client.reset();
+        agent.reset();
+        for (const char* name : {"served.bin", "second.bin"})
+            QFile::remove(dir.filePath(name));
     }
 }
 

@@ -48,6 +48,7 @@ public:
     static bool versionsTimerActive(ControllersHelper& helper) { return helper.m_requestVersionsTimer.isActive(); }
     static QString currentId(ControllersHelper& helper) { return helper.m_currentId; }
     static int requestType(ControllersHelper& helper) { return helper.m_dataRequestType; }
+    static QTimer& dataTimer(ControllersHelper& helper) { return helper.m_requestDataTimer; }
 };
 
 namespace {
@@ -1010,6 +1011,110 @@ TEST_F(ControllersHelperTest, ACommandWhoseAnswerNeverComesIsPolledAgainAtTheNex
     ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("get_system_state") >= 3; }, 15000));
     helper->stopDataRequest();
     EXPECT_TRUE(outcomes.empty());
+}
+
+/// Watches the polling of one tab against an agent that may stop answering: the calls of the
+/// polled commands handed to the client's transport, those that reached the agent, and the ticks.
+struct PollWatch
+{
+    PollWatch(LogCapture& capture, FakeController& agent, ControllersHelper& helper, QStringList polled)
+        : capture(capture)
+        , agent(agent)
+        , polled(std::move(polled))
+    {
+        QObject::connect(&ControllersHelperProbe::dataTimer(helper), &QTimer::timeout, [this] { ++ticks; });
+    }
+
+    int handed() const
+    {
+        int count = 0;
+        for (const std::string& message : capture.messages()) {
+            for (const QString& command : polled)
+                count += message.find("/api/v1/" + command.toStdString() + " body") != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
+    int reached() const
+    {
+        int count = 0;
+        for (const QString& command : polled)
+            count += agent.arrivals(command);
+        return count;
+    }
+
+    /// Handed to the transport and not yet at the agent: queued, or waiting for the request ahead.
+    int waiting() const { return handed() - reached(); }
+
+    LogCapture& capture;
+    FakeController& agent;
+    const QStringList polled;
+    int ticks = 0;
+};
+
+TEST_F(ControllersHelperTest, PollingAnAgentThatStopsAnsweringBuildsNoBacklog)
+{
+    // The development tab polls seven reads and the versions; the agent takes every request and
+    // answers none, so the first read never ends. Each read then waits at most twice behind it.
+    const QStringList development {"get_developer_mode",
+                                   "get_vpn_enabled",
+                                   "get_ssh_enabled",
+                                   "get_samba_enabled",
+                                   "get_camera_web_interface_enabled",
+                                   "get_video_record_enabled",
+                                   "get_port_filtering_enabled"};
+    PollWatch watch(capture, *agent, *helper, development + QStringList {"get_service_version"});
+    // Two waiting copies of each read, and the one that the client's second thread holds while
+    // the first thread's request goes unanswered.
+    const int bound = 2 * watch.polled.size() + 2;
+    agent->setSilent(true);
+    helper->setPollingInterval(50);
+    helper->startDevelopmentDataRequest(id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.ticks >= 20; }, 15000));
+    EXPECT_EQ(watch.reached(), 1);
+    RecordProperty("calls_waiting", watch.waiting());
+    EXPECT_LE(watch.waiting(), bound) << "calls waiting after " << watch.ticks << " ticks";
+    EXPECT_GE(watch.handed(), watch.polled.size()) << "every read was sent at least once";
+
+    // The operator's command goes out behind the waiting reads only, not behind a backlog.
+    helper->setSshEnabled(id, true);
+    agent->setSilent(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("set_ssh_enabled") == 1; }, 15000));
+    const int ahead = agent->arrivalOrder().indexOf("set_ssh_enabled");
+    RecordProperty("requests_ahead_of_the_operators", ahead);
+    EXPECT_LE(ahead, bound) << "requests that reached the agent before the operator's";
+    ASSERT_TRUE(waitOutcomes(1));
+    EXPECT_TRUE(outcomes[0].ok) << outcomes[0].message.toStdString();
+    EXPECT_EQ(outcomes[0].operation, "Set ssh enabled");
+
+    // The agent answers again: every read is polled again at the next ticks.
+    std::map<QString, int> before;
+    for (const QString& command : development)
+        before[command] = agent->arrivals(command);
+    for (const QString& command : development)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return agent->arrivals(command) >= before[command] + 3; }, 15000))
+            << command.toStdString();
+    helper->stopDataRequest();
+}
+
+TEST_F(ControllersHelperTest, APolledReadGivenUpAfterItsTimeOutIsQueuedAgain)
+{
+    // The agent answers nothing; each request is given up after the agent's time-out, and the
+    // next one goes out: the read reaches the agent again and again while nothing piles up.
+    PollWatch watch(capture, *agent, *helper, {"get_network_settings", "get_service_version"});
+    agent->setSilent(true);
+    client->setTimeouts(200, {});
+    helper->setPollingInterval(50);
+    helper->startNetworkDataRequest(id);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return agent->arrivals("get_network_settings") >= 3 && watch.ticks >= 20; }, 15000))
+        << "reached the agent " << agent->arrivals("get_network_settings") << " times";
+    RecordProperty("calls_waiting", watch.waiting());
+    EXPECT_LE(watch.waiting(), 2 * watch.polled.size() + 2) << "calls waiting after " << watch.ticks << " ticks";
+    EXPECT_TRUE(capture.contains("Request /api/v1/get_network_settings is failed with a code = "));
+    helper->stopDataRequest();
+    agent->setSilent(false);
+    EXPECT_TRUE(outcomes.empty()) << "failed reads of the network tab are not reported";
 }
 
 TEST_F(ControllersHelperTest, PollingADeviceWithoutAClientStartsOnceItHasOne)
