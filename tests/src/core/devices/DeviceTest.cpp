@@ -190,6 +190,18 @@ TEST(DeviceAuthenticationTest, AnswerAfterDestructionIsDropped)
     SUCCEED();
 }
 
+namespace {
+
+/// The device's connection with \a retry as its retry interval and the other timings as shipped.
+void setRetryInterval(Device& device, std::chrono::milliseconds retry)
+{
+    orvexcore::ConnectionTimings timings;
+    timings.retry = retry;
+    device.connection().setTimings(timings);
+}
+
+} // namespace
+
 TEST(DeviceRecordTest, NewDeviceAndItsRecord)
 {
     Device device("North", Model::TQ_340, {"10.0.0.5", 8080});
@@ -367,9 +379,7 @@ TEST(DeviceRecordTest, FailedLoginsAreTriedAgainOnlyWhenAnotherTryMayPass)
             break;
         }
         Device device = Device::fromJson(record);
-        orvexcore::ConnectionTimings timings;
-        timings.retry = retry;
-        device.connection().setTimings(timings);
+        setRetryInterval(device, retry);
         std::vector<LoginState> states;
         std::vector<qint64> attempts;
         QElapsedTimer clock;
@@ -424,9 +434,7 @@ TEST(DeviceRecordTest, RefusalsInARowStartOneLoginPerRetryInterval)
     constexpr std::chrono::milliseconds retry(800);
     auto service = startDeviceService(zelttest::loopback::devices.address(5));
     Device device = Device::fromJson(deviceRecord("d", service->httpSettings(), true));
-    orvexcore::ConnectionTimings timings;
-    timings.retry = retry;
-    device.connection().setTimings(timings);
+    setRetryInterval(device, retry);
     ASSERT_TRUE(waitUntil([&] { return device.authentication().state() == DeviceAuthenticationState::SUCCESS; }));
     std::vector<qint64> starts;
     QElapsedTimer clock;
@@ -549,9 +557,7 @@ TEST(DeviceRecordTest, ALogoutDuringARetryIntervalEndsTheRetry)
     constexpr std::chrono::milliseconds retry(600);
     auto service = startDeviceService(zelttest::loopback::devices.address(5));
     Device device = Device::fromJson(deviceRecord("d", service->httpSettings(), true));
-    orvexcore::ConnectionTimings timings;
-    timings.retry = retry;
-    device.connection().setTimings(timings);
+    setRetryInterval(device, retry);
     ASSERT_TRUE(waitUntil([&] { return device.authentication().state() == DeviceAuthenticationState::SUCCESS; }));
     const auto refuse = [&] {
         device.connection().reportOperationResult("x", orvexcore::OperationResult::UNAUTHORIZED,

@@ -69,6 +69,18 @@ QJsonObject failed(const QByteArray& errorOutput)
     return QJsonObject {{"exit_status", "NormalExit"}, {"exit_code", 1}, {"error_output", base64(errorOutput)}};
 }
 
+/// The reads the development tab polls at each tick, besides the versions.
+QStringList developmentReads()
+{
+    return {"get_developer_mode",
+            "get_vpn_enabled",
+            "get_ssh_enabled",
+            "get_samba_enabled",
+            "get_camera_web_interface_enabled",
+            "get_video_record_enabled",
+            "get_port_filtering_enabled"};
+}
+
 } // namespace
 
 /// One success or error of the helper.
@@ -947,13 +959,7 @@ TEST_F(ControllersHelperTest, PollingSendsTheTabsCommandsAndVersionsUntilStored)
 
     // Development: seven commands each tick.
     helper->startDevelopmentDataRequest(id);
-    const QStringList development {"get_developer_mode",
-                                   "get_vpn_enabled",
-                                   "get_ssh_enabled",
-                                   "get_samba_enabled",
-                                   "get_camera_web_interface_enabled",
-                                   "get_video_record_enabled",
-                                   "get_port_filtering_enabled"};
+    const QStringList development = developmentReads();
     for (const QString& command : development)
         ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals(command) >= 2; }, 15000)) << command.toStdString();
     // Each start that found the versions timer stopped asked for them once more.
@@ -1056,13 +1062,7 @@ TEST_F(ControllersHelperTest, PollingAnAgentThatStopsAnsweringBuildsNoBacklog)
 {
     // The development tab polls seven reads and the versions; the agent takes every request and
     // answers none, so the first read never ends. Each read then waits at most twice behind it.
-    const QStringList development {"get_developer_mode",
-                                   "get_vpn_enabled",
-                                   "get_ssh_enabled",
-                                   "get_samba_enabled",
-                                   "get_camera_web_interface_enabled",
-                                   "get_video_record_enabled",
-                                   "get_port_filtering_enabled"};
+    const QStringList development = developmentReads();
     PollWatch watch(capture, *agent, *helper, development + QStringList {"get_service_version"});
     // Two waiting copies of each read, and the one that the client's second thread holds while
     // the first thread's request goes unanswered.
