@@ -1,6 +1,7 @@
 #include "gui/controls/ValueValidator.h"
 
 #include "gui/controls/IpAddressValidator.h"
+#include "gui/controls/LocaleValidators.h"
 #include "gui/controls/Validators.h"
 
 #include <QLocale>
@@ -13,8 +14,7 @@ ValueValidator::ValueValidator(QObject* parent)
     // The lowest double, so that an unset bottom admits negative numbers and zero.
     , m_bottom(std::numeric_limits<double>::lowest())
     , m_top(std::numeric_limits<double>::max())
-{
-}
+{ }
 
 double ValueValidator::bottom() const
 {
@@ -109,4 +109,6 @@ void registerValidators()
 {
     qmlRegisterType<ValueValidator>("Validators", 1, 0, "ValueValidator");
     qmlRegisterType<IpAddressValidator>("Validators", 1, 0, "IpAddressValidator");
+    qmlRegisterType<LocaleIntValidator>("Validators", 1, 0, "LocaleIntValidator");
+    qmlRegisterType<LocaleDoubleValidator>("Validators", 1, 0, "LocaleDoubleValidator");
 }
