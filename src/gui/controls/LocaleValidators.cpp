@@ -2,7 +2,8 @@
 
 LocaleIntValidator::LocaleIntValidator(QObject* parent)
     : QIntValidator(parent)
-{ }
+{
+}
 
 void LocaleIntValidator::setLocale(const QLocale& locale)
 {
@@ -15,7 +16,8 @@ void LocaleIntValidator::setLocale(const QLocale& locale)
 
 LocaleDoubleValidator::LocaleDoubleValidator(QObject* parent)
     : QDoubleValidator(parent)
-{ }
+{
+}
 
 void LocaleDoubleValidator::setLocale(const QLocale& locale)
 {

@@ -14,7 +14,8 @@ ValueValidator::ValueValidator(QObject* parent)
     // The lowest double, so that an unset bottom admits negative numbers and zero.
     , m_bottom(std::numeric_limits<double>::lowest())
     , m_top(std::numeric_limits<double>::max())
-{ }
+{
+}
 
 double ValueValidator::bottom() const
 {
