@@ -1,4 +1,5 @@
 #pragma once
 
-/// Registers ValueValidator and IpAddressValidator as creatable QML types of "Validators" 1.0.
+/// Registers ValueValidator, IpAddressValidator, LocaleIntValidator and LocaleDoubleValidator as
+/// creatable QML types of "Validators" 1.0.
 void registerValidators();

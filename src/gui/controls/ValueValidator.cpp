@@ -1,6 +1,7 @@
 #include "gui/controls/ValueValidator.h"
 
 #include "gui/controls/IpAddressValidator.h"
+#include "gui/controls/LocaleValidators.h"
 #include "gui/controls/Validators.h"
 
 #include <QLocale>
@@ -109,4 +110,6 @@ void registerValidators()
 {
     qmlRegisterType<ValueValidator>("Validators", 1, 0, "ValueValidator");
     qmlRegisterType<IpAddressValidator>("Validators", 1, 0, "IpAddressValidator");
+    qmlRegisterType<LocaleIntValidator>("Validators", 1, 0, "LocaleIntValidator");
+    qmlRegisterType<LocaleDoubleValidator>("Validators", 1, 0, "LocaleDoubleValidator");
 }

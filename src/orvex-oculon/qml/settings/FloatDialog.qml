@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import Validators 1.0
 
 // A number between min and max, by slider or by text in the dialog's locale, with OK and Cancel.
 Dialog {
@@ -21,12 +22,25 @@ Dialog {
         return Number(number).toLocaleString(dialog.locale, "f", 2)
     }
 
+    // The number the field's text is in the dialog's locale, or NaN for a text that locale does not
+    // read as a number from min to max: OK and Return take that number or nothing.
+    function typedValue() {
+        var number
+        try {
+            number = Number.fromLocaleString(dialog.locale, field.text)
+        } catch (error) {
+            return NaN
+        }
+        return isFinite(number) && number >= dialog.min && number <= dialog.max ? number : NaN
+    }
+    readonly property bool typedAcceptable: field.acceptableInput && !isNaN(typedValue())
+
     // OK only with a number the field accepts, which is the number OK takes: a text out of range
     // is never taken for the value the dialog had. A value shown rounded and left alone stays whole.
-    Component.onCompleted: standardButton(Dialog.Ok).enabled = Qt.binding(function() { return field.acceptableInput })
+    Component.onCompleted: standardButton(Dialog.Ok).enabled = Qt.binding(function() { return dialog.typedAcceptable })
     onAccepted: {
-        if (field.acceptableInput && field.text !== shownText(value))
-            value = Number.fromLocaleString(dialog.locale, field.text)
+        if (typedAcceptable && field.text !== shownText(value))
+            value = typedValue()
     }
 
     ColumnLayout {
@@ -49,14 +63,18 @@ Dialog {
                 Layout.preferredWidth: 80
                 selectByMouse: true
                 text: dialog.shownText(dialog.value)
-                validator: DoubleValidator {
+                // The field accepts a text by the dialog's own locale, the one that shows and reads it.
+                validator: LocaleDoubleValidator {
                     bottom: dialog.min
                     top: dialog.max
                     decimals: 2
                     notation: DoubleValidator.StandardNotation
-                    locale: dialog.locale.name
+                    locale: dialog.locale
                 }
-                onEditingFinished: dialog.value = Number.fromLocaleString(dialog.locale, text)
+                onEditingFinished: {
+                    if (dialog.typedAcceptable)
+                        dialog.value = dialog.typedValue()
+                }
             }
         }
     }

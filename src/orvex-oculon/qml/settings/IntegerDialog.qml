@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import Validators 1.0
 
 // A whole number between min and max, by slider or by text, with OK and Cancel.
 Dialog {
@@ -16,17 +17,28 @@ Dialog {
     modal: true
     standardButtons: Dialog.Ok | Dialog.Cancel
 
-    // The field accepts a number written the locale's way, group separators included ("1,000"), so
-    // it is read by the very locale that accepted it: parseInt would stop at the separator.
+    // The whole number the field's text is in the dialog's locale (group separators included,
+    // "1,000" or "1.000" by the locale), or NaN for a text that locale does not read as a whole
+    // number from min to max: OK and Return take that number or nothing.
     function typedValue() {
-        return Number.fromLocaleString(Qt.locale(validator.locale), field.text)
+        var text = field.text
+        if (text.indexOf(dialog.locale.decimalPoint) >= 0)
+            return NaN
+        var number
+        try {
+            number = Number.fromLocaleString(dialog.locale, text)
+        } catch (error) {
+            return NaN
+        }
+        return Number.isInteger(number) && number >= dialog.min && number <= dialog.max ? number : NaN
     }
+    readonly property bool typedAcceptable: field.acceptableInput && !isNaN(typedValue())
 
     // OK only with a number the field accepts, which is the number OK takes: a text out of range
     // is never taken for the value the dialog had.
-    Component.onCompleted: standardButton(Dialog.Ok).enabled = Qt.binding(function() { return field.acceptableInput })
+    Component.onCompleted: standardButton(Dialog.Ok).enabled = Qt.binding(function() { return dialog.typedAcceptable })
     onAccepted: {
-        if (field.acceptableInput)
+        if (typedAcceptable)
             value = typedValue()
     }
 
@@ -50,13 +62,16 @@ Dialog {
                 Layout.preferredWidth: 80
                 selectByMouse: true
                 text: String(dialog.value)
-                validator: IntValidator {
-                    id: validator
+                // The field accepts a text by the dialog's own locale, the one that reads it.
+                validator: LocaleIntValidator {
                     bottom: dialog.min
                     top: dialog.max
-                    locale: dialog.locale.name
+                    locale: dialog.locale
                 }
-                onEditingFinished: dialog.value = dialog.typedValue()
+                onEditingFinished: {
+                    if (dialog.typedAcceptable)
+                        dialog.value = dialog.typedValue()
+                }
             }
         }
     }

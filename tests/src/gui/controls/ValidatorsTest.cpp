@@ -1,5 +1,6 @@
 // The text validators of the number and address fields.
 #include <gui/controls/IpAddressValidator.h>
+#include <gui/controls/LocaleValidators.h>
 #include <gui/controls/ValueValidator.h>
 
 #include <QSignalSpy>
@@ -159,6 +160,33 @@ TEST(IpAddressValidatorTest, TypeSetterAnnouncesOnlyChangesAndStrayTypesAreInter
 
     validator.setType(static_cast<IpAddressValidator::Type>(7));
     EXPECT_EQ(validate(validator, "255.255.255.0"), QValidator::Intermediate);
+}
+
+// A locale of the same name but other number rules is a locale of its own: the field follows it.
+TEST(LocaleValidatorsTest, FollowTheLocaleGivenNotItsName)
+{
+    QLocale strict(QStringLiteral("en_US"));
+    strict.setNumberOptions(QLocale::RejectGroupSeparator);
+    LocaleIntValidator whole;
+    whole.setRange(0, 5000);
+    LocaleDoubleValidator decimal;
+    decimal.setRange(0, 5000, 2);
+    decimal.setNotation(QDoubleValidator::StandardNotation);
+    QSignalSpy wholeChanged(&whole, &LocaleIntValidator::localeChanged);
+    QSignalSpy decimalChanged(&decimal, &LocaleDoubleValidator::localeChanged);
+    for (QValidator* validator : {static_cast<QValidator*>(&whole), static_cast<QValidator*>(&decimal)}) {
+        validator->setProperty("locale", QLocale(QStringLiteral("en_US")));
+        EXPECT_EQ(validate(*validator, QStringLiteral("1,000")), QValidator::Acceptable);
+        validator->setProperty("locale", QLocale(QStringLiteral("en_US")));
+        validator->setProperty("locale", strict);
+        EXPECT_NE(validate(*validator, QStringLiteral("1,000")), QValidator::Acceptable) << "same name, no groups";
+        validator->setProperty("locale", QLocale(QStringLiteral("de_DE")));
+        EXPECT_EQ(validate(*validator, QStringLiteral("1.000")), QValidator::Acceptable);
+        EXPECT_EQ(validate(*validator, QStringLiteral("1000")), QValidator::Acceptable);
+    }
+    EXPECT_EQ(validate(decimal, QStringLiteral("3,75")), QValidator::Acceptable);
+    EXPECT_EQ(wholeChanged.count(), 3) << "an equal locale announces nothing";
+    EXPECT_EQ(decimalChanged.count(), 3);
 }
 
 } // namespace zelttest

@@ -31,6 +31,7 @@
 #include <frontend/tracks/BaseTrackObjectsProviderImpl.h>
 #include <frontend/tracks/TracksDisplaySettingsQml.h>
 #include <frontend/tracks/TracksTracesProvider.h>
+#include <gui/controls/Validators.h>
 #include <json/JsonComposer>
 #include <orvex-oculon/preferences/OculonPreferences.h>
 
@@ -242,6 +243,7 @@ public slots:
         registerQmlValueSingletons();
         registerTypes();
         qmlRegisterSingletonTypes();
+        registerValidators();
     }
 
     // Every test file gets an engine of its own with an empty device list and fresh preferences.

@@ -32,15 +32,33 @@ Item {
             return findChild(root.dialog.contentItem, name)
         }
 
+        // The locale a dialog is given: a name, "" for none (the dialog keeps the program's), or "*" for
+        // the locale named like the program's. With LANG and LC_NUMERIC apart the last two differ: the
+        // program's locale has its name from LANG but its number symbols from LC_NUMERIC.
+        function namedLocale(name) {
+            return name === "" ? Qt.locale() : Qt.locale(name === "*" ? Qt.locale().name : name)
+        }
+        function localeLabel(name) {
+            return name === "" ? "program's locale" : name === "*" ? "program's locale name" : name
+        }
+
         function test_floatDialogInLocales_data() {
-            return [
+            var rows = [
                 { tag: "English", locale: "en_US", shown: "2.50", typed: "3.75" },
                 { tag: "decimal comma", locale: "de_DE", shown: "2,50", typed: "3,75" },
             ]
+            for (var name of ["", "*"]) {
+                var mark = namedLocale(name).decimalPoint
+                rows.push({ tag: localeLabel(name), locale: name, shown: "2" + mark + "50", typed: "3" + mark + "75" })
+            }
+            return rows
         }
 
         function test_floatDialogInLocales(data) {
-            var dialog = make("qrc:///settings/FloatDialog.qml", { "locale": Qt.locale(data.locale), "value": 2.5, "max": 10 })
+            var properties = { "value": 2.5, "max": 10 }
+            if (data.locale !== "")
+                properties.locale = namedLocale(data.locale)
+            var dialog = make("qrc:///settings/FloatDialog.qml", properties)
             var input = field("valueField")
             compare(input.text, data.shown)
             verify(input.acceptableInput)
@@ -101,22 +119,22 @@ Item {
 
         // A thousand typed with a grouping character, in locales with and without that character as
         // their group separator: the field either refuses the text or takes it for the thousand it
-        // shows; Return and OK never make it the 1 in front of the separator.
+        // shows; Return and OK never make it the 1 in front of the separator. Plain digits are a
+        // thousand in every locale.
         function test_numberDialogsReadGroupedNumbers_data() {
             var rows = []
             var dialogs = [
                 { name: "whole number", source: "qrc:///settings/IntegerDialog.qml" },
                 { name: "decimal", source: "qrc:///settings/FloatDialog.qml" }
             ]
-            // Where the character is the locale's decimal mark, the text is not a thousand at all. The
-            // empty name is the dialog's own locale, the program's.
+            // Where the character is the locale's decimal mark, the text is not a thousand at all.
             for (var dialog of dialogs) {
-                for (var locale of ["", "C", "en_US", "de_DE", "ru_RU"]) {
-                    var decimalMark = (locale === "" ? Qt.locale() : Qt.locale(locale)).decimalPoint
-                    for (var grouping of [",", " ", "."]) {
+                for (var locale of ["", "*", "C", "en_US", "de_DE", "ru_RU"]) {
+                    var decimalMark = namedLocale(locale).decimalPoint
+                    for (var grouping of ["", ",", " ", "."]) {
                         if (dialog.name === "decimal" && grouping === decimalMark)
                             continue
-                        rows.push({ tag: dialog.name + ", " + (locale || "program's locale") + ", \"1" + grouping + "000\"",
+                        rows.push({ tag: dialog.name + ", " + localeLabel(locale) + ", \"1" + grouping + "000\"",
                                     source: dialog.source, locale: locale, typed: "1" + grouping + "000" })
                     }
                 }
@@ -126,7 +144,7 @@ Item {
         function test_numberDialogsReadGroupedNumbers(data) {
             var properties = { "value": 7, "max": 5000 }
             if (data.locale !== "")
-                properties.locale = Qt.locale(data.locale)
+                properties.locale = namedLocale(data.locale)
             var dialog = make(data.source, properties)
             var accepted = []
             dialog.accepted.connect(function() { accepted.push(dialog.value) })
@@ -137,7 +155,7 @@ Item {
             for (var i = 0; i < data.typed.length; ++i)
                 keyClick(data.typed.charAt(i))
             if (!ok.enabled) {
-                verify(!input.acceptableInput)
+                verify(data.typed !== "1000", "plain digits are refused")
                 keyClick(Qt.Key_Return)
                 mouseClick(ok)
                 compare(dialog.value, 7, "an unacceptable text " + input.text + " is not read")
