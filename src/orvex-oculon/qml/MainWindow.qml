@@ -31,7 +31,8 @@ ApplicationWindow {
 
     objectName: priv.generateName()
     title: qsTr("Oculon") + " " + revision
-    visible: true
+    // Shown once completed, at the stored rectangle (see Component.onCompleted).
+    visible: false
     width: 1280
     height: 800
     minimumWidth: mainWindowHelper.minimumSize.width
@@ -512,16 +513,24 @@ ApplicationWindow {
 
     Component.onCompleted: {
         objectName = priv.generateName()
-        if (mainWindowHelper.visibility !== Window.Minimized)
-            visibility = mainWindowHelper.visibility
+        // The stored rectangle is applied before the window is shown, so the window system makes
+        // the window there. Moved once shown, the window would stay at its default geometry until
+        // the window system answered, and a change made meanwhile back to a part of that geometry
+        // (a height of 800, say) would never be reported as a change, nor reach the record.
+        // A minimised window starts windowed; a maximised or full-screen one keeps no rectangle.
+        var saved = mainWindowHelper.visibility
+        var windowed = saved !== Window.Hidden && saved !== Window.Maximized && saved !== Window.FullScreen
         // A record never written holds a null rectangle: the window keeps its default size then.
         var rect = mainWindowHelper.rect
-        if (visibility === Window.Windowed && rect.width > 0 && rect.height > 0) {
+        if (windowed && rect.width > 0 && rect.height > 0) {
             x = rect.x
             y = rect.y
             width = rect.width
             height = rect.height
         }
+        visible = true
+        if (saved !== Window.Minimized)
+            visibility = saved
         priv.init = false
         // The windows and fonts sized from the stored rectangle need it from the first run on,
         // before the window has ever been moved or resized.

@@ -48,6 +48,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QX11Info>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,11 @@ orvexcore::Track alarmTrack(int source)
     track.objectClass = ObjectClass::DRONE;
     track.alarmLevel = AlarmLevel::HIGH;
     return track;
+}
+
+std::string text(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
 }
 
 /// The folder of the world's files. Unlike the world it is destroyed at exit, so that no run
@@ -190,8 +196,8 @@ protected:
             window->close();
     }
 
-    /// Loads the main window as start-up does and waits until it is on screen.
-    QQuickWindow* load()
+    /// Loads the main window as start-up does, without letting the window system's answers in.
+    QQuickWindow* start()
     {
         windowsController->load(QUrl("qrc:///MainWindow.qml"));
         for (QObject* root : engine.rootObjects()) {
@@ -199,8 +205,15 @@ protected:
                 mainWindow = qobject_cast<QQuickWindow*>(root);
         }
         EXPECT_TRUE(mainWindow) << warnings(messages).toStdString();
-        if (mainWindow)
+        return mainWindow;
+    }
+
+    /// Loads the main window as start-up does and waits until it is on screen.
+    QQuickWindow* load()
+    {
+        if (start()) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(mainWindow, 10000));
+        }
         return mainWindow;
     }
 
@@ -319,13 +332,60 @@ TEST_F(MainWindowScreenTest, GeometryRestore)
     ASSERT_TRUE(load());
     EXPECT_NE(mainWindow->visibility(), QWindow::Minimized);
     EXPECT_EQ(mainWindow->visibility(), QWindow::Windowed);
-    EXPECT_EQ(mainWindow->width(), 1300);
-    EXPECT_EQ(mainWindow->height(), 820);
+    // The window system confirms a geometry on its own time.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mainWindow->geometry() == QRect(30, 40, 1300, 820); }, 5000))
+        << text(mainWindow->geometry());
+    grabWindowScreen(*mainWindow, "shell-screens", "main_window_stored_rectangle");
     mainWindow->resize(1250, 800);
-    // The window system confirms the size on its own time.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return record.rect.size() == QSize(1250, 800); }, 5000))
-        << "every change goes into the record";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return record.rect == QRect(30, 40, 1250, 800); }, 5000))
+        << "every change goes into the record: " << text(record.rect);
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
+
+/// A change of the main window's geometry made before the window system has answered anything at
+/// start: by the operator, or by the window system itself, on a busy machine or a slow X server.
+struct EarlyChange
+{
+    const char* what;
+    QRect geometry;
+};
+
+void PrintTo(const EarlyChange& change, std::ostream* stream)
+{
+    *stream << change.what << " " << text(change.geometry);
+}
+
+class MainWindowEarlyChangeTest : public MainWindowScreenTest, public ::testing::WithParamInterface<EarlyChange>
+{
+};
+
+// The record follows the window whatever the change, also back to a part of the window's default
+// geometry (0, 0, 1280 x 800 on this screen without a window manager).
+TEST_P(MainWindowEarlyChangeTest, RecordFollowsTheWindow)
+{
+    WindowSettings& record = world().mainPreferences.ui.window;
+    record.visibility = QWindow::Windowed;
+    record.rect = QRect(30, 40, 1300, 820);
+    ASSERT_TRUE(start());
+    mainWindow->setGeometry(GetParam().geometry);
+    // A round trip to the X server: the server has answered every request made so far, at start
+    // and for the change, before the program reads the first answer, as when the program runs
+    // late behind the server.
+    QX11Info::getTimestamp();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return record.rect == GetParam().geometry; }, 5000))
+        << "stored " << text(record.rect) << ", window " << text(mainWindow->geometry());
+    grabWindowScreen(*mainWindow, "shell-screens", QStringLiteral("main_window_early_change_%1").arg(GetParam().what));
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, MainWindowEarlyChangeTest,
+                         ::testing::Values(EarlyChange {"resized_to_default_height", QRect(30, 40, 1250, 800)},
+                                           EarlyChange {"resized_to_default_size", QRect(30, 40, 1280, 800)},
+                                           EarlyChange {"moved_to_default_position", QRect(0, 0, 1300, 820)},
+                                           EarlyChange {"moved_and_resized", QRect(60, 70, 1210, 780)}),
+                         [](const ::testing::TestParamInfo<EarlyChange>& info) {
+                             return std::string(info.param.what);
+                         });
 
 TEST_F(MainWindowScreenTest, MaximisedLeavesTheStoredRectangle)
 {
