@@ -303,8 +303,19 @@ void benchCollector(const QString& self)
         sender.waitForStarted();
         int received = 0;
         char buffer[65536];
-        while (received < rtpPackets && recv(fd, buffer, sizeof buffer, 0) > 0)
-            ++received;
+        // Until every datagram came, or the sender has finished and its datagrams are all read
+        // (on loopback they are queued by the time sendto returns): a sender that a loaded
+        // machine starts late or holds up is waited for, not taken for one that sent nothing.
+        // The socket's time-out only lets the loop look at the sender now and then.
+        const auto hangDeadline = Clock::now() + std::chrono::seconds(120);
+        while (received < rtpPackets) {
+            if (recv(fd, buffer, sizeof buffer, 0) > 0) {
+                ++received;
+                continue;
+            }
+            if (sender.state() == QProcess::NotRunning || sender.waitForFinished(0) || Clock::now() > hangDeadline)
+                break;
+        }
         const double cpu = processCpuSeconds() - cpuStart;
         sender.waitForFinished(60000);
         close(fd);
