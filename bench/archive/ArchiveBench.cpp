@@ -70,6 +70,8 @@ constexpr int pointsPerTrack = 10;
 constexpr int rtpPackets = 100000;
 constexpr int packetBytes = 1200;
 constexpr int packetsPerSecond = 20000;
+/// How long the query waits for its answer: the bound of a hung peer, not a goal.
+constexpr std::chrono::milliseconds queryWait {120000};
 
 double msSince(Clock::time_point start)
 {
@@ -113,6 +115,12 @@ void benchQuery()
         return;
     }
 
+    // The 5 s read time-out of the REST client is the limit an operator's query gets; here the
+    // fake archive builds and writes a 39 MB page, which on a loaded machine takes longer than
+    // that before the first byte leaves. The bench measures the path, so it waits for the answer
+    // as long as it waits for anything (below), and a query that still fails says why.
+    connection.httpClient().setReadTimeout(queryWait);
+
     orvex::archive::client::ProviderApiAdapter adapter(&client);
     orvex::archive::client::FutureResultHelper<
         orvex::archive::core::Provider::ResultInfo<orvex::archive::core::TracksInfo>>
@@ -123,8 +131,20 @@ void benchQuery()
 
     // A warm-up query, so that both paths start with the server's page built once.
     bool done = false;
-    helper.setFuture(adapter.findTracks(filter), [&](const auto&) { done = true; });
-    QTest::qWaitFor([&] { return done; }, 120000);
+    QString error;
+    helper.setFuture(adapter.findTracks(filter), [&](const auto& result) {
+        if (result.error)
+            error = result.error->message;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, int(queryWait.count()))) {
+        fail("archive query: no answer to the first query");
+        return;
+    }
+    if (!error.isEmpty()) {
+        fail(qPrintable("archive query: the first query failed: " + error));
+        return;
+    }
 
     // The GUI thread's timer: the longest gap between two ticks while the query runs.
     double longestGap = 0;
@@ -145,10 +165,12 @@ void benchQuery()
     int received = 0;
     const auto start = Clock::now();
     helper.setFuture(adapter.findTracks(filter), [&](const auto& result) {
+        if (result.error)
+            error = result.error->message;
         received = result.data.tracks.size();
         done = true;
     });
-    if (!QTest::qWaitFor([&] { return done; }, 120000))
+    if (!QTest::qWaitFor([&] { return done; }, int(queryWait.count())))
         fail("archive query: no answer");
     const double queryMs = msSince(start);
     timer.stop();
@@ -170,7 +192,10 @@ void benchQuery()
     std::printf("  reader alone (%d tracks)     %8.1f ms\n", int(info.tracks.size()), readMs);
     std::printf("RATIO reader / fromJson = %.2f (goal <= 2.5)\n", readMs / parseMs);
     std::printf("  longest 10 ms timer gap during the query: %.1f ms (goal < 50)\n", longestGap);
-    if (received != pageTracks)
+    // A failed query delivers an empty page: its error is the finding, not the missing tracks.
+    if (!error.isEmpty())
+        fail(qPrintable("archive query: the query failed: " + error));
+    else if (received != pageTracks)
         fail("archive query: the page did not bring every track");
 }
 
@@ -278,8 +303,19 @@ void benchCollector(const QString& self)
         sender.waitForStarted();
         int received = 0;
         char buffer[65536];
-        while (received < rtpPackets && recv(fd, buffer, sizeof buffer, 0) > 0)
-            ++received;
+        // Until every datagram came, or the sender has finished and its datagrams are all read
+        // (on loopback they are queued by the time sendto returns): a sender that a loaded
+        // machine starts late or holds up is waited for, not taken for one that sent nothing.
+        // The socket's time-out only lets the loop look at the sender now and then.
+        const auto hangDeadline = Clock::now() + std::chrono::seconds(120);
+        while (received < rtpPackets) {
+            if (recv(fd, buffer, sizeof buffer, 0) > 0) {
+                ++received;
+                continue;
+            }
+            if (sender.state() == QProcess::NotRunning || sender.waitForFinished(0) || Clock::now() > hangDeadline)
+                break;
+        }
         const double cpu = processCpuSeconds() - cpuStart;
         sender.waitForFinished(60000);
         close(fd);
