@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -164,6 +165,10 @@ TEST_F(DisplayLossE2eTest, LostDisplayEndsTheClientByItsOrderlyExit)
         const QDateTime lost = QDateTime::currentDateTime();
         screen->signal(SIGKILL);
         ASSERT_TRUE(client()->waitForExit(60000)) << "the client outlived its display";
+        // A server killed outright leaves its socket file behind; only this test takes numbers
+        // by -displayfd, one server at a time, so the file is that server's.
+        ASSERT_TRUE(screen->waitForExit(10000));
+        QFile::remove(QStringLiteral("/tmp/.X11-unix/X") + display.mid(1));
         const QSet<QString> written = cacheFilesWrittenSince(lost);
         const std::string outcome = processOutcome(*client());
         std::cerr << "round " << round << ": display lost " << lossAfterMs << " ms after the start"
