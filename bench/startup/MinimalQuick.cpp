@@ -1,6 +1,7 @@
 // The smallest Qt Quick program of the client's modules: GStreamer, the Material style and an
 // empty ApplicationWindow, or with the argument "map" a window filled by a map on the client's
 // default tile plug-in. Prints "Main window shown" once the window has drawn its first frame.
+#include <qt/SignalHandler>
 #include <zeltgst/RtspProtocols>
 
 #include <QGuiApplication>
@@ -8,49 +9,18 @@
 #include <QQmlContext>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QSocketNotifier>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace {
-
-int quitPipe[2] = {-1, -1};
-
-void requestQuit(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(quitPipe[1], &byte, 1);
-}
-
-/// SIGTERM and SIGINT end the event loop, so that main returns and removes the tile cache: the
-/// benchmark ends every run with SIGTERM.
-void quitOnSignals(QCoreApplication& application)
-{
-    if (::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, &application);
-    QObject::connect(notifier, &QSocketNotifier::activated, &application, &QCoreApplication::quit);
-    struct sigaction action {};
-    action.sa_handler = requestQuit;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
     zelt::gst::gstInit(argc, argv);
     QGuiApplication application(argc, argv);
-    quitOnSignals(application);
+    // SIGTERM and SIGINT end the event loop, so that main returns and removes the tile cache: the
+    // benchmark ends every run with SIGTERM.
+    appkit::installSignalHandler(&application);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     const bool withMap = argc > 1 && std::strcmp(argv[1], "map") == 0;
     // A fresh tile cache for every run: the client starts with an empty one too.

@@ -69,23 +69,12 @@ void exitWithoutStaticDestructors()
         leaveAtOnce();
 }
 
-void forwardMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (previousMessageHandler) {
-        previousMessageHandler(type, context, message);
-        return;
-    }
-    // Qt's default handler, as far as this program ever used it: the formatted line on stderr.
-    const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit();
-    std::fprintf(stderr, "%s\n", line.constData());
-    std::fflush(stderr);
-}
-
 void handleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (unwinding && message.startsWith(QLatin1String(exceptionThroughLoopWarning)))
         return;
-    forwardMessage(type, context, message);
+    // Qt hands back its default handler when none was installed before.
+    previousMessageHandler(type, context, message);
     if (type != QtWarningMsg || !message.startsWith(QLatin1String(brokenConnectionWarning)))
         return;
     QCoreApplication* application = QCoreApplication::instance();

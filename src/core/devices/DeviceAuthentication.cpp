@@ -24,7 +24,6 @@ DeviceAuthentication::DeviceAuthentication(const http::ConnectionSettings& setti
             [this](const http::AuthTokens& tokens, quint64 login) {
                 if (login != m_login)
                     return;
-                m_login = 0;
                 m_tokens = tokens;
                 setState(DeviceAuthenticationState::SUCCESS);
             });
@@ -32,7 +31,6 @@ DeviceAuthentication::DeviceAuthentication(const http::ConnectionSettings& setti
             [this](http::AuthFailure failure, quint64 login) {
                 if (login != m_login)
                     return;
-                m_login = 0;
                 m_failure = failure;
                 setState(DeviceAuthenticationState::FAILURE);
             });

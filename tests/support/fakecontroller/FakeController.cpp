@@ -211,7 +211,7 @@ struct FakeController::Private
             requestObserver(which, command, observed);
         {
             std::unique_lock<std::mutex> lock(mutex);
-            released.wait(lock, [&] { return !silent || stopping; });
+            released.wait_for(lock, std::chrono::minutes(1), [&] { return !silent || stopping; });
         }
         switch (fault.fault) {
         case FakeControllerFault::None:
