@@ -42,9 +42,11 @@ public:
     Q_INVOKABLE void setCheckStartPosition(int zoneType, bool checkStartPosition);
     Q_INVOKABLE void setCheckCurrentPosition(int zoneType, bool checkCurrentPosition);
 
+    /// Writes the cache file now, as the destructor does.
+    void save() const;
+
 private:
     void load();
-    void save() const;
     void send() const;
 
     oculon::BackendTargetsClient* m_client;

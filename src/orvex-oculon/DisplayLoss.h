@@ -4,38 +4,40 @@
 // process with exit() from whichever thread noticed it, while the other threads still run and
 // log: static destructors then pull the logging core and Qt's globals from under them (a crash,
 // or an abort on a thread-local value of the log), and none of the files written at exit are.
-// Instead, the GUI thread leaves the event loop by an exception that main catches around its
-// whole body, so that every object of the program goes in the reverse order of its creation, as
-// at any orderly exit, and the program ends with status 1.
+// Nor can the program unwind its object graph as at an orderly exit: a scene graph render thread
+// that meets the loss inside Xlib can neither go back into Xlib (it would write through the dead
+// connection's buffers) nor answer the window teardown, which waits for it.
+//
+// Instead, no thread goes on with the dead connection: the first thread to meet the loss writes
+// the files of an orderly exit and ends the process with status 1. That is the GUI thread, which
+// a render or video thread wakes, unless the GUI thread is itself held (for instance while it
+// waits for the render thread to synchronise a frame); then the thread that met the loss writes
+// them, while the GUI thread cannot touch what they hold. Every other thread that meets the loss
+// stops where it is until the process ends.
+
+#include <functional>
 
 namespace oculon {
 
-/// Thrown on the GUI thread, out of a pass of the event loop that main runs under a
-/// DisplayLossUnwinding, when the X display is gone. Deliberately not a std::exception: no
-/// handler on the way may take it for an ordinary failure.
-struct DisplayLost
-{
-};
-
-/// Takes over the ends that Qt and Xlib give a lost display: Xlib's fatal IO error handlers on
-/// every thread return (the display is marked broken and later calls on it return at once), and
-/// Qt's report of the broken connection on the GUI thread throws DisplayLost where main can catch
-/// it. Where it cannot (no DisplayLossUnwinding, or a nested event loop), and for any exit()
-/// called while main's event loop runs, the process ends with status 1 at once, its log flushed,
-/// without static destructors. Call once, on the GUI thread, after the QGuiApplication exists;
-/// does nothing on a platform other than X11.
+/// Takes over the ends that Qt and Xlib give a lost display: Xlib's fatal IO error handler on
+/// every thread and Qt's report of the broken connection on the GUI thread. Any exit() called
+/// while a DisplayLossWrites lives, or after the display was lost, ends the process with status 1
+/// at once, its log flushed, without static destructors. Call once, on the GUI thread, after the
+/// QGuiApplication exists; does nothing on a platform other than X11.
 void installDisplayLossExit();
 
-/// While one lives, on the GUI thread, a lost display found by the event loop at its outermost
-/// level throws DisplayLost out of it. The object graph's teardown runs under none: a destructor
-/// cannot let the exception through.
-class DisplayLossUnwinding
+/// While one lives (one at a time, created and destroyed on the GUI thread), a lost display
+/// makes the client call \a writeFiles once, on the GUI thread or, while that thread is held, on
+/// the thread that met the loss, and then end with status 1. \a writeFiles writes the files that
+/// the teardown of an orderly exit writes, synchronously, without touching the display. Without
+/// one (start-up, the teardown), a lost display ends the client with status 1 and no files.
+class DisplayLossWrites
 {
 public:
-    DisplayLossUnwinding();
-    ~DisplayLossUnwinding();
-    DisplayLossUnwinding(const DisplayLossUnwinding&) = delete;
-    DisplayLossUnwinding& operator=(const DisplayLossUnwinding&) = delete;
+    explicit DisplayLossWrites(std::function<void()> writeFiles);
+    ~DisplayLossWrites();
+    DisplayLossWrites(const DisplayLossWrites&) = delete;
+    DisplayLossWrites& operator=(const DisplayLossWrites&) = delete;
 };
 
 } // namespace oculon

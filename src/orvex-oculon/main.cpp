@@ -181,10 +181,8 @@ struct TeardownEndRecord
 
 } // namespace
 
-// A display lost while the event loop runs unwinds the whole body: every object goes in the reverse
-// order of its creation, as at any orderly exit, and the program ends with status 1.
 int main(int argc, char* argv[])
-try {
+{
     // Before any thread starts: every thread's heap follows the setting.
     tuneHeapForLongRuns();
     // Process set-up: texts, command line, directories, crash handler, logging, single instance.
@@ -343,10 +341,7 @@ try {
         return 1;
     }
     reportFirstFrame(splash, "Splash window shown");
-    {
-        const oculon::DisplayLossUnwinding unwinding;
-        showSplashFrame(splash);
-    }
+    showSplashFrame(splash);
 
     // Object graph, in the order of creation; destroyed in the reverse order when main returns.
     // Configuration, preferences and core clients.
@@ -516,6 +511,24 @@ try {
         engine, archivePreferencesHolder, zoneStorages->archive.get(), archiveProvider.get(), archive.client.get(),
         devicePanels.archiveUnitInfoModel, *trackDisplaySettings.archive);
 
+    // Every object whose teardown writes a file exists now. From here until the event loop has
+    // ended, a lost display writes those files as the teardown would and ends the client, since
+    // the teardown itself would wait for render threads that met the loss (DisplayLoss.h).
+    const oculon::DisplayLossWrites displayLossWrites([&] {
+        alarmJournal.journal->writeNow();
+        tracksTraces->save();
+        zoneStorages->archive->save();
+        zoneStorages->logical->save();
+        zoneStorages->blank->save();
+        videoSettingsHolder.save();
+        deviceManager->save();
+        filterHelper->save();
+        mainPreferencesHolder->save();
+        archivePreferencesHolder->save();
+        // Last, as in the teardown: the video settings file ends with the cameras helper's values.
+        camerasHelper->saveSettings();
+    });
+
     // Main window, event loop.
     windowsController->load(QUrl(QString::fromLatin1(mainWindowUrl)));
     emit windowsController->sendMessageToSplash(QStringLiteral("Application initialization"));
@@ -541,13 +554,7 @@ try {
 
     appkit::installSignalHandler(&application);
     APPKIT_LOG(SeverityLevel::Debug) << "Running the event loop";
-    int status = 0;
-    {
-        const oculon::DisplayLossUnwinding unwinding;
-        status = application.exec();
-    }
+    const int status = application.exec();
     APPKIT_LOG(SeverityLevel::Debug) << "The event loop ended with status " << status;
     return status;
-} catch (const oculon::DisplayLost&) {
-    return 1;
 }

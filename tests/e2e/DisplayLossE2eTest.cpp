@@ -1,4 +1,5 @@
 #include "E2eHarness.h"
+#include "OperatorSteps.h"
 
 #include "LoopbackBlocks.h"
 #include "TestSupport.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,20 @@ namespace {
 const char* const runningLine = "Running the event loop";
 const char* const loopEndedLine = "The event loop ended with status ";
 const char* const teardownLine = "Teardown finished";
+// A lost display: the files an orderly exit writes are written, then the client ends.
+const char* const filesWrittenLine = "The files of the exit are written";
+
+// Places in the main window (from its top right corner): the archive and cameras buttons, and the
+// cameras menu's entry of the first device's stream.
+const QPoint archiveButton(-40, 154);
+const QPoint camerasButton(-40, 199);
+const QPoint firstStreamEntry(-132, 278);
+// Places in the archive player's window (1024x768 at its default size): the sidebar's "Find"
+// button, the first found track's play button, the found tracks' list and the timeline's row.
+const QPoint findButton(219, 435);
+const QPoint firstTrackPlay(101, 508);
+const QRect trackList(30, 460, 380, 160);
+const QRect timelineRow(60, 695, 960, 45);
 
 /// "signal" when \a process ended by a signal, else "status N".
 std::string processOutcome(const Process& process)
@@ -39,7 +55,7 @@ std::string processOutcome(const Process& process)
 
 /// The client on an X server of its own, which the test can kill, against site-sim's three
 /// devices.
-class DisplayLossE2eTest : public E2eTest
+class DisplayLossE2eTest : public OperatorE2eTest
 {
 protected:
     void TearDown() override
@@ -50,7 +66,7 @@ protected:
             if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0)
                 ::kill(static_cast<pid_t>(pid), SIGKILL);
         }
-        E2eTest::TearDown();
+        OperatorE2eTest::TearDown();
     }
 
     Site* startThreeDevices()
@@ -85,14 +101,19 @@ protected:
         return display;
     }
 
-    /// Starts the client on \a display without waiting for it.
-    bool launchClient(const QString& display)
+    /// Starts the client on \a display without waiting for it; with \a basicLoop its windows
+    /// render on the GUI thread.
+    bool launchClient(const QString& display, bool basicLoop)
     {
         ++m_clientStarts;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", display);
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("LIBGL_ALWAYS_SOFTWARE", "1");
+        if (basicLoop)
+            environment.insert("QSG_RENDER_LOOP", "basic");
+        else
+            environment.remove("QSG_RENDER_LOOP");
         m_client = std::make_unique<Process>("client", path(QString("client-%1.out").arg(m_clientStarts)));
         return m_client->start(OCULON_PROGRAM, {}, environment);
     }
@@ -120,12 +141,73 @@ protected:
             m_loggedClients.insert(matches.next().captured(1).toLongLong());
     }
 
+    /// One low-priority busy loop per core, for the rest of the test: a loaded machine changes
+    /// which thread meets the loss first.
+    void startBusyLoops()
+    {
+        const int cores = QThread::idealThreadCount();
+        for (int core = 0; core < cores; ++core)
+            startProcess(QString("load-%1").arg(core), "nice", {"-n", "19", "bash", "-c", "while :; do :; done"});
+    }
+
+    /// On the client's screen (useScreen), once its splash window has gone: opens the camera
+    /// window of the first device's stream and the archive player, and plays the first recorded
+    /// track there (the client's log from \a logStart is this run's). Returns what plays
+    /// ("camera", "archive", with the time each took to open), each waited for on the screen.
+    QString openPlayingViews(int round, int logStart)
+    {
+        QStringList playing;
+        QElapsedTimer step;
+        step.start();
+        const auto splashGone = [&] {
+            return xdotool({"search", "--onlyvisible", "--class", "."}).split('\n', Qt::SkipEmptyParts).size() <= 1;
+        };
+        if (!waitUntil([&] { return !client()->running() || splashGone(); }, 30000, 100) || !splashGone())
+            return "none (the splash window stayed)";
+        const QRect window = mainWindowGeometry();
+        if (!window.isValid())
+            return "none (no main window)";
+        const QPoint corner = window.topRight() + QPoint(1, 0);
+        const QString tag = QString("round%1_").arg(round);
+
+        // The camera window of the first device's stream, from the cameras menu.
+        const QRect menu(corner + QPoint(-200, 180), QSize(200, 180));
+        if (!clickAndSettle(corner + camerasButton, tag + "cameras_menu", menu).isNull()
+            && click(corner + firstStreamEntry)) {
+            const quint64 camera = findWindow("Site 1: Main", 20000);
+            if (camera != 0) {
+                const QRect frame = windowGeometry(camera);
+                const QImage first = grab(tag + "camera");
+                if (waitUntil([&] { return !sameArea(first, grab(tag + "camera"), frame); }, 20000, 300))
+                    playing << QString("camera (%1 ms)").arg(step.restart());
+            }
+        }
+
+        // The archive player, once the archive is connected, and its first recorded track played.
+        if (waitForLog("Connection Archive state set to CONNECTED", 30000, logStart) && click(corner + archiveButton)) {
+            const quint64 player = findWindow("Archive player", 20000);
+            if (player != 0) {
+                const QPoint origin = windowGeometry(player).topLeft();
+                if (!clickAndSettle(origin + findButton, tag + "archive_found", trackList.translated(origin)).isNull()
+                    && !clickAndSettle(origin + firstTrackPlay, tag + "archive_played", timelineRow.translated(origin))
+                            .isNull())
+                    playing << QString("archive (%1 ms)").arg(step.restart());
+            }
+        }
+        return playing.isEmpty() ? QString("none") : playing.join('+');
+    }
+
     QSet<qint64> m_loggedClients;
 };
 
-/// The X server goes away under the running client, ten times, 5 to 13 s after the client
-/// started: the client never ends by a signal, and it leaves by its orderly exit, status 1,
-/// writing every file that an orderly exit on SIGINT writes (found first, by one such exit).
+/// The X server goes away under the running client, twenty times, 4 to 12 s after its main window
+/// showed, while site-sim's targets move on the map and every core is busy with low-priority
+/// work: the client never ends by a signal or hangs, and it leaves with status 1 after writing
+/// every file that an orderly exit on SIGINT writes (found first, by one such exit). In every
+/// third round a camera window plays the first device's stream and the archive player plays a
+/// recorded track: views that draw all the time, so that a render thread rather than the GUI
+/// thread is often the first to meet the loss. Every fifth round renders on the GUI thread (Qt's
+/// basic render loop) instead of a render thread per window.
 TEST_F(DisplayLossE2eTest, LostDisplayEndsTheClientByItsOrderlyExit)
 {
     ASSERT_NE(startThreeDevices(), nullptr);
@@ -145,45 +227,68 @@ TEST_F(DisplayLossE2eTest, LostDisplayEndsTheClientByItsOrderlyExit)
         std::cerr << ' ' << file.toStdString();
     std::cerr << '\n';
 
-    const int rounds = 10;
+    startBusyLoops();
+    const int rounds = 20;
+    int orderlyRounds = 0;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(QString("round %1").arg(round).toStdString());
+        const bool views = round % 3 == 1;
+        const bool basicLoop = round % 5 == 4;
         Process* screen = nullptr;
         const QString display = startScreen(QString("screen-%1").arg(round + 1), &screen);
         ASSERT_FALSE(display.isEmpty());
+        useScreen(display);
         const int logStart = clientLog().size();
-        ASSERT_TRUE(launchClient(display));
-        // The server dies at a moment spread over 5 to 13 s after the start: whatever the client
-        // does then, start-up, its first frames or its work against the devices.
-        const int lossAfterMs = 5000 + round * 8000 / (rounds - 1);
-        QElapsedTimer started;
-        started.start();
-        while (started.elapsed() < lossAfterMs && client()->running())
+        ASSERT_TRUE(launchClient(display, basicLoop));
+        ASSERT_TRUE(waitForLog("Main window shown", 60000, logStart)) << client()->output().toStdString();
+        QElapsedTimer since;
+        since.start();
+        // The moments spread over 4 to 12 s after the main window showed; in a round with views,
+        // whose opening takes longer than that, over 0 to 8 s after they play.
+        const int spreadMs = round * 8000 / (rounds - 1);
+        int lossAfterMs = 4000 + spreadMs;
+        QString opened;
+        if (views) {
+            opened = openPlayingViews(round, logStart);
+            opened += QString(" opened in %1 ms").arg(since.restart());
+            lossAfterMs = spreadMs;
+        }
+        while (since.elapsed() < lossAfterMs && client()->running())
             QTest::qWait(50);
         ASSERT_TRUE(client()->running()) << client()->output().toStdString();
-        const bool wasRunning = clientLog().indexOf(runningLine, logStart) >= 0;
+        const qint64 lostAfterMs = since.elapsed();
         const QDateTime lost = QDateTime::currentDateTime();
         screen->signal(SIGKILL);
-        ASSERT_TRUE(client()->waitForExit(60000)) << "the client outlived its display";
+        const bool ended = client()->waitForExit(60000);
+        if (!ended) {
+            // Where it hangs, the client's threads tell how.
+            std::cerr << "round " << round << ": the client outlived its display by a minute\n";
+            client()->signal(SIGKILL);
+            client()->waitForExit(10000);
+        }
         // A server killed outright leaves its socket file behind; only this test takes numbers
         // by -displayfd, one server at a time, so the file is that server's.
         ASSERT_TRUE(screen->waitForExit(10000));
         QFile::remove(QStringLiteral("/tmp/.X11-unix/X") + display.mid(1));
+        useScreen(QString());
         const QSet<QString> written = cacheFilesWrittenSince(lost);
-        const std::string outcome = processOutcome(*client());
-        std::cerr << "round " << round << ": display lost " << lossAfterMs << " ms after the start"
-                  << (wasRunning ? "" : " (before the event loop)") << ", client ended with " << outcome << ", "
-                  << written.size() << " files written\n";
+        const std::string outcome = ended ? processOutcome(*client()) : std::string("hang");
+        QSet<QString> missing = orderly;
+        missing.subtract(written);
+        const bool clean = outcome == "status 1" && missing.isEmpty();
+        orderlyRounds += clean ? 1 : 0;
+        std::cerr << "round " << round << ": " << (basicLoop ? "basic" : "threaded") << " render loop, "
+                  << (views ? "views " + opened.toStdString() : std::string("main window only"))
+                  << ", display lost " << lostAfterMs << " ms after " << (views ? "they played" : "the main window showed")
+                  << ", client ended with "
+                  << outcome << ", " << written.size() << " files written\n";
         EXPECT_EQ(outcome, "status 1") << client()->output().toStdString();
+        EXPECT_TRUE(missing.isEmpty()) << "not written: " << QStringList(missing.values()).join(' ').toStdString();
         const int lossLine = clientLog().indexOf("The X display is gone", logStart);
         EXPECT_GE(lossLine, 0);
-        EXPECT_GT(clientLog().indexOf(teardownLine, lossLine), lossLine) << "the teardown did not finish";
-        if (wasRunning) {
-            QSet<QString> missing = orderly;
-            missing.subtract(written);
-            EXPECT_TRUE(missing.isEmpty()) << "not written: " << QStringList(missing.values()).join(' ').toStdString();
-        }
+        EXPECT_GT(clientLog().indexOf(filesWrittenLine, lossLine), lossLine) << "the files were not written";
     }
+    std::cerr << orderlyRounds << " of " << rounds << " rounds ended with status 1 and every file\n";
 }
 
 /// The run command without a display starts the client under xvfb-run; Ctrl-C there (SIGINT to

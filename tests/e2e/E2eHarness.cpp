@@ -8,6 +8,8 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -539,8 +541,41 @@ QString E2eTest::artefactFolder() const
     return QStringLiteral(ZELT_TEST_ARTEFACTS "/e2e/") + currentTestName();
 }
 
+bool E2eTest::grabOtherScreen(const QString& file) const
+{
+    // Another display than the test's own: grabbed by a process of its own on it.
+    QProcess grabber;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), m_screen);
+    grabber.setProcessEnvironment(environment);
+    grabber.start(QStringLiteral(SCREEN_GRAB_PROGRAM), {file});
+    if (grabber.waitForFinished(30000) && grabber.exitStatus() == QProcess::NormalExit && grabber.exitCode() == 0)
+        return true;
+    grabber.kill();
+    grabber.waitForFinished(2000);
+    return false;
+}
+
+QImage E2eTest::screenNow() const
+{
+    if (m_screen.isEmpty()) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+    }
+    const QString file = path(QStringLiteral("screen-now.png"));
+    const QImage image = grabOtherScreen(file) ? QImage(file).convertToFormat(QImage::Format_RGB32) : QImage();
+    QFile::remove(file);
+    return image;
+}
+
 QImage E2eTest::grab(const QString& name)
 {
+    if (!m_screen.isEmpty()) {
+        const QString file = artefactFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (!QDir().mkpath(artefactFolder()) || !grabOtherScreen(file))
+            return QImage();
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
     const QString file = grabScreen(QStringLiteral("e2e/") + currentTestName(), name);
     if (file.isEmpty())
         return QImage();
@@ -550,6 +585,11 @@ QImage E2eTest::grab(const QString& name)
 QString E2eTest::xdotool(const QStringList& arguments, bool* ok) const
 {
     QProcess process;
+    if (!m_screen.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_screen);
+        process.setProcessEnvironment(environment);
+    }
     process.start(QStringLiteral("xdotool"), arguments);
     const bool done
         = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;

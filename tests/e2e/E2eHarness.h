@@ -173,8 +173,14 @@ protected:
     void killClient(int signal);
 
     // ---- the screen ----
+    /// Points the screen helpers below (grabs, windows, input) at the X display \a display (":N"),
+    /// a server of the test's own that the client runs on; an empty name brings them back to the
+    /// test's screen.
+    void useScreen(const QString& display) { m_screen = display; }
     /// Grabs the whole screen into <artefacts>/e2e/<test>/<name>.png and returns it (null on failure).
     QImage grab(const QString& name);
+    /// The screen as it is now, not kept (null on failure).
+    QImage screenNow() const;
     /// The folder of this test's artefacts.
     QString artefactFolder() const;
     /// The X id of the first visible window whose title holds \a title, or 0.
@@ -206,6 +212,12 @@ protected:
     int m_clientStarts = 0;
     bool m_mounted = false;
     bool m_wheelUp = true;
+    /// The display of useScreen(), or empty for the test's own.
+    QString m_screen;
+
+private:
+    /// Grabs the display of useScreen() into \a file.
+    bool grabOtherScreen(const QString& file) const;
 };
 
 /// The screen position of \a coord on a Web Mercator map whose centre \a centre is at screen

@@ -58,8 +58,7 @@ bool sameArea(const QImage& a, const QImage& b, const QRect& area)
 
 QImage OperatorE2eTest::look() const
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+    return screenNow();
 }
 
 QImage OperatorE2eTest::settledGrab(const QString& name, const QRect& area, int timeoutMs)

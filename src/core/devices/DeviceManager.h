@@ -57,13 +57,15 @@ public:
     bool contains(const ID& id) const override;
     size_t size() const override;
 
+    /// Writes the device list now, as the destructor does.
+    void save() const;
+
 private:
     /// Records are held by pointer so that their addresses stay put for as long as they are held:
     /// the cameras keep the address of their device's record.
     using Devices = std::vector<std::unique_ptr<Device>>;
 
     void load();
-    void save() const;
     Devices::iterator findById(const ID& id);
     Devices::const_iterator findById(const ID& id) const;
     Iterator wrapIter(Devices::iterator position);

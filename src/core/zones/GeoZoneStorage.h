@@ -29,6 +29,8 @@ public:
 
     /// Replaces the list with one read from \a object; on a reading failure, logs and keeps it.
     void setup(const QJsonObject& object);
+    /// Writes the cache file now, as the concrete destructors do.
+    void save() const;
 
 protected:
     GeoZoneStorage(const GeoZoneTag& zonesTag, const QString& cacheFileName, QObject* parent);
@@ -36,7 +38,6 @@ protected:
 
     virtual SharedGeoZones createZones() const = 0;
     void load();
-    void save() const;
 
 private:
     GeoZoneTag m_zonesTag;

@@ -92,4 +92,17 @@ void AlarmCache::save(std::vector<AlarmObject> rows)
         Qt::QueuedConnection);
 }
 
+void AlarmCache::saveAndWait(const std::vector<AlarmObject>& rows)
+{
+    if (m_saveBlocked)
+        return;
+    // Through the saver thread, so that no write queued before lands after this one.
+    if (m_saverThread.isRunning() && QThread::currentThread() != &m_saverThread) {
+        QMetaObject::invokeMethod(
+            &m_saver, [this, &rows] { m_saver.save(rows, m_cacheFileName); }, Qt::BlockingQueuedConnection);
+        return;
+    }
+    m_saver.save(rows, m_cacheFileName);
+}
+
 } // namespace oculon

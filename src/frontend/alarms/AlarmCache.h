@@ -37,6 +37,8 @@ public:
     std::vector<AlarmObject> load();
     /// Queues one write of \a rows (the caller passes a copy); returns at once.
     void save(std::vector<AlarmObject> rows);
+    /// Writes \a rows after the writes already queued and returns once they are written.
+    void saveAndWait(const std::vector<AlarmObject>& rows);
 
 private:
     bool keepCopy() const;

@@ -155,6 +155,11 @@ void AlarmObjectsProvider::save()
     m_saveTimer.start(m_saveInterval);
 }
 
+void AlarmObjectsProvider::writeNow()
+{
+    m_alarmCache.saveAndWait(std::vector<AlarmObject>(m_alarms.begin(), m_alarms.end()));
+}
+
 void AlarmObjectsProvider::setSaveInterval(int milliseconds)
 {
     m_saveInterval = milliseconds;

@@ -50,6 +50,9 @@ public:
     void load();
     /// Requests a write, subject to the throttle.
     void save();
+    /// Writes every row now, after the writes already queued, and returns once it is written;
+    /// touches no timer, so that it may run on a thread other than the journal's.
+    void writeNow();
 
     /// The throttle's interval; 60 s unless a test shortens it.
     void setSaveInterval(int milliseconds);

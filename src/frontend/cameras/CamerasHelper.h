@@ -45,6 +45,8 @@ public:
     Q_INVOKABLE QVariantList streamsList() const;
 
     CamerasManager* manager() const { return m_manager; }
+    /// Writes the video settings to their file now, as the destructor does.
+    void saveSettings() { m_vizorsHolder.save(); }
 
 signals:
     void settingsChanged(const QString& id);

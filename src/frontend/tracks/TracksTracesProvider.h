@@ -38,13 +38,14 @@ public:
     Traces traces(const orvexcore::Device::ID& deviceId) const;
     /// Empties every history; the devices keep their entries.
     void clear();
+    /// Writes the traces file now, as the destructor does.
+    void save() const;
 
 private:
     using History = std::deque<Trace>;
 
     void onTrackPointsReceived(const orvexcore::DeviceID& deviceId, const std::vector<orvexcore::TrackPoint>& points);
     void load();
-    void save() const;
 
     std::shared_ptr<TrackObjectsProvider> m_provider;
     QString m_cacheFileName;

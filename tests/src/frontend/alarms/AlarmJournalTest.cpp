@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace zelttest {
 
 using appkit::logger::SeverityLevel;
@@ -154,6 +156,30 @@ TEST(AlarmCacheTest, LoadAndSave)
     nameless.save({row(1, 1)});
     ASSERT_TRUE(spinUntil([&] { return !log.messages().empty(); }));
     EXPECT_EQ(log.messages()[0].rfind("Unable to save alarm events: ", 0), 0u);
+}
+
+/// The write of a client that ends at once (its display lost): it lands after every write queued
+/// before it, whichever thread asks for it, and the file holds it when the call returns.
+TEST(AlarmCacheTest, AWaitedSaveLandsAfterTheQueuedOnesAndIsThereOnReturn)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("alarms.json");
+    oculon::AlarmCache cache(file);
+    std::vector<AlarmObject> rows;
+    for (int i = 0; i < 200; ++i) {
+        rows.push_back(row(i, i));
+        cache.save(rows);
+    }
+    rows.push_back(row(200, 200));
+    for (const bool otherThread : {false, true}) {
+        SCOPED_TRACE(otherThread ? "from another thread" : "from the cache's thread");
+        rows.push_back(row(300, 300));
+        if (otherThread)
+            std::thread([&] { cache.saveAndWait(rows); }).join();
+        else
+            cache.saveAndWait(rows);
+        EXPECT_EQ(rowsInFile(file).size(), int(rows.size()));
+    }
 }
 
 class AlarmJournalTest : public ::testing::Test
