@@ -7,8 +7,10 @@ namespace oculon {
 class AlarmObjectsProvider;
 class TrackObjectsProvider;
 
-/// Keeps the alarm journal at its maximum: the oldest rows go, and with them every track object
-/// of their identities leaves the track store. The tracks' newer rows stay, to go in their turn
+/// Keeps the alarm journal at its maximum: the oldest rows go, and with them the track objects of
+/// their identities leave the track store: every one for an identity with a unique part, the
+/// cached ones only for an identity without (the live one is the device's current target, which
+/// the device may number like an earlier one). The tracks' newer rows stay, to go in their turn
 /// when they are the oldest.
 class TrackAlarmTrimmer
 {

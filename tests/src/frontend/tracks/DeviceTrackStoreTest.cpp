@@ -363,6 +363,44 @@ TEST_F(DeviceTrackStoreTest, CameraTrackListsMarkTheirDeviceOnly)
     EXPECT_EQ(recorder->take(), (Events {"updated 0 {265}", "updated 0 {265}"}));
 }
 
+/// The store with the alarm journal and its trimmer wired as at start-up: a trim after each new
+/// track, from the event loop.
+class WiredJournalTest : public DeviceTrackStoreTest
+{
+protected:
+    void wireJournal(int alarmMaxCount)
+    {
+        journal = std::make_unique<oculon::AlarmObjectsProvider>(store.get(), dir.filePath("alarms.json"));
+        trimmer = std::make_unique<oculon::TrackAlarmTrimmer>(store.get(), journal.get(), alarmMaxCount);
+        trimming = QObject::connect(
+            store.get(), &TrackObjectsProvider::inserted, store.get(), [this] { trimmer->trim(); },
+            Qt::QueuedConnection);
+    }
+
+    void TearDown() override { QObject::disconnect(trimming); }
+
+    orvexcore::AlarmEvent event(int second)
+    {
+        orvexcore::AlarmEvent made;
+        made.timestamp = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).addSecs(second);
+        made.currentLevel = orvexcore::AlarmLevel::HIGH;
+        return made;
+    }
+
+    /// The objects of \a id that are cached, or live.
+    int objectsOf(const orvexcore::TrackId& id, bool cached)
+    {
+        int found = 0;
+        for (int i = 0; i < provider().count(); ++i)
+            found += provider().track(i).origin.id == id && provider().track(i).cached == cached;
+        return found;
+    }
+
+    std::unique_ptr<oculon::AlarmObjectsProvider> journal;
+    std::unique_ptr<oculon::TrackAlarmTrimmer> trimmer;
+    QMetaObject::Connection trimming;
+};
+
 /// How a track of one number comes back, again and again, after its device ended it.
 struct NumberReuseCase
 {
@@ -388,26 +426,12 @@ std::ostream& operator<<(std::ostream& out, const NumberReuseCase& reuse)
 /// A number that the device gives again and again, with the journal and its trimmer wired as at
 /// start-up. However often the track leaves, the store holds at most one cached track of the
 /// identity; when the journal trims the identity's rows, no track of it is left.
-class NumberReuseTest : public DeviceTrackStoreTest, public ::testing::WithParamInterface<NumberReuseCase>
+class NumberReuseTest : public WiredJournalTest, public ::testing::WithParamInterface<NumberReuseCase>
 {
 protected:
     orvexcore::TrackId id() { return makeTrack(7, GetParam().unique, "r1", first).id; }
 
-    orvexcore::AlarmEvent event(int second)
-    {
-        orvexcore::AlarmEvent made;
-        made.timestamp = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).addSecs(second);
-        made.currentLevel = orvexcore::AlarmLevel::HIGH;
-        return made;
-    }
-
-    int objects(bool cached)
-    {
-        int found = 0;
-        for (int i = 0; i < provider().count(); ++i)
-            found += provider().track(i).origin.id == id() && provider().track(i).cached == cached;
-        return found;
-    }
+    int objects(bool cached) { return objectsOf(id(), cached); }
 
     int cachedPoints()
     {
@@ -456,19 +480,9 @@ protected:
     void SetUp() override
     {
         DeviceTrackStoreTest::SetUp();
-        journal = std::make_unique<oculon::AlarmObjectsProvider>(store.get(), dir.filePath("alarms.json"));
-        trimmer = std::make_unique<oculon::TrackAlarmTrimmer>(store.get(), journal.get(), 100);
-        // As at start-up: a trim after each new track, from the event loop.
-        trimming = QObject::connect(
-            store.get(), &TrackObjectsProvider::inserted, store.get(), [this] { trimmer->trim(); },
-            Qt::QueuedConnection);
+        wireJournal(100);
     }
 
-    void TearDown() override { QObject::disconnect(trimming); }
-
-    std::unique_ptr<oculon::AlarmObjectsProvider> journal;
-    std::unique_ptr<oculon::TrackAlarmTrimmer> trimmer;
-    QMetaObject::Connection trimming;
     /// The most cached tracks of the identity seen after a leave.
     int maxCached = 0;
 };
@@ -515,5 +529,112 @@ INSTANTIATE_TEST_SUITE_P(
         NumberReuseCase {"ReturnsOfATrackWithAUniquePart", QStringLiteral("u7"), false, 0, 50, 100, 5003},
         NumberReuseCase {"OutagesOfATrackWithAUniquePart", QStringLiteral("u7"), true, 0, 2, 2, 7}),
     [](const ::testing::TestParamInfo<NumberReuseCase>& info) { return std::string(info.param.name); });
+
+/// A new target that the device numbers like a cached earlier one, without a unique part, while
+/// a trim takes the earlier target's row: the trim runs on the insertion of another new track, or
+/// on the live target's own.
+struct LiveTwinCase
+{
+    const char* name;
+    int alarmMaxCount;
+    /// Alarm events of another new track pushed after the live target.
+    int otherAlarms;
+};
+
+std::ostream& operator<<(std::ostream& out, const LiveTwinCase& twin)
+{
+    return out << twin.name;
+}
+
+class LiveTwinTrimTest : public WiredJournalTest, public ::testing::WithParamInterface<LiveTwinCase>
+{
+protected:
+    void SetUp() override
+    {
+        DeviceTrackStoreTest::SetUp();
+        wireJournal(GetParam().alarmMaxCount);
+    }
+
+    orvexcore::TrackId id() { return makeTrack(7, QString(), "r1", first).id; }
+
+    /// The one object of number 7 in the given state; at most one of each state may exist.
+    const TrackObject* object(bool cached)
+    {
+        EXPECT_LE(objectsOf(id(), true), 1) << "cached objects of number 7";
+        EXPECT_LE(objectsOf(id(), false), 1) << "live objects of number 7";
+        for (int i = 0; i < provider().count(); ++i) {
+            if (provider().track(i).origin.id == id() && provider().track(i).cached == cached)
+                return &provider().track(i);
+        }
+        return nullptr;
+    }
+
+    /// Whether the journal holds the row of number 7's event raised at \a second.
+    bool holdsRow(int second)
+    {
+        for (int i = 0; i < journal->count(); ++i) {
+            if (journal->alarm(i).trackId == id() && journal->alarm(i).event.timestamp == event(second).timestamp)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_P(LiveTwinTrimTest, TrimTakesTheCachedTargetAndLeavesTheLiveOne)
+{
+    // An earlier target 7 raised an alarm and left: cached with its row.
+    orvexcore::Track earlier = makeTrack(7, QString(), "r1", first, 0, 3);
+    earlier.alarmEvents.append(event(0));
+    services[0]->pushTracks({earlier});
+    sync(*services[0], first);
+    services[0]->device->push(removeMessage({id()}));
+    sync(*services[0], first);
+    ASSERT_NE(object(true), nullptr);
+    ASSERT_TRUE(holdsRow(0));
+
+    // The device numbers its new target 7 too, which raises an alarm of its own; the trim takes
+    // the earlier target's row.
+    orvexcore::Track live = makeTrack(7, QString(), "r1", first, 0, 2);
+    live.alarmEvents.append(event(1));
+    services[0]->pushTracks({live});
+    if (GetParam().otherAlarms > 0)
+        services[0]->pushTracks({makeTrack(8, QString(), "r1", first, 0, 1, GetParam().otherAlarms)});
+    ASSERT_TRUE(waitFor([&] { return !holdsRow(0); }));
+    sync(*services[0], first);
+    EXPECT_EQ(object(true), nullptr) << "the earlier target goes with its row";
+    const TrackObject* current = object(false);
+    ASSERT_NE(current, nullptr) << "the live target stays on the map";
+    EXPECT_EQ(current->origin.points.size(), 2);
+    ASSERT_EQ(current->origin.alarmEvents.size(), 1);
+    EXPECT_EQ(current->origin.alarmEvents[0].timestamp, event(1).timestamp);
+    EXPECT_TRUE(holdsRow(1));
+
+    // Its next message adds to it: the points so far stay, and so does the event.
+    services[0]->pushTracks({makeTrack(7, QString(), "r1", first, 0, 1)});
+    sync(*services[0], first);
+    current = object(false);
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->origin.points.size(), 3);
+    EXPECT_EQ(current->origin.alarmEvents.size(), 1);
+
+    // When it leaves it is cached, as any alarmed track is, and its row still names it.
+    services[0]->device->push(removeMessage({id()}));
+    sync(*services[0], first);
+    EXPECT_EQ(object(false), nullptr);
+    const TrackObject* cached = object(true);
+    ASSERT_NE(cached, nullptr) << "the alarmed target left the store";
+    EXPECT_EQ(cached->origin.points.size(), 3);
+    EXPECT_EQ(cached->origin.alarmEvents.size(), 1);
+    EXPECT_TRUE(holdsRow(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trims, LiveTwinTrimTest,
+    ::testing::Values(
+        // The trim that another new alarmed track starts takes the earlier target's row.
+        LiveTwinCase {"OnAnotherNewTrack", 2, 1},
+        // The trim that the live target's own insertion starts takes it.
+        LiveTwinCase {"OnTheLiveTargetsOwnInsertion", 1, 0}),
+    [](const ::testing::TestParamInfo<LiveTwinCase>& info) { return std::string(info.param.name); });
 
 } // namespace zelttest
