@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <random>
@@ -382,6 +383,13 @@ TEST(JsonBytes, RepeatedNamesOfEverySpellingAreOneName)
         EXPECT_EQ(QJsonDocument::fromJson(text).object().size() == 1, one) << shown(text);
         EXPECT_EQ(json::fromByteArray(text).size() == 1, one) << shown(text);
     }
+
+    // The parser alone reads two keys of one name here, as its sort of names spelt in different
+    // ways disagrees with itself; the last member wins.
+    const QJsonObject three = json::fromByteArray("{\"\\udc00\":1,\"\xf0\x9f\x98\x80\":2,\"\\ud83d\\ude00\":3}");
+    EXPECT_EQ(three.size(), 2);
+    EXPECT_EQ(three.value(QString::fromUtf8("\xf0\x9f\x98\x80")), QJsonValue(3));
+    EXPECT_EQ(three.value(QString(QChar(0xdc00))), QJsonValue(1));
 
     // Of three or more members, each goes when a later one is of its name, in small objects and
     // in large ones, where names are looked up in tables. The parser's matching is no
@@ -777,22 +785,30 @@ TEST(JsonBytes, LargeTextsOfNamesSpeltTwiceLeaveNothingBehind)
     struct Case
     {
         const char* what;
-        QByteArray first;
-        QByteArray last;
+        std::function<QByteArray(int)> first;
+        std::function<QByteArray(int)> last;
+    };
+    const auto number = [](const QByteArray& before, const QByteArray& after) {
+        return [before, after](int i) { return before + QByteArray::number(i) + after; };
+    };
+    // Two lone surrogates: the names differ, their characters do not.
+    const auto lone = [](const char* format) {
+        return [format](int i) { return QString::asprintf(format, i / 64, i % 64).toLatin1(); };
     };
     const Case cases[] = {
-        {"raw and escaped pair", "\xf0\x9f\x98\x80", "\\ud83d\\ude00"},
-        {"escaped pair and raw", "\\ud83d\\ude00", "\xf0\x9f\x98\x80"},
-        {"NUL, then other bytes", bytes("\0x"), bytes("\0y")},
-        {"lone surrogate and U+FFFD", "\\udc00", "\xef\xbf\xbd"},
+        {"raw and escaped pair", number("n", "\xf0\x9f\x98\x80"), number("n", "\\ud83d\\ude00")},
+        {"escaped pair and raw", number("n", "\\ud83d\\ude00"), number("n", "\xf0\x9f\x98\x80")},
+        {"NUL, then other bytes", number("n", bytes("\0x")), number("n", bytes("\0y"))},
+        {"lone surrogate and U+FFFD", number("n", "\\udc00"), number("n", "\xef\xbf\xbd")},
+        {"lone surrogates of one reading", lone("\\udc%02x\\udd%02x"), lone("\\uDC%02X\\uDD%02X")},
     };
     constexpr int names = 2000;
     for (const Case& c : cases) {
         QByteArray text = "{";
         for (int i = 0; i < names; ++i)
-            text += "\"n" + QByteArray::number(i) + c.first + "\":{\"x\":1,\"y\":[1,2,3]},";
+            text += "\"" + c.first(i) + "\":{\"x\":1,\"y\":[1,2,3]},";
         for (int i = 0; i < names; ++i)
-            text += "\"n" + QByteArray::number(i) + c.last + "\":" + QByteArray::number(i) + ',';
+            text += "\"" + c.last(i) + "\":" + QByteArray::number(i) + ',';
         text.back() = '}';
         const QJsonObject read = json::fromByteArray(text);
         ASSERT_EQ(read.size(), names) << c.what << ": one key for each name";
@@ -804,6 +820,11 @@ TEST(JsonBytes, LargeTextsOfNamesSpeltTwiceLeaveNothingBehind)
         const qint64 parser = growthOver(10, [&text] { QJsonDocument::fromJson(text); });
         EXPECT_LT(reader, 256 * 1024) << c.what << ", " << text.size() << " bytes of text, 100 reads: " << reader
                                       << " bytes kept, against " << parser << " over 10 reads by the parser alone";
+        // Names are found in tables whatever their spelling: a few times the parser's own time.
+        const qint64 parserTime = shortestRun(5, [&text] { QJsonDocument::fromJson(text); });
+        const qint64 readerTime = shortestRun(5, [&text] { json::fromByteArray(text); });
+        EXPECT_LT(readerTime, 3 * parserTime + 2000)
+            << c.what << ": us, against " << parserTime << " us for the parser alone";
     }
 }
 
