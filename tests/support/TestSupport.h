@@ -57,4 +57,8 @@ void writeFile(const QString& path, const QByteArray& content);
 /// The whole content of \a path, or an empty array when it cannot be read.
 QByteArray readFile(const QString& path);
 
+/// The resident memory of the process, in bytes, once the heap has given back the pages it does
+/// not use (else memory kept for good could hide in pages freed before); -1 when unknown.
+qint64 residentBytes();
+
 } // namespace zelttest

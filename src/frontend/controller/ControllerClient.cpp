@@ -15,7 +15,6 @@
 #include <http/HttpDefinitions>
 #include <json/JsonUtilities>
 
-#include <QJsonDocument>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -100,11 +99,13 @@ bool readPartAnswer(const QByteArray& text, QJsonObject& rest, QByteArray& conte
     if (decoded < 0)
         return false;
     content.truncate(int(decoded));
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.left(begin) + text.mid(end), &error);
-    if (!document.isObject())
+    // Through the kit's reader, as every answer: the parser alone would keep what repeated names
+    // replace, on every part.
+    try {
+        rest = json::fromByteArray(text.left(begin) + text.mid(end));
+    } catch (const std::exception&) {
         return false;
-    rest = document.object();
+    }
     // The emptied text must be that member's value, not part of another text.
     if (rest.value(QStringLiteral("file_content")) != QJsonValue(QString()))
         return false;

@@ -126,6 +126,7 @@ struct FakeController::Private
     std::chrono::milliseconds lateDelay {1000};
     int skew = 0;
     QMap<QString, Served> served;
+    QMap<QString, std::string> partMembers;
     /// The image as a file of its announced size, the parts written at their offsets, as an
     /// agent stores it: an image of hundreds of megabytes never sits in memory.
     std::unique_ptr<QFile> imageFile;
@@ -359,9 +360,11 @@ struct FakeController::Private
             file = served.value(command);
         }
         FakePartFault fault = FakePartFault::None;
+        std::string members;
         {
             std::lock_guard<std::mutex> lock(mutex);
             fault = partFaults.value(command).value(offset).fault;
+            members = partMembers.value(command);
         }
         if (!partFault(command, offset, response))
             return;
@@ -383,7 +386,7 @@ struct FakeController::Private
         QByteArray checksum = file.checksum;
         if (fault == FakePartFault::WrongChecksum)
             checksum = QCryptographicHash::hash("wrong", QCryptographicHash::Md5);
-        text.assign(R"({"exit_status":"NormalExit","exit_code":0,"file_content":")");
+        text.assign("{" + members + R"("exit_status":"NormalExit","exit_code":0,"file_content":")");
         appendBase64(bytes.constData(), std::size_t(read), text);
         text += R"(","checksum":")" + checksum.toBase64().toStdString() + "\"}";
         answerFromThreadBuffer(response, text);
@@ -537,6 +540,12 @@ void FakeController::setLateDelay(std::chrono::milliseconds delay)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->lateDelay = delay;
+}
+
+void FakeController::setPartAnswerMembers(const QString& partCommand, const QByteArray& members)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->partMembers[partCommand] = members.toStdString();
 }
 
 void FakeController::setBytesWrittenSkew(int skew)

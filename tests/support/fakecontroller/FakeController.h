@@ -87,6 +87,9 @@ public:
     /// only the first request at that offset.
     void setPartFault(const QString& command, qint64 offset, FakePartFault fault, bool once = false);
     void setLateDelay(std::chrono::milliseconds delay);
+    /// Members written as given at the start of every answer to \a partCommand, before the
+    /// agent's own, each followed by its comma: a peer that repeats names.
+    void setPartAnswerMembers(const QString& partCommand, const QByteArray& members);
     /// Added to every "bytes_written" the agent reports.
     void setBytesWrittenSkew(int skew);
     /// Serves the file at \a path for the part command \a partCommand ("get_service_logs_part" or

@@ -20,8 +20,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <random>
+#include <set>
+#include <tuple>
 #include <unistd.h>
 
 using namespace zelttest;
@@ -268,6 +272,192 @@ TEST(JsonBytes, RepeatedNamesReadAsTheParserReadsThem)
     last.insert("k3", QJsonArray());
     last.insert("k4", 7);
     EXPECT_EQ(json::fromByteArray(many), last);
+}
+
+namespace {
+
+/// All the bytes of a literal, NUL included.
+template<std::size_t N>
+QByteArray bytes(const char (&text)[N])
+{
+    return QByteArray(text, int(N - 1));
+}
+
+/// A readable form of a text with raw NUL and bytes past 0x7f.
+std::string shown(const QByteArray& text)
+{
+    return text.toPercentEncoding("{}[]:,\"\\").toStdString();
+}
+
+/// The ways of writing one character of a name that the parser takes: raw UTF-8, escapes, a
+/// pair of escaped surrogates, an unknown escape.
+const std::vector<std::vector<QByteArray>>& characterSpellings()
+{
+    static const std::vector<std::vector<QByteArray>> characters = {
+        {"a", "\\u0061"},
+        {"q", "\\q"},
+        {bytes("\0"), "\\u0000"},
+        {"\xc3\xa9", "\\u00E9"},
+        {"\xf0\x9f\x98\x80", "\\ud83d\\uDE00"},
+        // Lone surrogates, each read as U+FFFD against a name without escapes.
+        {"\\ud83d"},
+        {"\\ude00"},
+        {"\xef\xbf\xbd", "\\ufffd"},
+        // A byte past 0x7f after a backslash: two code units of its own.
+        {"\\\xc3", "\\ud7bf\\udfc3"},
+    };
+    return characters;
+}
+
+/// Every spelling of every name of one or two of those characters, and of names with a NUL
+/// between a character and another.
+std::vector<QByteArray> nameSpellings()
+{
+    const auto& characters = characterSpellings();
+    const std::vector<QByteArray>& nul = characters[2];
+    std::vector<std::vector<std::vector<QByteArray>>> names;
+    for (const auto& first : characters) {
+        names.push_back({first});
+        for (const auto& second : characters)
+            names.push_back({first, second});
+    }
+    for (std::size_t first : {0, 3, 4})
+        for (std::size_t last : {0, 1, 2, 3})
+            names.push_back({characters[first], nul, characters[last]});
+    std::vector<QByteArray> spellings;
+    for (const auto& name : names) {
+        std::vector<QByteArray> spelt {QByteArray()};
+        for (const auto& character : name) {
+            std::vector<QByteArray> longer;
+            for (const QByteArray& start : spelt)
+                for (const QByteArray& spelling : character)
+                    longer.push_back(start + spelling);
+            spelt = longer;
+        }
+        spellings.insert(spellings.end(), spelt.begin(), spelt.end());
+    }
+    return spellings;
+}
+
+} // namespace
+
+TEST(JsonBytes, RepeatedNamesOfEverySpellingAreOneName)
+{
+    const std::vector<QByteArray> spellings = nameSpellings();
+    // Two members are of one name exactly when the parser alone, which keeps the last of two
+    // members of one name, reads them as one key.
+    std::set<std::pair<std::size_t, std::size_t>> same;
+    std::vector<std::string> wrong;
+    for (std::size_t a = 0; a < spellings.size(); ++a) {
+        for (std::size_t b = 0; b < spellings.size(); ++b) {
+            const QByteArray text = "{\"" + spellings[a] + "\":1,\"" + spellings[b] + "\":2}";
+            QJsonParseError error;
+            const QJsonObject parsed = QJsonDocument::fromJson(text, &error).object();
+            ASSERT_EQ(error.error, QJsonParseError::NoError) << shown(text);
+            if (json::fromByteArray(text) != parsed)
+                wrong.push_back(shown(text));
+            if (parsed.size() == 1)
+                same.emplace(a, b);
+        }
+    }
+    EXPECT_TRUE(wrong.empty()) << wrong.size()
+                               << " pairs read otherwise than by the parser, the first: " << wrong.front();
+    // Each kind of spelling meets its like.
+    const std::vector<std::tuple<QByteArray, QByteArray, bool>> kinds {
+        {"\xf0\x9f\x98\x80", "\\ud83d\\uDE00", true},
+        {"\\ud83d\\uDE00", "\\ud83d\\ude00", true},
+        {bytes("a\0q"), bytes("a\0a"), true},
+        {bytes("\0\xc3\xa9"), bytes("\0\0\0"), true},
+        {bytes("a\0"), "a\\u0000", true},
+        {"\\ud83d", "\xef\xbf\xbd", true},
+        {"\xef\xbf\xbd", "\\ude00", true},
+        {"\\\xc3", "\\ud7bf\\udfc3", true},
+        {"\\q", "q", true},
+        {bytes("a\0q"), bytes("a\0\xc3\xa9"), false},
+        {bytes("a\0q"), "a\\u0000a", false},
+        {"\\ud83d", "\\ude00", false},
+        {"\\ud83d", "\\ufffd", false},
+    };
+    for (const auto& [a, b, one] : kinds) {
+        const QByteArray text = "{\"" + a + "\":1,\"" + b + "\":2}";
+        EXPECT_EQ(QJsonDocument::fromJson(text).object().size() == 1, one) << shown(text);
+        EXPECT_EQ(json::fromByteArray(text).size() == 1, one) << shown(text);
+    }
+
+    // The parser alone reads two keys of one name here, as its sort of names spelt in different
+    // ways disagrees with itself; the last member wins.
+    const QJsonObject three = json::fromByteArray("{\"\\udc00\":1,\"\xf0\x9f\x98\x80\":2,\"\\ud83d\\ude00\":3}");
+    EXPECT_EQ(three.size(), 2);
+    EXPECT_EQ(three.value(QString::fromUtf8("\xf0\x9f\x98\x80")), QJsonValue(3));
+    EXPECT_EQ(three.value(QString(QChar(0xdc00))), QJsonValue(1));
+
+    // Of three or more members, each goes when a later one is of its name, in small objects and
+    // in large ones, where names are looked up in tables. The parser's matching is no
+    // equivalence ("\ud83d" and "\ude00" are two names, yet each is the name of a raw U+FFFD),
+    // so the reading wanted is built from the pairs.
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (const auto& pair : same) {
+        if (pair.first != pair.second)
+            pairs.push_back(pair);
+    }
+    std::mt19937 random(52);
+    const auto pick
+        = [&random](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size - 1)(random); };
+    /// A spelling of \a of's name (another than \a of where there is one).
+    const auto another = [&](std::size_t of) {
+        std::vector<std::size_t> found;
+        for (auto it = same.lower_bound({of, 0}); it != same.end() && it->first == of; ++it) {
+            if (it->second != of)
+                found.push_back(it->second);
+        }
+        return found.empty() ? pick(spellings.size()) : found[pick(found.size())];
+    };
+    struct Layout
+    {
+        int size;
+        std::vector<int> positions;
+    };
+    const Layout layouts[] = {{3, {0, 1, 2}}, {8, {1, 4, 7}}, {20, {0, 8, 19}}, {20, {17, 18, 19}}, {24, {3, 16, 22}}};
+    int read = 0;
+    std::vector<std::string> otherwise;
+    for (int round = 0; round < 600; ++round) {
+        const auto [a, b] = pairs[pick(pairs.size())];
+        std::vector<std::size_t> chosen {a, b, another(pick(2) ? a : b)};
+        std::shuffle(chosen.begin(), chosen.end(), random);
+        for (const Layout& layout : layouts) {
+            // Fillers "f0", "f1", ... and the chosen names at their positions.
+            std::vector<std::optional<std::size_t>> members(std::size_t(layout.size));
+            for (std::size_t k = 0; k < chosen.size(); ++k)
+                members[std::size_t(layout.positions[k])] = chosen[k];
+            const auto name
+                = [&](std::size_t i) { return members[i] ? spellings[*members[i]] : "f" + QByteArray::number(int(i)); };
+            // Each member holds an object with its position, and the members that no later one
+            // replaces are what the parser alone reads of a text of them only.
+            QByteArray text = "{";
+            QByteArray kept = "{";
+            int keptCount = 0;
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                const QByteArray member = "\"" + name(i) + "\":{\"v\":[" + QByteArray::number(int(i)) + "]}";
+                text += (i ? "," : "") + member;
+                bool replaced = false;
+                for (std::size_t j = i + 1; j < members.size() && members[i] && !replaced; ++j)
+                    replaced = members[j] && same.count({*members[i], *members[j]});
+                if (!replaced)
+                    kept += (keptCount++ ? "," : "") + member;
+            }
+            text += "}";
+            kept += "}";
+            const QJsonObject expected = QJsonDocument::fromJson(kept).object();
+            ASSERT_EQ(expected.size(), keptCount) << shown(kept);
+            ++read;
+            const QJsonObject object = json::fromByteArray(text);
+            if (object != expected || object.size() != keptCount)
+                otherwise.push_back(shown(text) + " read as " + std::to_string(object.size()) + " keys");
+        }
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_TRUE(otherwise.empty()) << otherwise.size() << " of " << read
+                                   << " read otherwise, the first: " << otherwise.front();
 }
 
 namespace {
@@ -540,18 +730,6 @@ TEST(JsonBytes, NestedReplacementsReadInOnePass)
 
 namespace {
 
-/// The resident memory of the process, in bytes, once the heap has given back the pages it does
-/// not use (else memory kept for good could hide in pages freed before).
-qint64 residentBytes()
-{
-    ::malloc_trim(0);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : -1;
-}
-
 /// How much the resident memory grows over \a reads calls of \a read.
 template<typename Read>
 qint64 growthOver(int reads, Read&& read)
@@ -599,6 +777,57 @@ TEST(JsonBytes, AnInvalidTextLeavesNothingBehind)
     }
 }
 
+TEST(JsonBytes, LargeTextsOfNamesSpeltTwiceLeaveNothingBehind)
+{
+    // Thousands of names, each first with an object under one spelling, then with a number under
+    // another that the parser takes for the same name: the parser alone keeps every object, for
+    // good (hundreds of megabytes over a few hundred reads).
+    struct Case
+    {
+        const char* what;
+        std::function<QByteArray(int)> first;
+        std::function<QByteArray(int)> last;
+    };
+    const auto number = [](const QByteArray& before, const QByteArray& after) {
+        return [before, after](int i) { return before + QByteArray::number(i) + after; };
+    };
+    // Two lone surrogates: the names differ, their characters do not.
+    const auto lone = [](const char* format) {
+        return [format](int i) { return QString::asprintf(format, i / 64, i % 64).toLatin1(); };
+    };
+    const Case cases[] = {
+        {"raw and escaped pair", number("n", "\xf0\x9f\x98\x80"), number("n", "\\ud83d\\ude00")},
+        {"escaped pair and raw", number("n", "\\ud83d\\ude00"), number("n", "\xf0\x9f\x98\x80")},
+        {"NUL, then other bytes", number("n", bytes("\0x")), number("n", bytes("\0y"))},
+        {"lone surrogate and U+FFFD", number("n", "\\udc00"), number("n", "\xef\xbf\xbd")},
+        {"lone surrogates of one reading", lone("\\udc%02x\\udd%02x"), lone("\\uDC%02X\\uDD%02X")},
+    };
+    constexpr int names = 2000;
+    for (const Case& c : cases) {
+        QByteArray text = "{";
+        for (int i = 0; i < names; ++i)
+            text += "\"" + c.first(i) + "\":{\"x\":1,\"y\":[1,2,3]},";
+        for (int i = 0; i < names; ++i)
+            text += "\"" + c.last(i) + "\":" + QByteArray::number(i) + ',';
+        text.back() = '}';
+        const QJsonObject read = json::fromByteArray(text);
+        ASSERT_EQ(read.size(), names) << c.what << ": one key for each name";
+        int last = 0;
+        for (const QJsonValue& value : read)
+            last += value.isDouble() ? 1 : 0;
+        EXPECT_EQ(last, names) << c.what << ": the last member of each name";
+        const qint64 reader = growthOver(100, [&text] { json::fromByteArray(text); });
+        const qint64 parser = growthOver(10, [&text] { QJsonDocument::fromJson(text); });
+        EXPECT_LT(reader, 256 * 1024) << c.what << ", " << text.size() << " bytes of text, 100 reads: " << reader
+                                      << " bytes kept, against " << parser << " over 10 reads by the parser alone";
+        // Names are found in tables whatever their spelling: a few times the parser's own time.
+        const qint64 parserTime = shortestRun(5, [&text] { QJsonDocument::fromJson(text); });
+        const qint64 readerTime = shortestRun(5, [&text] { json::fromByteArray(text); });
+        EXPECT_LT(readerTime, 3 * parserTime + 2000)
+            << c.what << ": us, against " << parserTime << " us for the parser alone";
+    }
+}
+
 TEST(JsonBytes, DamagedTextsReadAsTheParserJudgesThem)
 {
     // Every text that the parser refuses is refused with its error, and every text it takes is
@@ -609,11 +838,13 @@ TEST(JsonBytes, DamagedTextsReadAsTheParserJudgesThem)
     seeds.push_back(chainOfReplacements(4).text);
     seeds.push_back(R"({"a":{"b":[1,{"c":"\u00e9\ud800"}],"b":-1.5e3},"a":[true,false,null],"a":{}})");
     seeds.push_back("{\"a\":\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\",\"a\":[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\"]}");
-    // Names spelt in different ways.
-    seeds.push_back("{\"\\u00e9\":1,\"\\u00E9\":2,\"\xc3\xa9\":3,\"\\ud800\":4,\"\\ud800\\udc00\":5,"
-                    "\"\xf0\x90\x80\x80\":6,\"\\q\":7,\"q\":8,\"\\/\":9,\"/\":10,\"\\\xc3\":11,\"\\ud7bf\\udfc3\":12}");
     const std::size_t small = seeds.size();
     seeds.push_back(seventeenMembers().text);
+    // Names spelt in different ways: the parser alone sorts names spelt with and without escapes
+    // by rules that disagree, and may keep two members of one name whatever the size of the
+    // object (see RepeatedNamesOfEverySpellingAreOneName for their reading).
+    seeds.push_back("{\"\\u00e9\":1,\"\\u00E9\":2,\"\xc3\xa9\":3,\"\\ud800\":4,\"\\ud800\\udc00\":5,"
+                    "\"\xf0\x90\x80\x80\":6,\"\\q\":7,\"q\":8,\"\\/\":9,\"/\":10,\"\\\xc3\":11,\"\\ud7bf\\udfc3\":12}");
     static const char changes[] = " \t\n\r\"\\/{}[],:0-+.eEtnfu\x01\x7f\x80\xbf\xc3\xe2\xed\xf0\xf4\xff";
     const QByteArray bytes(changes, sizeof changes - 1);
     std::vector<QByteArray> wrong;
@@ -685,16 +916,24 @@ TEST(JsonBytes, TooDeepADocumentIsRefusedAtOnce)
 TEST(JsonBytes, RepeatedObjectNamesDoNotGrowTheProcess)
 {
     // A replaced object or array used to stay allocated: about 150 bytes for each of these.
-    // A byte-order mark made no difference to that.
+    // A byte-order mark made no difference to that, nor did spelling a name in two ways that
+    // the parser takes for one: raw and escaped, or with what follows a NUL changed.
     const QByteArray frame = R"({"type":"tracks","a":{"x":1,"y":[1,2,3]},"a":{"y":2},"b":[{"c":1}],"b":0})";
-    for (const QByteArray& text : {frame, byteOrderMark + frame}) {
+    const QByteArray spelt[] = {
+        "{\"type\":\"tracks\",\"\xf0\x9f\x98\x80\":{\"x\":1,\"y\":[1,2,3]},\"\\ud83d\\ude00\":{\"y\":2}}",
+        bytes("{\"type\":\"tracks\",\"a\0b\":{\"x\":1,\"y\":[1,2,3]},\"a\0c\":{\"y\":2}}"),
+        "{\"\\ud800\":{\"x\":1,\"y\":[1,2,3]},\"\\udc00\":[{}],\"\xef\xbf\xbd\":{\"y\":2}}",
+        "{\"\\q\xf0\x9f\x98\x80\":{\"x\":1,\"y\":[1,2,3]},\"q\\ud83d\\ude00\":{\"y\":2}}",
+    };
+    ASSERT_EQ(json::fromByteArray(spelt[1]).keys(), (QStringList {QString::fromUtf8("a\0c", 3), "type"}));
+    for (const QByteArray& text : {frame, byteOrderMark + frame, spelt[0], spelt[1], spelt[2], spelt[3]}) {
         for (int i = 0; i < 100; ++i)
             json::fromByteArray(text);
         const std::size_t before = mallinfo2().uordblks;
         for (int i = 0; i < 20000; ++i)
             json::fromByteArray(text);
         const std::size_t after = mallinfo2().uordblks;
-        EXPECT_LT(after, before + 20000) << text.constData() << ": bytes kept: " << (after - before);
+        EXPECT_LT(after, before + 20000) << shown(text) << ": bytes kept: " << (after - before);
     }
 }
 

@@ -34,6 +34,7 @@ namespace {
 /// that name replaces, so a peer that repeats object-valued keys would grow the process without
 /// bound. This scan finds every member that a later member of the same name replaces, whatever
 /// its value, so that the parser never sees it: the last member of a name wins in every object.
+/// Names are the same when the parser takes them for one, however they are spelt (see Spelling).
 ///
 /// The scan goes over the text once and holds it to the grammar that the parser accepts, so that
 /// a member is cut only from a text that the parser would read whole: a cut member is never
@@ -83,12 +84,48 @@ private:
         bool operator<(const Cut& other) const { return start < other.start; }
     };
 
+    /// How the parser holds a name, which decides what it takes for the same name.
+    enum class Spelling : unsigned char {
+        /// Without escapes and without NUL: its UTF-8 text, compared byte by byte.
+        Text,
+        /// Without escapes, with a NUL: its UTF-8 text, compared as a C string of a given length,
+        /// so only up to the first NUL ("a\0b" and "a\0c" are one name).
+        TextWithNul,
+        /// With escapes: UTF-16 code units, compared unit by unit with one another; against a
+        /// name without escapes, character by character.
+        Units,
+        /// As Units, with a surrogate that is not half of a pair: it reads as U+FFFD against a
+        /// name without escapes.
+        UnitsWithLoneSurrogate,
+    };
+
     /// The key of a member: where it starts and the name it spells.
     struct Key
     {
         const char* start = nullptr;
+        /// Without escapes: the text between the quotes. With escapes: the code units in UTF-8,
+        /// a pair as the character it makes, a lone surrogate in the three bytes it would take
+        /// (one form for each sequence of units).
         std::string_view name;
+        /// The characters that a name without escapes must spell to be the same: the name itself,
+        /// or its units with every lone surrogate read as U+FFFD.
+        std::string_view characters;
+        Spelling spelling = Spelling::Text;
+
+        bool escaped() const { return spelling == Spelling::Units || spelling == Spelling::UnitsWithLoneSurrogate; }
     };
+
+    /// Whether the parser takes \a a and \a b for one name (and so keeps only one of them).
+    static bool sameName(const Key& a, const Key& b)
+    {
+        if (!a.escaped() && !b.escaped()) {
+            // Compared as C strings of the same length: a NUL ends the comparison.
+            return a.name.size() == b.name.size() && std::strncmp(a.name.data(), b.name.data(), a.name.size()) == 0;
+        }
+        if (a.escaped() && b.escaped())
+            return a.name == b.name;
+        return a.characters == b.characters;
+    }
 
     /// A member of an object.
     struct Member
@@ -104,14 +141,47 @@ private:
     /// The deepest nesting of objects and arrays that Qt's parser accepts.
     static constexpr std::size_t MaxDepth = 1024;
 
+    /// A name with a NUL as the parser compares it: its text up to the first NUL, and its length.
+    struct Truncated
+    {
+        std::string_view head;
+        std::size_t size;
+
+        bool operator==(const Truncated& other) const { return size == other.size && head == other.head; }
+    };
+
+    struct TruncatedHash
+    {
+        std::size_t operator()(const Truncated& name) const
+        {
+            return std::hash<std::string_view>()(name.head) ^ (name.size * 0x9e3779b97f4a7c15ULL);
+        }
+    };
+
+    /// Members of a level by name, each table for one way the parser matches names; an entry
+    /// whose member has since been replaced is skipped when found.
+    struct Names
+    {
+        /// Every name but those with a lone surrogate, by characters: two such names of the same
+        /// characters are always one name to the parser.
+        std::unordered_map<std::string_view, std::size_t> byCharacters;
+        /// Names without escapes with a NUL, as the parser compares them with one another.
+        std::unordered_map<Truncated, std::size_t, TruncatedHash> withNul;
+        /// Names with a lone surrogate, by code units: those of one set of characters differ
+        /// from one another ("\ud800" and "\udc00"), but not from the name without escapes
+        /// that spells their characters.
+        std::unordered_map<std::string_view, std::size_t> loneByUnits;
+        std::unordered_multimap<std::string_view, std::size_t> loneByCharacters;
+    };
+
     struct Level
     {
         bool object = false;
         /// Where this level's members start in m_members, which holds those of every open
         /// level, innermost last.
         std::size_t first = 0;
-        /// The member still in force under each name, once there are many.
-        std::unique_ptr<std::unordered_map<std::string_view, std::size_t>> byName;
+        /// The members still in force by name, once there are many.
+        std::unique_ptr<Names> names;
         /// The member whose value this level is, in its parent object.
         Key key;
     };
@@ -242,27 +312,46 @@ private:
         }
     }
 
-    /// Appends what an escape stands for to \a bytes as the parser makes it into UTF-16 code
+    /// Appends what an escape stands for to \a units as the parser makes it into UTF-16 code
     /// units: a value past U+FFFF (only a sign-extended byte here) as the two units its formula
-    /// for surrogates gives, even where they are not a pair.
-    static void appendUnits(std::string& bytes, char32_t code)
+    /// for surrogates gives, which are not a pair. True when a lone surrogate went in.
+    static bool appendUnits(std::string& units, char32_t code)
     {
         if (code < 0x10000) {
-            appendLossless(bytes, code);
-            return;
+            appendLossless(units, code);
+            return code >= 0xd800 && code <= 0xdfff;
         }
-        appendLossless(bytes, char16_t((code >> 10) + 0xd7c0));
-        appendLossless(bytes, char16_t(code % 0x400 + 0xdc00));
+        appendLossless(units, char16_t((code >> 10) + 0xd7c0));
+        appendLossless(units, char16_t(code % 0x400 + 0xdc00));
+        return true;
+    }
+
+    /// \a units with every lone surrogate (the only three bytes from 0xed 0xa0 on) as U+FFFD, as
+    /// the parser reads them against a name without escapes.
+    static std::string withReplacementCharacters(std::string_view units)
+    {
+        std::string characters;
+        characters.reserve(units.size());
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            if (static_cast<unsigned char>(units[i]) == 0xed && i + 2 < units.size()
+                && static_cast<unsigned char>(units[i + 1]) >= 0xa0) {
+                characters += "\xef\xbf\xbd";
+                i += 2;
+            } else {
+                characters += units[i];
+            }
+        }
+        return characters;
     }
 
     /// Moves past the string whose opening quote is at m_at; false when the parser refuses it.
-    /// With \a name, the name it spells goes there: its text between the quotes when it holds no
-    /// escape, else its characters decoded to UTF-8.
-    bool skipString(std::string_view* name)
+    /// With \a key, the name it spells goes there (see Key).
+    bool skipString(Key* key)
     {
         const char* const start = ++m_at;
-        std::string* decoded = nullptr;
-        const char* copied = start; // raw text from here on is not yet in decoded
+        std::string* units = nullptr;
+        bool lone = false;
+        const char* copied = start; // raw text from here on is not yet in units
         while (true) {
             while (m_at < m_end && static_cast<unsigned char>(*m_at) < 0x80 && *m_at != '"' && *m_at != '\\')
                 ++m_at;
@@ -280,8 +369,15 @@ private:
             char32_t code = 0;
             if (!skipEscape(code))
                 return false;
-            if (!name)
+            if (!key)
                 continue;
+            if (!units) {
+                m_decoded.emplace_back();
+                units = &m_decoded.back();
+            }
+            // Raw text goes in as it is: the UTF-8 of a character past U+FFFF is the form of
+            // the pair of units the parser makes of it.
+            units->append(copied, std::size_t(escape - copied));
             // A high surrogate followed by an escaped low one is one character.
             if (code >= 0xd800 && code <= 0xdbff && m_end - m_at >= 6 && m_at[0] == '\\' && m_at[1] == 'u') {
                 const char* const next = m_at;
@@ -292,20 +388,28 @@ private:
                 else
                     m_at = next;
             }
-            if (!decoded) {
-                m_decoded.emplace_back();
-                decoded = &m_decoded.back();
-            }
-            decoded->append(copied, std::size_t(escape - copied));
-            appendUnits(*decoded, code);
+            if (code >= 0x10000 && code <= 0x10ffff)
+                appendLossless(*units, code);
+            else
+                lone = appendUnits(*units, code) || lone;
             copied = m_at;
         }
-        if (name) {
-            if (decoded) {
-                decoded->append(copied, std::size_t(m_at - copied));
-                *name = *decoded;
+        if (key) {
+            if (units) {
+                units->append(copied, std::size_t(m_at - copied));
+                key->name = *units;
+                if (lone) {
+                    m_decoded.push_back(withReplacementCharacters(*units));
+                    key->characters = m_decoded.back();
+                    key->spelling = Spelling::UnitsWithLoneSurrogate;
+                } else {
+                    key->characters = key->name;
+                    key->spelling = Spelling::Units;
+                }
             } else {
-                *name = std::string_view(start, std::size_t(m_at - start));
+                key->name = std::string_view(start, std::size_t(m_at - start));
+                key->characters = key->name;
+                key->spelling = std::memchr(start, 0, key->name.size()) ? Spelling::TextWithNul : Spelling::Text;
             }
         }
         ++m_at;
@@ -364,34 +468,84 @@ private:
         return true;
     }
 
-    /// The key at m_at has been read in the innermost object: a member of that name before it
-    /// is replaced by this one.
+    /// \a member is replaced by the one read now: it goes, with the comma after it, which came
+    /// since a member follows.
+    void replace(Member& member)
+    {
+        member.replaced = true;
+        const char* comma = member.valueEnd;
+        while (*comma != ',')
+            ++comma;
+        m_cuts.push_back({member.key.start, comma + 1});
+    }
+
+    /// Replaces the member that \a found names, if it is still in force and the parser takes its
+    /// name for \a key.
+    template<typename Table>
+    void replaceFound(const Table& table, const typename Table::key_type& name, const Key& key)
+    {
+        const auto found = table.find(name);
+        if (found == table.end())
+            return;
+        Member& member = m_members[found->second];
+        if (!member.replaced && sameName(member.key, key))
+            replace(member);
+    }
+
+    /// The key at m_at has been read in the innermost object: every member before it that the
+    /// parser takes for the same name is replaced by this one. The parser's comparison is not an
+    /// equivalence ("\ud800" and "\udc00" differ, yet each is U+FFFD's name), so there may be
+    /// several.
     void keyRead(const Key& key)
     {
         Level& level = m_levels.back();
         if (m_members.size() == level.first)
             return;
-        Member* earlier = nullptr;
-        if (level.byName) {
-            const auto found = level.byName->find(key.name);
-            if (found != level.byName->end()) {
-                earlier = &m_members[found->second];
-                level.byName->erase(found);
+        if (!level.names) {
+            for (std::size_t i = level.first; i < m_members.size(); ++i) {
+                if (!m_members[i].replaced && sameName(m_members[i].key, key))
+                    replace(m_members[i]);
             }
-        } else {
-            for (std::size_t i = level.first; i < m_members.size() && !earlier; ++i) {
-                if (!m_members[i].replaced && m_members[i].key.name == key.name)
-                    earlier = &m_members[i];
-            }
-        }
-        if (!earlier)
             return;
-        earlier->replaced = true;
-        // The member and the comma after it, which came since a member follows.
-        const char* comma = earlier->valueEnd;
-        while (*comma != ',')
-            ++comma;
-        m_cuts.push_back({earlier->key.start, comma + 1});
+        }
+        Names& names = *level.names;
+        replaceFound(names.byCharacters, key.characters, key);
+        if (key.spelling == Spelling::TextWithNul)
+            replaceFound(names.withNul, truncated(key), key);
+        if (key.spelling == Spelling::UnitsWithLoneSurrogate)
+            replaceFound(names.loneByUnits, key.name, key);
+        if (!key.escaped() && !names.loneByCharacters.empty()) {
+            // Every name with a lone surrogate that reads as these characters: none of them is
+            // looked up this way again.
+            const auto [first, last] = names.loneByCharacters.equal_range(key.name);
+            for (auto it = first; it != last; ++it) {
+                Member& member = m_members[it->second];
+                if (!member.replaced)
+                    replace(member);
+            }
+            names.loneByCharacters.erase(first, last);
+        }
+    }
+
+    /// A name with a NUL as the parser compares it with others without escapes.
+    static Truncated truncated(const Key& key)
+    {
+        const auto* nul = static_cast<const char*>(std::memchr(key.name.data(), 0, key.name.size()));
+        return {std::string_view(key.name.data(), std::size_t(nul - key.name.data()) + 1), key.name.size()};
+    }
+
+    /// The member at \a index goes into the tables of \a names.
+    void remember(Names& names, std::size_t index)
+    {
+        const Key& key = m_members[index].key;
+        if (key.spelling == Spelling::UnitsWithLoneSurrogate) {
+            names.loneByUnits[key.name] = index;
+            names.loneByCharacters.emplace(key.characters, index);
+            return;
+        }
+        names.byCharacters[key.characters] = index;
+        if (key.spelling == Spelling::TextWithNul)
+            names.withNul[truncated(key)] = index;
     }
 
     /// The member whose value ends at m_at joins its object's members.
@@ -399,13 +553,13 @@ private:
     {
         m_members.push_back({key, m_at});
         const std::size_t index = m_members.size() - 1;
-        if (parent.byName) {
-            (*parent.byName)[key.name] = index;
+        if (parent.names) {
+            remember(*parent.names, index);
         } else if (index - parent.first >= LinearSearchLimit) {
-            parent.byName = std::make_unique<std::unordered_map<std::string_view, std::size_t>>();
+            parent.names = std::make_unique<Names>();
             for (std::size_t i = parent.first; i <= index; ++i) {
                 if (!m_members[i].replaced)
-                    (*parent.byName)[m_members[i].key.name] = i;
+                    remember(*parent.names, i);
             }
         }
     }
@@ -417,7 +571,7 @@ private:
         if (m_at >= m_end || *m_at != '"')
             return false;
         key.start = m_at;
-        if (!skipString(&key.name))
+        if (!skipString(&key))
             return false;
         keyRead(key);
         skipBlanks();

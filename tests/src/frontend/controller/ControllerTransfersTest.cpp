@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -335,6 +336,66 @@ TEST_F(ControllerTransfersTest, ABadPartLeavesNoFileAndKeepsAnExistingOne)
             agent->setPartFault("get_service_logs_part", c.offset, FakePartFault::None);
         }
     }
+}
+
+TEST_F(ControllerTransfersTest, PartAnswersAreReadWithTheLastOfRepeatedNames)
+{
+    // An answer of 17 members whose "checksum" comes twice, a wrong one first: of such an
+    // object, in this layout, the parser alone keeps the first.
+    QByteArray members;
+    for (int i = 0; i < 12; ++i) {
+        if (i == 3)
+            members += R"("checksum":"d3Jvbmc=",)";
+        members += "\"f" + QByteArray::number(i) + "\":0,";
+    }
+    const QByteArray rest = "{" + members
+        + R"("exit_status":"NormalExit","exit_code":0,"file_content":"","checksum":"AAAAAAAAAAAAAAAAAAAAAA=="})";
+    ASSERT_EQ(QJsonDocument::fromJson(rest).object().value("checksum"), QJsonValue("d3Jvbmc="));
+
+    const QByteArray content = randomBytes(1000);
+    agent->prepareFile("get_service_logs_part", writeSource(content, "served.log"));
+    agent->setPartAnswerMembers("get_service_logs_part", members);
+    const QString target = dir.filePath("radar.log");
+    client->downloadServiceLog(deviceId, QUrl::fromLocalFile(target), 1000);
+    ASSERT_TRUE(waitEnds(log));
+    EXPECT_EQ(log.events.last(), "done") << log.events.join(", ").toStdString();
+    EXPECT_EQ(zelttest::readFile(target), content);
+}
+
+TEST_F(ControllerTransfersTest, RepeatedNamesInPartAnswersLeaveNothingBehind)
+{
+    // Every part's answer holds a long array under a name that a later member replaces: the
+    // parser alone keeps each such array for good, some megabytes over a download of ten parts.
+    QByteArray replaced = R"("pad":[)";
+    for (int i = 0; i < 50000; ++i)
+        replaced += "1,";
+    replaced += R"(1],"pad":0,)";
+    agent->setPartAnswerMembers("get_device_info_part", replaced);
+    const QByteArray content = randomBytes(4000);
+    agent->prepareFile("get_device_info_part", writeSource(content, "served.bin"));
+    const auto download = [this, &content](const QString& name) {
+        info = Outcomes();
+        client->downloadDeviceInfo(deviceId, QUrl::fromLocalFile(dir.filePath(name)), 4000);
+        ASSERT_TRUE(waitEnds(info));
+        ASSERT_EQ(info.events.last(), "done") << info.events.join(", ").toStdString();
+        EXPECT_EQ(zelttest::readFile(dir.filePath(name)), content);
+    };
+    // The first download sets up what every download uses: connections, threads, buffers.
+    download("first.bin");
+    const qint64 before = zelttest::residentBytes();
+    download("second.bin");
+    const qint64 kept = zelttest::residentBytes() - before;
+    ASSERT_EQ(agent->arrivals("get_device_info_part"), 20);
+
+    // The parser alone, in the same run, on ten answers of the same members.
+    const QByteArray answer = "{" + replaced
+        + R"("exit_status":"NormalExit","exit_code":0,"file_content":"","checksum":"AAAAAAAAAAAAAAAAAAAAAA=="})";
+    const qint64 parserBefore = zelttest::residentBytes();
+    for (int i = 0; i < 10; ++i)
+        QJsonDocument::fromJson(answer);
+    const qint64 parser = zelttest::residentBytes() - parserBefore;
+    EXPECT_LT(kept, parser / 4) << "a download of ten parts kept " << kept << " bytes, the parser alone " << parser
+                                << " bytes over ten answers";
 }
 
 TEST_F(ControllerTransfersTest, TheTargetIsReplacedNeverWrittenThrough)
