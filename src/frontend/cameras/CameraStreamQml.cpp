@@ -5,6 +5,9 @@
 
 #include <QRegularExpression>
 #include <QUrl>
+#include <QVector>
+
+#include <vector>
 
 namespace oculon {
 
@@ -12,17 +15,15 @@ using appkit::logger::SeverityLevel;
 
 namespace {
 
-/// The user information of an address: where it starts and the index of the '@' that ends it.
-struct UserInfo
+/// An IP address written as the host of a URL, with or without a port: a dotted IPv4 address or
+/// an IPv6 address in brackets (two colons at least, a zone allowed). Nobody writes a user name
+/// or a password that way, so such a text settles where the user information ends.
+bool isAddressHost(const QString& text)
 {
-    int start = -1;
-    int at = -1; ///< -1 when there is none
-};
-
-bool isHostAndPort(const QStringRef& authority)
-{
-    static const QRegularExpression hostAndPort(QStringLiteral("^(\\[[^\\]]*\\]|[^:\\[\\]]*)(:\\d*)?$"));
-    return hostAndPort.match(authority).hasMatch();
+    static const QRegularExpression address(
+        QStringLiteral("^(\\d{1,3}(\\.\\d{1,3}){3}|\\[[0-9A-Fa-f.]*:[0-9A-Fa-f.]*:[0-9A-Fa-f:.]*(%25[^\\]]*)?\\])"
+                       "(:\\d*)?$"));
+    return address.match(text).hasMatch();
 }
 
 /// Where the authority of \a url starts: after the "//" that opens the text or follows its
@@ -34,72 +35,101 @@ int authorityStart(const QString& url)
     return match.hasMatch() ? match.capturedEnd() : -1;
 }
 
-/// Where the user information of \a url's authority is written: from after the "//" to the '@'
-/// that ends it, which is the last '@' before the first '/', '?' or '#' after the "//" (a raw '@'
-/// in the password does not end it, one in the path, query or fragment is no part of it). When
-/// a raw '/', '?' or '#' in the password comes first, the user information ends at an '@' after
-/// it (see below). One rule for every scheme and every user name: masking, the short form and
-/// the restoring of an edited address all read the user information here.
-UserInfo userInfo(const QString& url)
+/// The first '/', '?' or '#' of \a url from \a from on, or the end of the text.
+int delimiterFrom(const QString& url, int from)
 {
-    const int start = authorityStart(url);
-    if (start < 0)
-        return {};
-    const auto authorityEnd = [&url](int from) {
-        for (int i = from; i < url.size(); ++i) {
-            const QChar c = url.at(i);
-            if (c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#'))
-                return i;
-        }
-        return int(url.size());
-    };
-    int end = authorityEnd(start);
-    int at = end > start ? url.lastIndexOf(QLatin1Char('@'), end - 1) : -1;
-    if (at < start) {
-        // A raw '/', '?' or '#' in a password ends the authority too early, and the user
-        // information runs on to an '@' after it. When what precedes that character is not a
-        // host with a port, it can only be a user and the start of a password.
-        const QStringRef authority = url.midRef(start, end - start);
-        // A user name has no brackets: "[::1]:554/a@b" is an IPv6 host with a port.
-        if (!authority.contains(QLatin1Char(':')) || authority.startsWith(QLatin1Char('[')))
-            return {};
-        int first = -1;
-        if (!isHostAndPort(authority)) {
-            first = url.indexOf(QLatin1Char('@'), end);
-        } else {
-            // "admin:2024#Cam@host" reads as host and port too: a password may start with digits
-            // or with the special character. Masking too much is the safe side, but an '@' in a
-            // query or fragment after a path ("host:554/live?user=a@b") ends no user information.
-            bool path = false;
-            for (int i = end; i < url.size() && first < 0; ++i) {
-                const QChar c = url.at(i);
-                if (c == QLatin1Char('@'))
-                    first = i;
-                else if (c == QLatin1Char('/'))
-                    path = true;
-                else if (path && (c == QLatin1Char('?') || c == QLatin1Char('#')))
-                    break;
-            }
-        }
-        if (first < 0)
-            return {};
-        end = authorityEnd(first);
-        at = url.lastIndexOf(QLatin1Char('@'), end - 1);
+    for (int i = from; i < url.size(); ++i) {
+        const QChar c = url.at(i);
+        if (c == QLatin1Char('/') || c == QLatin1Char('?') || c == QLatin1Char('#'))
+            return i;
     }
-    return {start, at};
+    return url.size();
 }
 
-/// Where the password is written in the user information of \a url: from after the colon that
-/// ends the user name to the '@' that ends the user information. Empty when there is none.
+/// Where the user information of an address starts and every '@' that may end it.
+struct UserInfo
+{
+    int start = -1;
+    QVector<int> ends; ///< ascending; empty when no reading has a user information
+};
+
+/// Every way of reading the user information of \a url. Read by the book, the authority ends at
+/// the first '/', '?' or '#' after the "//" and its user information at the last '@' before that.
+/// But a password may hold a raw '/', '?', '#' or '@' (and a user name a raw '@'), so any later
+/// '@' may end the user information as well: "admin:2024/x?y@cam/live" is a host and port with a
+/// query, or a user whose password is "2024/x?y". Each such '@' is a reading, until one is
+/// followed by an IP address as its host: a password does not hold "@10.0.0.5/", so the '@' in
+/// "admin:pw@10.0.0.5/live?user=a@b" is the last one. Likewise an authority that is an IP address
+/// with its port has no user information, whatever '@' its path holds. Masking, the short form
+/// and the restoring of an edited address all read the user information here.
+UserInfo userInfo(const QString& url)
+{
+    UserInfo info;
+    info.start = authorityStart(url);
+    if (info.start < 0)
+        return info;
+    const int end = delimiterFrom(url, info.start);
+    const int at = end > info.start ? url.lastIndexOf(QLatin1Char('@'), end - 1) : -1;
+    if (at >= info.start) {
+        info.ends.append(at);
+        if (isAddressHost(url.mid(at + 1, end - at - 1)))
+            return info;
+    } else if (isAddressHost(url.mid(info.start, end - info.start))) {
+        return info;
+    }
+    for (int i = end; i < url.size(); ++i) {
+        if (url.at(i) != QLatin1Char('@'))
+            continue;
+        info.ends.append(i);
+        const int hostEnd = delimiterFrom(url, i + 1);
+        if (isAddressHost(url.mid(i + 1, hostEnd - i - 1)))
+            break;
+    }
+    return info;
+}
+
+/// What any reading of \a url takes for its password: from after the first colon of the user
+/// information (a user name holds none) to the last '@' that may end it. The readings that end
+/// earlier take a beginning of it, or no password when their user information holds no colon.
+/// {-1, -1} when no reading has a password.
 std::pair<int, int> passwordSpan(const QString& url)
 {
     const UserInfo info = userInfo(url);
-    if (info.at < 0)
+    if (info.ends.isEmpty())
         return {-1, -1};
     const int colon = url.indexOf(QLatin1Char(':'), info.start);
-    if (colon < 0 || info.at <= colon + 1)
+    const int at = info.ends.last();
+    if (colon < 0 || at <= colon + 1)
         return {-1, -1};
-    return {colon + 1, info.at};
+    return {colon + 1, at};
+}
+
+/// Where \a edited holds, as the password of one of its readings, nothing but mask characters:
+/// the mask of a stored password, kept as it was or with characters deleted or added, wherever
+/// the edit moved it. The user name may have been replaced by a host: "[fe80::2]:****@main", an
+/// address whose masked port and path are kept, reads its password after the bracketed address.
+/// {-1, -1} when there is no such password.
+std::pair<int, int> maskedPasswordSpan(const QString& edited)
+{
+    const UserInfo info = userInfo(edited);
+    if (info.ends.isEmpty())
+        return {-1, -1};
+    std::vector<int> colons {edited.indexOf(QLatin1Char(':'), info.start)};
+    if (info.start < edited.size() && edited.at(info.start) == QLatin1Char('[')) {
+        const int close = edited.indexOf(QLatin1Char(']'), info.start);
+        if (close >= 0 && close + 1 < edited.size() && edited.at(close + 1) == QLatin1Char(':'))
+            colons.push_back(close + 1);
+    }
+    for (const int colon : colons) {
+        if (colon < 0)
+            continue;
+        int end = colon + 1;
+        while (end < edited.size() && edited.at(end) == QLatin1Char('*'))
+            ++end;
+        if (end > colon + 1 && info.ends.contains(end))
+            return {colon + 1, end};
+    }
+    return {-1, -1};
 }
 
 } // namespace
@@ -276,8 +306,8 @@ QString CameraStreamQml::hideUrlPassword(const QString& url)
 
 QString CameraStreamQml::shortUrl(const QString& url)
 {
-    // The user information is not shown; cut before parsing, a raw '@' in a password cannot
-    // make the parser take part of the password for the host.
+    // The user information is not shown; cut up to the last '@' that may end it before parsing,
+    // so that no reading's password (a raw '@' or '/' in it) passes for host, port or path.
     QString source = url;
     const auto [from, to] = passwordSpan(url);
     if (from >= 0) {
@@ -302,14 +332,11 @@ QString CameraStreamQml::unmaskedEdit(const QString& stored, const QString& edit
     const auto [storedFrom, storedTo] = passwordSpan(stored);
     if (storedFrom < 0)
         return edited;
-    const auto [from, to] = passwordSpan(edited);
+    const auto [from, to] = maskedPasswordSpan(edited);
     if (from < 0)
         return edited;
-    const int length = storedTo - storedFrom;
-    if (edited.mid(from, to - from) != QString(length, QLatin1Char('*')))
-        return edited;
     QString result = edited;
-    result.replace(from, to - from, stored.mid(storedFrom, length));
+    result.replace(from, to - from, stored.mid(storedFrom, storedTo - storedFrom));
     return result;
 }
 

@@ -56,12 +56,13 @@ public:
 
     /// Stores what the stream page's fields hold without ever storing mask characters: a field
     /// equal to the masked form of the stored address changes nothing, and an address whose
-    /// password is still the unchanged run of '*' keeps the stored password.
+    /// password is only '*' (as many as the mask had, or fewer or more) keeps the stored password.
     Q_INVOKABLE void applyEdits(const QString& name, const QString& fullSizeUrl, const QString& previewUrl);
 
-    /// \a url with every password character replaced by '*'.
+    /// \a url with every character that any reading of it takes for the password replaced by '*'.
     static QString hideUrlPassword(const QString& url);
-    /// Host, port and path of \a url without scheme, user information or trailing slash.
+    /// Host, port and path of \a url without scheme, user information or trailing slash; none of
+    /// what hideUrlPassword masks.
     static QString shortUrl(const QString& url);
     /// What to store for the edited text \a edited of the stored address \a stored (see applyEdits).
     static QString unmaskedEdit(const QString& stored, const QString& edited);

@@ -20,6 +20,7 @@
 #include <frontend/devices/DeviceModel.h>
 #include <frontend/map/MapControls.h>
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QSignalSpy>
@@ -28,6 +29,7 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -529,6 +531,94 @@ TEST_F(CameraPagesTest, DeleteStreamAsksFirstAndSparesTheLastStream)
     ASSERT_TRUE(remove);
     EXPECT_FALSE(remove->property("enabled").toBool());
     EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_single_stream").isEmpty());
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+/// A stream whose password holds '/', '?', '#' and '@', under a scheme in capitals and a dotted,
+/// hyphenated user name.
+class StreamPasswordEditTest : public CameraPagesTest
+{
+protected:
+    void addDevices() override { addDevice("uid-north", "North", {{"Main", stored, ""}}); }
+
+    /// Opens the full-size address dialog of \a page, lets \a edit change its field as the
+    /// operator's keys do, to \a typed, and presses Return. The dialog is grabbed as \a grab
+    /// when given.
+    void editInDialog(QObject* page, const std::function<void(QQuickItem*)>& edit, const QString& typed,
+                      const char* grab = nullptr)
+    {
+        QVariant made;
+        QMetaObject::invokeMethod(page, "editFullSizeUrl", Q_RETURN_ARG(QVariant, made));
+        // The dialog destroys itself once closed.
+        QPointer<QObject> dialog = made.value<QObject*>();
+        ASSERT_TRUE(dialog);
+        auto* field = dialog->findChild<QQuickItem*>(QStringLiteral("textField"));
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return dialog->property("opened").toBool() && field->hasActiveFocus(); }, 5000));
+        EXPECT_EQ(field->property("text").toString(), text(page, "fullSizeButton")) << "it starts from what is shown";
+        edit(field);
+        EXPECT_EQ(field->property("text").toString(), typed);
+        if (grab)
+            EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", QString::fromLatin1(grab)).isEmpty());
+        QTest::keyClick(window, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+    }
+
+    QString storedAddress() { return registry.find("uid-north")->settings().camera().streams.at(0).fullSizeUrl; }
+
+    const QString stored = QStringLiteral("RTSP://op.er-2:s3cr/t?#@x!@127.0.0.1:1/camera");
+    const QString masked = QStringLiteral("RTSP://op.er-2:***********@127.0.0.1:1/camera");
+};
+
+TEST_F(StreamPasswordEditTest, MaskWithStarsDeletedOrAddedKeepsTheStoredPassword)
+{
+    // Keys and the Return shortcut reach the active window only.
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000));
+    QObject* streamPage = openStreamPage(0, 0);
+    ASSERT_TRUE(streamPage);
+    EXPECT_EQ(text(streamPage, "fullSizeButton"), masked);
+    const int firstStar = masked.indexOf(QLatin1Char('*'));
+    const auto keysAtStar = [firstStar](std::vector<Qt::Key> keys) {
+        return [firstStar, keys](QQuickItem* field) {
+            field->setProperty("cursorPosition", firstStar + 1);
+            for (Qt::Key key : keys)
+                QTest::keyClick(field->window(), key);
+        };
+    };
+    struct Edit
+    {
+        const char* name;
+        std::function<void(QQuickItem*)> edit;
+        QString typed;
+        QString stored;
+        const char* grab;
+    };
+    const Edit edits[] = {
+        {"one star deleted", keysAtStar({Qt::Key_Backspace}), QString(masked).remove(firstStar, 1), stored,
+         "settings_stream_star_deleted"},
+        {"two stars added", keysAtStar({Qt::Key_Asterisk, Qt::Key_Asterisk}), QString(masked).insert(firstStar, "**"),
+         stored, nullptr},
+        {"IPv6 host typed, stars deleted",
+         [](QQuickItem* field) { field->setProperty("text", QStringLiteral("RTSP://op.er-2:*****@[::1]:1/camera")); },
+         QStringLiteral("RTSP://op.er-2:*****@[::1]:1/camera"),
+         QStringLiteral("RTSP://op.er-2:s3cr/t?#@x!@[::1]:1/camera"), nullptr},
+        {"back to the first host",
+         [](QQuickItem* field) {
+             field->setProperty("text", QStringLiteral("RTSP://op.er-2:***********@127.0.0.1:1/camera"));
+         },
+         QStringLiteral("RTSP://op.er-2:***********@127.0.0.1:1/camera"), stored, nullptr},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        editInDialog(streamPage, edit.edit, edit.typed, edit.grab);
+        EXPECT_EQ(stream("uid-north", 0)->fullSizeUrl(), edit.stored);
+        EXPECT_EQ(storedAddress(), edit.stored) << "the device record holds no star";
+    }
+    EXPECT_EQ(text(streamPage, "fullSizeButton"), masked);
+    EXPECT_EQ(stream("uid-north", 0)->fullSizeUrlShort(), "127.0.0.1:1/camera");
+    EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_stream_star_edits").isEmpty());
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
