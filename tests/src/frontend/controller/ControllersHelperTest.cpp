@@ -1070,14 +1070,19 @@ TEST_F(ControllersHelperTest, PollingAnAgentThatStopsAnsweringBuildsNoBacklog)
     agent->setSilent(true);
     helper->setPollingInterval(50);
     helper->startDevelopmentDataRequest(id);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.ticks >= 20; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.ticks >= 20 && watch.reached() >= 1; }, 15000))
+        << watch.ticks << " ticks, " << watch.reached() << " requests at the agent";
     EXPECT_EQ(watch.reached(), 1);
     RecordProperty("calls_waiting", watch.waiting());
     EXPECT_LE(watch.waiting(), bound) << "calls waiting after " << watch.ticks << " ticks";
     EXPECT_GE(watch.handed(), watch.polled.size()) << "every read was sent at least once";
 
-    // The operator's command goes out behind the waiting reads only, not behind a backlog.
+    // The operator's command goes out behind the waiting reads only, not behind a backlog. The
+    // client's two threads take the requests in turn but may send them in another order, so a
+    // read that a later tick queues behind the command could still overtake it: the polling stops
+    // with the command, and what reaches the agent before it is what waited ahead of it.
     helper->setSshEnabled(id, true);
+    helper->stopDataRequest();
     agent->setSilent(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("set_ssh_enabled") == 1; }, 15000));
     const int ahead = agent->arrivalOrder().indexOf("set_ssh_enabled");
@@ -1091,6 +1096,7 @@ TEST_F(ControllersHelperTest, PollingAnAgentThatStopsAnsweringBuildsNoBacklog)
     std::map<QString, int> before;
     for (const QString& command : development)
         before[command] = agent->arrivals(command);
+    helper->startDevelopmentDataRequest(id);
     for (const QString& command : development)
         EXPECT_TRUE(QTest::qWaitFor([&] { return agent->arrivals(command) >= before[command] + 3; }, 15000))
             << command.toStdString();
