@@ -432,18 +432,28 @@ TEST_F(MapLayersScreensTest, LongWindingTrackLineIsDrawnWhole)
         point.timestamp = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC).addMSecs(200 * i);
         return point;
     };
+    constexpr int pointsGiven = 210;
     orvexcore::Track track = layerTrack(1, "r1", AlarmLevel::NONE, ObjectClass::CAR);
     track.points.clear();
     for (int i = 0; i < 150; ++i)
         track.points.append(pointAt(i));
     store.processTracks("d1", {track});
-    for (int i = 150; i < 210; i += 3) {
+    for (int i = 150; i < pointsGiven; i += 3) {
         track.points = {pointAt(i), pointAt(i + 1), pointAt(i + 2)};
         store.processTracks("d1", {track});
     }
     QObject* trackView = find<QObject>("trackView");
     ASSERT_TRUE(trackView);
     ASSERT_TRUE(QTest::qWaitFor([&] { return trackView->property("count").toInt() == 1; }, 5000));
+    // The track model hands the updates on in paced steps, the later the busier the machine: the
+    // line is looked at once it has taken in every point.
+    const auto pointsTaken = [&] {
+        int count = -1;
+        QMetaObject::invokeMethod(trackView, "pointCount", Q_RETURN_ARG(int, count), Q_ARG(int, 0));
+        return count;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pointsTaken() == pointsGiven; }, 15000))
+        << "the line took in " << pointsTaken() << " points";
     EXPECT_EQ(trackView->property("rebuildCount").toInt(), 0) << "the small updates extend the line";
     QObject* map = find<QObject>("map");
     ASSERT_TRUE(map);
