@@ -148,7 +148,9 @@ void ControllerFileDownloader::downloadFile(const orvexcore::Device::ID& id, con
             const std::uint64_t length = std::min(m_maxFilePartSize, fileSize - offset);
             const QJsonObject body {{QStringLiteral("offset"), static_cast<qint64>(offset)},
                                     {QStringLiteral("length"), static_cast<qint64>(length)}};
-            const std::uint64_t request = nextRequest();
+            // Every try asks for the same offset and length: whichever try is answered first
+            // delivers the part.
+            const std::uint64_t request = failedTries == 0 ? nextRequest() : repeatRequest();
             emit filePartDownloadRequest(id, body, request, transfer);
             digest.readUpTo(offset);
             // A failed answer is followed by the next try once the wait has run out, but the

@@ -16,8 +16,9 @@ namespace oculon {
 /// a fresh temporary file beside the target, which replaces the target only once the whole file
 /// has arrived and its digest equals the agent's; every other end deletes it. A part without an
 /// answer in time, or whose answer the client reports failed, is asked for again, with the same
-/// offset and length, once its wait has run out; after its third failed try the transfer gives
-/// up. Runs its whole transfer inside downloadFile on a worker thread.
+/// offset and length, once its wait has run out; the first answer to any of its tries delivers
+/// it. After its third failed try the transfer gives up. Runs its whole transfer inside
+/// downloadFile on a worker thread.
 class ControllerFileDownloader : public ControllerTransferWorker
 {
     Q_OBJECT

@@ -50,6 +50,17 @@ std::uint64_t ControllerTransferWorker::nextRequest()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_answeredUpTo = m_issued;
+    m_repeats = 0;
+    return ++m_issued;
+}
+
+std::uint64_t ControllerTransferWorker::repeatRequest()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // The awaited try may have been answered just after its wait gave up: the new try is then
+    // the only one awaited.
+    if (m_answeredUpTo < m_issued)
+        ++m_repeats;
     return ++m_issued;
 }
 
@@ -63,7 +74,7 @@ bool ControllerTransferWorker::failAnswer(std::uint64_t request)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (request != m_answeredUpTo + 1 || request > m_issued)
+        if (request != m_answeredUpTo + 1 + m_repeats || request > m_issued)
             return false;
         m_failed = request;
     }

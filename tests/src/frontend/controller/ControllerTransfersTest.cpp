@@ -287,21 +287,51 @@ TEST_F(ControllerTransfersTest, DownloadReportsProgressAndPlacesAnExactFile)
 
 TEST_F(ControllerTransfersTest, DroppedOrLateAnswersStillGiveAnExactFile)
 {
-    const QByteArray content = randomBytes(1000);
-    agent->prepareFile("get_device_info_part", writeSource(content, "served.bin"));
-    client->setTransferTimings(400ms, 20ms);
-    agent->setLateDelay(900ms);
-    agent->setPartFault("get_device_info_part", 0, FakePartFault::LateAnswer, true);
-    agent->setPartFault("get_device_info_part", 400, FakePartFault::DropConnection, true);
-    agent->setPartFault("get_device_info_part", 800, FakePartFault::ErrorAnswer, true);
-    const QString target = dir.filePath("info.bin");
-    client->downloadDeviceInfo(deviceId, QUrl::fromLocalFile(target), 1000);
-    ASSERT_TRUE(waitEnds(info));
-    EXPECT_EQ(info.events.last(), "done") << info.events.join(", ").toStdString();
-    EXPECT_EQ(info.ends(), 1) << "a device-info part with an error answer is asked for again";
-    EXPECT_EQ(info.progress, (QList<double> {0, 0.4, 0.8, 1})) << "bytes count once per stored part";
-    EXPECT_EQ(zelttest::readFile(target), content);
-    EXPECT_GE(agent->arrivals("get_device_info_part"), 6);
+    struct Case
+    {
+        const char* name;
+        int size;
+        std::function<void()> arrange;
+        QList<double> progress;
+        int minTries; ///< part requests the agent must have seen
+    };
+    const std::vector<Case> cases {
+        {"one late, one dropped and one failed answer", 1000,
+         [&] {
+             agent->setPartFault("get_device_info_part", 0, FakePartFault::LateAnswer, true);
+             agent->setPartFault("get_device_info_part", 400, FakePartFault::DropConnection, true);
+             agent->setPartFault("get_device_info_part", 800, FakePartFault::ErrorAnswer, true);
+         },
+         {0, 0.4, 0.8, 1}, 6},
+        // Each try goes out only once the one before it has been answered: the late answer of
+        // the first try is the only one that can come within the part's three waits.
+        {"an agent late for every try", 400,
+         [&] { agent->setPartFault("get_device_info_part", 0, FakePartFault::LateAnswer, false); }, {0, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const QByteArray content = randomBytes(c.size);
+        agent->prepareFile("get_device_info_part", writeSource(content, "served.bin"));
+        // The wait must hold a request's way to the agent and back on a loaded machine; the
+        // late answer comes after the first wait, so that the part is asked for again, and well
+        // within the three waits of the part's tries.
+        client->setTransferTimings(1500ms, 20ms);
+        agent->setLateDelay(2000ms);
+        c.arrange();
+        const QString target = dir.filePath("info.bin");
+        client->downloadDeviceInfo(deviceId, QUrl::fromLocalFile(target), std::uint64_t(c.size));
+        ASSERT_TRUE(waitEnds(info));
+        EXPECT_EQ(info.events.last(), "done") << info.events.join(", ").toStdString();
+        EXPECT_EQ(info.ends(), 1) << "a device-info part with an error answer is asked for again";
+        EXPECT_EQ(info.progress, c.progress) << "bytes count once per stored part";
+        EXPECT_EQ(zelttest::readFile(target), content);
+        EXPECT_GE(agent->arrivals("get_device_info_part"), c.minTries);
+        client.reset();
+        agent.reset();
+        info = Outcomes();
+        QFile::remove(target);
+    }
 }
 
 TEST_F(ControllerTransfersTest, ABadPartLeavesNoFileAndKeepsAnExistingOne)
