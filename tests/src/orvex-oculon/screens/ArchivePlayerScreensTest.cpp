@@ -91,6 +91,14 @@ protected:
         defaults.mediaStream.rtsp.path = "archive";
         defaults.connectOnStartup = true;
         connection = oculon::makeArchiveConnection(defaults, dir.filePath("archive.json"));
+        // The fake archive answers pings on this test's own thread, so a pong needs turns of the
+        // very thread that a loaded machine keeps busy with the windows: the 4 s limit, which
+        // presumes a server with threads of its own, drops a live link here and the search
+        // clicked meanwhile fails with "Connection error". The limit stays a bound, and it is
+        // also the WebSocket handshake's.
+        orvexcore::ConnectionTimings timings = connection.connection->timings();
+        timings.pong = std::chrono::milliseconds(30000);
+        connection.connection->setTimings(timings);
 
         QQmlContext* context = engine.rootContext();
         context->setContextProperty("objectClass", new orvexcore::QmlSafeHolder<orvexcore::ObjectClass>(&engine));
