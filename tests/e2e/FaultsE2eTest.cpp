@@ -39,6 +39,32 @@ QRect radarPageSensitivity(const QRect& dialog)
     return QRect(dialog.topLeft() + QPoint(243, 202) - QPoint(45, 10), QSize(90, 20));
 }
 
+/// How many pixels of \a shot inside \a area are the radar icon's normal green, close to it in
+/// every channel, and their bounding box in \a box. The targets' track lines are a darker green of
+/// nearly the same hue: a look at the hue alone takes them, and the edges they blend with the map,
+/// for the icon once they have grown.
+int normalGreenPixels(const QImage& shot, const QRect& area, QRect* box = nullptr)
+{
+    constexpr int tolerance = 12;
+    QRect found;
+    int count = 0;
+    const QRect within = area.intersected(shot.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            if (std::abs(qRed(pixel) - radarNormal.red()) <= tolerance
+                && std::abs(qGreen(pixel) - radarNormal.green()) <= tolerance
+                && std::abs(qBlue(pixel) - radarNormal.blue()) <= tolerance) {
+                found = found.united(QRect(x, y, 1, 1));
+                ++count;
+            }
+        }
+    }
+    if (box)
+        *box = found;
+    return count;
+}
+
 /// How many pixels inside \a area differ between \a first and \a second.
 int changedPixels(const QImage& first, const QImage& second, const QRect& area)
 {
@@ -138,6 +164,7 @@ protected:
 /// shows the radar's values again and its targets move again.
 TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetsMoveAgain)
 {
+    const double viewZoom = 14.5;
     Site* site = startSite("site", simulatedDevice(loopback::e2eHarness.address(12), 6));
     ASSERT_NE(site, nullptr);
     // The journal through the outage (1 of 2): a row of a run before for each of the site's six
@@ -156,7 +183,7 @@ TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetsMo
         }
         writeFile(cacheFile("orvex-oculon_alarms.json"), QJsonDocument(QJsonObject {{"alarm_events", rows}}).toJson());
     }
-    writeMainMapView(siteCentre(*site), 14.5);
+    writeMainMapView(siteCentre(*site), viewZoom);
     ASSERT_TRUE(startClient());
     const QRect window = mainWindowGeometry();
     ASSERT_TRUE(window.isValid());
@@ -168,13 +195,26 @@ TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetsMo
         << "no targets on the map";
 
     // -- The radar icon and the radar page while the service is up. --
-    // The radar icon on the map, in the normal colour of a connected radar.
-    // The icon is small: its edges blend with the map, so it is found by its hue.
-    const QImage iconUp = grab("radar_icon_up");
+    // The radar icon on the map, in the normal colour of a connected radar, where the radar
+    // stands: the map is centred on the site, the map's centre on the window's. It is looked for
+    // once it shows: the targets may come first, and their markers cross it as they move.
+    const QJsonObject device = site->devices().at(0).toObject();
+    const QPointF radarOnScreen
+        = mercatorScreenPoint(QGeoCoordinate(device.value("latitude").toDouble(), device.value("longitude").toDouble()),
+                              siteCentre(*site), viewZoom, QRectF(window).center());
+    const QRect iconSearch(radarOnScreen.toPoint() - QPoint(24, 24), QSize(48, 48));
+    QImage iconUp;
     QRect iconBox;
-    const int iconPixels = pixelsOfHue(iconUp, radarNormal, 0.25, map, &iconBox);
-    ASSERT_GT(iconPixels, 10) << "no radar icon in the normal colour on the map";
-    ASSERT_LT(iconBox.width(), 40) << "more than the radar icon is green";
+    int iconPixels = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            iconUp = grab("radar_icon_up");
+            iconPixels = normalGreenPixels(iconUp, iconSearch, &iconBox);
+            return iconPixels > 10;
+        },
+        30000, 500))
+        << "no radar icon in the normal colour at " << radarOnScreen.x() << "," << radarOnScreen.y() << ": "
+        << iconPixels << " pixels";
     const QRect iconArea = iconBox.adjusted(-4, -4, 4, 4);
     const auto inactivePixels = [&](const QImage& shot) {
         int count = 0;
@@ -213,7 +253,7 @@ TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetsMo
         [&] {
             const QImage shot = grab("radar_icon_killed");
             grey = inactivePixels(shot);
-            green = pixelsOfHue(shot, radarNormal, 0.25, iconArea);
+            green = normalGreenPixels(shot, iconArea);
             return green == 0 && grey - greyAtIconUp >= iconPixels / 2;
         },
         std::max<int>(0, pongLimitMs + 3000 - int(sinceKill.elapsed())), 250))

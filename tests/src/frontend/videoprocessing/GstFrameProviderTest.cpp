@@ -33,11 +33,20 @@ zelt::net::StableLinkPolicySettings shortPolicy()
     return {std::nullopt, 200ms, 10000ms, 1500ms, zelt::net::StableLinkPolicy::Action::Reconnect};
 }
 
+/// Waits for the stream as long as it takes and never reconnects: a camera that encodes large
+/// frames on a loaded machine may take longer to start and between frames than shortPolicy()
+/// allows, and a reconnect would start its stream anew.
+zelt::net::StableLinkPolicySettings patientPolicy()
+{
+    return {std::nullopt, 200ms, std::nullopt, std::nullopt, zelt::net::StableLinkPolicy::Action::Reconnect};
+}
+
 /// A provider with the frames it handed out and the link states it reported.
 struct Player
 {
-    explicit Player(const QString& url = QString(), const videoprocessing::VizorsSettings& settings = {})
-        : provider(QStringLiteral("TestProvider"), settings, zelt::gst::RtspProtocols::TCP, shortPolicy(), nullptr)
+    explicit Player(const QString& url = QString(), const videoprocessing::VizorsSettings& settings = {},
+                    const zelt::net::StableLinkPolicySettings& policy = shortPolicy())
+        : provider(QStringLiteral("TestProvider"), settings, zelt::gst::RtspProtocols::TCP, policy, nullptr)
     {
         QObject::connect(provider.emitterSignals().get(), &FrameEmitterSignals::frameReady,
                          [this](const QImage& image) {
@@ -241,7 +250,10 @@ TEST_F(GstFrameProviderTest, DrawsTheRecordedBoxAndItsInsetAt1080p)
                                               "--color", "#00ff00", "--record"}
                                  + c.extra);
         ASSERT_GT(camera.port(), 0);
-        Player player(camera.url());
+        // One stream from start to end: a stream started anew sends its records with timestamps
+        // from the start again, which the provider, keeping the records of the stream before,
+        // matches to no frame for a while.
+        Player player(camera.url(), {}, patientPolicy());
         player.provider.switchToOnline();
         // Later frames are past the encoder's first, blurrier pictures.
         ASSERT_TRUE(player.waitFrames(4, 60000));
