@@ -127,11 +127,15 @@ void ConnectionSupervisor::openWS()
     // A peer that accepts the connection but never completes the handshake would otherwise
     // leave the connection CONNECTING for ever.
     m_openTimer.start();
+    m_socketInUse = true;
     m_socket->open(url);
 }
 
 void ConnectionSupervisor::closeWS()
 {
+    // Cleared first: the closing may be reported at once or only after the next attempt began,
+    // and either way it is no loss of a connection in use.
+    m_socketInUse = false;
     m_openTimer.stop();
     m_socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
     m_pingTimer.stop();
@@ -149,14 +153,16 @@ void ConnectionSupervisor::onConnected()
 void ConnectionSupervisor::onDisconnected()
 {
     APPKIT_LOG(SeverityLevel::Info) << m_prefix << " websocket disconnected from " << url();
-    tryRestart(true);
+    if (m_socketInUse)
+        tryRestart(true);
 }
 
 void ConnectionSupervisor::onError()
 {
     APPKIT_LOG(SeverityLevel::Info) << m_prefix << " websocket error: " << m_socket->errorString() << " occurred for "
                                     << url();
-    tryRestart(true);
+    if (m_socketInUse)
+        tryRestart(true);
 }
 
 void ConnectionSupervisor::onPong(quint64 elapsed)

@@ -100,6 +100,9 @@ private:
     QTimer m_openTimer;
     QTimer m_stepTimer;
     Step m_step = Step::OFF;
+    /// Whether the socket's opening belongs to the running attempt: a socket closed by this
+    /// machine reports its closing later, by which time the next attempt may be under way.
+    bool m_socketInUse = false;
 };
 
 } // namespace orvexcore
