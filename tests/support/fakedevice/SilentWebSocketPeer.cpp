@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 namespace zelttest {
 
 QByteArray webSocketAccept(const QByteArray& key)
@@ -44,7 +46,13 @@ void SilentWebSocketPeer::accept()
 void SilentWebSocketPeer::read(QTcpSocket* socket)
 {
     if (socket->property("handshaken").toBool()) {
-        QByteArray frames = socket->property("frames").toByteArray() + socket->readAll();
+        QByteArray data = socket->readAll();
+        // The rest of a large frame already counted is dropped as it comes, not gathered.
+        const qint64 skip = socket->property("skip").toLongLong();
+        const qint64 skipped = std::min<qint64>(skip, data.size());
+        data.remove(0, static_cast<int>(skipped));
+        socket->setProperty("skip", skip - skipped);
+        QByteArray frames = socket->property("frames").toByteArray() + data;
         answerFrames(socket, frames);
         socket->setProperty("frames", frames);
         return;
@@ -98,6 +106,15 @@ void SilentWebSocketPeer::answerFrames(QTcpSocket* socket, QByteArray& frames)
         }
         const int maskSize = (second & 0x80) ? 4 : 0;
         const qint64 size = header + maskSize + length;
+        constexpr quint8 opcodeMask = 0x0F;
+        constexpr quint8 pingOpcode = 0x9;
+        if (frames.size() < size && (first & opcodeMask) != pingOpcode) {
+            // Another frame's payload is only counted: its rest is skipped as it arrives.
+            m_ignoredBytes += size;
+            socket->setProperty("skip", size - frames.size());
+            frames.clear();
+            return;
+        }
         if (frames.size() < size)
             return;
         QByteArray payload = frames.mid(header + maskSize, static_cast<int>(length));
@@ -105,8 +122,7 @@ void SilentWebSocketPeer::answerFrames(QTcpSocket* socket, QByteArray& frames)
             payload[i] = static_cast<char>(payload.at(i) ^ frames.at(header + i % 4));
         m_ignoredBytes += size;
         frames.remove(0, static_cast<int>(size));
-        constexpr quint8 pingOpcode = 0x9;
-        if ((first & 0x0F) != pingOpcode)
+        if ((first & opcodeMask) != pingOpcode)
             continue;
         ++m_pings;
         emit pinged();

@@ -26,7 +26,8 @@ public:
     bool listen(const QString& address, int port);
     int port() const;
     int handshakes() const { return m_handshakes; }
-    /// Bytes of the whole frames received after the handshake (pings and others).
+    /// Bytes of the frames received after the handshake (pings and others); a large frame counts
+    /// once its header is in.
     qint64 ignoredBytes() const { return m_ignoredBytes; }
     /// Answer every later ping with a pong carrying its payload.
     void setAnswerPings(bool answer) { m_answerPings = answer; }

@@ -9,7 +9,7 @@
 
 namespace zelttest {
 
-/// Short intervals so that ping, pong and retry paths run in a fraction of a second.
+/// Short intervals so that ping, pong and retry paths run in a second or two.
 orvexcore::ConnectionTimings fastTimings();
 
 /// Waits, handling events, until \a done holds or \a timeout passes; returns \a done().

@@ -1,10 +1,11 @@
 // Both supervised connections (a device's and a named server's) share one step machine; every
-// scenario here runs through each of them. The fake services bind 127.0.0.61 to 127.0.0.65 on
-// the fixed device WebSocket port.
+// scenario here runs through each of them. The fake services bind addresses of the devices
+// loopback block on the fixed device WebSocket port.
 #include "ConnectionTestSupport.h"
 #include "LoopbackBlocks.h"
 
 #include "LogCapture.h"
+#include "QtMessageCapture.h"
 #include "TestSupport.h"
 
 #include <FakeDevice.h>
@@ -19,10 +20,12 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <QWebSocket>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -54,18 +57,18 @@ public:
             m_device = std::make_unique<orvexcore::DeviceConnection>(settings, "dev");
             m_device->setTimings(fastTimings());
             QObject::connect(m_device.get(), &orvexcore::DeviceConnection::stateChanged, [this](auto state) {
-                m_states.push_back(state == orvexcore::DeviceConnectionState::CONNECTED        ? State::Connected
-                                       : state == orvexcore::DeviceConnectionState::CONNECTING ? State::Connecting
-                                                                                               : State::Disconnected);
+                record(state == orvexcore::DeviceConnectionState::CONNECTED        ? State::Connected
+                           : state == orvexcore::DeviceConnectionState::CONNECTING ? State::Connecting
+                                                                                   : State::Disconnected);
             });
         } else {
             m_server = std::make_unique<zelt::rest::HttpWsConnection>(
                 settings, http::ConnectionSettings {host, orvexcore::DeviceConnection::webSocketPort}, "srv");
             m_server->setTimings(fastTimings());
             QObject::connect(m_server.get(), &zelt::rest::HttpWsConnection::stateChanged, [this](auto state) {
-                m_states.push_back(state == zelt::rest::ConnectionState::CONNECTED        ? State::Connected
-                                       : state == zelt::rest::ConnectionState::CONNECTING ? State::Connecting
-                                                                                          : State::Disconnected);
+                record(state == zelt::rest::ConnectionState::CONNECTED        ? State::Connected
+                           : state == zelt::rest::ConnectionState::CONNECTING ? State::Connecting
+                                                                              : State::Disconnected);
             });
         }
     }
@@ -95,9 +98,24 @@ public:
     /// The first words of every log line of this connection.
     std::string prefix() const { return m_kind == Kind::Device ? "Device dev" : "Connection srv"; }
     std::vector<State>& states() { return m_states; }
+    /// The supervised socket, for tests that need it to hold unsent bytes.
+    QWebSocket* webSocket() const
+    {
+        return m_device ? m_device->findChild<QWebSocket*>() : m_server->findChild<QWebSocket*>();
+    }
+    /// Called with each new state, right where the connection publishes it.
+    void onState(std::function<void(State)> hook) { m_onState = std::move(hook); }
 
 private:
+    void record(State state)
+    {
+        m_states.push_back(state);
+        if (m_onState)
+            m_onState(state);
+    }
+
     Kind m_kind;
+    std::function<void(State)> m_onState;
     std::unique_ptr<orvexcore::DeviceConnection> m_device;
     std::unique_ptr<zelt::rest::HttpWsConnection> m_server;
     std::vector<State> m_states;
@@ -181,12 +199,82 @@ TEST_P(SupervisedConnection, ConnectsAndIgnoresStartWhileConnected)
     ASSERT_TRUE(waitUntil([&] { return subject.states().size() == 5; }));
     EXPECT_EQ(subject.states(),
               (std::vector<State> {State::Connecting, State::Connected, State::Disconnected, State::Connecting,
-                                   State::Connected}));
+                                   State::Connected})) << ::testing::PrintToString(log.messages());
 
     subject.stop();
     QTest::qWait(500);
     EXPECT_EQ(subject.state(), State::Disconnected);
     EXPECT_EQ(subject.states().size(), 6u) << "the late disconnection of a stopped socket schedules nothing";
+}
+
+/// A restart closes the old socket and opens a new one two steps later. A socket closed with
+/// bytes still unsent reports its closing only once the peer has taken them, which can be after
+/// the new attempt showed CONNECTING and before it opened. That report is no loss of the new
+/// attempt, which goes on to connect at once.
+TEST_P(SupervisedConnection, ARestartIgnoresTheLateClosingOfItsOldSocket)
+{
+    PeerThread peerThread;
+    SilentWebSocketPeer* peer = peerThread.peer;
+    peer->setAnswerPings(true);
+    ASSERT_TRUE(peerThread.listen(7));
+    Subject subject(GetParam(), zelttest::loopback::devices.address(7), 80);
+    // No ping while the peer stands still; a failed attempt would retry soon.
+    orvexcore::ConnectionTimings timings;
+    timings.retry = std::chrono::milliseconds(300);
+    subject.setTimings(timings);
+    subject.start();
+    ASSERT_TRUE(waitUntil([&] { return subject.state() == State::Connected; }, std::chrono::milliseconds(15000)));
+
+    // The peer stops reading, and a message larger than the socket buffers (a few megabytes on
+    // Linux) stays partly unsent.
+    std::atomic<bool> peerHeld {false};
+    std::atomic<bool> releasePeer {false};
+    QMetaObject::invokeMethod(
+        peer,
+        [&] {
+            peerHeld = true;
+            while (!releasePeer)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(waitUntil([&] { return peerHeld.load(); }));
+    auto* socket = subject.webSocket();
+    ASSERT_NE(socket, nullptr);
+    socket->sendBinaryMessage(QByteArray(16 * 1024 * 1024, 'x'));
+
+    LogCapture log;
+    QtMessageCapture qtMessages;
+    const std::string closed = subject.prefix() + " websocket disconnected from ";
+    const auto closingReported = [&] {
+        for (const auto& message : log.messages())
+            if (message.rfind(closed, 0) == 0)
+                return true;
+        return false;
+    };
+    bool closingBetweenSteps = false;
+    // The new attempt's CONNECTING: its socket opens once this returns. The peer takes the rest
+    // now, so the old socket's closing arrives between the two steps.
+    subject.onState([&](State state) {
+        if (state != State::Connecting || releasePeer)
+            return;
+        releasePeer = true;
+        closingBetweenSteps = waitUntil(closingReported, std::chrono::milliseconds(15000));
+    });
+    subject.restart();
+    EXPECT_FALSE(closingReported()) << "the old socket closed at once: nothing was left unsent";
+    ASSERT_TRUE(waitUntil([&] { return subject.states().size() >= 5; }, std::chrono::milliseconds(15000)));
+    subject.onState({});
+    ASSERT_TRUE(closingBetweenSteps) << "the old socket never reported its closing";
+    ASSERT_TRUE(waitUntil([&] { return peer->handshakes() == 2; }, std::chrono::milliseconds(15000)));
+    // A retry after the late report would have shown by now: it comes a retry period later.
+    QTest::qWait(static_cast<int>(timings.retry.count()) + 200);
+    EXPECT_EQ(subject.states(),
+              (std::vector<State> {State::Connecting, State::Connected, State::Disconnected, State::Connecting,
+                                   State::Connected}))
+        << ::testing::PrintToString(log.messages());
+    EXPECT_EQ(peer->handshakes(), 2);
+    EXPECT_TRUE(qtMessages.texts(QtWarningMsg).isEmpty()) << qtMessages.texts(QtWarningMsg).join("; ").toStdString();
+    subject.stop();
 }
 
 TEST_P(SupervisedConnection, UnusableAddressStops)
