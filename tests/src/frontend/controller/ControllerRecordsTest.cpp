@@ -12,6 +12,7 @@
 #include <rest/HttpWsConnection>
 
 #include <QAbstractItemModelTester>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -228,6 +229,32 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << id.toStdString();
     }
 
+    /// Whether the commands to \a id reach \a agent within ten seconds. The clients move to a new
+    /// host only once the client has the answer to the cancellation at the old one, which comes
+    /// as late as a loaded machine lets it; its arrival at the old agent says nothing of it.
+    /// Probes with "get_cpu_load", which no check counts, one at a time: each ends with its answer
+    /// or its error (a probe still queued when the clients move is cancelled).
+    bool reachesAgent(const QString& id, zelttest::FakeController& agent)
+    {
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            const int before = agent.arrivals("get_cpu_load");
+            auto ended = std::make_shared<bool>(false);
+            QObject probe;
+            QObject::connect(client.get(), &oculon::ControllerClient::callError, &probe,
+                             [ended, id](const QString& failed, const QString& operation) {
+                                 if (failed == id && operation == "get_cpu_load")
+                                     *ended = true;
+                             });
+            client->getCpuLoad(id, [ended](const QJsonObject&) { *ended = true; });
+            if (!QTest::qWaitFor([&] { return *ended; }, int(deadline.remainingTime())))
+                return false;
+            if (agent.arrivals("get_cpu_load") > before)
+                return true;
+        }
+        return false;
+    }
+
     QTemporaryDir dir;
     oculon::ControllerSettings settings;
     std::unique_ptr<zelttest::FakeController> archiveAgent;
@@ -277,7 +304,7 @@ TEST_F(ControllersBinderTest, RecordsAndAgentClientsFollowTheRegistryAndTheArchi
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return agents[0]->arrivals("cancel_current_operation", zelttest::FakeController::Port::Break) == 1; },
         10000));
-    QTest::qWait(100);
+    ASSERT_TRUE(reachesAgent(north, *agents[1]));
     askInfo(north);
     EXPECT_EQ(infoArrivals(0), 1);
     EXPECT_EQ(infoArrivals(1), 2);
@@ -293,7 +320,7 @@ TEST_F(ControllersBinderTest, RecordsAndAgentClientsFollowTheRegistryAndTheArchi
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return agents[1]->arrivals("cancel_current_operation", zelttest::FakeController::Port::Break) == 1; },
         10000));
-    QTest::qWait(100);
+    ASSERT_TRUE(reachesAgent("south-2", *agents[2]));
     const int eastBefore = infoArrivals(2);
     askInfo("south-2");
     EXPECT_EQ(infoArrivals(2), eastBefore + 1);
@@ -301,10 +328,13 @@ TEST_F(ControllersBinderTest, RecordsAndAgentClientsFollowTheRegistryAndTheArchi
     // Removal: the record goes, then the agent's clients after its cancellation.
     registry->remove(east);
     EXPECT_EQ(log.take(), (QStringList {"aboutToRemove(3)", "removed(3)"}));
+    EXPECT_TRUE(client->hasClients(east)) << "until the cancellation has ended";
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return agents[2]->arrivals("cancel_current_operation", zelttest::FakeController::Port::Break) >= 1; },
         10000));
-    QTest::qWait(100);
+    // The clients go when the client has the cancellation's answer, not when the agent has the
+    // request.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client->hasClients(east); }, 10000));
     zelttest::LogCapture capture;
     client->getInfo(east, [](const QJsonObject&) { ADD_FAILURE() << "no clients any more"; });
     EXPECT_TRUE(capture.contains("Failed to post controller message: "));
