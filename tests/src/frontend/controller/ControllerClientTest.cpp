@@ -213,7 +213,7 @@ TEST_F(ControllerClientTest, ReaddressingAndRemovalWaitForTheCancellation)
 
     client->updateClients("moved", second.settings());
     ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("cancel_current_operation", Port::Break) == 1; }, 10000));
-    QTest::qWait(100);
+    ASSERT_TRUE(zelttest::reachesAgent(*client, "moved", second));
     ASSERT_TRUE(run([&](const auto& handler) { client->getInfo("moved", handler); }));
     EXPECT_EQ(second.arrivals("info"), 1);
     EXPECT_EQ(agent->arrivals("info"), 1);
@@ -228,7 +228,7 @@ TEST_F(ControllerClientTest, ReaddressingAndRemovalWaitForTheCancellation)
     client->removeClients("lost");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.empty(); }, 10000));
     EXPECT_EQ(errors[0].operation, "cancel_current_operation");
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client->hasClients("lost"); }, 10000));
     zelttest::LogCapture capture;
     client->getInfo("lost", [](const QJsonObject&) {});
     EXPECT_TRUE(capture.contains("Failed to post controller message: "));

@@ -1,3 +1,5 @@
+#include "ControllerTestSupport.h"
+
 #include "frontend/controller/ControllerClient.h"
 #include "frontend/controller/ControllerObjectsProvider.h"
 #include "frontend/controller/ControllersBinder.h"
@@ -12,7 +14,6 @@
 #include <rest/HttpWsConnection>
 
 #include <QAbstractItemModelTester>
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -229,32 +230,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000)) << id.toStdString();
     }
 
-    /// Whether the commands to \a id reach \a agent within ten seconds. The clients move to a new
-    /// host only once the client has the answer to the cancellation at the old one, which comes
-    /// as late as a loaded machine lets it; its arrival at the old agent says nothing of it.
-    /// Probes with "get_cpu_load", which no check counts, one at a time: each ends with its answer
-    /// or its error (a probe still queued when the clients move is cancelled).
-    bool reachesAgent(const QString& id, zelttest::FakeController& agent)
-    {
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired()) {
-            const int before = agent.arrivals("get_cpu_load");
-            auto ended = std::make_shared<bool>(false);
-            QObject probe;
-            QObject::connect(client.get(), &oculon::ControllerClient::callError, &probe,
-                             [ended, id](const QString& failed, const QString& operation) {
-                                 if (failed == id && operation == "get_cpu_load")
-                                     *ended = true;
-                             });
-            client->getCpuLoad(id, [ended](const QJsonObject&) { *ended = true; });
-            if (!QTest::qWaitFor([&] { return *ended; }, int(deadline.remainingTime())))
-                return false;
-            if (agent.arrivals("get_cpu_load") > before)
-                return true;
-        }
-        return false;
-    }
-
     QTemporaryDir dir;
     oculon::ControllerSettings settings;
     std::unique_ptr<zelttest::FakeController> archiveAgent;
@@ -304,7 +279,7 @@ TEST_F(ControllersBinderTest, RecordsAndAgentClientsFollowTheRegistryAndTheArchi
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return agents[0]->arrivals("cancel_current_operation", zelttest::FakeController::Port::Break) == 1; },
         10000));
-    ASSERT_TRUE(reachesAgent(north, *agents[1]));
+    ASSERT_TRUE(zelttest::reachesAgent(*client, north, *agents[1]));
     askInfo(north);
     EXPECT_EQ(infoArrivals(0), 1);
     EXPECT_EQ(infoArrivals(1), 2);
@@ -320,7 +295,7 @@ TEST_F(ControllersBinderTest, RecordsAndAgentClientsFollowTheRegistryAndTheArchi
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return agents[1]->arrivals("cancel_current_operation", zelttest::FakeController::Port::Break) == 1; },
         10000));
-    ASSERT_TRUE(reachesAgent("south-2", *agents[2]));
+    ASSERT_TRUE(zelttest::reachesAgent(*client, "south-2", *agents[2]));
     const int eastBefore = infoArrivals(2);
     askInfo("south-2");
     EXPECT_EQ(infoArrivals(2), eastBefore + 1);
