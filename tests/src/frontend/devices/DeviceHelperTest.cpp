@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zelttest {
 
 using appkit::logger::SeverityLevel;
@@ -25,6 +27,13 @@ using orvexcore::OperationResult;
 namespace {
 
 const QVariantMap defaults {{"restApiHost", "10.0.0.1"}, {"restApiPort", 8080}, {"restApiLogin", "admin"}};
+
+/// What the radar and camera clients of a device ask its service for once it is connected and
+/// logged in; each answer is announced as an operation result.
+const QStringList readyFetches {"radar/get_settings",       "radar/get_connection_state", "camera/get_control_mode",
+                                "camera/get_radar_filters", "camera/get_camera_params",   "camera/get_ground_filters",
+                                "camera/get_types_config",  "camera/get_alarm_settings",  "camera/get_current_track",
+                                "camera/get_tracks"};
 
 } // namespace
 
@@ -84,8 +93,15 @@ protected:
             return helper->connectionState(uid) == DeviceConnectionState::CONNECTED
                 && helper->authenticationState(uid) == DeviceAuthenticationState::SUCCESS;
         })) << signalLog.join("\n").toStdString();
-        // The radar and camera clients fetch their values first; their results are not ours.
-        settle(500);
+        // The radar and camera clients fetch their values as soon as the device is ready; their
+        // results are not ours. A busy machine may bring them well after the login, so each is
+        // waited for: one arriving after the log was cleared would pass for the test's own.
+        EXPECT_TRUE(waitFor([&] {
+            return std::all_of(readyFetches.begin(), readyFetches.end(), [&](const QString& route) {
+                return !signalsMatching(QRegularExpression::escape(QStringLiteral("result %1 %2 ").arg(uid, route)))
+                            .isEmpty();
+            });
+        })) << signalLog.join("\n").toStdString();
         signalLog.clear();
         return uid;
     }
