@@ -821,8 +821,13 @@ TEST(JsonBytes, LargeTextsOfNamesSpeltTwiceLeaveNothingBehind)
         EXPECT_LT(reader, 256 * 1024) << c.what << ", " << text.size() << " bytes of text, 100 reads: " << reader
                                       << " bytes kept, against " << parser << " over 10 reads by the parser alone";
         // Names are found in tables whatever their spelling: a few times the parser's own time.
-        const qint64 parserTime = shortestRun(5, [&text] { QJsonDocument::fromJson(text); });
-        const qint64 readerTime = shortestRun(5, [&text] { json::fromByteArray(text); });
+        // Timed in turns, so that a busy spell of a loaded machine weighs on both alike.
+        qint64 parserTime = std::numeric_limits<qint64>::max();
+        qint64 readerTime = parserTime;
+        for (int turn = 0; turn < 9; ++turn) {
+            parserTime = std::min(parserTime, shortestRun(1, [&text] { QJsonDocument::fromJson(text); }));
+            readerTime = std::min(readerTime, shortestRun(1, [&text] { json::fromByteArray(text); }));
+        }
         EXPECT_LT(readerTime, 3 * parserTime + 2000)
             << c.what << ": us, against " << parserTime << " us for the parser alone";
     }
