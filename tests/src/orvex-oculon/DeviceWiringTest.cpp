@@ -10,6 +10,7 @@
 
 #include <core/devices/FixedUnitInfoManager.h>
 #include <core/radar/RadarSettings.h>
+#include <http/Call>
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -104,6 +105,12 @@ protected:
                          [this] { ++unitChanges; });
     }
 
+    /// Whether every request \a device sent has had its answer handled.
+    static bool idle(const Device& device)
+    {
+        return device.connection().httpClient().findChildren<http::Call*>().isEmpty();
+    }
+
     static bool ready(const Device& device)
     {
         return device.connection().state() == DeviceConnectionState::CONNECTED
@@ -157,7 +164,10 @@ TEST_F(DeviceWiringTest, ConnectedAndLoggedInDevicesAdoptTheServiceIdAndLoadThei
     EXPECT_EQ(second.id(), "stored-82");
     EXPECT_TRUE(registry->contains("service-81"));
 
+    // Each device asks both at once: the one answered first may announce before the other has
+    // even reached the service.
     for (const auto& service : services) {
+        ASSERT_TRUE(waitFor([&] { return service->arrivals(idRoute) >= 1 && service->arrivals(unitsRoute) >= 1; }));
         EXPECT_EQ(service->arrivals(idRoute), 1);
         EXPECT_EQ(service->arrivals(unitsRoute), 1);
     }
@@ -179,6 +189,12 @@ TEST_F(DeviceWiringTest, ConnectedAndLoggedInDevicesAdoptTheServiceIdAndLoadThei
     EXPECT_EQ(services[0]->loginCount(), 1);
     EXPECT_EQ(idChanges.size(), 1) << "the repeated id changes nothing";
 
+    // Every request of the connections so far is answered first (the unit lists: one of the
+    // second device, three of the first). One that met the revoked token in the gap between two
+    // connections would drop the login while nothing runs to log in again, and one that met it
+    // just before the next connection would log in ahead of that connection's requests.
+    ASSERT_TRUE(waitFor([&] { return unitChanges == 4 && idle(first); }));
+
     // A service that forgot its tokens refuses the requests of the next connection. The refused
     // token drops the login, a new one follows by itself at once, with the refresh token, and the
     // requests go out again with its token. The states are recorded as they are announced: they
@@ -192,8 +208,6 @@ TEST_F(DeviceWiringTest, ConnectedAndLoggedInDevicesAdoptTheServiceIdAndLoadThei
             sinceDrop.start();
     });
     const int logins = services[0]->arrivals("login");
-    // The unit lists answered so far: one of the second device, three of the first.
-    ASSERT_TRUE(waitFor([&] { return unitChanges == 4; }));
     log.clear();
     reconnect(first, *services[0]);
     ASSERT_TRUE(waitFor([&] { return sinceDrop.isValid(); }));
