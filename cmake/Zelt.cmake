@@ -8,6 +8,14 @@ if(CCACHE_PROGRAM)
         ${CCACHE_PROGRAM})
 endif()
 
+# The processors a test takes from ctest's parallel level (-j). A test that shows a window draws
+# it through its own X server with Mesa's software OpenGL, whose threads take several cores while
+# it draws; an end-to-end test also runs the client and its simulated peers; a benchmark keeps
+# its cores busy by design. Declared, so that ctest does not start more of them at once than the
+# machine can run.
+set(ZELT_SCREEN_TEST_PROCESSORS 2)
+set(ZELT_E2E_TEST_PROCESSORS 3)
+
 # Adds every direct sub-directory of <dir> that has a CMakeLists.txt, in name order, so a new
 # library needs no edit of its parent.
 function(zelt_add_subdirectories dir)

@@ -962,8 +962,11 @@ TEST_F(ControllersHelperTest, PollingSendsTheTabsCommandsAndVersionsUntilStored)
     const QStringList development = developmentReads();
     for (const QString& command : development)
         ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals(command) >= 2; }, 15000)) << command.toStdString();
-    // Each start that found the versions timer stopped asked for them once more.
-    EXPECT_EQ(agent->arrivals("get_service_version"), versions + 2);
+    // Each start that found the versions timer stopped asked for them once more (and again at
+    // each tick that came before the answer, which a loaded machine may hold past a tick), until
+    // an answer was stored.
+    EXPECT_GE(agent->arrivals("get_service_version"), versions + 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ControllersHelperProbe::versionsTimerActive(*helper); }, 15000));
     helper->stopDataRequest();
 }
 

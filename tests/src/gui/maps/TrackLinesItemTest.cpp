@@ -486,9 +486,11 @@ TEST_F(TrackLinesItemTest, LinesOfTheLiveStoreStayOneTrackEachAsTracksLeaveToThe
             inStore = false;
         });
         pushes.start();
+        // Only a guard against a hang: the slow views alone spend over half a minute, and a
+        // loaded machine may take several times that.
         QElapsedTimer running;
         running.start();
-        while (pushes.isActive() && !HasFatalFailure() && running.elapsed() < 60000)
+        while (pushes.isActive() && !HasFatalFailure() && running.elapsed() < 200000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(tick, 300);

@@ -229,7 +229,10 @@ Item {
             testCameras.setCameraValue("connection_state", "CONNECTED", true)
             tryVerify(function() { return root.window.isVizorConnected }, 10000)
 
-            // The video link drops and cannot come back: the rate falls to 0.
+            // The video link drops and cannot come back: the rate falls to 0. The rate is set
+            // while the link plays, or its drop would not be seen (a busy machine may be
+            // reconnecting it still).
+            tryVerify(function() { return root.window.isCameraStreamConnected }, 30000)
             root.window.fps = 14
             verify(testVideo.command("refuse"))
             verify(testVideo.command("drop"))
