@@ -137,7 +137,10 @@ void ConnectionSupervisor::closeWS()
     // and either way it is no loss of a connection in use.
     m_socketInUse = false;
     m_openTimer.stop();
-    m_socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+    // An aborted or failed socket has nobody left to say goodbye to: its close would write the
+    // closing frame into a device that is no longer open.
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
     m_pingTimer.stop();
     m_pongTimer.stop();
 }

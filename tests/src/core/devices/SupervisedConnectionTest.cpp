@@ -316,6 +316,7 @@ TEST_P(SupervisedConnection, OpenTimeoutAbortsAndRetries)
     ASSERT_TRUE(mute.listen(QHostAddress(zelttest::loopback::devices.address(2)), orvexcore::DeviceConnection::webSocketPort));
     Subject subject(GetParam(), zelttest::loopback::devices.address(2), 80);
     LogCapture log;
+    QtMessageCapture qtMessages;
     subject.start();
     ASSERT_TRUE(waitUntil([&] { return subject.states().size() >= 3; }));
     EXPECT_EQ(std::vector<State>(subject.states().begin(), subject.states().begin() + 3),
@@ -323,6 +324,8 @@ TEST_P(SupervisedConnection, OpenTimeoutAbortsAndRetries)
     const auto errors = log.messages(SeverityLevel::Error);
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0], subject.prefix() + " websocket open timeout ws://" + zelttest::loopback::devices.address(2).toStdString() + ":23502");
+    // The aborted socket is not asked to say goodbye over a connection it no longer has.
+    EXPECT_TRUE(qtMessages.texts(QtWarningMsg).isEmpty()) << qtMessages.texts(QtWarningMsg).join("; ").toStdString();
     subject.stop();
 }
 
