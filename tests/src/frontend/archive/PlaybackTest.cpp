@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -81,7 +83,8 @@ TEST_F(SegmentsTest, ClampsSegmentsToTheLocalDay)
     info.segments.push_back(
         {Type::BROADCAST, QDateTime(day, QTime(10, 0), zone).toUTC(), QDateTime(day, QTime(11, 0), zone).toUTC()});
     provider.segments[0].finish({info, std::nullopt});
-    spinEventLoop(30);
+    // The answer reaches the object through its future's watcher, as late as the machine lets it.
+    ASSERT_TRUE(spinUntil([&] { return changed.count() >= 1; }, 30000));
     ASSERT_EQ(changed.count(), 1);
     const QVariantList list = segments.segments();
     ASSERT_EQ(list.size(), 3);
@@ -97,7 +100,14 @@ TEST_F(SegmentsTest, ClampsSegmentsToTheLocalDay)
     segments.loadSegments(day.addDays(2), "dev");
     provider.segments[1].finish({info, std::nullopt});
     provider.segments[2].finish({info, std::nullopt});
-    spinEventLoop(30);
+    // Until the second answer is in: the first one, finished before it, would have counted by then.
+    const auto clampedTo = [&](const QDate& first) {
+        const QVariantList list = segments.segments();
+        return !list.isEmpty() && std::all_of(list.begin(), list.end(), [&](const QVariant& segment) {
+            return segment.toMap().value("begin").toDateTime().toLocalTime() == QDateTime(first, QTime(0, 0));
+        });
+    };
+    ASSERT_TRUE(spinUntil([&] { return changed.count() >= 2 && clampedTo(day.addDays(2)); }, 30000));
     ASSERT_EQ(changed.count(), 2);
     // Every segment lies before the second day: all clamp to its start.
     for (const QVariant& segment : segments.segments())
@@ -106,7 +116,7 @@ TEST_F(SegmentsTest, ClampsSegmentsToTheLocalDay)
     // A failure empties the list; writing an equal list emits nothing.
     segments.loadSegments(day, "dev");
     provider.segments[3].finish(failed<SegmentsInfo>("Timeout"));
-    spinEventLoop(30);
+    ASSERT_TRUE(spinUntil([&] { return changed.count() >= 3; }, 30000));
     EXPECT_EQ(changed.count(), 3);
     EXPECT_TRUE(segments.segments().isEmpty());
     segments.setSegments({});
@@ -128,7 +138,7 @@ TEST_F(SegmentsTest, RecordedDaysPerKind)
     info.dates.push_back({Type::VIDEO, day});
     info.dates.push_back({Type::TRACKS, day.addDays(1)});
     provider.dates[0].finish({info, std::nullopt});
-    spinEventLoop(30);
+    ASSERT_TRUE(spinUntil([&] { return changed.count() >= 1; }, 30000));
     EXPECT_TRUE(segments.isExistDate(1, day));
     EXPECT_FALSE(segments.isExistDate(0, day));
     EXPECT_FALSE(segments.isExistDate(2, day));
@@ -136,7 +146,7 @@ TEST_F(SegmentsTest, RecordedDaysPerKind)
     EXPECT_FALSE(segments.isExistDate(7, day));
     segments.loadDates("");
     provider.dates[1].finish({DatesInfo {{{Type::TRACKS, day.addDays(1)}}}, std::nullopt});
-    spinEventLoop(30);
+    ASSERT_TRUE(spinUntil([&] { return changed.count() >= 2; }, 30000));
     EXPECT_FALSE(segments.isExistDate(1, day));
     EXPECT_EQ(changed.count(), 2);
 }

@@ -51,8 +51,11 @@ protected:
     void answer(const TrackArchiveQml::TracksResult& result)
     {
         ASSERT_FALSE(provider.tracks.empty());
+        // Every answer to the latest query is announced, a failure too; it reaches the search
+        // through the future's watcher, as late as the machine lets it.
+        QSignalSpy loaded(search.get(), &TrackArchiveQml::tracksLoaded);
         provider.tracks.back().finish(result);
-        spinUntil([&] { return false; }, 30);
+        ASSERT_TRUE(spinUntil([&] { return loaded.count() > 0; }, 30000));
     }
 
     QTemporaryDir dir;
@@ -261,7 +264,9 @@ TEST_F(TrackSearchTest, OnlyTheLatestQueryFillsTheStore)
     search->getTracks();
     provider.tracks[0].finish(page(0, 50, 100));
     provider.tracks[1].finish(page(100, 3, 3));
-    spinEventLoop(30);
+    // The answers reach the search through their futures' watchers, as late as the machine lets
+    // them; the stale page, finished first, would be in by then.
+    ASSERT_TRUE(spinUntil([&] { return store.count() >= 3; }, 30000));
     ASSERT_EQ(store.count(), 3);
     EXPECT_EQ(store.track(0).origin.id.source, 100);
 
@@ -301,19 +306,19 @@ TEST_F(TrackSearchTest, ErrorsKeepWhatIsLoaded)
     // A failed single-track query reports its error like a page; a good one clears it.
     search->getTrack(makeTrack(7, "7", "u", "d").id);
     provider.track.back().finish(failed<TrackInfo>("Timeout"));
-    spinEventLoop(30);
+    ASSERT_TRUE(spinUntil([&] { return loaded.count() >= 4; }, 30000));
     EXPECT_EQ(store.count(), 0);
     EXPECT_TRUE(search->hasError());
     EXPECT_EQ(search->errorString(), "Timeout");
     EXPECT_EQ(loaded.count(), 4);
     search->getTrack(makeTrack(7, "7", "u", "d").id);
     provider.track.back().finish({TrackInfo {}, std::nullopt});
-    spinEventLoop(30);
+    ASSERT_TRUE(spinUntil([&] { return !search->hasError(); }, 30000));
     EXPECT_FALSE(search->hasError());
     EXPECT_EQ(search->allTracksCount(), 0);
     search->getTrack(makeTrack(7, "7", "u", "d").id);
     provider.track.back().finish({TrackInfo {makeTrack(7, "7", "u", "d")}, std::nullopt});
-    spinEventLoop(30);
+    ASSERT_TRUE(spinUntil([&] { return store.count() >= 1; }, 30000));
     EXPECT_EQ(store.count(), 1);
     EXPECT_EQ(search->allTracksCount(), 1);
     EXPECT_FALSE(model.canFetchMore(QModelIndex()));
@@ -327,12 +332,12 @@ TEST_F(TrackSearchTest, TrackDates)
     ASSERT_EQ(provider.trackDates.size(), 1u);
     EXPECT_EQ(provider.trackDates[0].filter.deviceId, "dev");
     provider.trackDates[0].finish({TrackDatesInfo {{QDate(2024, 3, 1), QDate(2024, 3, 3)}}, std::nullopt});
-    spinEventLoop(30);
+    ASSERT_TRUE(spinUntil([&] { return changed.count() >= 1; }, 30000));
     EXPECT_TRUE(search->isExistDate(QDate(2024, 3, 3)));
     EXPECT_FALSE(search->isExistDate(QDate(2024, 3, 2)));
     search->loadTrackDates("");
     provider.trackDates[1].finish(failed<TrackDatesInfo>("Timeout"));
-    spinEventLoop(30);
+    ASSERT_TRUE(spinUntil([&] { return changed.count() >= 2; }, 30000));
     EXPECT_FALSE(search->isExistDate(QDate(2024, 3, 3)));
     EXPECT_EQ(changed.count(), 2);
 }
