@@ -213,7 +213,13 @@ TEST_F(DeviceWiringTest, ConnectedAndLoggedInDevicesAdoptTheServiceIdAndLoadThei
     ASSERT_TRUE(waitFor([&] { return sinceDrop.isValid(); }));
     ASSERT_TRUE(waitFor([&] { return services[0]->arrivals("login") > logins; }));
     EXPECT_LT(sinceDrop.elapsed(), 2000) << "the login waited for something";
-    ASSERT_TRUE(waitFor([&] { return unitChanges == 5; }));
+    // Each of the connection's requests is refused, or, when it was still queued behind the
+    // refused ones as the new login came, goes out with the new token; the new login's readiness
+    // asks everything once more. Either way both are asked once more than before, and answered.
+    ASSERT_TRUE(waitFor([&] {
+        return unitChanges >= 5 && services[0]->arrivals(idRoute) >= 4 && services[0]->arrivals(unitsRoute) >= 5
+            && idle(first);
+    }));
     EXPECT_TRUE(log.contains("Device service-81 RADAR unit model: TQ-210, id: unit-81"));
     EXPECT_EQ(services[0]->arrivals(idRoute), 4);
     EXPECT_EQ(services[0]->arrivals(unitsRoute), 5);
