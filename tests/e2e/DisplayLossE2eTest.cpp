@@ -240,7 +240,10 @@ TEST_F(DisplayLossE2eTest, LostDisplayEndsTheClientByItsOrderlyExit)
         useScreen(display);
         const int logStart = clientLog().size();
         ASSERT_TRUE(launchClient(display, basicLoop));
-        ASSERT_TRUE(waitForLog("Main window shown", 60000, logStart)) << client()->output().toStdString();
+        // What the client logged of this start says where it stood, should its window never show.
+        ASSERT_TRUE(waitForLog("Main window shown", 60000, logStart))
+            << (client()->running() ? std::string("running") : processOutcome(*client())) << "\n"
+            << client()->output().toStdString() << clientLog().mid(logStart).right(8000).toStdString();
         QElapsedTimer since;
         since.start();
         // The moments spread over 4 to 12 s after the main window showed; in a round with views,
