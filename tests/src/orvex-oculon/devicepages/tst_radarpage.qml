@@ -282,8 +282,12 @@ Rectangle {
             box.currentIndex = 3
             box.activated(3)
             compare(box.currentIndex, 3, "the picked value shows at once")
+            // The refusal, not a late announcement of the first value, brings the old value back:
+            // on a busy machine that announcement may come first.
+            tryVerify(function() {
+                return Number(root.page.probeSyncState.sensitivity) === SynchronizationState.NOT_PERMITTED
+            }, 10000)
             tryCompare(box, "currentIndex", 1, 10000)
-            compare(Number(root.page.probeSyncState.sensitivity), SynchronizationState.NOT_PERMITTED)
             verify(item("sensitivitySync").shown)
             var dialog = item("operationResultDialog")
             tryCompare(dialog, "opened", true, 5000)
