@@ -15,6 +15,7 @@ endif()
 # machine can run.
 set(ZELT_SCREEN_TEST_PROCESSORS 2)
 set(ZELT_E2E_TEST_PROCESSORS 3)
+set(ZELT_BENCH_TEST_PROCESSORS 2)
 
 # Adds every direct sub-directory of <dir> that has a CMakeLists.txt, in name order, so a new
 # library needs no edit of its parent.
