@@ -265,9 +265,8 @@ QJsonObject uploadOf(const Site& site)
 class AdminE2eTest : public OperatorE2eTest
 {
 protected:
-    /// The settings dialog on \a shot: its sides, which the rows of some pages hide from
-    /// settingsDialog(), as they were found first, its top and bottom as they are now: the dialog
-    /// stays centred as its page grows.
+    /// The settings dialog on \a shot: its sides as they were found when the page opened (its width
+    /// is fixed), its top and bottom as they are now: the dialog stays centred as its page grows.
     QRect dialogNow(const QImage& shot) const
     {
         const QRect found = settingsDialog(shot, m_window);
@@ -331,8 +330,13 @@ protected:
                 return std::nullopt;
             }
             std::optional<Button> control = tabBarControl(shot, dialog, offset, reach);
-            if (!control)
+            if (!control) {
                 *why = QStringLiteral("nothing drawn there");
+            } else if (!dialog.contains(control->rect)) {
+                // A dialog still growing to its page's height: a press there would close it.
+                *why = QStringLiteral("the dialog does not hold it yet");
+                control.reset();
+            }
             return control;
         };
     }

@@ -19,6 +19,9 @@ constexpr int deviceListFirstRow = 142; // the first device on the device list
 constexpr int deviceListRowHeight = 64;
 constexpr int deviceMenuFirstRow = 142; // "Controller" on a device's menu
 constexpr int deviceMenuRowHeight = 64;
+// The dialog's header, which names its page, takes its first 90 pixels or so; the rows below it
+// start lower.
+constexpr int headerHeight = 90;
 
 } // namespace
 
@@ -38,13 +41,23 @@ QRect settingsDialog(const QImage& shot, const QRect& window)
     }
     if (top < 0)
         return QRect();
-    const int y = (top + bottom) / 2;
+    // The sides: the widest bright run through the centre column over the dialog's rows. One row
+    // alone is cut short by the icons and texts of its page; outside the dialog the window is
+    // dimmed below the panel's brightness on every row.
     int left = x;
-    while (left > window.left() && QColor(shot.pixel(left - 1, y)).lightness() > 200)
-        --left;
     int right = x;
-    while (right < window.right() && QColor(shot.pixel(right + 1, y)).lightness() > 200)
-        ++right;
+    for (int y = top; y <= bottom; ++y) {
+        if (QColor(shot.pixel(x, y)).lightness() <= 200)
+            continue;
+        int rowLeft = x;
+        while (rowLeft > window.left() && QColor(shot.pixel(rowLeft - 1, y)).lightness() > 200)
+            --rowLeft;
+        int rowRight = x;
+        while (rowRight < window.right() && QColor(shot.pixel(rowRight + 1, y)).lightness() > 200)
+            ++rowRight;
+        left = std::min(left, rowLeft);
+        right = std::max(right, rowRight);
+    }
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
@@ -116,6 +129,33 @@ void OperatorE2eTest::scroll(const QPoint& at, int steps)
     settledGrab(QStringLiteral("scrolled"));
 }
 
+QRect OperatorE2eTest::settledDialog(const QRect& window, const QString& name, QImage* shot, int timeoutMs)
+{
+    // A page grows as its parts are laid out, and the dialog, centred, with it: it has settled
+    // when it stands in one place with the same pixels on three looks in a row.
+    constexpr int settledLooks = 3;
+    QElapsedTimer timer;
+    timer.start();
+    QImage last;
+    QRect lastDialog;
+    int same = 0;
+    while (true) {
+        const QImage now = look();
+        const QRect dialog = now.isNull() ? QRect() : settingsDialog(now, window);
+        same = !dialog.isEmpty() && dialog == lastDialog && sameArea(last, now, dialog) ? same + 1 : 1;
+        last = now;
+        lastDialog = dialog;
+        if (same >= settledLooks || timer.elapsed() >= timeoutMs)
+            break;
+        QTest::qWait(150);
+    }
+    // The settled screen is kept among the test's artefacts.
+    const QImage kept = grab(name);
+    if (shot)
+        *shot = kept;
+    return settingsDialog(kept, window);
+}
+
 QRect OperatorE2eTest::openDevicePage(const QRect& window, int deviceRow, int page, QImage* shot)
 {
     // Targets may move on the map meanwhile: each step waits for the dialog itself, and then for
@@ -132,8 +172,8 @@ QRect OperatorE2eTest::openDevicePage(const QRect& window, int deviceRow, int pa
         ADD_FAILURE() << "no settings dialog";
         return QRect();
     }
-    QImage screen = settledGrab(QStringLiteral("settings_menu"), dialog);
-    dialog = settingsDialog(screen, window);
+    QImage screen;
+    dialog = settledDialog(window, QStringLiteral("settings_menu"), &screen);
     const struct
     {
         int rowOffset;
@@ -145,9 +185,14 @@ QRect OperatorE2eTest::openDevicePage(const QRect& window, int deviceRow, int pa
     for (const auto& step : steps) {
         if (dialog.isEmpty())
             return QRect();
-        screen = clickAndSettle(QPoint(dialog.center().x(), dialog.top() + step.rowOffset),
-                                QString::fromLatin1(step.name), dialog);
-        dialog = settingsDialog(screen, window);
+        // A pressed row is drawn pressed before its page is built, which a busy client can take
+        // seconds for: the page is there once the header names it.
+        const QRect header(dialog.topLeft(), QSize(dialog.width(), headerHeight));
+        if (clickAndSettle(QPoint(dialog.center().x(), dialog.top() + step.rowOffset), QString::fromLatin1(step.name),
+                           header)
+                .isNull())
+            return QRect();
+        dialog = settledDialog(window, QString::fromLatin1(step.name), &screen);
         if (dialog.isEmpty())
             ADD_FAILURE() << step.missing;
     }

@@ -35,6 +35,10 @@ protected:
     /// Turns the mouse wheel over \a at, \a steps notches up (positive) or down (negative), and
     /// waits until the screen has settled.
     void scroll(const QPoint& at, int steps);
+    /// Waits until the settings dialog over the main window \a window stands in one place with the
+    /// same pixels on a few looks in a row (at most \a timeoutMs); its rectangle on the settled
+    /// grab, saved as \a name and given in \a shot (empty when no dialog is shown).
+    QRect settledDialog(const QRect& window, const QString& name, QImage* shot = nullptr, int timeoutMs = 3000);
     /// Opens the settings dialog over the main window \a window and walks to the page \a page
     /// (a row of the device's menu, see DevicePage) of the \a deviceRow-th device of the list;
     /// the dialog's rectangle on the last grab \a shot (empty, with a failure added, on the way).
