@@ -29,6 +29,8 @@ public:
     QString errorString() const { return m_error; }
 
 private:
+    /// Frees a segment that no live instance holds; the caller holds the semaphore.
+    void removeAbandonedSegment();
     void release();
 
     QString m_memoryLockKey;
