@@ -200,6 +200,18 @@ void setRetryInterval(Device& device, std::chrono::milliseconds retry)
     device.connection().setTimings(timings);
 }
 
+/// The least gap between the PROGRESS announcements of two logins that the keeper started
+/// \a retry apart. It times a login from just before the login starts; the test reads its clock,
+/// rounded down to the millisecond, once the announcement has passed the state's log line and
+/// the keeper, later by as much as a busy machine holds the thread up meanwhile. Logins that do
+/// not wait show gaps near nothing, and a timer that fires early at the field's interval (a
+/// coarse one may by 5 %) a gap shorter by some hundred milliseconds.
+qint64 leastLoginGap(std::chrono::milliseconds retry)
+{
+    constexpr qint64 announcementDelayMs = 50;
+    return retry.count() - announcementDelayMs;
+}
+
 } // namespace
 
 TEST(DeviceRecordTest, NewDeviceAndItsRecord)
@@ -396,7 +408,7 @@ TEST(DeviceRecordTest, FailedLoginsAreTriedAgainOnlyWhenAnotherTryMayPass)
             // Twelve retry intervals, as a minute is at the retry interval of the field.
             ASSERT_TRUE(waitUntil([&] { return attempts.size() >= 13; }, retry * 12 * 3));
             for (size_t i = 1; i < attempts.size(); ++i)
-                EXPECT_GE(attempts[i] - attempts[i - 1], retry.count() - 2) << "attempt " << i;
+                EXPECT_GE(attempts[i] - attempts[i - 1], leastLoginGap(retry)) << "attempt " << i;
             EXPECT_LE(attempts[12] - attempts[0], retry.count() * 12 * 2) << "attempts slower than the retry interval";
             EXPECT_EQ(device.authentication().failure(),
                       c.fault == Fault::Unreachable ? http::AuthFailure::Unreachable : http::AuthFailure::ServerError);
@@ -455,7 +467,7 @@ TEST(DeviceRecordTest, RefusalsInARowStartOneLoginPerRetryInterval)
     }
     EXPECT_LT(starts[0], 500) << "the first login waits for nothing";
     for (size_t i = 1; i < starts.size(); ++i)
-        EXPECT_GE(starts[i] - starts[i - 1], retry.count() - 2) << "login " << i;
+        EXPECT_GE(starts[i] - starts[i - 1], leastLoginGap(retry)) << "login " << i;
     QTest::qWait(static_cast<int>(retry.count()));
     EXPECT_EQ(starts.size(), 3u);
     EXPECT_EQ(service->arrivals("login"), 4);
@@ -602,9 +614,8 @@ TEST(DeviceRecordTest, UnreachableLoginsStartNoSoonerThanTheRetryInterval)
     device.connection().start();
     device.authentication().start();
     ASSERT_TRUE(waitUntil([&] { return attempts.size() >= 7; }, retry * 6 * 3));
-    // Each reading is rounded down to the millisecond and taken a moment after the login started.
     for (size_t i = 1; i < attempts.size(); ++i)
-        EXPECT_GE(attempts[i] - attempts[i - 1], retry.count() - 2) << "attempt " << i;
+        EXPECT_GE(attempts[i] - attempts[i - 1], leastLoginGap(retry)) << "attempt " << i;
     EXPECT_EQ(device.authentication().failure(), http::AuthFailure::Unreachable);
     device.connection().stop();
     device.authentication().reset();

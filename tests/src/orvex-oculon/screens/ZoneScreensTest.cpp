@@ -16,9 +16,11 @@
 #include <QFile>
 #include <QGeoCoordinate>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -702,6 +704,13 @@ TEST_F(ZoneScreensTest, ADragThatCrossesTheOutlineIsUndone)
     chooseZone(0);
     const QList<QPointF> before = mapPoints();
     ASSERT_EQ(before.size(), 8);
+    // The flash fades within a second, which a busy machine may take to come back from the drag:
+    // it is watched as it runs.
+    auto* crossingLine = qobject_cast<QQuickItem*>(find("crossingLine"));
+    ASSERT_NE(crossingLine, nullptr);
+    qreal flashed = crossingLine->opacity();
+    QObject::connect(crossingLine, &QQuickItem::opacityChanged, crossingLine,
+                     [&] { flashed = std::max(flashed, crossingLine->opacity()); });
     // Vertex 2 pulled left past the far edge: its edge from vertex 1 crosses the edge 3-0.
     dragOnMap(before[4], QPointF(before[0].x() - 60, before[4].y() - 100));
     const QList<QPointF> after = mapPoints();
@@ -709,7 +718,7 @@ TEST_F(ZoneScreensTest, ADragThatCrossesTheOutlineIsUndone)
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE(near(after[i], before[i])) << i << text(after[i]);
     EXPECT_EQ(find("zoneStatus")->property("text").toString(), "Intersections not allowed");
-    EXPECT_GT(find("crossingLine")->property("opacity").toDouble(), 0) << "the crossing edges flash";
+    EXPECT_GT(flashed, 0) << "the crossing edges flash";
     EXPECT_EQ(find<QObject>("otherCrossingLine")->property("path").toList().size(), 2);
     EXPECT_EQ(zonePath(editModel(blankHelper), 0).size(), 4);
 
