@@ -7,6 +7,8 @@
 #include <frontend/ClassifierHelper.h>
 #include <frontend/ClassifierModel.h>
 
+#include <core/devices/Device.h>
+#include <http/Call>
 #include <json/JsonUtilities>
 
 #include <QFile>
@@ -101,14 +103,19 @@ TEST_F(ClassifierHelperTest, ModelsAreCopiesAndSubmitSendsTheWholeObject)
     EXPECT_EQ(classifier(second)->name(), "spring");
     EXPECT_EQ(classifier(second)->classifierParams(), plain);
 
-    // A device removed in the meantime: nothing, silently.
+    // A device removed in the meantime: nothing, silently. The submission before is answered
+    // first: a removal stops the requests still under way, which their client reports.
+    const orvexcore::Device& device = *peers.registry->find(peers.ids[0]);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return device.connection().httpClient().findChildren<http::Call*>().isEmpty(); }, 20000));
     log.clear();
     const int before = peers.services[0]->arrivals(classifierRoute);
     peers.registry->remove(peers.ids[0]);
     helper.submit(first.get());
     QTest::qWait(300);
     EXPECT_EQ(peers.services[0]->arrivals(classifierRoute), before);
-    EXPECT_FALSE(log.contains("classifier")) << "the registry logs the removal, the helper nothing";
+    EXPECT_FALSE(log.contains("classifier")) << "the registry logs the removal, the helper nothing:\n"
+                                             << ::testing::PrintToString(log.messages());
 }
 
 TEST_F(ClassifierHelperTest, LoadedFilesReplaceTheWholeObject)
