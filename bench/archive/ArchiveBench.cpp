@@ -70,8 +70,10 @@ constexpr int pointsPerTrack = 10;
 constexpr int rtpPackets = 100000;
 constexpr int packetBytes = 1200;
 constexpr int packetsPerSecond = 20000;
-/// How long the query waits for its answer: the bound of a hung peer, not a goal.
-constexpr std::chrono::milliseconds queryWait {120000};
+/// How long the query waits for its answer: the bound of a hung peer, not a goal. Quiet, the
+/// answer takes some seconds; with every core taken by windows drawn in software and the other
+/// benchmarks, over two minutes. Both queries and the rest stay within the test's 600 s.
+constexpr std::chrono::milliseconds queryWait {240000};
 
 double msSince(Clock::time_point start)
 {

@@ -937,9 +937,15 @@ TEST_F(ControllersHelperTest, PollingSendsTheTabsCommandsAndVersionsUntilStored)
     ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("get_service_version") >= 2; }, 15000));
     agent->setResult("get_service_version", result("radar:1"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ControllersHelperProbe::versionsTimerActive(*helper); }, 15000));
+    // Asks posted at the ticks before the answer came may still be on their way, on a busy machine
+    // for longer than a tick; once they are in, two more ticks bring no further one.
+    const auto twoMoreTicks = [&] {
+        const int disks = agent->arrivals("get_disk_state");
+        return QTest::qWaitFor([&] { return agent->arrivals("get_disk_state") >= disks + 2; }, 15000);
+    };
+    ASSERT_TRUE(twoMoreTicks());
     const int versions = agent->arrivals("get_service_version");
-    const int disks = agent->arrivals("get_disk_state");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return agent->arrivals("get_disk_state") >= disks + 2; }, 15000));
+    ASSERT_TRUE(twoMoreTicks());
     EXPECT_EQ(agent->arrivals("get_service_version"), versions);
 
     // The services tab on the same controller: its commands from the next tick on.

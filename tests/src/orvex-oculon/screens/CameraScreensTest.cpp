@@ -647,7 +647,8 @@ TEST_F(FullSizeOnlyStreamTest, ListAndMenuTellThePictureItPlaysAndThePreviewDial
     // What the camera window does while it is open.
     main->setUseFullSize(true);
     using State = zelt::net::StableLinkStateQt::Value;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main->linkState() == State::CONNECTED; }, 60000));
+    const auto playing = [&] { return main->linkState() == State::CONNECTED; };
+    ASSERT_TRUE(QTest::qWaitFor(playing, 60000));
 
     push("devices", -1);
     push("device", 0);
@@ -656,7 +657,11 @@ TEST_F(FullSizeOnlyStreamTest, ListAndMenuTellThePictureItPlaysAndThePreviewDial
     ASSERT_TRUE(row);
     auto* icon = row->findChild<QObject*>(QStringLiteral("streamIcon"));
     ASSERT_TRUE(icon);
-    EXPECT_EQ(icon->property("color").value<QColor>(), QColor("#4caf50")) << "green: the video plays";
+    // A busy machine may stall the picture past the link's limit meanwhile: the link drops and
+    // comes back, and the row follows it.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return icon->property("color").value<QColor>() == QColor("#4caf50") && playing(); }, 60000))
+        << "green: the video plays";
     EXPECT_EQ(icon->property("toolTipText").toString(), "Video is playing");
     EXPECT_EQ(text(row, "streamAddress"), QStringLiteral("127.0.0.1:%1/test").arg(camera.port()));
     EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_full_size_only_stream").isEmpty());
@@ -670,7 +675,9 @@ TEST_F(FullSizeOnlyStreamTest, ListAndMenuTellThePictureItPlaysAndThePreviewDial
     QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, 1));
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->property("text").toString(), "West: Main");
-    EXPECT_TRUE(entry->property("font").value<QFont>().bold()) << "bold: the video plays";
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return entry->property("font").value<QFont>().bold() && playing(); }, 60000))
+        << "bold: the video plays";
     EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "cameras_menu_full_size_only").isEmpty());
 
     // A provider that dialled its empty address would log its failed connection every second.

@@ -4,11 +4,14 @@
 #include "ScreenGrab.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QGeoCoordinate>
 #include <QPointer>
 #include <QQmlListReference>
+#include <QQuickItem>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 
@@ -97,11 +100,20 @@ TEST_F(MapWidgetScreensTest, RestoreButtonByTheNumberOfSavedViews)
     QQuickItem* near = find("nearButton");
     ASSERT_TRUE(near && near->isVisible());
 
-    // None: only the message, which fades out.
+    // None: only the message, which shows, stays 1.5 s and fades out. Its fades are watched as
+    // they run: a busy machine may draw few of their steps.
+    QQuickItem* message = find("statusMessage");
+    ASSERT_TRUE(message);
+    qreal shownOpacity = 0;
+    QObject::connect(message, &QQuickItem::opacityChanged, message,
+                     [&] { shownOpacity = std::max(shownOpacity, message->opacity()); });
+    QElapsedTimer sinceClick;
+    sinceClick.start();
     click(near);
     EXPECT_EQ(status(), "No cached display settings");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return find("statusMessage")->opacity() > 0.5; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return find("statusMessage")->opacity() == 0.0; }, 8000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownOpacity > 0 && message->opacity() == 0.0; }, 10000))
+        << "shown up to " << shownOpacity;
+    EXPECT_GE(sinceClick.elapsed(), 1500) << "the message stays before it fades";
 
     // A right click opens the menu: with no view only "Save new view", one row high.
     click(near, Qt::RightButton);
