@@ -10,10 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 #include <array>
+#include <ctime>
 #include <limits>
 #include <optional>
 #include <string>
@@ -179,16 +178,25 @@ const QByteArray& nestedReplacements()
     return bytes;
 }
 
-/// The shortest of a few runs of \a action, in seconds.
+/// The processor time this thread has taken, in seconds.
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+/// The shortest of a few runs of \a action, in seconds of this thread's processor time: the
+/// cost of the work, which the other programs of a busy machine do not lengthen as they lengthen
+/// the time it takes.
 template<typename Action>
 double shortestRun(Action&& action)
 {
     double shortest = std::numeric_limits<double>::max();
     for (int i = 0; i < 5; ++i) {
-        QElapsedTimer clock;
-        clock.start();
+        const double start = threadSeconds();
         action();
-        shortest = std::min(shortest, clock.nsecsElapsed() * 1e-9);
+        shortest = std::min(shortest, threadSeconds() - start);
     }
     return shortest;
 }
