@@ -278,15 +278,23 @@ Rectangle {
             tryCompare(root.page.probeSyncState, "sensitivity", SynchronizationState.WAIT_CONFIRM, 5000)
             wait(300)
 
+            // The refusal, not a late announcement of the first value, brings the old value back:
+            // on a busy machine that announcement may come first, or right after the refusal and
+            // replace its state before a look would see it, so the states are watched as they are
+            // announced.
+            var syncState = root.page.probeSyncState
+            var refused = false
+            var watchRefusal = function() {
+                if (Number(syncState.sensitivity) === SynchronizationState.NOT_PERMITTED)
+                    refused = true
+            }
+            syncState.sensitivityChanged.connect(watchRefusal)
             testDevices.forbidNext("radar/set_sensitivity")
             box.currentIndex = 3
             box.activated(3)
             compare(box.currentIndex, 3, "the picked value shows at once")
-            // The refusal, not a late announcement of the first value, brings the old value back:
-            // on a busy machine that announcement may come first.
-            tryVerify(function() {
-                return Number(root.page.probeSyncState.sensitivity) === SynchronizationState.NOT_PERMITTED
-            }, 10000)
+            tryVerify(function() { return refused }, 10000, "the refusal's state was announced")
+            syncState.sensitivityChanged.disconnect(watchRefusal)
             tryCompare(box, "currentIndex", 1, 10000)
             verify(item("sensitivitySync").shown)
             var dialog = item("operationResultDialog")
