@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+
+#include <ctime>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonParseError>
@@ -687,16 +689,24 @@ Written chainOfReplacements(int depth)
     return written;
 }
 
-/// The shortest of \a runs times of \a action, in microseconds.
+/// The processor time this thread has taken, in microseconds.
+qint64 threadMicroseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
+/// The shortest of \a runs times of \a action, in microseconds of this thread's processor time:
+/// the cost of the work, which the other programs of a busy machine do not lengthen.
 template<typename Action>
 qint64 shortestRun(int runs, Action&& action)
 {
     qint64 shortest = std::numeric_limits<qint64>::max();
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 start = threadMicroseconds();
         action();
-        shortest = std::min(shortest, clock.nsecsElapsed() / 1000);
+        shortest = std::min(shortest, threadMicroseconds() - start);
     }
     return shortest;
 }
