@@ -6,13 +6,14 @@
 #include <json/JsonParser>
 #include <json/JsonUtilities>
 
+#include "ThreadClock.h"
+
 #include <QObject>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <ctime>
 #include <limits>
 #include <optional>
 #include <string>
@@ -178,36 +179,16 @@ const QByteArray& nestedReplacements()
     return bytes;
 }
 
-/// The processor time this thread has taken, in seconds.
-double threadSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-/// The shortest of a few runs of \a action, in seconds of this thread's processor time: the
-/// cost of the work, which the other programs of a busy machine do not lengthen as they lengthen
-/// the time it takes.
-template<typename Action>
-double shortestRun(Action&& action)
-{
-    double shortest = std::numeric_limits<double>::max();
-    for (int i = 0; i < 5; ++i) {
-        const double start = threadSeconds();
-        action();
-        shortest = std::min(shortest, threadSeconds() - start);
-    }
-    return shortest;
-}
-
 void ReadNestedReplacements(benchmark::State& state)
 {
     const QByteArray& bytes = nestedReplacements();
     // However deep the replaced members, the reading stays within a few times the parser's own
-    // time: one pass over the text, then the parser.
-    const double reader = shortestRun([&bytes] { benchmark::DoNotOptimize(json::fromByteArray(bytes).size()); });
-    const double parser = shortestRun([&bytes] { benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes).isNull()); });
+    // time: one pass over the text, then the parser. Timed in this thread's processor time, which
+    // the other programs of a busy machine do not lengthen.
+    const auto read = [&bytes] { benchmark::DoNotOptimize(json::fromByteArray(bytes).size()); };
+    const auto parse = [&bytes] { benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes).isNull()); };
+    const double reader = 1e-6 * double(zelttest::shortestThreadRun(5, read));
+    const double parser = 1e-6 * double(zelttest::shortestThreadRun(5, parse));
     if (reader > 5 * parser) {
         const std::string ratio = std::to_string(reader / parser);
         state.SkipWithError(("reading took " + ratio + " times the parser's own time").c_str());

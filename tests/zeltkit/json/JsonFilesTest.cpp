@@ -3,11 +3,11 @@
 #include <json/JsonUtilities>
 
 #include "TestSupport.h"
+#include "ThreadClock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 
-#include <ctime>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonParseError>
@@ -677,6 +677,8 @@ QByteArray nestedReplacements(int depth, int size = 0)
     return open + '"' + QByteArray(padding, 'p') + '"' + close;
 }
 
+using zelttest::shortestThreadRun;
+
 /// {"a":"x","n":{"a":"x","n":…{"a":"x","a":<depth-1>}…,"a":1},"a":0}: a replaced member at every
 /// level, and what the last member of each name makes of it.
 Written chainOfReplacements(int depth)
@@ -687,28 +689,6 @@ Written chainOfReplacements(int depth)
         written.value = QJsonObject {{"a", i}, {"n", written.value}};
     }
     return written;
-}
-
-/// The processor time this thread has taken, in microseconds.
-qint64 threadMicroseconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
-
-/// The shortest of \a runs times of \a action, in microseconds of this thread's processor time:
-/// the cost of the work, which the other programs of a busy machine do not lengthen.
-template<typename Action>
-qint64 shortestRun(int runs, Action&& action)
-{
-    qint64 shortest = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < runs; ++i) {
-        const qint64 start = threadMicroseconds();
-        action();
-        shortest = std::min(shortest, threadMicroseconds() - start);
-    }
-    return shortest;
 }
 
 } // namespace
@@ -731,9 +711,9 @@ TEST(JsonBytes, NestedReplacementsReadInOnePass)
     // every level above it): it now costs a few times the parser's own time.
     const QByteArray message = nestedReplacements(1000, 1024 * 1024);
     ASSERT_EQ(message.size(), 1024 * 1024);
-    const qint64 parser = shortestRun(3, [&message] { QJsonDocument::fromJson(message); });
+    const qint64 parser = shortestThreadRun(3, [&message] { QJsonDocument::fromJson(message); });
     QJsonObject read;
-    const qint64 reader = shortestRun(1, [&message, &read] { read = json::fromByteArray(message); });
+    const qint64 reader = shortestThreadRun(1, [&message, &read] { read = json::fromByteArray(message); });
     EXPECT_EQ(read, (QJsonObject {{"a", 0}}));
     EXPECT_LT(reader, 20 * parser + 200000) << "us, against " << parser << " us for the parser alone";
 }
@@ -835,8 +815,8 @@ TEST(JsonBytes, LargeTextsOfNamesSpeltTwiceLeaveNothingBehind)
         qint64 parserTime = std::numeric_limits<qint64>::max();
         qint64 readerTime = parserTime;
         for (int turn = 0; turn < 9; ++turn) {
-            parserTime = std::min(parserTime, shortestRun(1, [&text] { QJsonDocument::fromJson(text); }));
-            readerTime = std::min(readerTime, shortestRun(1, [&text] { json::fromByteArray(text); }));
+            parserTime = std::min(parserTime, shortestThreadRun(1, [&text] { QJsonDocument::fromJson(text); }));
+            readerTime = std::min(readerTime, shortestThreadRun(1, [&text] { json::fromByteArray(text); }));
         }
         EXPECT_LT(readerTime, 3 * parserTime + 2000)
             << c.what << ": us, against " << parserTime << " us for the parser alone";
