@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonParseError>

@@ -105,8 +105,9 @@ TEST_F(MapWidgetScreensTest, RestoreButtonByTheNumberOfSavedViews)
     QQuickItem* message = find("statusMessage");
     ASSERT_TRUE(message);
     qreal shownOpacity = 0;
-    QObject::connect(message, &QQuickItem::opacityChanged, message,
-                     [&] { shownOpacity = std::max(shownOpacity, message->opacity()); });
+    const QMetaObject::Connection watch = QObject::connect(message, &QQuickItem::opacityChanged, message, [&] {
+        shownOpacity = std::max(shownOpacity, message->opacity());
+    });
     QElapsedTimer sinceClick;
     sinceClick.start();
     click(near);
@@ -114,6 +115,8 @@ TEST_F(MapWidgetScreensTest, RestoreButtonByTheNumberOfSavedViews)
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownOpacity > 0 && message->opacity() == 0.0; }, 10000))
         << "shown up to " << shownOpacity;
     EXPECT_GE(sinceClick.elapsed(), 1500) << "the message stays before it fades";
+    // The watch writes to this test's locals: it must not outlive them.
+    QObject::disconnect(watch);
 
     // A right click opens the menu: with no view only "Save new view", one row high.
     click(near, Qt::RightButton);
