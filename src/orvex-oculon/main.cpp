@@ -249,7 +249,7 @@ int main(int argc, char* argv[])
     APPKIT_LOG(SeverityLevel::Info) << versionLine;
     QLoggingCategory::setFilterRules(QStringLiteral("qt.qml.connections=false"));
 
-    appkit::QtMemoryAppSentinel sentinel(QStringLiteral("orvex-oculon"));
+    appkit::QtMemoryAppSentinel sentinel(QStringLiteral("orvex-oculon"), QString::fromLatin1(appkit::cacheDirectory));
     if (!sentinel.tryToLock()) {
         if (sentinel.heldByAnotherInstance()) {
             APPKIT_LOG(SeverityLevel::Info) << titleText << " already running. Exit.";

@@ -6,62 +6,98 @@
 #include <QDir>
 #include <QFile>
 #include <QSystemSemaphore>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <memory>
 
+#include <signal.h>
+#include <sys/ipc.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 class QtMemoryAppSentinelTest : public ::testing::Test
 {
 protected:
-    // A key of this test run alone, so that no other instance or test interferes.
+    std::unique_ptr<appkit::QtMemoryAppSentinel> guard() const
+    {
+        return std::make_unique<appkit::QtMemoryAppSentinel>(m_key, m_lockDirectory.path());
+    }
+
+    // A key and a lock folder of this test run alone, so that no other instance or test interferes.
     const QString m_key = QStringLiteral("oculon-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QTemporaryDir m_lockDirectory;
 };
 
 TEST_F(QtMemoryAppSentinelTest, OnlyOneGuardHoldsTheKeyUntilItIsDestroyed)
 {
-    auto first = std::make_unique<appkit::QtMemoryAppSentinel>(m_key);
+    auto first = guard();
     ASSERT_TRUE(first->tryToLock());
 
-    appkit::QtMemoryAppSentinel second(m_key);
-    EXPECT_FALSE(second.tryToLock());
-    EXPECT_TRUE(second.heldByAnotherInstance());
+    const auto second = guard();
+    EXPECT_FALSE(second->tryToLock());
+    EXPECT_TRUE(second->heldByAnotherInstance());
 
     first.reset();
-    EXPECT_TRUE(second.tryToLock());
-    EXPECT_FALSE(second.heldByAnotherInstance());
+    EXPECT_TRUE(second->tryToLock()) << second->errorString().toStdString();
+    EXPECT_FALSE(second->heldByAnotherInstance());
 }
 
 TEST_F(QtMemoryAppSentinelTest, AFailedLockLeavesTheHolderUndisturbed)
 {
-    appkit::QtMemoryAppSentinel first(m_key);
-    ASSERT_TRUE(first.tryToLock());
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        appkit::QtMemoryAppSentinel other(m_key);
-        EXPECT_FALSE(other.tryToLock());
-    }
-    // The failed guards' construction and destruction did not free the holder's segment.
-    appkit::QtMemoryAppSentinel late(m_key);
-    EXPECT_FALSE(late.tryToLock());
-    EXPECT_TRUE(late.heldByAnotherInstance());
+    const auto first = guard();
+    ASSERT_TRUE(first->tryToLock());
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_FALSE(guard()->tryToLock());
+    // The failed guards' construction and destruction did not free the holder's segment or lock.
+    const auto late = guard();
+    EXPECT_FALSE(late->tryToLock());
+    EXPECT_TRUE(late->heldByAnotherInstance());
 }
 
 namespace {
 
-/// The file whose inode names the guard's segment of \a key: Qt keeps it in the temporary folder,
-/// under the segment's name reduced to its letters and followed by the name's SHA-1.
-QString segmentKeyFile(const QString& key)
+/// The file whose inode names Qt's object \a name of the kind \a prefix: Qt keeps it in the
+/// temporary folder, under the name reduced to its letters and followed by the name's SHA-1.
+QString keyFile(const char* prefix, const QString& name)
 {
-    const QString name = key + QStringLiteral("_mem");
     QString letters;
     for (const QChar ch : name) {
         if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'))
             letters += ch;
     }
-    return QDir::tempPath() + QStringLiteral("/qipc_sharedmemory_") + letters
+    return QDir::tempPath() + QLatin1Char('/') + QLatin1String(prefix) + letters
         + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+/// The file whose inode names the guard's segment of \a key.
+QString segmentKeyFile(const QString& key)
+{
+    return keyFile("qipc_sharedmemory_", key + QStringLiteral("_mem"));
+}
+
+/// The file whose inode names the guard's semaphore of \a key.
+QString semaphoreKeyFile(const QString& key)
+{
+    return keyFile("qipc_systemsem_", key + QStringLiteral("_sem"));
+}
+
+/// The System V key that Qt derives from the key file \a file, or -1 without the file.
+key_t systemKey(const QString& file)
+{
+    return ::ftok(QFile::encodeName(file).constData(), 'Q');
+}
+
+bool segmentExists(key_t key)
+{
+    return key != -1 && ::shmget(key, 0, 0) != -1;
+}
+
+bool semaphoreExists(key_t key)
+{
+    return key != -1 && ::semget(key, 0, 0) != -1;
 }
 
 } // namespace
@@ -81,7 +117,7 @@ TEST_F(QtMemoryAppSentinelTest, AGuardWhoseKeyFileWasAwayAtItsConstructionStillT
         const pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
-            auto* guard = new appkit::QtMemoryAppSentinel(m_key);
+            auto* guard = new appkit::QtMemoryAppSentinel(m_key, m_lockDirectory.path());
             const char lockedByChild = guard->tryToLock() ? 'y' : 'n';
             (void)!write(locked[1], &lockedByChild, 1);
             if (holderLives) {
@@ -100,7 +136,7 @@ TEST_F(QtMemoryAppSentinelTest, AGuardWhoseKeyFileWasAwayAtItsConstructionStillT
         // removed and made again in between.
         const QString away = keyFile + QStringLiteral(".away");
         ASSERT_TRUE(QFile::rename(keyFile, away));
-        auto guard = std::make_unique<appkit::QtMemoryAppSentinel>(m_key);
+        auto guard = this->guard();
         ASSERT_TRUE(QFile::rename(away, keyFile));
         if (holderLives) {
             EXPECT_FALSE(guard->tryToLock());
@@ -120,8 +156,93 @@ TEST_F(QtMemoryAppSentinelTest, AGuardWhoseKeyFileWasAwayAtItsConstructionStillT
             ASSERT_EQ(waitpid(child, &status, 0), child);
         }
         guard.reset();
-        appkit::QtMemoryAppSentinel next(m_key);
-        EXPECT_TRUE(next.tryToLock());
+        EXPECT_TRUE(this->guard()->tryToLock());
+        for (const int fd : {locked[0], locked[1], letGo[0], letGo[1]})
+            close(fd);
+    }
+}
+
+// An instance A in another process holds the guard while the next start B tries it: A lives or is
+// killed with SIGKILL, and the key files that name Qt's segment and semaphore stay or are removed
+// meanwhile, as a cleaner of the temporary folder does. B must be refused exactly while A lives.
+TEST_F(QtMemoryAppSentinelTest, ASecondStartIsRefusedWhileTheFirstLivesWhateverHappenedToItsKeyFiles)
+{
+    struct Case
+    {
+        const char* name;
+        bool keyFilesRemoved;
+        bool killed;
+    };
+    for (const Case& row :
+         {Case {"live instance", false, false}, Case {"live instance, key files removed", true, false},
+          Case {"killed instance", false, true}, Case {"killed instance, key files removed", true, true}}) {
+        SCOPED_TRACE(row.name);
+        // Made here, so that this process removes it: a killed process leaves what it made.
+        auto semaphore = std::make_unique<QSystemSemaphore>(m_key + QStringLiteral("_sem"), 1, QSystemSemaphore::Open);
+        int locked[2];
+        int letGo[2];
+        ASSERT_EQ(pipe(locked), 0);
+        ASSERT_EQ(pipe(letGo), 0);
+        const pid_t first = fork();
+        ASSERT_NE(first, -1);
+        if (first == 0) {
+            auto held = guard();
+            const char lockedByChild = held->tryToLock() ? 'y' : 'n';
+            (void)!write(locked[1], &lockedByChild, 1);
+            char go = 0;
+            (void)!read(letGo[0], &go, 1);
+            held.reset();
+            _exit(0);
+        }
+        char lockedByFirst = 0;
+        ASSERT_EQ(read(locked[0], &lockedByFirst, 1), 1);
+        ASSERT_EQ(lockedByFirst, 'y');
+        const key_t firstSegment = systemKey(segmentKeyFile(m_key));
+        const key_t firstSemaphore = systemKey(semaphoreKeyFile(m_key));
+        ASSERT_TRUE(segmentExists(firstSegment));
+        ASSERT_TRUE(semaphoreExists(firstSemaphore));
+
+        // Moved away rather than deleted, so that the files made again cannot take the same inodes
+        // and with them the old names, as a file system may give them when they are free.
+        const QString removed = QStringLiteral(".removed");
+        if (row.keyFilesRemoved) {
+            ASSERT_TRUE(QFile::rename(segmentKeyFile(m_key), segmentKeyFile(m_key) + removed));
+            ASSERT_TRUE(QFile::rename(semaphoreKeyFile(m_key), semaphoreKeyFile(m_key) + removed));
+        }
+        int status = 0;
+        if (row.killed) {
+            ASSERT_EQ(kill(first, SIGKILL), 0);
+            ASSERT_EQ(waitpid(first, &status, 0), first);
+        }
+
+        auto second = guard();
+        if (row.killed) {
+            EXPECT_TRUE(second->tryToLock()) << second->errorString().toStdString();
+            EXPECT_FALSE(second->heldByAnotherInstance());
+        } else {
+            EXPECT_FALSE(second->tryToLock());
+            EXPECT_TRUE(second->heldByAnotherInstance()) << second->errorString().toStdString();
+            // Once the first instance ends in order, a start takes the guard.
+            (void)!write(letGo[1], "g", 1);
+            ASSERT_EQ(waitpid(first, &status, 0), first);
+            EXPECT_TRUE(guard()->tryToLock());
+        }
+        second.reset();
+        semaphore.reset();
+
+        // The guards leave no segment or semaphore, under the old names or the new ones, with one
+        // exception: a killed holder's segment whose key file was removed can no longer be named by
+        // anyone, so this test removes it.
+        const key_t segment = systemKey(segmentKeyFile(m_key));
+        const key_t newSemaphore = systemKey(semaphoreKeyFile(m_key));
+        EXPECT_FALSE(segmentExists(segment));
+        EXPECT_FALSE(semaphoreExists(newSemaphore));
+        EXPECT_FALSE(semaphoreExists(firstSemaphore));
+        EXPECT_EQ(segmentExists(firstSegment), row.keyFilesRemoved && row.killed);
+        if (segmentExists(firstSegment))
+            ::shmctl(::shmget(firstSegment, 0, 0), IPC_RMID, nullptr);
+        QFile::remove(segmentKeyFile(m_key) + removed);
+        QFile::remove(semaphoreKeyFile(m_key) + removed);
         for (const int fd : {locked[0], locked[1], letGo[0], letGo[1]})
             close(fd);
     }
