@@ -216,14 +216,19 @@ void BaseTrackObjectsProviderImpl::processRemove(const QJsonObject& object, bool
 
 bool BaseTrackObjectsProviderImpl::keepsAlarms(const TrackObject& track) const
 {
-    if (!track.origin.alarmEvents.isEmpty())
-        return true;
+    const bool alarmed = !track.origin.alarmEvents.isEmpty();
+    // Without a journal to ask, the track's own events are all there is to go by.
+    if (!m_alarmRowsCheck)
+        return alarmed;
     // Without a unique part the identity is only the device's number of a target, which the
-    // device gives again to later targets: rows of it may be another target's. Rows this very
-    // object raised came from its own events, which it keeps, so those are already counted.
-    if (track.origin.id.unique.isEmpty())
+    // device gives again to later targets: rows of it may be another target's, so a target that
+    // raised no alarm of its own is not kept for them.
+    if (track.origin.id.unique.isEmpty() && !alarmed)
         return false;
-    return m_alarmRowsCheck && m_alarmRowsCheck(track.origin.id);
+    // Only the journal's rows ever take a cached track out again (the trimmer takes the track with
+    // its identity's oldest row), so a track is cached only while a row names it. A live target
+    // whose rows were trimmed keeps its events while it is live, but no longer goes to the cache.
+    return m_alarmRowsCheck(track.origin.id);
 }
 
 int BaseTrackObjectsProviderImpl::moveToCache(int index)

@@ -18,8 +18,8 @@ namespace oculon {
 
 using DeviceUnitInfoProviderPtr = gsl::not_null<const orvexcore::DeviceUnitInfoProvider*>;
 
-/// The in-memory track list: merges track messages by identity, caches removed tracks that carry
-/// alarm events or have rows in the alarm journal, holds selection, camera and priority flags, and
+/// The in-memory track list: merges track messages by identity, caches removed tracks that have
+/// rows in the alarm journal, holds selection, camera and priority flags, and
 /// announces every change with the exact roles that changed. Objects are only ever appended; every
 /// lookup takes the first match from the front.
 class BaseTrackObjectsProviderImpl : public TrackObjectsProvider
@@ -51,9 +51,10 @@ protected:
     void processTracks(const orvexcore::DeviceID& deviceId, const QList<orvexcore::Track>& tracks);
     /// Applies one removal message; throws the kit's JSON exceptions before changing anything.
     void processRemove(const QJsonObject& object, bool cacheObject);
-    /// A track that leaves keeps its place as a cached track when it carries alarm events or, with
-    /// a unique part, the journal keeps rows of its identity, so that what the operator was
-    /// alarmed about can still be shown.
+    /// A track that leaves keeps its place as a cached track while the journal keeps rows of its
+    /// identity (without a unique part, only when it also carries alarm events of its own; without
+    /// a journal, when it carries alarm events), so that what the operator was alarmed about can
+    /// still be shown.
     bool keepsAlarms(const TrackObject& track) const;
     /// Marks the live object at \a index cached and unselected, and announces it; a cached object
     /// of the same identity is removed first. Returns the object's position afterwards.

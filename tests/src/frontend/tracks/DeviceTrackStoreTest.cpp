@@ -19,10 +19,13 @@
 #include <json/JsonUtilities>
 
 #include <QJsonArray>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace zelttest {
 
@@ -636,5 +639,125 @@ INSTANTIATE_TEST_SUITE_P(
         // The trim that the live target's own insertion starts takes it.
         LiveTwinCase {"OnTheLiveTargetsOwnInsertion", 1, 0}),
     [](const ::testing::TestParamInfo<LiveTwinCase>& info) { return std::string(info.param.name); });
+
+/// A device that numbers its targets upward: each raises an alarm and stays live while the
+/// journal's maximum plus two newer alarmed targets arrive, so that the trim takes its row while it
+/// is live; then it leaves. Whatever the maximum, the store keeps a cached target only while a row
+/// names its identity, and a live one keeps what it got.
+struct UpwardNumbersCase
+{
+    const char* name;
+    int alarmMaxCount;
+    QString unique;
+    /// 0: every target has a number of its own; otherwise the numbers 1 to this come round again.
+    int numbers;
+};
+
+std::ostream& operator<<(std::ostream& out, const UpwardNumbersCase& upward)
+{
+    return out << upward.name;
+}
+
+class UpwardNumbersTest : public WiredJournalTest, public ::testing::WithParamInterface<UpwardNumbersCase>
+{
+protected:
+    void SetUp() override
+    {
+        DeviceTrackStoreTest::SetUp();
+        wireJournal(GetParam().alarmMaxCount);
+    }
+
+    /// Clear of the markers that sync() pushes.
+    orvexcore::TrackId id(int target)
+    {
+        const int number = GetParam().numbers > 0 ? target % GetParam().numbers : target;
+        const QString unique = GetParam().unique.isEmpty() ? QString() : GetParam().unique + QString::number(target);
+        return makeTrack(10000 + number, unique, "r1", first).id;
+    }
+
+    void leave(int target) { services[0]->device->push(removeMessage({id(target)})); }
+
+    /// As sync(), but handles the messages as they come rather than in steps of ten milliseconds:
+    /// the targets' points make megabytes.
+    void syncPromptly()
+    {
+        const orvexcore::TrackId markerId = makeTrack(1000 + marker++, "m", "r1", first).id;
+        services[0]->pushTracks({makeTrack(markerId.source, "m", "r1", first)});
+        // The link's pings wake the loop at least every few seconds.
+        const QDeadlineTimer deadline(60000);
+        while (!provider().index(markerId) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const std::optional<int> found = provider().index(markerId);
+        ASSERT_TRUE(found.has_value()) << "the marker did not come";
+        provider().removeTrack(*found);
+        recorder->take();
+    }
+};
+
+TEST_P(UpwardNumbersTest, CachedTargetsAreThoseTheJournalNamesAndLiveOnesKeepTheirPoints)
+{
+    const int targets = 3000;
+    const int points = 50;
+    const int window = GetParam().alarmMaxCount + 2;
+    for (int target = 0; target < targets; ++target) {
+        orvexcore::Track track = makeTrack(0, QString(), "r1", first, 0, points, 1);
+        track.id = id(target);
+        services[0]->pushTracks({track});
+        if (target >= window)
+            leave(target - window);
+        // The fake service answers the link's pings on this thread: a few messages at a time.
+        if (target % 50 == 49)
+            syncPromptly();
+    }
+    syncPromptly();
+
+    // The targets still live were trimmed or not: either way each holds its points and event.
+    int live = 0;
+    for (int i = 0; i < provider().count(); ++i) {
+        const TrackObject& object = provider().track(i);
+        if (object.cached)
+            continue;
+        ++live;
+        EXPECT_EQ(object.origin.points.size(), points) << "live target " << object.origin.id.source;
+        EXPECT_EQ(object.origin.alarmEvents.size(), 1) << "live target " << object.origin.id.source;
+    }
+    // With a unique part a trim takes the live target of its identity too.
+    if (GetParam().unique.isEmpty())
+        EXPECT_EQ(live, std::min(window, GetParam().numbers > 0 ? GetParam().numbers : window));
+
+    for (int target = std::max(0, targets - window); target < targets; ++target)
+        leave(target);
+    syncPromptly();
+
+    std::map<orvexcore::TrackId, int> rows;
+    for (int i = 0; i < journal->count(); ++i)
+        ++rows[journal->alarm(i).trackId];
+    std::map<orvexcore::TrackId, int> cached;
+    int cachedPoints = 0;
+    int unnamed = 0;
+    for (int i = 0; i < provider().count(); ++i) {
+        const TrackObject& object = provider().track(i);
+        EXPECT_TRUE(object.cached) << "every target left";
+        ++cached[object.origin.id];
+        cachedPoints += object.origin.points.size();
+        unnamed += rows.count(object.origin.id) == 0;
+    }
+    EXPECT_EQ(unnamed, 0) << provider().count() << " cached objects with " << cachedPoints << " points, " << unnamed
+                          << " of them named by no row";
+    for (const auto& [identity, objects] : cached)
+        EXPECT_EQ(objects, 1) << "cached objects of number " << identity.source;
+    EXPECT_LE(provider().count(), std::max(GetParam().alarmMaxCount, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maxima, UpwardNumbersTest,
+    ::testing::Values(UpwardNumbersCase {"NoRowsKept", 0, QString(), 0}, UpwardNumbersCase {"OneRow", 1, QString(), 0},
+                      UpwardNumbersCase {"TwoRows", 2, QString(), 0}, UpwardNumbersCase {"TenRows", 10, QString(), 0},
+                      UpwardNumbersCase {"TheDefaultThousand", 1000, QString(), 0},
+                      // With a unique part every object of a trimmed identity goes, live or not.
+                      UpwardNumbersCase {"TenRowsWithUniqueParts", 10, QStringLiteral("u"), 0},
+                      // Numbers that come round again replace their cached twins.
+                      UpwardNumbersCase {"TenRowsOfFiftyReusedNumbers", 10, QString(), 50}),
+    [](const ::testing::TestParamInfo<UpwardNumbersCase>& info) { return std::string(info.param.name); });
 
 } // namespace zelttest
