@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <QVector>
 
-#include <vector>
+#include <algorithm>
 
 namespace oculon {
 
@@ -104,32 +104,40 @@ std::pair<int, int> passwordSpan(const QString& url)
     return {colon + 1, at};
 }
 
-/// Where \a edited holds, as the password of one of its readings, nothing but mask characters:
-/// the mask of a stored password, kept as it was or with characters deleted or added, wherever
-/// the edit moved it. The user name may have been replaced by a host: "[fe80::2]:****@main", an
-/// address whose masked port and path are kept, reads its password after the bracketed address.
-/// {-1, -1} when there is no such password.
-std::pair<int, int> maskedPasswordSpan(const QString& edited)
+/// Of a change that runs on before the stars, where the part of the typed text \a edited
+/// [begin, end) that went before them ends: after its last colon (the stars follow a colon), or at
+/// \a end when it holds none; before any stars there. A user renamed and stars deleted or added
+/// in one visit of the field make one change, which the colon after the user splits (a user name
+/// holds none); characters typed after that colon went into the password.
+int typedBeforeStars(const QString& edited, int begin, int end)
 {
-    const UserInfo info = userInfo(edited);
-    if (info.ends.isEmpty())
-        return {-1, -1};
-    std::vector<int> colons {edited.indexOf(QLatin1Char(':'), info.start)};
-    if (info.start < edited.size() && edited.at(info.start) == QLatin1Char('[')) {
-        const int close = edited.indexOf(QLatin1Char(']'), info.start);
-        if (close >= 0 && close + 1 < edited.size() && edited.at(close + 1) == QLatin1Char(':'))
-            colons.push_back(close + 1);
+    int at = end;
+    for (int i = end; i > begin; --i) {
+        if (edited.at(i - 1) == QLatin1Char(':')) {
+            at = i;
+            break;
+        }
     }
-    for (const int colon : colons) {
-        if (colon < 0)
-            continue;
-        int end = colon + 1;
-        while (end < edited.size() && edited.at(end) == QLatin1Char('*'))
-            ++end;
-        if (end > colon + 1 && info.ends.contains(end))
-            return {colon + 1, end};
+    while (at > begin && edited.at(at - 1) == QLatin1Char('*'))
+        --at;
+    return at;
+}
+
+/// Of a change that runs on after the stars, where the part of the typed text \a edited
+/// [begin, end) that goes after them starts: at its first '@', the character that comes after the
+/// stars in the masked text, or at \a begin when it holds none; after any stars there.
+int typedAfterStars(const QString& edited, int begin, int end)
+{
+    int at = begin;
+    for (int i = begin; i < end; ++i) {
+        if (edited.at(i) == QLatin1Char('@')) {
+            at = i;
+            break;
+        }
     }
-    return {-1, -1};
+    while (at < end && edited.at(at) == QLatin1Char('*'))
+        ++at;
+    return at;
 }
 
 } // namespace
@@ -327,17 +335,50 @@ QString CameraStreamQml::shortUrl(const QString& url)
 
 QString CameraStreamQml::unmaskedEdit(const QString& stored, const QString& edited)
 {
-    if (edited == hideUrlPassword(stored))
-        return stored;
-    const auto [storedFrom, storedTo] = passwordSpan(stored);
-    if (storedFrom < 0)
-        return edited;
-    const auto [from, to] = maskedPasswordSpan(edited);
+    const auto [from, to] = passwordSpan(stored);
     if (from < 0)
         return edited;
-    QString result = edited;
-    result.replace(from, to - from, stored.mid(storedFrom, storedTo - storedFrom));
-    return result;
+    const QString masked = hideUrlPassword(stored);
+    // The field held the masked text, and what the operator changed lies between the beginning
+    // and the end the two texts share. The edit is mapped back through the mask by that change:
+    // the edited text is not read again as an address, since what it then takes for the password
+    // depends on what was typed as host, port or path, and the stars might not be found.
+    const int shorter = int(std::min(masked.size(), edited.size()));
+    int begin = 0;
+    while (begin < shorter && masked.at(begin) == edited.at(begin))
+        ++begin;
+    int common = 0;
+    while (common < shorter - begin && masked.at(masked.size() - 1 - common) == edited.at(edited.size() - 1 - common))
+        ++common;
+    const int changedEnd = int(masked.size()) - common; // masked [begin, changedEnd) ...
+    const int typedEnd = int(edited.size()) - common; // ... became edited [begin, typedEnd)
+    const int shift = typedEnd - changedEnd;
+
+    // Where the stars stand in the edited text: [starsFrom, starsTo).
+    int starsFrom = from;
+    int starsTo = to;
+    if (changedEnd < from) {
+        starsFrom += shift;
+        starsTo += shift;
+    } else if (begin <= to) {
+        // The change reaches the stars, or begins or ends right at them: what was typed there was
+        // typed into the password. Of a change that runs on before the stars, what was typed up
+        // to its last colon went before them, and of one that runs on after them, what was typed
+        // from its first '@' on went after them.
+        starsTo = changedEnd <= to ? to + shift : typedAfterStars(edited, begin, typedEnd);
+        if (begin < from)
+            starsFrom = typedBeforeStars(edited, begin, std::min(typedEnd, starsTo));
+        starsTo = std::max(starsTo, starsFrom);
+    }
+    // Stars alone, as many as the mask had or fewer or more, stand for the stored password. What
+    // the operator typed among them is a new password, the stars left around it dropped, as a
+    // masked password field takes typing; no star at all is an empty password.
+    const QString run = edited.mid(starsFrom, starsTo - starsFrom);
+    QString password = run;
+    password.remove(QLatin1Char('*'));
+    if (password.isEmpty() && !run.isEmpty())
+        password = stored.mid(from, to - from);
+    return edited.left(starsFrom) + password + edited.mid(starsTo);
 }
 
 } // namespace oculon

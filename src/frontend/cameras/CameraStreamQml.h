@@ -54,9 +54,9 @@ public:
     Q_INVOKABLE void switchToOnline();
     Q_INVOKABLE void switchToOffline();
 
-    /// Stores what the stream page's fields hold without ever storing mask characters: a field
-    /// equal to the masked form of the stored address changes nothing, and an address whose
-    /// password is only '*' (as many as the mask had, or fewer or more) keeps the stored password.
+    /// Stores what the stream page's fields hold without ever storing mask characters: each
+    /// address field, which started from the masked form of the stored address, is mapped back
+    /// through the mask by what the operator changed (see unmaskedEdit).
     Q_INVOKABLE void applyEdits(const QString& name, const QString& fullSizeUrl, const QString& previewUrl);
 
     /// \a url with every character that any reading of it takes for the password replaced by '*'.
@@ -64,7 +64,11 @@ public:
     /// Host, port and path of \a url without scheme, user information or trailing slash; none of
     /// what hideUrlPassword masks.
     static QString shortUrl(const QString& url);
-    /// What to store for the edited text \a edited of the stored address \a stored (see applyEdits).
+    /// What to store for \a edited, the masked form of the stored address \a stored as the
+    /// operator edited it. Everything the operator typed is stored as typed, and the rest as it
+    /// is stored, except for the stars of the mask: left alone, or only fewer or more of them,
+    /// they stand for the stored password; characters typed among them or right before or after
+    /// them are the new password, without the stars. A field left as shown stores \a stored.
     static QString unmaskedEdit(const QString& stored, const QString& edited);
 
 signals:

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <iterator>
 #include <map>
 #include <random>
 
@@ -115,7 +116,8 @@ TEST(CameraStreamQmlTest, EditsNeverStoreTheMask)
         {"IPv6 host, mask kept", "rtsp://admin:****@[fe80::2]:554/live", "rtsp://admin:p@ss@[fe80::2]:554/live"},
         {"e-mail user, scheme in capitals", "RTSP://op@cam.local:**@10.0.0.5/live",
          "RTSP://op@cam.local:p@ss@10.0.0.5/live"},
-        {"stars and more typed", "rtsp://admin:****x@10.0.0.5/live", "rtsp://admin:****x@10.0.0.5/live"},
+        // Typed after the stars, as into a masked password field: the stars go, the typing stays.
+        {"a character typed after the stars", "rtsp://admin:****x@10.0.0.5/live", "rtsp://admin:x@10.0.0.5/live"},
         {"empty password", "rtsp://admin:@10.0.0.5/live", "rtsp://admin:@10.0.0.5/live"},
         {"no password any more", "rtsp://10.0.0.5/live", "rtsp://10.0.0.5/live"},
     };
@@ -177,24 +179,157 @@ TEST(CameraStreamQmlTest, AddressesReadMoreThanOneWay)
     }
 }
 
+/// An edit of the masked text is mapped back through the mask by what the operator changed. What
+/// the mask shows (user, host, port, path) is stored as the operator left it, whatever the mask
+/// covers and whatever was typed as host; stars alone, fewer or more, stand for the stored
+/// password; characters typed among the stars or right before or after them are the new
+/// password, the stars left around them dropped.
+TEST(CameraStreamQmlTest, EditsAreMappedBackThroughTheMask)
+{
+    struct Edit
+    {
+        const char* name;
+        QString edited;
+        QString saved;
+    };
+    struct Form
+    {
+        const char* name;
+        QString stored;
+        QString masked;
+        QString shortForm;
+        std::vector<Edit> edits;
+    };
+    const QString typedInto = "rtsp://admin:s3cr/t@x@10.0.0.5:554/live";
+    const std::vector<Form> forms {
+        // "cam.local" may be a user whose password is "554/live": port and path are masked.
+        {"'@' in the path after a named host",
+         "rtsp://viewer@cam.local:554/live@main",
+         "rtsp://viewer@cam.local:********@main",
+         "main",
+         {
+             {"host to an IPv6 literal", "rtsp://viewer@[fe80::2]:********@main",
+              "rtsp://viewer@[fe80::2]:554/live@main"},
+             {"host to an IPv4 literal", "rtsp://viewer@10.0.0.6:********@main",
+              "rtsp://viewer@10.0.0.6:554/live@main"},
+             {"host to an IPv6 literal, a star deleted", "rtsp://viewer@[fe80::2]:*******@main",
+              "rtsp://viewer@[fe80::2]:554/live@main"},
+             {"host to an IPv6 literal, a star added", "rtsp://viewer@[fe80::2]:*********@main",
+              "rtsp://viewer@[fe80::2]:554/live@main"},
+             {"user renamed", "rtsp://operator@cam.local:********@main", "rtsp://operator@cam.local:554/live@main"},
+             {"what follows the mask", "rtsp://viewer@cam.local:********@sub", "rtsp://viewer@cam.local:554/live@sub"},
+             {"port and path typed anew over the mask", "rtsp://viewer@cam.local:8554/live@main",
+              "rtsp://viewer@cam.local:8554/live@main"},
+         }},
+        {"'@' and ':' in the query of a named host",
+         "rtsp://cam.local/stream?start=10:30@utc",
+         "rtsp://cam.local/stream?start=10:**@utc",
+         "utc",
+         {
+             {"host to an IPv4 literal", "rtsp://10.0.0.6/stream?start=10:**@utc",
+              "rtsp://10.0.0.6/stream?start=10:30@utc"},
+             {"host to an IPv6 literal", "rtsp://[fe80::2]/stream?start=10:**@utc",
+              "rtsp://[fe80::2]/stream?start=10:30@utc"},
+             {"path", "rtsp://cam.local/live?start=10:**@utc", "rtsp://cam.local/live?start=10:30@utc"},
+             {"a star added, another host", "rtsp://[::1]:8554/stream?start=10:***@utc",
+              "rtsp://[::1]:8554/stream?start=10:30@utc"},
+         }},
+        {"'/' and '@' in the password",
+         typedInto,
+         "rtsp://admin:********@10.0.0.5:554/live",
+         "10.0.0.5:554/live",
+         {
+             {"three stars replaced by abc", "rtsp://admin:*****abc@10.0.0.5:554/live",
+              "rtsp://admin:abc@10.0.0.5:554/live"},
+             {"three stars within replaced by abc", "rtsp://admin:**abc***@10.0.0.5:554/live",
+              "rtsp://admin:abc@10.0.0.5:554/live"},
+             {"X typed after the stars", "rtsp://admin:********X@10.0.0.5:554/live",
+              "rtsp://admin:X@10.0.0.5:554/live"},
+             {"X typed before the stars", "rtsp://admin:X********@10.0.0.5:554/live",
+              "rtsp://admin:X@10.0.0.5:554/live"},
+             {"a colon typed before the stars goes into them", "rtsp://admin:x:********@10.0.0.5:554/live",
+              "rtsp://admin:x:@10.0.0.5:554/live"},
+             {"X typed among the stars", "rtsp://admin:****X****@10.0.0.5:554/live",
+              "rtsp://admin:X@10.0.0.5:554/live"},
+             {"a host pasted over five stars", "rtsp://admin:127.0.31.2***@10.0.0.5:554/live",
+              "rtsp://admin:127.0.31.2@10.0.0.5:554/live"},
+             {"stars typed among the characters", "rtsp://admin:**a*b**@10.0.0.5:554/live",
+              "rtsp://admin:ab@10.0.0.5:554/live"},
+             {"every star replaced", "rtsp://admin:new@10.0.0.5:554/live", "rtsp://admin:new@10.0.0.5:554/live"},
+             {"a star deleted", "rtsp://admin:*******@10.0.0.5:554/live", typedInto},
+             {"stars added", "rtsp://admin:**********@10.0.0.5:554/live", typedInto},
+             {"a single star left", "rtsp://admin:*@10.0.0.5:554/live", typedInto},
+             {"every star deleted", "rtsp://admin:@10.0.0.5:554/live", "rtsp://admin:@10.0.0.5:554/live"},
+             {"host to an IPv4 literal", "rtsp://admin:********@10.0.0.6:554/live",
+              "rtsp://admin:s3cr/t@x@10.0.0.6:554/live"},
+             {"host to an IPv6 literal", "rtsp://admin:********@[fe80::2]:554/live",
+              "rtsp://admin:s3cr/t@x@[fe80::2]:554/live"},
+             {"port", "rtsp://admin:********@10.0.0.5:8554/live", "rtsp://admin:s3cr/t@x@10.0.0.5:8554/live"},
+             {"path with '@' and ':'", "rtsp://admin:********@10.0.0.5:554/a@b:c",
+              "rtsp://admin:s3cr/t@x@10.0.0.5:554/a@b:c"},
+             // One field edit may hold more than one change: the stars keep their rule.
+             {"user renamed, a star added", "rtsp://root:*********@10.0.0.5:554/live",
+              "rtsp://root:s3cr/t@x@10.0.0.5:554/live"},
+             {"host changed, a star deleted", "rtsp://admin:*******@[fe80::2]:554/live",
+              "rtsp://admin:s3cr/t@x@[fe80::2]:554/live"},
+             {"host changed, characters typed among the stars", "rtsp://admin:**ab**@10.0.0.6:554/live",
+              "rtsp://admin:ab@10.0.0.6:554/live"},
+             {"address typed anew, the password left as stars", "rtsp://root:***@cam.example/main",
+              "rtsp://root:s3cr/t@x@cam.example/main"},
+             {"field cleared", "", ""},
+         }},
+        // The user's own star is no star of the mask.
+        {"a star in the user name",
+         "rtsp://op*1:pw@cam.local/live",
+         "rtsp://op*1:**@cam.local/live",
+         "cam.local/live",
+         {
+             {"scheme in capitals, a star added", "RTSP://op*1:***@cam.local/live", "RTSP://op*1:pw@cam.local/live"},
+             {"user and host changed", "rtsp://root:**@[fe80::2]/live", "rtsp://root:pw@[fe80::2]/live"},
+             {"user renamed, characters typed among the stars", "rtsp://root:x**@cam.local/live",
+              "rtsp://root:x@cam.local/live"},
+             {"user and host changed, characters typed among the stars", "rtsp://root:*x*@[fe80::2]/live",
+              "rtsp://root:x@[fe80::2]/live"},
+             {"a new password and host", "rtsp://op*1:new@10.0.0.6/live", "rtsp://op*1:new@10.0.0.6/live"},
+         }},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        EXPECT_EQ(CameraStreamQml::hideUrlPassword(form.stored), form.masked);
+        EXPECT_EQ(CameraStreamQml::shortUrl(form.stored), form.shortForm);
+        EXPECT_EQ(CameraStreamQml::unmaskedEdit(form.stored, form.masked), form.stored);
+        for (const Edit& edit : form.edits) {
+            SCOPED_TRACE(edit.name);
+            EXPECT_EQ(CameraStreamQml::unmaskedEdit(form.stored, edit.edited), edit.saved);
+        }
+    }
+}
+
 namespace {
+
+/// A part of a generated address and where it is written.
+struct Part
+{
+    const char* name;
+    int at;
+    int length;
+};
 
 /// A generated stream address and the parts it was made of.
 struct Generated
 {
     QString url;
+    const char* form = ""; ///< how the address opens
     QString password; ///< as written, empty when there is none
     int passwordAt = -1; ///< where it is written
-    int hostAt = 0; ///< where the host is written
-    QString host;
+    int userInfoAt = 0; ///< where a reading of the user information starts
+    std::vector<Part> parts; ///< scheme, user, host, port digits and path, those written
     QString shortForm; ///< expected short form; null when the table does not know it
 };
 
-/// Addresses of every form a stream page may hold, from a fixed seed: schemes in any case, user
-/// names (no ':') and passwords of printable ASCII, IPv4, IPv6 and named hosts, ports or none,
-/// no user, and an '@' in the path. A named host after a user gets no '@' in its path: then the
-/// host itself is what a reading takes for part of the password, and the table cannot tell
-/// where the operator would look for the host.
+/// Addresses of every form a stream page may hold, from a fixed seed: schemes in any case, with
+/// "//" or only "//", user names (no ':') and passwords of printable ASCII, IPv4, IPv6 and named
+/// hosts, ports or none, no user, and '@' and ':' in path, query and fragment.
 class AddressGenerator
 {
 public:
@@ -203,17 +338,37 @@ public:
         static const char* const schemes[] = {"rtsp", "rtsps", "http", "https"};
         static const char* const hosts[] = {"cam.local",  "10.0.0.5", "[fe80::2]",        "[2001:db8::1]",
                                             "127.0.21.2", "camera-7", "[fe80::1%25eth0]", "h"};
-        static const char* const paths[] = {"", "/", "/live", "/live/main/", "/stream?ch=1", "/a/b#c"};
-        static const char* const atPaths[] = {"/live@main", "/stream@1", "/a@b/live", "/live?user=a@b", "/x#y@z"};
+        static const char* const paths[]
+            = {"", "/", "/live", "/live/main/", "/stream?ch=1", "/a/b#c", "/a:b", "?t=10:30"};
+        static const char* const atPaths[] = {"/live@main", "/stream@1", "/a@b/live",   "/live?user=a@b",
+                                              "/x#y@z",     "/x:y@z",    "/a@b:c/live", "/stream?start=10:30@utc",
+                                              "#t=1:2@x"};
+        struct Opening
+        {
+            const char* form;
+            bool scheme;
+            const char* text;
+        };
+        static const Opening openings[] = {{"scheme://", true, "://"}, {"//", false, "//"}};
 
         Generated g;
-        QString scheme = QString::fromLatin1(schemes[pick(4)]);
-        for (QChar& c : scheme)
-            c = pick(2) ? c.toUpper() : c;
-        g.url = scheme + QStringLiteral("://");
+        const Opening& opening = openings[pick(int(std::size(openings)))];
+        g.form = opening.form;
+        if (opening.scheme) {
+            QString scheme = QString::fromLatin1(schemes[pick(4)]);
+            for (QChar& c : scheme)
+                c = pick(2) ? c.toUpper() : c;
+            g.parts.push_back({"scheme", 0, int(scheme.size())});
+            g.url = scheme;
+        }
+        g.url += QLatin1String(opening.text);
+        g.userInfoAt = g.url.size();
         const int userKind = pick(6); // 0: none, 1: user alone, 2: empty password, else a password
         if (userKind > 0) {
-            g.url += printable(pick(9), QLatin1Char(':'));
+            const QString user = printable(pick(9), QLatin1Char(':'));
+            if (!user.isEmpty())
+                g.parts.push_back({"user", int(g.url.size()), int(user.size())});
+            g.url += user;
             if (userKind >= 2) {
                 g.url += QLatin1Char(':');
                 g.passwordAt = g.url.size();
@@ -227,15 +382,28 @@ public:
             }
             g.url += QLatin1Char('@');
         }
-        g.host = QString::fromLatin1(hosts[pick(8)]);
-        g.hostAt = g.url.size();
-        const QString port = pick(2) ? QStringLiteral(":%1").arg(1 + pick(65535)) : QString();
-        const bool namedHost = !g.host.startsWith(QLatin1Char('[')) && !g.host.at(0).isDigit();
-        const bool atPath = pick(3) == 0 && (userKind == 0 || !namedHost);
-        const QString path = QString::fromLatin1(atPath ? atPaths[pick(5)] : paths[pick(6)]);
-        g.url += g.host + port + path;
-        if (!g.password.isEmpty())
-            g.shortForm = CameraStreamQml::shortUrl(scheme + QStringLiteral("://") + g.host + port + path);
+        const QString host = QString::fromLatin1(hosts[pick(8)]);
+        g.parts.push_back({"host", int(g.url.size()), int(host.size())});
+        g.url += host;
+        const QString port = pick(2) ? QString::number(1 + pick(65535)) : QString();
+        if (!port.isEmpty()) {
+            g.parts.push_back({"port", int(g.url.size()) + 1, int(port.size())});
+            g.url += QLatin1Char(':') + port;
+        }
+        const bool atPath = pick(3) == 0;
+        const QString path
+            = QString::fromLatin1(atPath ? atPaths[pick(int(std::size(atPaths)))] : paths[pick(int(std::size(paths)))]);
+        if (!path.isEmpty())
+            g.parts.push_back({"path", int(g.url.size()), int(path.size())});
+        g.url += path;
+        if (!g.password.isEmpty()) {
+            // After a named host any '@' of the path may end the user information: the short form
+            // shows what follows the last one. An IP literal is a host, never a password.
+            const bool namedHost = !host.startsWith(QLatin1Char('[')) && !host.at(0).isDigit();
+            const QString shown = namedHost && atPath ? g.url.mid(g.url.lastIndexOf(QLatin1Char('@')) + 1)
+                                                      : host + (port.isEmpty() ? QString() : ":" + port) + path;
+            g.shortForm = CameraStreamQml::shortUrl(QStringLiteral("//") + shown);
+        }
         return g;
     }
 
@@ -256,12 +424,48 @@ private:
     std::mt19937 m_random {20261218};
 };
 
+/// The stars of \a masked, the mask of \a g: from after the first colon of the user information
+/// to the '@' that ends them. {-1, -1} when there are none.
+std::pair<int, int> starsOf(const Generated& g, const QString& masked)
+{
+    const int colon = masked.indexOf(QLatin1Char(':'), g.userInfoAt);
+    if (colon < 0)
+        return {-1, -1};
+    int end = colon + 1;
+    while (end < masked.size() && masked.at(end) == QLatin1Char('*'))
+        ++end;
+    if (end == colon + 1 || end == masked.size() || masked.at(end) != QLatin1Char('@'))
+        return {-1, -1};
+    return {colon + 1, end};
+}
+
 } // namespace
 
+/// Generated addresses and the operator's edits of their masked text: no password character is
+/// shown, masked or in the short form, and each edit stores the stored address with exactly the
+/// operator's change. A part the mask shows typed anew (an IP literal too), alone or with stars
+/// deleted or added, is stored as typed with the stored password; stars only deleted or added
+/// store the stored address; characters typed among the stars are the new password.
 TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
 {
-    static const QString newHosts[] = {"[fe80::2]", "10.9.8.7", "new-cam.example", "[::1]"};
+    struct Replacement
+    {
+        QString text;
+        const char* kind;
+    };
+    static const Replacement replacements[] = {
+        {"[fe80::2]", "an IP literal"},
+        {"10.9.8.7", "an IP literal"},
+        {"[::1]", "an IP literal"},
+        {"127.0.0.9", "an IP literal"},
+        {"[2001:db8::5]:8554", "an IP literal"},
+        {"new-cam.example", "a name"},
+        {"8554", "digits"},
+        {"/main@2:x", "a path"},
+    };
     AddressGenerator generator;
+    std::mt19937 random {20261219};
+    const auto pick = [&random](int count) { return int(random() % unsigned(count)); };
     QStringList faults;
     std::map<QString, int> kinds;
     const auto check = [&](bool ok, const QString& what, const Generated& g, const QString& got) {
@@ -270,7 +474,22 @@ TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
             ++kinds[what];
         }
     };
-    const int count = 40000;
+    std::map<QString, int> edits;
+    // The masked text of \a g edited to \a edited must store \a expected, and no star beyond its own.
+    const auto checkEdit
+        = [&](const QString& what, const Generated& g, const QString& edited, const QString& expected) {
+              ++edits[what];
+              const QString stored = CameraStreamQml::unmaskedEdit(g.url, edited);
+              check(stored == expected, what + ": stored otherwise than changed", g, edited + " -> " + stored);
+              check(stored.count(QLatin1Char('*')) <= expected.count(QLatin1Char('*')), what + ": stars stored", g,
+                    edited + " -> " + stored);
+          };
+    const auto starsChanged = [&](QString masked, int from, int to) {
+        if (to - from >= 2 && pick(2))
+            return masked.remove(from + pick(to - from), 1);
+        return masked.insert(from + pick(to - from + 1), QString(1 + pick(3), QLatin1Char('*')));
+    };
+    const int count = 100000;
     int withDelimiters = 0;
     for (int i = 0; i < count; ++i) {
         const Generated g = generator.next();
@@ -279,42 +498,83 @@ TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
         if (!g.password.isEmpty()) {
             withDelimiters += g.password.contains(QRegularExpression(QStringLiteral("[/?#@]"))) ? 1 : 0;
             check(masked.mid(g.passwordAt, g.password.size()) == QString(g.password.size(), QLatin1Char('*')),
-                  "password shown", g, masked);
+                  QStringLiteral("password shown (%1)").arg(QLatin1String(g.form)), g, masked);
             const QString shortForm = CameraStreamQml::shortUrl(g.url);
-            check(shortForm == g.shortForm, "short form", g, shortForm + " instead of " + g.shortForm);
+            check(shortForm == g.shortForm, QStringLiteral("short form (%1)").arg(QLatin1String(g.form)), g,
+                  shortForm + " instead of " + g.shortForm);
         }
 
         const QString unchanged = CameraStreamQml::unmaskedEdit(g.url, masked);
         check(unchanged == g.url, "unchanged mask", g, unchanged);
 
-        // The host typed anew in the masked text: the stored password comes back, with no star.
-        const QString newHost = newHosts[i % 4];
-        QString edited = masked;
-        edited.replace(g.hostAt, g.host.size(), newHost);
-        QString expected = g.url;
-        expected.replace(g.hostAt, g.host.size(), newHost);
-        const QString stored = CameraStreamQml::unmaskedEdit(g.url, edited);
-        check(stored == expected, "host edited", g, stored);
-        check(stored.count(QLatin1Char('*')) == g.url.count(QLatin1Char('*')), "star stored", g, stored);
-
-        // One star of the mask deleted (all of them clear the password), or one added.
-        const int star = masked.indexOf(QLatin1Char('*'));
-        if (star >= 0 && g.url.count(QLatin1Char('*')) == 0) {
-            QStringList changes {QString(masked).insert(star, '*')};
-            if (masked.indexOf(QStringLiteral("**")) == star)
-                changes << QString(masked).remove(star, 1);
-            for (const QString& changed : changes) {
-                const QString restored = CameraStreamQml::unmaskedEdit(g.url, changed);
-                check(restored == g.url, "star count changed", g, restored);
+        // Each part the mask shows typed anew, alone and with stars deleted or added: stored as
+        // typed, with the stored password.
+        const auto [from, to] = starsOf(g, masked);
+        std::vector<Part> shown;
+        for (const Part& part : g.parts) {
+            if (from < 0 || part.at + part.length <= from || part.at >= to)
+                shown.push_back(part);
+        }
+        if (from >= 0 && to + 1 < masked.size())
+            shown.push_back({"what follows the mask", to + 1, int(masked.size()) - to - 1});
+        for (const Part& part : shown) {
+            // A user name holds no colon: typed right after the user, a colon is the start of the
+            // password, and what follows it is typed into the password.
+            const bool user = QLatin1String(part.name) == QLatin1String("user");
+            const Replacement* replacement = nullptr;
+            while (!replacement || (user && replacement->text.contains(QLatin1Char(':'))))
+                replacement = &replacements[pick(int(std::size(replacements)))];
+            // The host of "viewer@cam.local:554/live@main", followed by the masked port and path.
+            const bool masksAfter
+                = QLatin1String(part.name) == QLatin1String("host") && part.at + part.length == from - 1;
+            const QString what
+                = QStringLiteral("%1%2 to %3")
+                      .arg(QLatin1String(part.name), masksAfter ? QStringLiteral(" before the mask") : QString(),
+                           QLatin1String(replacement->kind));
+            QString edited = masked;
+            edited.replace(part.at, part.length, replacement->text);
+            QString expected = g.url;
+            expected.replace(part.at, part.length, replacement->text);
+            checkEdit(what, g, edited, expected);
+            if (from >= 0) {
+                const int shift = part.at < from ? int(replacement->text.size()) - part.length : 0;
+                checkEdit(what + ", stars deleted or added", g, starsChanged(edited, from + shift, to + shift),
+                          expected);
             }
         }
+        if (from < 0)
+            continue;
+
+        // Stars only deleted or added keep the stored password; all of them deleted clear it.
+        checkEdit("stars deleted or added", g, starsChanged(masked, from, to), g.url);
+        checkEdit("every star deleted", g, QString(masked).remove(from, to - from),
+                  QString(g.url).remove(from, to - from));
+
+        // Characters typed among the stars, over some of them or between them, are the new password,
+        // without the stars left around them or typed among them.
+        QString typed;
+        for (int length = 1 + pick(5); typed.size() < length;)
+            typed += QLatin1Char("abcXYZ0189"[pick(10)]);
+        if (pick(3) == 0)
+            typed.insert(pick(typed.size() + 1), QLatin1Char('*'));
+        const int at = from + pick(to - from + 1);
+        const int over = pick(to - at + 1);
+        QString password = typed;
+        password.remove(QLatin1Char('*'));
+        checkEdit("typed among the stars", g, QString(masked).replace(at, over, typed),
+                  QString(g.url).replace(from, to - from, password));
     }
     EXPECT_GT(withDelimiters, count / 10) << "the table holds passwords with '/', '?', '#' or '@'";
+    EXPECT_GT(edits["host before the mask to an IP literal"], count / 100)
+        << "the table edits hosts the mask follows to IP literals";
     QStringList counted;
     for (const auto& [what, number] : kinds)
         counted << QStringLiteral("%1 %2").arg(number).arg(what);
+    QStringList made;
+    for (const auto& [what, number] : edits)
+        made << QStringLiteral("%1 %2").arg(number).arg(what);
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults (" << counted.join(", ").toStdString()
-                                  << "), the first:\n"
+                                  << ") in the edits made (" << made.join(", ").toStdString() << "), the first:\n"
                                   << faults.mid(0, 15).join('\n').toStdString();
 }
 

@@ -535,11 +535,12 @@ TEST_F(CameraPagesTest, DeleteStreamAsksFirstAndSparesTheLastStream)
 }
 
 /// A stream whose password holds '/', '?', '#' and '@', under a scheme in capitals and a dotted,
-/// hyphenated user name.
+/// hyphenated user name, and one whose mask covers port and path: "localhost" may be a user whose
+/// password is "1/live".
 class StreamPasswordEditTest : public CameraPagesTest
 {
 protected:
-    void addDevices() override { addDevice("uid-north", "North", {{"Main", stored, ""}}); }
+    void addDevices() override { addDevice("uid-north", "North", {{"Main", stored, ""}, {"Wide", wide, ""}}); }
 
     /// Opens the full-size address dialog of \a page, lets \a edit change its field as the
     /// operator's keys do, to \a typed, and presses Return. The dialog is grabbed as \a grab
@@ -565,10 +566,28 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
     }
 
-    QString storedAddress() { return registry.find("uid-north")->settings().camera().streams.at(0).fullSizeUrl; }
+    QString storedAddress(int index = 0)
+    {
+        return registry.find("uid-north")->settings().camera().streams.at(index).fullSizeUrl;
+    }
+
+    /// Keys that put the cursor at \a at, select \a length characters with Shift and the arrow, and
+    /// type \a typed over them.
+    static std::function<void(QQuickItem*)> typeAt(int at, int length, const QString& typed)
+    {
+        return [at, length, typed](QQuickItem* field) {
+            field->setProperty("cursorPosition", at);
+            for (int i = 0; i < length; ++i)
+                QTest::keyClick(field->window(), Qt::Key_Right, Qt::ShiftModifier);
+            for (const QChar c : typed)
+                QTest::keyClick(field->window(), c.toLatin1());
+        };
+    }
 
     const QString stored = QStringLiteral("RTSP://op.er-2:s3cr/t?#@x!@127.0.0.1:1/camera");
     const QString masked = QStringLiteral("RTSP://op.er-2:***********@127.0.0.1:1/camera");
+    const QString wide = QStringLiteral("rtsp://viewer@localhost:1/live@127.0.0.1");
+    const QString wideMasked = QStringLiteral("rtsp://viewer@localhost:******@127.0.0.1");
 };
 
 TEST_F(StreamPasswordEditTest, MaskWithStarsDeletedOrAddedKeepsTheStoredPassword)
@@ -619,6 +638,69 @@ TEST_F(StreamPasswordEditTest, MaskWithStarsDeletedOrAddedKeepsTheStoredPassword
     EXPECT_EQ(text(streamPage, "fullSizeButton"), masked);
     EXPECT_EQ(stream("uid-north", 0)->fullSizeUrlShort(), "127.0.0.1:1/camera");
     EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_stream_star_edits").isEmpty());
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+/// Characters typed into the stars, over some of them or right before or after them, are the new
+/// password, without the stars; the page then shows the new password masked.
+TEST_F(StreamPasswordEditTest, CharactersTypedIntoTheStarsAreTheNewPassword)
+{
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000));
+    QObject* streamPage = openStreamPage(0, 0);
+    ASSERT_TRUE(streamPage);
+    EXPECT_EQ(text(streamPage, "fullSizeButton"), masked);
+    const int firstStar = masked.indexOf(QLatin1Char('*'));
+    const QString before = masked.left(firstStar);
+    const QString after = masked.mid(masked.indexOf(QLatin1Char('@'), firstStar));
+    struct Edit
+    {
+        const char* name;
+        std::function<void(QQuickItem*)> edit;
+        QString typed; ///< what the field holds then
+        QString password; ///< what the stream stores as its password
+        const char* grab;
+    };
+    const Edit edits[] = {
+        {"a host typed over five stars", typeAt(firstStar + 3, 5, "127.0.31.2"), before + "***127.0.31.2***" + after,
+         "127.0.31.2", "settings_stream_typed_over_stars"},
+        // The password above has ten characters.
+        {"three stars replaced by abc", typeAt(firstStar + 7, 3, "abc"), before + "*******abc" + after, "abc", nullptr},
+        {"X typed before the stars", typeAt(firstStar, 0, "X"), before + "X***" + after, "X", nullptr},
+        {"Y typed after the star", typeAt(firstStar + 1, 0, "Y"), before + "*Y" + after, "Y", nullptr},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        editInDialog(streamPage, edit.edit, edit.typed, edit.grab);
+        const QString saved = before + edit.password + after;
+        EXPECT_EQ(stream("uid-north", 0)->fullSizeUrl(), saved);
+        EXPECT_EQ(storedAddress(), saved) << "the device record holds no star";
+        EXPECT_EQ(text(streamPage, "fullSizeButton"), before + QString(edit.password.size(), QLatin1Char('*')) + after)
+            << "the page shows the new password masked";
+    }
+    EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_stream_typed_into_stars").isEmpty());
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+/// The host typed anew as an IPv6 literal, where the mask covers the port and path after it: port
+/// and path are stored as they were, and no star.
+TEST_F(StreamPasswordEditTest, HostTypedAnewBeforeAMaskedPortAndPathKeepsThem)
+{
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000));
+    QObject* streamPage = openStreamPage(0, 1);
+    ASSERT_TRUE(streamPage);
+    EXPECT_EQ(text(streamPage, "fullSizeButton"), wideMasked);
+    EXPECT_EQ(stream("uid-north", 1)->fullSizeUrlShort(), "127.0.0.1");
+    const int host = wideMasked.indexOf(QLatin1String("localhost"));
+    editInDialog(streamPage, typeAt(host, 9, "[::1]"), "rtsp://viewer@[::1]:******@127.0.0.1",
+                 "settings_stream_host_before_mask");
+    const QString saved = QStringLiteral("rtsp://viewer@[::1]:1/live@127.0.0.1");
+    EXPECT_EQ(stream("uid-north", 1)->fullSizeUrl(), saved);
+    EXPECT_EQ(storedAddress(1), saved) << "the device record holds no star";
+    // An IP literal is a host, never a user: the address holds no password any more.
+    EXPECT_EQ(text(streamPage, "fullSizeButton"), oculon::CameraStreamQml::hideUrlPassword(saved));
+    EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_stream_host_edited").isEmpty());
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
@@ -675,8 +757,7 @@ TEST_F(FullSizeOnlyStreamTest, ListAndMenuTellThePictureItPlaysAndThePreviewDial
     QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, 1));
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->property("text").toString(), "West: Main");
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return entry->property("font").value<QFont>().bold() && playing(); }, 60000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return entry->property("font").value<QFont>().bold() && playing(); }, 60000))
         << "bold: the video plays";
     EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "cameras_menu_full_size_only").isEmpty());
 
