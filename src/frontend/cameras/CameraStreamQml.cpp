@@ -50,6 +50,7 @@ int delimiterFrom(const QString& url, int from)
 struct UserInfo
 {
     int start = -1;
+    bool afterSlashes = false; ///< the user information follows a "//"
     QVector<int> ends; ///< ascending; empty when no reading has a user information
 };
 
@@ -62,12 +63,22 @@ struct UserInfo
 /// "admin:pw@10.0.0.5/live?user=a@b" is the last one. Likewise an authority that is an IP address
 /// with its port has no user information, whatever '@' its path holds. Masking, the short form
 /// and the restoring of an edited address all read the user information here.
+///
+/// Players take an address typed without "//" too ("admin:secret@10.0.0.5/live", also after
+/// "rtsp:" or "rtsp:/"), so a text without "//" is read from its start, blanks typed before it
+/// skipped. The readings that start after a scheme take what follows its colon up to an '@' for
+/// the user information, and the password of each lies within the one read from the start: from
+/// after the text's first colon up to the last '@' that may end the user information.
 UserInfo userInfo(const QString& url)
 {
     UserInfo info;
     info.start = authorityStart(url);
-    if (info.start < 0)
-        return info;
+    info.afterSlashes = info.start >= 0;
+    if (!info.afterSlashes) {
+        info.start = 0;
+        while (info.start < url.size() && url.at(info.start).isSpace())
+            ++info.start;
+    }
     const int end = delimiterFrom(url, info.start);
     const int at = end > info.start ? url.lastIndexOf(QLatin1Char('@'), end - 1) : -1;
     if (at >= info.start) {
@@ -319,8 +330,12 @@ QString CameraStreamQml::shortUrl(const QString& url)
     QString source = url;
     const auto [from, to] = passwordSpan(url);
     if (from >= 0) {
-        const int start = userInfo(url).start;
-        source.remove(start, to + 1 - start);
+        const UserInfo info = userInfo(url);
+        if (info.afterSlashes)
+            source.remove(info.start, to + 1 - info.start);
+        else
+            // Host, port and path follow: read as an authority, not "host:" as a scheme.
+            source = QStringLiteral("//") + url.mid(to + 1);
     }
     QUrl parsed(source, QUrl::TolerantMode);
     parsed.setUserName(QString());

@@ -63,6 +63,20 @@ TEST(CameraStreamQmlTest, MasksEveryPasswordCharacter)
         {"rtsp://u:p@", "rtsp://u:*@"},
         {"rtsp://u:p/", "rtsp://u:p/"},
         {"", ""},
+        // Typed without "//", an address is read from its start: the colon of a scheme may be the
+        // user's, and "admin:secret" the password after a user "rtsp".
+        {"admin:secret@10.0.0.5:554/live", "admin:******@10.0.0.5:554/live"},
+        {"rtsp:admin:secret@h/x", "rtsp:************@h/x"},
+        {"rtsp:/admin:secret@h/x", "rtsp:*************@h/x"},
+        {"RTSP:admin:p@ss@10.0.0.5/live", "RTSP:**********@10.0.0.5/live"},
+        {"  admin:pa/ss@cam.local/live", "  admin:*****@cam.local/live"},
+        {"cam.local:554/live@main", "cam.local:********@main"},
+        {"admin:pw@10.0.0.5/live?user=a@b", "admin:**@10.0.0.5/live?user=a@b"},
+        // Without a password, or with an IP address for host and port, nothing is masked.
+        {"10.0.0.5:554/stream@1", "10.0.0.5:554/stream@1"},
+        {"[fe80::2]:554/a@b", "[fe80::2]:554/a@b"},
+        {"admin@10.0.0.5/live", "admin@10.0.0.5/live"},
+        {"cam.local/live", "cam.local/live"},
     };
     for (const auto& [url, masked] : cases) {
         SCOPED_TRACE(url.toStdString());
@@ -89,6 +103,13 @@ TEST(CameraStreamQmlTest, ShortFormShowsHostPortAndPath)
         // QUrl keeps a path that is only the root.
         {"rtsp://admin@cam.local:8554/", "cam.local:8554/"},
         {"", ""},
+        // Without "//" what follows the user information is host, port and path all the same.
+        {"admin:secret@10.0.0.5:554/live", "10.0.0.5:554/live"},
+        {"rtsp:admin:secret@cam.local/live/", "cam.local/live"},
+        {"rtsp:/admin:p@ss@10.0.0.5:554/live", "10.0.0.5:554/live"},
+        {"  admin:pa/ss@cam.local/live", "cam.local/live"},
+        {"cam.local:554/live@main", "main"},
+        {"HTTP:admin:pw@[fe80::1%25eth0]:8080/video.mjpg", "[fe80::1%25eth0]:8080/video.mjpg"},
     };
     for (const auto& [url, expected] : cases) {
         SCOPED_TRACE(url.toStdString());
@@ -292,6 +313,50 @@ TEST(CameraStreamQmlTest, EditsAreMappedBackThroughTheMask)
               "rtsp://root:x@[fe80::2]/live"},
              {"a new password and host", "rtsp://op*1:new@10.0.0.6/live", "rtsp://op*1:new@10.0.0.6/live"},
          }},
+        // Typed without "//", an address is masked and mapped back all the same.
+        {"no '//'",
+         "admin:secret@10.0.0.5:554/live",
+         "admin:******@10.0.0.5:554/live",
+         "10.0.0.5:554/live",
+         {
+             {"host to an IPv6 literal", "admin:******@[fe80::2]:554/live", "admin:secret@[fe80::2]:554/live"},
+             {"X typed after the stars", "admin:******X@10.0.0.5:554/live", "admin:X@10.0.0.5:554/live"},
+             {"a star deleted", "admin:*****@10.0.0.5:554/live", "admin:secret@10.0.0.5:554/live"},
+             {"scheme and '//' typed before", "rtsp://admin:******@10.0.0.5:554/live",
+              "rtsp://admin:secret@10.0.0.5:554/live"},
+         }},
+        {"a scheme and its colon, no '//'",
+         "rtsp:admin:secret@10.0.0.5:554/live",
+         "rtsp:************@10.0.0.5:554/live",
+         "10.0.0.5:554/live",
+         {
+             {"host to an IPv4 literal", "rtsp:************@10.0.0.6:554/live", "rtsp:admin:secret@10.0.0.6:554/live"},
+             {"stars added", "rtsp:**************@10.0.0.5:554/live", "rtsp:admin:secret@10.0.0.5:554/live"},
+             {"scheme in capitals", "RTSP:************@10.0.0.5:554/live", "RTSP:admin:secret@10.0.0.5:554/live"},
+         }},
+        {"a scheme, its colon and a slash, no '//'",
+         "rtsp:/admin:secret@10.0.0.5:554/live",
+         "rtsp:*************@10.0.0.5:554/live",
+         "10.0.0.5:554/live",
+         {
+             {"port", "rtsp:*************@10.0.0.5:8554/live", "rtsp:/admin:secret@10.0.0.5:8554/live"},
+             {"every star replaced", "rtsp:new@10.0.0.5:554/live", "rtsp:new@10.0.0.5:554/live"},
+         }},
+        {"a named host, blanks before, no '//'",
+         "  admin:pa/ss@cam.local/live",
+         "  admin:*****@cam.local/live",
+         "cam.local/live",
+         {
+             {"scheme typed over the blanks", "rtsp://admin:*****@cam.local/live", "rtsp://admin:pa/ss@cam.local/live"},
+             {"host to an IPv4 literal", "  admin:*****@10.0.0.6/live", "  admin:pa/ss@10.0.0.6/live"},
+         }},
+        {"'@' in the path, no user, no '//'",
+         "cam.local:554/live@main",
+         "cam.local:********@main",
+         "main",
+         {
+             {"host to an IPv6 literal", "[fe80::2]:********@main", "[fe80::2]:554/live@main"},
+         }},
     };
     for (const Form& form : forms) {
         SCOPED_TRACE(form.name);
@@ -328,8 +393,9 @@ struct Generated
 };
 
 /// Addresses of every form a stream page may hold, from a fixed seed: schemes in any case, with
-/// "//" or only "//", user names (no ':') and passwords of printable ASCII, IPv4, IPv6 and named
-/// hosts, ports or none, no user, and '@' and ':' in path, query and fragment.
+/// "//", only "//", a scheme with ':' or ':/' and no "//", or neither; user names (no ':') and
+/// passwords of printable ASCII, IPv4, IPv6 and named hosts, ports or none, no user, and '@' and
+/// ':' in path, query and fragment.
 class AddressGenerator
 {
 public:
@@ -348,8 +414,13 @@ public:
             const char* form;
             bool scheme;
             const char* text;
+            bool slashes; ///< the user information follows a "//"
         };
-        static const Opening openings[] = {{"scheme://", true, "://"}, {"//", false, "//"}};
+        static const Opening openings[] = {{"scheme://", true, "://", true},
+                                           {"//", false, "//", true},
+                                           {"scheme:", true, ":", false},
+                                           {"scheme:/", true, ":/", false},
+                                           {"no scheme", false, "", false}};
 
         Generated g;
         const Opening& opening = openings[pick(int(std::size(openings)))];
@@ -362,10 +433,13 @@ public:
             g.url = scheme;
         }
         g.url += QLatin1String(opening.text);
-        g.userInfoAt = g.url.size();
+        g.userInfoAt = opening.slashes ? g.url.size() : 0;
         const int userKind = pick(6); // 0: none, 1: user alone, 2: empty password, else a password
         if (userKind > 0) {
-            const QString user = printable(pick(9), QLatin1Char(':'));
+            QString user = printable(pick(9), QLatin1Char(':'));
+            // Without "//" of its own, a user name opening with '/' would make one.
+            while (!opening.slashes && user.startsWith(QLatin1Char('/')))
+                user.remove(0, 1);
             if (!user.isEmpty())
                 g.parts.push_back({"user", int(g.url.size()), int(user.size())});
             g.url += user;
@@ -377,6 +451,9 @@ public:
                     g.password = printable(1 + pick(12));
                     if (pick(2))
                         g.password.insert(pick(g.password.size() + 1), QLatin1Char("/?#@"[pick(4)]));
+                    // Nor may a password opening with "//" make a scheme of the user name.
+                    while (!opening.slashes && g.password.startsWith(QLatin1String("//")))
+                        g.password.remove(0, 1);
                 }
                 g.url += g.password;
             }
@@ -565,7 +642,7 @@ TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
                   QString(g.url).replace(from, to - from, password));
     }
     EXPECT_GT(withDelimiters, count / 10) << "the table holds passwords with '/', '?', '#' or '@'";
-    EXPECT_GT(edits["host before the mask to an IP literal"], count / 100)
+    EXPECT_GT(edits["host before the mask to an IP literal"], count / 200)
         << "the table edits hosts the mask follows to IP literals";
     QStringList counted;
     for (const auto& [what, number] : kinds)

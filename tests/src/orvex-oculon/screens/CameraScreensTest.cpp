@@ -535,12 +535,15 @@ TEST_F(CameraPagesTest, DeleteStreamAsksFirstAndSparesTheLastStream)
 }
 
 /// A stream whose password holds '/', '?', '#' and '@', under a scheme in capitals and a dotted,
-/// hyphenated user name, and one whose mask covers port and path: "localhost" may be a user whose
-/// password is "1/live".
+/// hyphenated user name, one whose mask covers port and path: "localhost" may be a user whose
+/// password is "1/live", and one typed without "//".
 class StreamPasswordEditTest : public CameraPagesTest
 {
 protected:
-    void addDevices() override { addDevice("uid-north", "North", {{"Main", stored, ""}, {"Wide", wide, ""}}); }
+    void addDevices() override
+    {
+        addDevice("uid-north", "North", {{"Main", stored, ""}, {"Wide", wide, ""}, {"Bare", bare, ""}});
+    }
 
     /// Opens the full-size address dialog of \a page, lets \a edit change its field as the
     /// operator's keys do, to \a typed, and presses Return. The dialog is grabbed as \a grab
@@ -588,6 +591,7 @@ protected:
     const QString masked = QStringLiteral("RTSP://op.er-2:***********@127.0.0.1:1/camera");
     const QString wide = QStringLiteral("rtsp://viewer@localhost:1/live@127.0.0.1");
     const QString wideMasked = QStringLiteral("rtsp://viewer@localhost:******@127.0.0.1");
+    const QString bare = QStringLiteral("admin:s3cr@t@127.0.0.1:1/camera");
 };
 
 TEST_F(StreamPasswordEditTest, MaskWithStarsDeletedOrAddedKeepsTheStoredPassword)
@@ -701,6 +705,35 @@ TEST_F(StreamPasswordEditTest, HostTypedAnewBeforeAMaskedPortAndPathKeepsThem)
     // An IP literal is a host, never a user: the address holds no password any more.
     EXPECT_EQ(text(streamPage, "fullSizeButton"), oculon::CameraStreamQml::hideUrlPassword(saved));
     EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_stream_host_edited").isEmpty());
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+/// An address typed without "//" shows its password neither in the list nor on its page, and an
+/// edit of its host keeps it.
+TEST_F(StreamPasswordEditTest, AnAddressWithoutSlashesIsMaskedAndKeptOutOfTheList)
+{
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000));
+    push("devices", -1);
+    push("device", 0);
+    ASSERT_TRUE(push("cameraStreams", 0));
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (row = findNamed(*window, "streamRow_2")) != nullptr; }, 5000));
+    EXPECT_EQ(text(row, "streamName"), "Bare");
+    EXPECT_EQ(text(row, "streamAddress"), "127.0.0.1:1/camera");
+    EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_streams_without_slashes").isEmpty());
+
+    push("cameraStream", 0, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page() && text(page(), "nameButton") == "Bare"; }, 5000));
+    QObject* streamPage = page();
+    EXPECT_EQ(text(streamPage, "fullSizeButton"), "admin:******@127.0.0.1:1/camera");
+    const QString edited = QStringLiteral("admin:******@[::1]:1/camera");
+    editInDialog(
+        streamPage, [&](QQuickItem* field) { field->setProperty("text", edited); }, edited);
+    EXPECT_EQ(stream("uid-north", 2)->fullSizeUrl(), "admin:s3cr@t@[::1]:1/camera");
+    EXPECT_EQ(storedAddress(2), "admin:s3cr@t@[::1]:1/camera");
+    EXPECT_EQ(text(streamPage, "fullSizeButton"), edited);
+    EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_stream_without_slashes").isEmpty());
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
