@@ -24,6 +24,9 @@ AlarmObjectsProvider::AlarmObjectsProvider(gsl::not_null<TrackObjectsProvider*> 
     // keeps a leaving track with rows here as a cached one, also when it came back without events.
     trackObjectsProvider->setAlarmRowsCheck([this](const orvexcore::TrackId& id) { return rowsOf(id) > 0; });
     connect(trackObjectsProvider, &TrackObjectsProvider::updated, this, &AlarmObjectsProvider::onTrackUpdated);
+    connect(trackObjectsProvider, &TrackObjectsProvider::aboutToRemove, this,
+            &AlarmObjectsProvider::onTrackAboutToRemove);
+    connect(trackObjectsProvider, &TrackObjectsProvider::aboutToReset, this, [this] { m_followed.clear(); });
     connect(this, &AlarmObjectsProvider::selectedChanged, trackObjectsProvider, &TrackObjectsProvider::setSelected);
     connect(this, &AlarmObjectsProvider::aboutToRemove, this, &AlarmObjectsProvider::onAlarmsAboutToRemove);
     connect(&m_saveTimer, &QTimer::timeout, this, &AlarmObjectsProvider::onSaveTimeout);
@@ -187,12 +190,37 @@ void AlarmObjectsProvider::onTrackUpdated(int index, const QSet<int>& roles)
     }
     if (roles.contains(TrackObjectsProvider::CachedRole)) {
         const TrackObject track = m_trackObjectsProvider->track(index);
+        if (track.cached)
+            m_followed.erase(track.origin.id);
         if (!track.selected && hasSelectedAlarm(track.origin.id))
             m_trackObjectsProvider->setSelected(track.origin.id, true);
     }
 }
 
+void AlarmObjectsProvider::onTrackAboutToRemove(int index)
+{
+    // A cached twin that goes leaves the live track of its identity followed.
+    const TrackObject& track = m_trackObjectsProvider->track(index);
+    if (!track.cached)
+        m_followed.erase(track.origin.id);
+}
+
 void AlarmObjectsProvider::journalNewEvents(const orvexcore::Track& track, bool inserted)
+{
+    const QList<orvexcore::AlarmEvent>& events = track.alarmEvents;
+    // A live track's events only grow: those after the ones taken are new, whatever rows of them a
+    // trim took since.
+    const auto followed = inserted ? m_followed.end() : m_followed.find(track.id);
+    if (followed != m_followed.end() && followed->second.events <= events.size()
+        && sameEvent(events[followed->second.events - 1], followed->second.last))
+        insertAlarmEvents(events, followed->second.events, events.size(), track);
+    else
+        journalEventsNotInRows(track, inserted);
+    if (!events.isEmpty())
+        m_followed[track.id] = Followed {int(events.size()), events.last()};
+}
+
+void AlarmObjectsProvider::journalEventsNotInRows(const orvexcore::Track& track, bool inserted)
 {
     const QList<orvexcore::AlarmEvent>& events = track.alarmEvents;
     const int rows = rowsOf(track.id);

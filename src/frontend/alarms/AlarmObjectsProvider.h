@@ -68,11 +68,14 @@ signals:
 private:
     void onTrackInserted(int index);
     void onTrackUpdated(int index, const QSet<int>& roles);
+    void onTrackAboutToRemove(int index);
     void onAlarmsAboutToRemove(int firstIndex, int lastIndex);
     void onSaveTimeout();
 
     /// Journals the events of \a track that no row holds yet; \a inserted: the track is new to the store.
     void journalNewEvents(const orvexcore::Track& track, bool inserted);
+    /// Journals the events of \a track that its rows do not hold, by the rows alone.
+    void journalEventsNotInRows(const orvexcore::Track& track, bool inserted);
     void insertAlarmEvents(const QList<orvexcore::AlarmEvent>& events, int first, int last,
                            const orvexcore::Track& track);
     AlarmObject makeRow(const orvexcore::AlarmEvent& event, const orvexcore::Track& track) const;
@@ -87,6 +90,15 @@ private:
     std::deque<AlarmObject> m_alarms;
     /// Rows per track identity, kept with the rows, so the hot road never scans the journal.
     std::map<orvexcore::TrackId, int> m_rowCounts;
+    /// How many events of a live track the journal has taken, and the last of them, while the track
+    /// stays live: a trim may take its rows meanwhile, and the events the rows held must not come
+    /// back as new rows with the track's next alarm.
+    struct Followed
+    {
+        int events = 0;
+        orvexcore::AlarmEvent last;
+    };
+    std::map<orvexcore::TrackId, Followed> m_followed;
     AlarmCache m_alarmCache;
     QTimer m_saveTimer;
     bool m_saveOnStopTimer = false;

@@ -16,6 +16,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace zelttest {
 
@@ -46,6 +47,10 @@ public:
         m_trimming = QObject::connect(
             &m_store, &oculon::TrackObjectsProvider::inserted, &m_store, [this] { m_trimmer->trim(); },
             Qt::QueuedConnection);
+        QObject::connect(m_journal.get(), &oculon::AlarmObjectsProvider::aboutToRemove, [this](int first, int last) {
+            for (int i = first; i <= last; ++i)
+                m_trimmed.insert(rowKey(m_journal->alarm(i).trackId, m_journal->alarm(i).event));
+        });
     }
 
     ~TrimSequence() { QObject::disconnect(m_trimming); }
@@ -80,13 +85,25 @@ public:
 
     /// Every cached object is named by a journal row, there is at most one per identity, and every
     /// live target without a unique part holds what the device sent of it; a target that left with
-    /// a row of its identity and alarms of its own is cached.
+    /// a row of its identity and alarms of its own is cached. Every alarm the device sent has one
+    /// row until a trim takes it, and a trimmed row does not come back.
     void checkInvariants(const std::string& trace)
     {
         SCOPED_TRACE(trace);
         std::map<orvexcore::TrackId, int> rows;
-        for (int i = 0; i < m_journal->count(); ++i)
-            ++rows[m_journal->alarm(i).trackId];
+        std::set<RowKey> journaled;
+        for (int i = 0; i < m_journal->count(); ++i) {
+            const oculon::AlarmObject& row = m_journal->alarm(i);
+            ++rows[row.trackId];
+            const RowKey key = rowKey(row.trackId, row.event);
+            EXPECT_TRUE(journaled.insert(key).second) << "two rows of one alarm of " << row.trackId.source;
+            EXPECT_EQ(m_trimmed.count(key), 0u) << "a trimmed row of " << row.trackId.source << " came back";
+        }
+        for (const RowKey& sent : m_sent) {
+            if (m_trimmed.count(sent) == 0) {
+                EXPECT_EQ(journaled.count(sent), 1u) << "an alarm of " << std::get<0>(sent) << " has no row";
+            }
+        }
         std::map<orvexcore::TrackId, int> cached;
         std::map<orvexcore::TrackId, const TrackObject*> live;
         for (int i = 0; i < provider().count(); ++i) {
@@ -123,6 +140,14 @@ public:
     }
 
 private:
+    /// An alarm by its track's number and unique part and its time, which no two alarms share.
+    using RowKey = std::tuple<int, QString, qint64>;
+
+    static RowKey rowKey(const orvexcore::TrackId& id, const orvexcore::AlarmEvent& event)
+    {
+        return {id.source, id.unique, event.timestamp.toMSecsSinceEpoch()};
+    }
+
     oculon::TrackObjectsProvider& provider() { return m_store; }
 
     int pick(int range) { return std::uniform_int_distribution<int>(0, range - 1)(m_random); }
@@ -161,6 +186,8 @@ private:
         }
         target.points += points;
         target.events += events.size();
+        for (const orvexcore::AlarmEvent& event : events)
+            m_sent.insert(rowKey(target.id, event));
         m_store.processTracks(QStringLiteral("d1"), {track});
     }
 
@@ -184,6 +211,9 @@ private:
     QMetaObject::Connection m_trimming;
     std::vector<Target> m_live;
     std::optional<Target> m_left;
+    /// Every alarm sent, and every row a trim took.
+    std::set<RowKey> m_sent;
+    std::set<RowKey> m_trimmed;
     int m_lastNumber = 0;
     int m_serial = 0;
     int m_time = 0;
