@@ -47,10 +47,13 @@ bool QtMemoryAppSentinel::tryToLock()
             removeAbandonedSegment();
             created = m_sharedMemory.create(1, QSharedMemory::ReadWrite);
         }
-        if (!created) {
-            m_heldElsewhere = m_sharedMemory.error() == QSharedMemory::AlreadyExists;
+        // Under the file lock no live instance holds the segment: one that still exists is left
+        // attached by a process on its way out, or named by a key file that a cleaner removed and
+        // one made again since. It cannot be freed, and it must not keep the client from starting.
+        if (!created && m_sharedMemory.error() == QSharedMemory::AlreadyExists)
+            created = true;
+        else if (!created)
             m_error = m_sharedMemory.errorString();
-        }
     }
     if (created)
         m_error.clear();

@@ -22,11 +22,12 @@ public:
     QtMemoryAppSentinel(const QtMemoryAppSentinel&) = delete;
     QtMemoryAppSentinel& operator=(const QtMemoryAppSentinel&) = delete;
 
-    /// True when this process now holds the lock and owns the segment.
+    /// True when this process now holds the lock, and the segment unless a process that is no
+    /// instance still holds that.
     bool tryToLock();
 
-    /// Why the last tryToLock() failed: true when another instance holds the lock or the segment;
-    /// false for any other failure.
+    /// Why the last tryToLock() failed: true when another instance holds the lock; false for any
+    /// other failure.
     bool heldByAnotherInstance() const { return m_heldElsewhere; }
     /// The text of the last failure of tryToLock().
     QString errorString() const { return m_error; }

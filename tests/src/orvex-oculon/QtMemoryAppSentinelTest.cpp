@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSharedMemory>
 #include <QSystemSemaphore>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -246,4 +247,45 @@ TEST_F(QtMemoryAppSentinelTest, ASecondStartIsRefusedWhileTheFirstLivesWhateverH
         for (const int fd : {locked[0], locked[1], letGo[0], letGo[1]})
             close(fd);
     }
+}
+
+// The segment is still attached by a process that holds no file lock, as one on its way out of a
+// killed instance may be: the next start takes the guard, and the process's segment stays as it
+// is until that process lets it go.
+TEST_F(QtMemoryAppSentinelTest, ASegmentThatNoLiveInstanceHoldsDoesNotKeepTheClientFromStarting)
+{
+    QSystemSemaphore semaphore(m_key + QStringLiteral("_sem"), 1, QSystemSemaphore::Open);
+    int attached[2];
+    int letGo[2];
+    ASSERT_EQ(pipe(attached), 0);
+    ASSERT_EQ(pipe(letGo), 0);
+    const pid_t holder = fork();
+    ASSERT_NE(holder, -1);
+    if (holder == 0) {
+        QSharedMemory segment(m_key + QStringLiteral("_mem"));
+        const char made = segment.create(1) ? 'y' : 'n';
+        (void)!write(attached[1], &made, 1);
+        char go = 0;
+        (void)!read(letGo[0], &go, 1);
+        segment.detach();
+        _exit(0);
+    }
+    char made = 0;
+    ASSERT_EQ(read(attached[0], &made, 1), 1);
+    ASSERT_EQ(made, 'y');
+    const key_t held = systemKey(segmentKeyFile(m_key));
+
+    auto start = guard();
+    EXPECT_TRUE(start->tryToLock()) << start->errorString().toStdString();
+    EXPECT_FALSE(start->heldByAnotherInstance());
+    EXPECT_FALSE(guard()->tryToLock()) << "the file lock still refuses a second start";
+    EXPECT_TRUE(segmentExists(held));
+
+    (void)!write(letGo[1], "g", 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    start.reset();
+    EXPECT_FALSE(segmentExists(held));
+    for (const int fd : {attached[0], attached[1], letGo[0], letGo[1]})
+        close(fd);
 }
