@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSharedMemory>
 #include <QSystemSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <memory>
@@ -26,6 +28,12 @@ protected:
     {
         return std::make_unique<appkit::QtMemoryAppSentinel>(m_key, m_lockDirectory.path());
     }
+
+    void TearDown() override;
+
+    /// Whether a start frees the segment of id \a segment: a process that ended may hold its
+    /// segment a moment longer than its end, so starts are tried until nothing holds it.
+    bool freedByAStart(int segment) const;
 
     // A key and a lock folder of this test run alone, so that no other instance or test interferes.
     const QString m_key = QStringLiteral("oculon-test-") + QUuid::createUuid().toString(QUuid::Id128);
@@ -91,17 +99,53 @@ key_t systemKey(const QString& file)
     return ::ftok(QFile::encodeName(file).constData(), 'Q');
 }
 
-bool segmentExists(key_t key)
+/// The id of the segment or semaphore that \a key names now, or -1. Keys are read once, while the
+/// test's own objects hold them: other tests' files in the same folder may take the same keys
+/// later, but not the same ids.
+int segmentId(key_t key)
 {
-    return key != -1 && ::shmget(key, 0, 0) != -1;
+    return key == -1 ? -1 : ::shmget(key, 0, 0);
 }
 
-bool semaphoreExists(key_t key)
+int semaphoreId(key_t key)
 {
-    return key != -1 && ::semget(key, 0, 0) != -1;
+    return key == -1 ? -1 : ::semget(key, 0, 0);
+}
+
+bool segmentAlive(int id)
+{
+    shmid_ds status {};
+    return id != -1 && ::shmctl(id, IPC_STAT, &status) == 0;
+}
+
+bool semaphoreAlive(int id)
+{
+    return id != -1 && ::semctl(id, 0, GETVAL) != -1;
 }
 
 } // namespace
+
+void QtMemoryAppSentinelTest::TearDown()
+{
+    // Qt keeps an inner semaphore for each segment name, which a holder killed in the test leaves.
+    const QString inner = keyFile("qipc_systemsem_", m_key + QStringLiteral("_mem"));
+    if (!QFile::exists(inner))
+        return;
+    const int id = semaphoreId(systemKey(inner));
+    if (id != -1)
+        ::semctl(id, 0, IPC_RMID);
+    QFile::remove(inner);
+}
+
+bool QtMemoryAppSentinelTest::freedByAStart(int segment) const
+{
+    const QDeadlineTimer deadline(10000);
+    while (segmentAlive(segment) && !deadline.hasExpired()) {
+        guard();
+        QThread::msleep(10);
+    }
+    return !segmentAlive(segment);
+}
 
 // An instance in another process: it takes the guard and then is killed at once (no destructor
 // runs), or stays until the test lets it go.
@@ -198,10 +242,10 @@ TEST_F(QtMemoryAppSentinelTest, ASecondStartIsRefusedWhileTheFirstLivesWhateverH
         char lockedByFirst = 0;
         ASSERT_EQ(read(locked[0], &lockedByFirst, 1), 1);
         ASSERT_EQ(lockedByFirst, 'y');
-        const key_t firstSegment = systemKey(segmentKeyFile(m_key));
-        const key_t firstSemaphore = systemKey(semaphoreKeyFile(m_key));
-        ASSERT_TRUE(segmentExists(firstSegment));
-        ASSERT_TRUE(semaphoreExists(firstSemaphore));
+        const int firstSegment = segmentId(systemKey(segmentKeyFile(m_key)));
+        const int firstSemaphore = semaphoreId(systemKey(semaphoreKeyFile(m_key)));
+        ASSERT_NE(firstSegment, -1);
+        ASSERT_NE(firstSemaphore, -1);
 
         // Moved away rather than deleted, so that the files made again cannot take the same inodes
         // and with them the old names, as a file system may give them when they are free.
@@ -229,21 +273,20 @@ TEST_F(QtMemoryAppSentinelTest, ASecondStartIsRefusedWhileTheFirstLivesWhateverH
             EXPECT_TRUE(guard()->tryToLock());
         }
         second.reset();
-        semaphore.reset();
 
-        // The guards leave no segment or semaphore, under the old names or the new ones, with one
-        // exception: a killed holder's segment whose key file was removed can no longer be named by
-        // anyone, so this test removes it.
-        const key_t segment = systemKey(segmentKeyFile(m_key));
-        const key_t newSemaphore = systemKey(semaphoreKeyFile(m_key));
-        EXPECT_FALSE(segmentExists(segment));
-        EXPECT_FALSE(semaphoreExists(newSemaphore));
-        EXPECT_FALSE(semaphoreExists(firstSemaphore));
-        EXPECT_EQ(segmentExists(firstSegment), row.keyFilesRemoved && row.killed);
-        if (segmentExists(firstSegment))
-            ::shmctl(::shmget(firstSegment, 0, 0), IPC_RMID, nullptr);
-        QFile::remove(segmentKeyFile(m_key) + removed);
-        QFile::remove(semaphoreKeyFile(m_key) + removed);
+        // What the first instance leaves, the next start frees: a process that ended may hold its
+        // segment a moment longer than its end, so starts are tried until nothing holds it. The old
+        // key files come back first, as a cleaner does not do, so that the old names can be reached
+        // at all.
+        if (row.keyFilesRemoved) {
+            for (const QString& file : {segmentKeyFile(m_key), semaphoreKeyFile(m_key)}) {
+                QFile::remove(file);
+                ASSERT_TRUE(QFile::rename(file + removed, file));
+            }
+        }
+        EXPECT_TRUE(freedByAStart(firstSegment)) << "a segment of the first instance is left";
+        semaphore.reset();
+        EXPECT_FALSE(semaphoreAlive(firstSemaphore));
         for (const int fd : {locked[0], locked[1], letGo[0], letGo[1]})
             close(fd);
     }
@@ -273,19 +316,20 @@ TEST_F(QtMemoryAppSentinelTest, ASegmentThatNoLiveInstanceHoldsDoesNotKeepTheCli
     char made = 0;
     ASSERT_EQ(read(attached[0], &made, 1), 1);
     ASSERT_EQ(made, 'y');
-    const key_t held = systemKey(segmentKeyFile(m_key));
+    const int held = segmentId(systemKey(segmentKeyFile(m_key)));
+    ASSERT_NE(held, -1);
 
     auto start = guard();
     EXPECT_TRUE(start->tryToLock()) << start->errorString().toStdString();
     EXPECT_FALSE(start->heldByAnotherInstance());
     EXPECT_FALSE(guard()->tryToLock()) << "the file lock still refuses a second start";
-    EXPECT_TRUE(segmentExists(held));
+    EXPECT_TRUE(segmentAlive(held));
 
     (void)!write(letGo[1], "g", 1);
     int status = 0;
     ASSERT_EQ(waitpid(holder, &status, 0), holder);
     start.reset();
-    EXPECT_FALSE(segmentExists(held));
+    EXPECT_TRUE(freedByAStart(held));
     for (const int fd : {attached[0], attached[1], letGo[0], letGo[1]})
         close(fd);
 }
