@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 
 #include <signal.h>
@@ -20,6 +21,68 @@
 #include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+/// A process forked from the test: it runs its first part and reports the character that part
+/// returns, then waits for the test to let it go (unless it ends at once), runs its last part and
+/// ends without destructors, as a killed or ending instance does.
+class Forked
+{
+public:
+    Forked(const std::function<char()>& first, bool waits, const std::function<void()>& last = {})
+    {
+        if (pipe(m_reported) != 0 || pipe(m_letGo) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            const char report = first();
+            (void)!write(m_reported[1], &report, 1);
+            if (waits) {
+                char go = 0;
+                (void)!read(m_letGo[0], &go, 1);
+            }
+            if (last)
+                last();
+            _exit(0);
+        }
+    }
+
+    ~Forked()
+    {
+        for (const int fd : {m_reported[0], m_reported[1], m_letGo[0], m_letGo[1]})
+            if (fd >= 0)
+                close(fd);
+    }
+
+    Forked(const Forked&) = delete;
+    Forked& operator=(const Forked&) = delete;
+
+    /// What the first part returned, or 0 when the process did not start.
+    char report()
+    {
+        char report = 0;
+        return m_pid > 0 && read(m_reported[0], &report, 1) == 1 ? report : 0;
+    }
+
+    /// Lets the process go on, and waits for its end.
+    bool letGo()
+    {
+        (void)!write(m_letGo[1], "g", 1);
+        return waitForEnd();
+    }
+
+    bool kill() { return ::kill(m_pid, SIGKILL) == 0 && waitForEnd(); }
+
+    bool waitForEnd()
+    {
+        int status = 0;
+        return waitpid(m_pid, &status, 0) == m_pid;
+    }
+
+private:
+    int m_reported[2] = {-1, -1};
+    int m_letGo[2] = {-1, -1};
+    pid_t m_pid = -1;
+};
 
 class QtMemoryAppSentinelTest : public ::testing::Test
 {
@@ -155,25 +218,14 @@ TEST_F(QtMemoryAppSentinelTest, AGuardWhoseKeyFileWasAwayAtItsConstructionStillT
     QSystemSemaphore guardSemaphore(m_key + QStringLiteral("_sem"), 1, QSystemSemaphore::Open);
     for (const bool holderLives : {false, true}) {
         SCOPED_TRACE(holderLives ? "live instance" : "killed instance");
-        int locked[2];
-        int letGo[2];
-        ASSERT_EQ(pipe(locked), 0);
-        ASSERT_EQ(pipe(letGo), 0);
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            auto* guard = new appkit::QtMemoryAppSentinel(m_key, m_lockDirectory.path());
-            const char lockedByChild = guard->tryToLock() ? 'y' : 'n';
-            (void)!write(locked[1], &lockedByChild, 1);
-            if (holderLives) {
-                char go = 0;
-                (void)!read(letGo[0], &go, 1);
-            }
-            _exit(0);
-        }
-        char lockedByChild = 0;
-        ASSERT_EQ(read(locked[0], &lockedByChild, 1), 1);
-        ASSERT_EQ(lockedByChild, 'y');
+        Forked holder(
+            [this] {
+                // Never destroyed: the holder ends as a killed instance does, or as one let go.
+                auto* guard = new appkit::QtMemoryAppSentinel(m_key, m_lockDirectory.path());
+                return guard->tryToLock() ? 'y' : 'n';
+            },
+            holderLives);
+        ASSERT_EQ(holder.report(), 'y');
         const QString keyFile = segmentKeyFile(m_key);
         ASSERT_TRUE(QFile::exists(keyFile)) << keyFile.toStdString();
 
@@ -187,8 +239,7 @@ TEST_F(QtMemoryAppSentinelTest, AGuardWhoseKeyFileWasAwayAtItsConstructionStillT
             EXPECT_FALSE(guard->tryToLock());
             EXPECT_TRUE(guard->heldByAnotherInstance());
         } else {
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(holder.waitForEnd());
             EXPECT_TRUE(guard->tryToLock()) << guard->errorString().toStdString();
             EXPECT_FALSE(guard->heldByAnotherInstance());
         }
@@ -196,14 +247,10 @@ TEST_F(QtMemoryAppSentinelTest, AGuardWhoseKeyFileWasAwayAtItsConstructionStillT
         // The holder goes; the segment it leaves is freed by the next guard, and this one's by its
         // destruction.
         if (holderLives) {
-            (void)!write(letGo[1], "g", 1);
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(holder.letGo());
         }
         guard.reset();
         EXPECT_TRUE(this->guard()->tryToLock());
-        for (const int fd : {locked[0], locked[1], letGo[0], letGo[1]})
-            close(fd);
     }
 }
 
@@ -224,24 +271,15 @@ TEST_F(QtMemoryAppSentinelTest, ASecondStartIsRefusedWhileTheFirstLivesWhateverH
         SCOPED_TRACE(row.name);
         // Made here, so that this process removes it: a killed process leaves what it made.
         auto semaphore = std::make_unique<QSystemSemaphore>(m_key + QStringLiteral("_sem"), 1, QSystemSemaphore::Open);
-        int locked[2];
-        int letGo[2];
-        ASSERT_EQ(pipe(locked), 0);
-        ASSERT_EQ(pipe(letGo), 0);
-        const pid_t first = fork();
-        ASSERT_NE(first, -1);
-        if (first == 0) {
-            auto held = guard();
-            const char lockedByChild = held->tryToLock() ? 'y' : 'n';
-            (void)!write(locked[1], &lockedByChild, 1);
-            char go = 0;
-            (void)!read(letGo[0], &go, 1);
-            held.reset();
-            _exit(0);
-        }
-        char lockedByFirst = 0;
-        ASSERT_EQ(read(locked[0], &lockedByFirst, 1), 1);
-        ASSERT_EQ(lockedByFirst, 'y');
+        // Made and held in the child alone.
+        std::unique_ptr<appkit::QtMemoryAppSentinel> held;
+        Forked first(
+            [this, &held] {
+                held = guard();
+                return held->tryToLock() ? 'y' : 'n';
+            },
+            true, [&held] { held.reset(); });
+        ASSERT_EQ(first.report(), 'y');
         const int firstSegment = segmentId(systemKey(segmentKeyFile(m_key)));
         const int firstSemaphore = semaphoreId(systemKey(semaphoreKeyFile(m_key)));
         ASSERT_NE(firstSegment, -1);
@@ -254,10 +292,8 @@ TEST_F(QtMemoryAppSentinelTest, ASecondStartIsRefusedWhileTheFirstLivesWhateverH
             ASSERT_TRUE(QFile::rename(segmentKeyFile(m_key), segmentKeyFile(m_key) + removed));
             ASSERT_TRUE(QFile::rename(semaphoreKeyFile(m_key), semaphoreKeyFile(m_key) + removed));
         }
-        int status = 0;
         if (row.killed) {
-            ASSERT_EQ(kill(first, SIGKILL), 0);
-            ASSERT_EQ(waitpid(first, &status, 0), first);
+            ASSERT_TRUE(first.kill());
         }
 
         auto second = guard();
@@ -268,8 +304,7 @@ TEST_F(QtMemoryAppSentinelTest, ASecondStartIsRefusedWhileTheFirstLivesWhateverH
             EXPECT_FALSE(second->tryToLock());
             EXPECT_TRUE(second->heldByAnotherInstance()) << second->errorString().toStdString();
             // Once the first instance ends in order, a start takes the guard.
-            (void)!write(letGo[1], "g", 1);
-            ASSERT_EQ(waitpid(first, &status, 0), first);
+            ASSERT_TRUE(first.letGo());
             EXPECT_TRUE(guard()->tryToLock());
         }
         second.reset();
@@ -287,8 +322,6 @@ TEST_F(QtMemoryAppSentinelTest, ASecondStartIsRefusedWhileTheFirstLivesWhateverH
         EXPECT_TRUE(freedByAStart(firstSegment)) << "a segment of the first instance is left";
         semaphore.reset();
         EXPECT_FALSE(semaphoreAlive(firstSemaphore));
-        for (const int fd : {locked[0], locked[1], letGo[0], letGo[1]})
-            close(fd);
     }
 }
 
@@ -298,24 +331,15 @@ TEST_F(QtMemoryAppSentinelTest, ASecondStartIsRefusedWhileTheFirstLivesWhateverH
 TEST_F(QtMemoryAppSentinelTest, ASegmentThatNoLiveInstanceHoldsDoesNotKeepTheClientFromStarting)
 {
     QSystemSemaphore semaphore(m_key + QStringLiteral("_sem"), 1, QSystemSemaphore::Open);
-    int attached[2];
-    int letGo[2];
-    ASSERT_EQ(pipe(attached), 0);
-    ASSERT_EQ(pipe(letGo), 0);
-    const pid_t holder = fork();
-    ASSERT_NE(holder, -1);
-    if (holder == 0) {
-        QSharedMemory segment(m_key + QStringLiteral("_mem"));
-        const char made = segment.create(1) ? 'y' : 'n';
-        (void)!write(attached[1], &made, 1);
-        char go = 0;
-        (void)!read(letGo[0], &go, 1);
-        segment.detach();
-        _exit(0);
-    }
-    char made = 0;
-    ASSERT_EQ(read(attached[0], &made, 1), 1);
-    ASSERT_EQ(made, 'y');
+    // Made and held in the child alone.
+    std::unique_ptr<QSharedMemory> segment;
+    Forked holder(
+        [this, &segment] {
+            segment = std::make_unique<QSharedMemory>(m_key + QStringLiteral("_mem"));
+            return segment->create(1) ? 'y' : 'n';
+        },
+        true, [&segment] { segment->detach(); });
+    ASSERT_EQ(holder.report(), 'y');
     const int held = segmentId(systemKey(segmentKeyFile(m_key)));
     ASSERT_NE(held, -1);
 
@@ -325,11 +349,7 @@ TEST_F(QtMemoryAppSentinelTest, ASegmentThatNoLiveInstanceHoldsDoesNotKeepTheCli
     EXPECT_FALSE(guard()->tryToLock()) << "the file lock still refuses a second start";
     EXPECT_TRUE(segmentAlive(held));
 
-    (void)!write(letGo[1], "g", 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    ASSERT_TRUE(holder.letGo());
     start.reset();
     EXPECT_TRUE(freedByAStart(held));
-    for (const int fd : {attached[0], attached[1], letGo[0], letGo[1]})
-        close(fd);
 }
