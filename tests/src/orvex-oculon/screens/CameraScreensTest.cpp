@@ -574,6 +574,16 @@ protected:
         return registry.find("uid-north")->settings().camera().streams.at(index).fullSizeUrl;
     }
 
+    /// The page of stream \a index of the first camera, with the window active: keys and the
+    /// Return shortcut reach the active window only. Null when either fails.
+    QObject* activeStreamPage(int index)
+    {
+        window->requestActivate();
+        if (!QTest::qWaitForWindowActive(window, 10000))
+            return nullptr;
+        return openStreamPage(0, index);
+    }
+
     /// Keys that put the cursor at \a at, select \a length characters with Shift and the arrow, and
     /// type \a typed over them.
     static std::function<void(QQuickItem*)> typeAt(int at, int length, const QString& typed)
@@ -596,10 +606,7 @@ protected:
 
 TEST_F(StreamPasswordEditTest, MaskWithStarsDeletedOrAddedKeepsTheStoredPassword)
 {
-    // Keys and the Return shortcut reach the active window only.
-    window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000));
-    QObject* streamPage = openStreamPage(0, 0);
+    QObject* streamPage = activeStreamPage(0);
     ASSERT_TRUE(streamPage);
     EXPECT_EQ(text(streamPage, "fullSizeButton"), masked);
     const int firstStar = masked.indexOf(QLatin1Char('*'));
@@ -649,9 +656,7 @@ TEST_F(StreamPasswordEditTest, MaskWithStarsDeletedOrAddedKeepsTheStoredPassword
 /// password, without the stars; the page then shows the new password masked.
 TEST_F(StreamPasswordEditTest, CharactersTypedIntoTheStarsAreTheNewPassword)
 {
-    window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000));
-    QObject* streamPage = openStreamPage(0, 0);
+    QObject* streamPage = activeStreamPage(0);
     ASSERT_TRUE(streamPage);
     EXPECT_EQ(text(streamPage, "fullSizeButton"), masked);
     const int firstStar = masked.indexOf(QLatin1Char('*'));
@@ -690,9 +695,7 @@ TEST_F(StreamPasswordEditTest, CharactersTypedIntoTheStarsAreTheNewPassword)
 /// and path are stored as they were, and no star.
 TEST_F(StreamPasswordEditTest, HostTypedAnewBeforeAMaskedPortAndPathKeepsThem)
 {
-    window->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000));
-    QObject* streamPage = openStreamPage(0, 1);
+    QObject* streamPage = activeStreamPage(1);
     ASSERT_TRUE(streamPage);
     EXPECT_EQ(text(streamPage, "fullSizeButton"), wideMasked);
     EXPECT_EQ(stream("uid-north", 1)->fullSizeUrlShort(), "127.0.0.1");
