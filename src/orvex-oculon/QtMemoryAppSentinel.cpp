@@ -1,6 +1,8 @@
 #include "QtMemoryAppSentinel.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -15,6 +17,7 @@ QtMemoryAppSentinel::QtMemoryAppSentinel(const QString& key, const QString& lock
     : m_memoryLockKey(key + QStringLiteral("_sem"))
     , m_sharedMemoryKey(key + QStringLiteral("_mem"))
     , m_lockFilePath(lockDirectory + QLatin1Char('/') + key + QStringLiteral(".lock"))
+    , m_lockParentPath(QFileInfo(QDir::cleanPath(lockDirectory)).absolutePath())
     , m_memoryLock(m_memoryLockKey, 1, QSystemSemaphore::Open)
     , m_sharedMemory(m_sharedMemoryKey)
 {
@@ -34,8 +37,14 @@ bool QtMemoryAppSentinel::tryToLock()
     m_heldElsewhere = false;
     // The segment alone cannot tell a live instance: Qt names it by the inode of a key file in the
     // temporary folder, and once a cleaner of that folder removed the file, the next start names
-    // a segment of its own. The file lock belongs to the live process, whatever happens to files.
-    bool created = lockFile();
+    // a segment of its own; and an instance of another IPC namespace has segments this one never
+    // sees. A file lock belongs to the live process, but only on its inode: once the lock file is
+    // removed or replaced, or the lock folder removed and made again, the next start locks a new
+    // file on the same path. The folder above the lock folder is what such a cleaning leaves in
+    // place, so a live instance also holds the lock on that folder, and no start that gets both
+    // locks runs beside one.
+    bool created = lock(m_lockFilePath, O_RDONLY | O_CREAT, m_lockFile)
+        && lock(m_lockParentPath, O_RDONLY | O_DIRECTORY, m_lockParent);
     if (created) {
         created = m_sharedMemory.create(1, QSharedMemory::ReadWrite);
         if (!created && m_sharedMemory.error() == QSharedMemory::AlreadyExists) {
@@ -47,9 +56,11 @@ bool QtMemoryAppSentinel::tryToLock()
             removeAbandonedSegment();
             created = m_sharedMemory.create(1, QSharedMemory::ReadWrite);
         }
-        // Under the file lock no live instance holds the segment: one that still exists is left
-        // attached by a process on its way out, or named by a key file that a cleaner removed and
-        // one made again since. It cannot be freed, and it must not keep the client from starting.
+        // Under the locks no live instance of this lock folder holds the segment: one that still
+        // exists is left attached by a process on its way out, named by a key file that a cleaner
+        // removed and one made again since, or held by an instance of another lock folder that
+        // shares the temporary folder and the IPC namespace. It cannot be freed, and it must not
+        // keep the client from starting.
         if (!created && m_sharedMemory.error() == QSharedMemory::AlreadyExists)
             created = true;
         else if (!created)
@@ -63,15 +74,14 @@ bool QtMemoryAppSentinel::tryToLock()
     return created;
 }
 
-bool QtMemoryAppSentinel::lockFile()
+bool QtMemoryAppSentinel::lock(const QString& path, int openFlags, int& descriptor)
 {
-    if (m_lockFile >= 0)
+    if (descriptor >= 0)
         return true;
     // Read-only: the lock needs no more, and a file made by another user's instance still opens.
-    const int file = ::open(QFile::encodeName(m_lockFilePath).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    const int file = ::open(QFile::encodeName(path).constData(), openFlags | O_CLOEXEC, 0644);
     if (file < 0) {
-        m_error
-            = QStringLiteral("cannot open %1: %2").arg(m_lockFilePath, QString::fromLocal8Bit(std::strerror(errno)));
+        m_error = QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     int result = 0;
@@ -83,11 +93,11 @@ bool QtMemoryAppSentinel::lockFile()
         ::close(file);
         m_heldElsewhere = error == EWOULDBLOCK;
         m_error = m_heldElsewhere
-            ? QStringLiteral("%1 is locked by another instance").arg(m_lockFilePath)
-            : QStringLiteral("cannot lock %1: %2").arg(m_lockFilePath, QString::fromLocal8Bit(std::strerror(error)));
+            ? QStringLiteral("%1 is locked by another instance").arg(path)
+            : QStringLiteral("cannot lock %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
         return false;
     }
-    m_lockFile = file;
+    descriptor = file;
     return true;
 }
 
@@ -104,11 +114,13 @@ void QtMemoryAppSentinel::release()
     m_memoryLock.acquire();
     if (m_sharedMemory.isAttached())
         m_sharedMemory.detach();
-    if (m_lockFile >= 0) {
-        // Closing the only descriptor gives the lock up. The file stays: removing it would let a
-        // start that opened it just before lock a file that no later start sees.
-        ::close(m_lockFile);
-        m_lockFile = -1;
+    // Closing the only descriptor gives a lock up. The file stays: removing it would let a start
+    // that opened it just before lock a file that no later start sees.
+    for (int* descriptor : {&m_lockFile, &m_lockParent}) {
+        if (*descriptor >= 0) {
+            ::close(*descriptor);
+            *descriptor = -1;
+        }
     }
     m_memoryLock.release();
 }
