@@ -208,6 +208,75 @@ TEST_F(ProgramInNamespaceTest, RunsRefusesASecondInstanceAndEndsInOrderOnSigterm
     EXPECT_TRUE(QDir(path("var/cache/dumps")).entryList(QDir::Files).isEmpty());
 }
 
+// While a first client runs, a cleaner or an operator takes the guard's files away: its lock file
+// is removed or made anew, its cache folder emptied or removed and made again, the key files of
+// Qt's segment and semaphore removed with the lock file. A second start over the same cache folder
+// is refused each time, in the first one's IPC namespace, where it sees the first one's segment,
+// and in one of its own, where it sees none. Once the first is killed, a start runs.
+TEST_F(ProgramInNamespaceTest, ASecondStartIsRefusedWhileTheFirstLivesWhateverHappenedToItsFiles)
+{
+    const int status = runInNamespace(QString::fromUtf8(R"(
+"$PROGRAM" > "$ROOT/first.out" 2>&1 &
+first=$!
+wait_for_log 'Main window shown' || { echo 'main window never shown'; kill -9 $first; exit 10; }
+# Records how a second start ended: refused once it logged that the program runs, started once it
+# went past the guard (it is killed then).
+second_start() {
+    if [ "$2" = own ]; then
+        unshare -i "$PROGRAM" > "$ROOT/second.out" 2>&1 &
+    else
+        "$PROGRAM" > "$ROOT/second.out" 2>&1 &
+    fi
+    local second=$!
+    for i in $(seq 1 600); do
+        if grep -q "^$second|INFO|ORVEX Oculon already running. Exit." "$ROOT/tmp/oculon.log"; then
+            wait $second
+            echo "$1, $2 IPC namespace: refused with status $?" >> "$ROOT/seconds"
+            return
+        fi
+        if grep -q "^$second|DEBUG|Installed qt translations" "$ROOT/tmp/oculon.log"; then
+            kill -9 $second
+            wait $second
+            echo "$1, $2 IPC namespace: started" >> "$ROOT/seconds"
+            return
+        fi
+        sleep 0.1
+    done
+    kill -9 $second
+    echo "$1, $2 IPC namespace: no answer" >> "$ROOT/seconds"
+}
+for way in 'nothing removed' 'lock file removed' 'lock file made anew' 'cache folder emptied' \
+           'cache folder removed and made again' 'key files and lock file removed'; do
+    case "$way" in
+    'lock file removed') rm "$ROOT/var/cache/orvex-oculon.lock" ;;
+    'lock file made anew') rm "$ROOT/var/cache/orvex-oculon.lock"; : > "$ROOT/var/cache/orvex-oculon.lock" ;;
+    'cache folder emptied') rm -rf "$ROOT/var/cache/"* ;;
+    'cache folder removed and made again') rm -rf "$ROOT/var/cache"; mkdir "$ROOT/var/cache" ;;
+    'key files and lock file removed') rm -f "$TMPDIR"/qipc_* "$ROOT/var/cache/orvex-oculon.lock" ;;
+    esac
+    for ipc in shared own; do
+        second_start "$way" $ipc
+    done
+done
+kill -0 $first || { echo 'first instance ended early'; exit 11; }
+kill -9 $first
+wait $first
+"$PROGRAM" > "$ROOT/after.out" 2>&1 &
+after=$!
+wait_for_log "^$after|DEBUG|Main window shown" || { echo 'no start after the first was killed'; kill -9 $after; exit 12; }
+kill -TERM $after
+wait $after
+echo $? > "$ROOT/after.status"
+)"));
+    ASSERT_EQ(status, 0) << report();
+    const QStringList seconds
+        = QString::fromUtf8(zelttest::readFile(path("seconds"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(seconds.size(), 12) << report();
+    for (const QString& second : seconds)
+        EXPECT_TRUE(second.endsWith(": refused with status 0")) << second.toStdString();
+    EXPECT_EQ(QString::fromUtf8(zelttest::readFile(path("after.status"))).trimmed(), "0") << report();
+}
+
 TEST_F(ProgramInNamespaceTest, MissingLoggingSetUpEndsWithStatusOne)
 {
     QFile::remove(path("etc/orvex-oculon.log.ini"));
