@@ -212,7 +212,8 @@ TEST_F(ProgramInNamespaceTest, RunsRefusesASecondInstanceAndEndsInOrderOnSigterm
 // is removed or made anew, its cache folder emptied or removed and made again, the key files of
 // Qt's segment and semaphore removed with the lock file. A second start over the same cache folder
 // is refused each time, in the first one's IPC namespace, where it sees the first one's segment,
-// and in one of its own, where it sees none. Once the first is killed, a start runs.
+// and in one of its own, where it sees none. A client over a cache folder of its own runs beside
+// the first. Once the first is killed, a start runs.
 TEST_F(ProgramInNamespaceTest, ASecondStartIsRefusedWhileTheFirstLivesWhateverHappenedToItsFiles)
 {
     const int status = runInNamespace(QString::fromUtf8(R"(
@@ -259,6 +260,23 @@ for way in 'nothing removed' 'lock file removed' 'lock file made anew' 'cache fo
     done
 done
 kill -0 $first || { echo 'first instance ended early'; exit 11; }
+# A client over a cache folder of its own runs beside the first, in the first one's IPC namespace
+# (with its segment in sight) and in one of its own.
+mkdir -p "$ROOT/other/etc" "$ROOT/other/var" "$ROOT/other/tmp"
+cp "$ROOT/etc/orvex-oculon.log.ini" "$ROOT/other/etc/"
+for ipc in shared own; do
+    : > "$ROOT/other/tmp/oculon.log"
+    unshare -m $([ $ipc = own ] && echo -i) --propagation private bash -c \
+        'mount --bind "$1/etc" /etc/orvex; mount --bind "$1/var" /var/lib/orvex; mount --bind "$1/tmp" /tmp/orvex
+         exec "$2"' other "$ROOT/other" "$PROGRAM" > "$ROOT/other.out" 2>&1 &
+    other=$!
+    for i in $(seq 1 600); do grep -q 'Main window shown' "$ROOT/other/tmp/oculon.log" && break; sleep 0.1; done
+    grep -q 'Main window shown' "$ROOT/other/tmp/oculon.log" \
+        || { echo "a client over another cache folder, $ipc IPC namespace, did not start"; kill -9 $other; exit 13; }
+    kill -TERM $other
+    wait $other
+    echo "$ipc IPC namespace: status $?" >> "$ROOT/others"
+done
 kill -9 $first
 wait $first
 "$PROGRAM" > "$ROOT/after.out" 2>&1 &
@@ -274,6 +292,9 @@ echo $? > "$ROOT/after.status"
     EXPECT_EQ(seconds.size(), 12) << report();
     for (const QString& second : seconds)
         EXPECT_TRUE(second.endsWith(": refused with status 0")) << second.toStdString();
+    EXPECT_EQ(QString::fromUtf8(zelttest::readFile(path("others"))),
+              "shared IPC namespace: status 0\nown IPC namespace: status 0\n")
+        << report();
     EXPECT_EQ(QString::fromUtf8(zelttest::readFile(path("after.status"))).trimmed(), "0") << report();
 }
 

@@ -549,6 +549,37 @@ TEST_F(QtMemoryAppSentinelTest, ASecondStartIsRefusedWhileTheFirstLivesWhateverH
     }
 }
 
+// Instances over lock folders in other folders, as clients of other cache folders in mount
+// namespaces of their own are, do not refuse each other, even with the key files and the IPC
+// namespace in common: each finds the other's segment and starts beside it.
+TEST_F(QtMemoryAppSentinelTest, InstancesOverLockFoldersOfOtherFoldersDoNotRefuseEachOther)
+{
+    const QSystemSemaphore semaphore(m_key + QStringLiteral("_sem"), 1, QSystemSemaphore::Open);
+    const QTemporaryDir otherRoot;
+    ASSERT_TRUE(otherRoot.isValid());
+    const QString otherLockDirectory = otherRoot.filePath(QStringLiteral("cache"));
+    ASSERT_TRUE(QDir().mkpath(otherLockDirectory));
+    // Filled in the child alone.
+    const auto held = std::make_shared<std::unique_ptr<appkit::QtMemoryAppSentinel>>();
+    Forked other(
+        [this, held, &otherLockDirectory] {
+            *held = std::make_unique<appkit::QtMemoryAppSentinel>(m_key, otherLockDirectory);
+            return (*held)->tryToLock() ? 'y' : 'n';
+        },
+        true, [held] { held->reset(); });
+    ASSERT_EQ(other.report(), 'y');
+    const int otherSegment = segmentId(systemKey(segmentKeyFile(m_key)));
+    ASSERT_NE(otherSegment, -1);
+
+    auto start = guard();
+    EXPECT_TRUE(start->tryToLock()) << start->errorString().toStdString();
+    EXPECT_FALSE(guard()->tryToLock()) << "a second start over the same lock folder is still refused";
+
+    ASSERT_TRUE(other.letGo());
+    start.reset();
+    EXPECT_TRUE(freedByAStart(otherSegment));
+}
+
 // Starts at the same moment take the guard exactly once: with nothing before them, and after an
 // instance was killed and left its segment.
 TEST_F(QtMemoryAppSentinelTest, StartsAtTheSameMomentTakeTheGuardExactlyOnce)
