@@ -41,8 +41,9 @@ PACKAGES=(
     gettext
     # a linker that links the many test programs in a fraction of the default one's time
     lld
-    # input to the real program's windows in the end-to-end tests
-    xdotool
+    # input to the real program's windows in the end-to-end tests, and the X protocol library
+    # their harness reads those windows' screens with
+    xdotool libxcb1-dev
 )
 
 SUDO=""

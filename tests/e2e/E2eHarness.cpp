@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -28,6 +30,8 @@
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <xcb/xcb.h>
 
 namespace zelttest::e2e {
 
@@ -77,6 +81,55 @@ bool copyTree(const QString& from, const QString& to)
         }
     }
     return ok;
+}
+
+/// The screen of X display \a display (":N") as it shows, read over a connection of the test's
+/// own for this one look: what a grab process would write, without starting one and without a
+/// PNG file between (null when the server does not answer or draws in another pixel format).
+QImage grabDisplay(const QString& display)
+{
+    int screenNumber = 0;
+    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection(
+        xcb_connect(display.toLocal8Bit().constData(), &screenNumber), &xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()))
+        return QImage();
+    const xcb_setup_t* setup = xcb_get_setup(connection.get());
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem <= 0)
+        return QImage();
+    const xcb_screen_t& screen = *screens.data;
+    // The tests' servers draw 24 bits of colour in 32-bit pixels, lowest byte first: the bytes of
+    // QImage's RGB32 on this machine, but for the unused top byte.
+    bool rgb32 = screen.root_depth == 24 && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    for (xcb_format_iterator_t formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0;
+         xcb_format_next(&formats)) {
+        if (formats.data->depth == 24)
+            rgb32 = rgb32 && formats.data->bits_per_pixel == 32 && formats.data->scanline_pad == 32;
+    }
+    if (!rgb32)
+        return QImage();
+    const int width = screen.width_in_pixels;
+    const int height = screen.height_in_pixels;
+    xcb_generic_error_t* error = nullptr;
+    const std::unique_ptr<xcb_get_image_reply_t, void (*)(void*)> reply(
+        xcb_get_image_reply(connection.get(),
+                            xcb_get_image(connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen.root, 0, 0,
+                                          std::uint16_t(width), std::uint16_t(height), ~0u),
+                            &error),
+        &std::free);
+    std::free(error);
+    if (!reply || xcb_get_image_data_length(reply.get()) < width * height * 4)
+        return QImage();
+    QImage image(width, height, QImage::Format_RGB32);
+    const auto* pixels = reinterpret_cast<const quint32*>(xcb_get_image_data(reply.get()));
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] | 0xff000000u;
+    }
+    return image;
 }
 
 } // namespace
@@ -541,40 +594,23 @@ QString E2eTest::artefactFolder() const
     return QStringLiteral(ZELT_TEST_ARTEFACTS "/e2e/") + currentTestName();
 }
 
-bool E2eTest::grabOtherScreen(const QString& file) const
-{
-    // Another display than the test's own: grabbed by a process of its own on it.
-    QProcess grabber;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), m_screen);
-    grabber.setProcessEnvironment(environment);
-    grabber.start(QStringLiteral(SCREEN_GRAB_PROGRAM), {file});
-    if (grabber.waitForFinished(30000) && grabber.exitStatus() == QProcess::NormalExit && grabber.exitCode() == 0)
-        return true;
-    grabber.kill();
-    grabber.waitForFinished(2000);
-    return false;
-}
-
 QImage E2eTest::screenNow() const
 {
     if (m_screen.isEmpty()) {
         QScreen* screen = QGuiApplication::primaryScreen();
         return screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
     }
-    const QString file = path(QStringLiteral("screen-now.png"));
-    const QImage image = grabOtherScreen(file) ? QImage(file).convertToFormat(QImage::Format_RGB32) : QImage();
-    QFile::remove(file);
-    return image;
+    return grabDisplay(m_screen);
 }
 
 QImage E2eTest::grab(const QString& name)
 {
     if (!m_screen.isEmpty()) {
-        const QString file = artefactFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
-        if (!QDir().mkpath(artefactFolder()) || !grabOtherScreen(file))
+        const QImage image = grabDisplay(m_screen);
+        if (image.isNull() || !QDir().mkpath(artefactFolder())
+            || !image.save(artefactFolder() + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"))
             return QImage();
-        return QImage(file).convertToFormat(QImage::Format_RGB32);
+        return image;
     }
     const QString file = grabScreen(QStringLiteral("e2e/") + currentTestName(), name);
     if (file.isEmpty())

@@ -214,10 +214,6 @@ protected:
     bool m_wheelUp = true;
     /// The display of useScreen(), or empty for the test's own.
     QString m_screen;
-
-private:
-    /// Grabs the display of useScreen() into \a file.
-    bool grabOtherScreen(const QString& file) const;
 };
 
 /// The screen position of \a coord on a Web Mercator map whose centre \a centre is at screen
