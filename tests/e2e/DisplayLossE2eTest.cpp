@@ -18,6 +18,7 @@
 #include <csignal>
 #include <iostream>
 
+#include <sched.h>
 #include <sys/types.h>
 
 namespace zelttest::e2e {
@@ -141,11 +142,15 @@ protected:
             m_loggedClients.insert(matches.next().captured(1).toLongLong());
     }
 
-    /// One low-priority busy loop per core, for the rest of the test: a loaded machine changes
-    /// which thread meets the loss first.
+    /// One low-priority busy loop per core the test may run on, for the rest of the test: a loaded
+    /// machine changes which thread meets the loss first. The cores are those of the test's
+    /// affinity (what taskset or a container leaves it), not all the machine's.
     void startBusyLoops()
     {
-        const int cores = QThread::idealThreadCount();
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        const int cores = ::sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed)
+                                                                                  : QThread::idealThreadCount();
         for (int core = 0; core < cores; ++core)
             startProcess(QString("load-%1").arg(core), "nice", {"-n", "19", "bash", "-c", "while :; do :; done"});
     }
