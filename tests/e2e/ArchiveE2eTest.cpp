@@ -60,8 +60,8 @@ TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAn
 
     // The archive button, under the display settings button.
     ASSERT_TRUE(click(window.topLeft() + QPoint(window.width() - 40, 154)));
-    const quint64 player = findWindow("Archive player", 20000);
-    ASSERT_NE(player, 0u) << "no archive player";
+    const quint64 player = findWindow("Archive player");
+    ASSERT_NE(player, 0u);
     const QPoint origin = windowGeometry(player).topLeft();
     const QRect sidebar = QRect(origin, QSize(420, 690));
     settledGrab("archive_opened", sidebar);
@@ -104,8 +104,8 @@ TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAn
 
     // The recorded video plays in the camera video player: a picture, and one that moves.
     ASSERT_TRUE(click(origin + cameraButton));
-    const quint64 camera = findWindow("Camera video player", 20000);
-    ASSERT_NE(camera, 0u) << "no camera video player";
+    const quint64 camera = findWindow("Camera video player");
+    ASSERT_NE(camera, 0u);
     const QRect cameraFrame = windowGeometry(camera);
     ASSERT_TRUE(cameraFrame.isValid());
     // The picture's lower part, where the recorded camera's bar crosses it, above the pin button.

@@ -157,49 +157,68 @@ protected:
 
     /// On the client's screen (useScreen), once its splash window has gone: opens the camera
     /// window of the first device's stream and the archive player, and plays the first recorded
-    /// track there (the client's log from \a logStart is this run's). Returns what plays
-    /// ("camera", "archive", with the time each took to open), each waited for on the screen.
-    QString openPlayingViews(int round, int logStart)
+    /// track there (the client's log from \a logStart is this run's). Each step waits for what it
+    /// acts on to be shown, as long as the test's time limit leaves; what plays ("camera",
+    /// "archive", with the time each took to open) goes to \a playing. False, with a failure
+    /// added, when something was not shown.
+    bool openPlayingViews(int round, int logStart, QString* playing)
     {
-        QStringList playing;
+        QStringList opened;
         QElapsedTimer step;
         step.start();
         const auto splashGone = [&] {
             return xdotool({"search", "--onlyvisible", "--class", "."}).split('\n', Qt::SkipEmptyParts).size() <= 1;
         };
-        if (!waitUntil([&] { return !client()->running() || splashGone(); }, 30000, 100) || !splashGone())
-            return "none (the splash window stayed)";
+        if (!waitUntilShown([&] { return !client()->running() || splashGone(); }, "the splash window did not close"))
+            return false;
+        if (!client()->running()) {
+            ADD_FAILURE() << "the client ended before its views opened: " << processOutcome(*client());
+            return false;
+        }
         const QRect window = mainWindowGeometry();
         if (!window.isValid())
-            return "none (no main window)";
+            return false;
         const QPoint corner = window.topRight() + QPoint(1, 0);
         const QString tag = QString("round%1_").arg(round);
 
-        // The camera window of the first device's stream, from the cameras menu.
+        // The camera window of the first device's stream, from the cameras menu: it plays once its
+        // picture moves.
         const QRect menu(corner + QPoint(-200, 180), QSize(200, 180));
-        if (!clickAndSettle(corner + camerasButton, tag + "cameras_menu", menu).isNull()
-            && click(corner + firstStreamEntry)) {
-            const quint64 camera = findWindow("Site 1: Main", 20000);
-            if (camera != 0) {
-                const QRect frame = windowGeometry(camera);
-                const QImage first = grab(tag + "camera");
-                if (waitUntil([&] { return !sameArea(first, grab(tag + "camera"), frame); }, 20000, 300))
-                    playing << QString("camera (%1 ms)").arg(step.restart());
-            }
+        if (clickAndSettle(corner + camerasButton, tag + "cameras_menu", menu).isNull())
+            return false;
+        if (!click(corner + firstStreamEntry)) {
+            ADD_FAILURE() << "xdotool could not click the cameras menu's first entry";
+            return false;
         }
+        const quint64 camera = findWindow("Site 1: Main");
+        if (camera == 0)
+            return false;
+        const QRect frame = windowGeometry(camera);
+        const QImage first = look();
+        if (!waitUntilShown([&] { return !sameArea(first, look(), frame); }, "the camera window showed no moving picture",
+                            300))
+            return false;
+        grab(tag + "camera");
+        opened << QString("camera (%1 ms)").arg(step.restart());
 
         // The archive player, once the archive is connected, and its first recorded track played.
-        if (waitForLog("Connection Archive state set to CONNECTED", 30000, logStart) && click(corner + archiveButton)) {
-            const quint64 player = findWindow("Archive player", 20000);
-            if (player != 0) {
-                const QPoint origin = windowGeometry(player).topLeft();
-                if (!clickAndSettle(origin + findButton, tag + "archive_found", trackList.translated(origin)).isNull()
-                    && !clickAndSettle(origin + firstTrackPlay, tag + "archive_played", timelineRow.translated(origin))
-                            .isNull())
-                    playing << QString("archive (%1 ms)").arg(step.restart());
-            }
+        if (!waitUntilShown([&] { return clientLog().indexOf("Connection Archive state set to CONNECTED", logStart) >= 0; },
+                            "the archive never connected"))
+            return false;
+        if (!click(corner + archiveButton)) {
+            ADD_FAILURE() << "xdotool could not click the archive button";
+            return false;
         }
-        return playing.isEmpty() ? QString("none") : playing.join('+');
+        const quint64 player = findWindow("Archive player");
+        if (player == 0)
+            return false;
+        const QPoint origin = windowGeometry(player).topLeft();
+        if (clickAndSettle(origin + findButton, tag + "archive_found", trackList.translated(origin)).isNull()
+            || clickAndSettle(origin + firstTrackPlay, tag + "archive_played", timelineRow.translated(origin)).isNull())
+            return false;
+        opened << QString("archive (%1 ms)").arg(step.restart());
+        *playing = opened.join('+');
+        return true;
     }
 
     QSet<qint64> m_loggedClients;
@@ -246,7 +265,9 @@ TEST_F(DisplayLossE2eTest, LostDisplayEndsTheClientByItsOrderlyExit)
         const int logStart = clientLog().size();
         ASSERT_TRUE(launchClient(display, basicLoop));
         // What the client logged of this start says where it stood, should its window never show.
-        ASSERT_TRUE(waitForLog("Main window shown", 60000, logStart))
+        const auto shown = [&] { return clientLog().indexOf("Main window shown", logStart) >= 0; };
+        ASSERT_TRUE(waitUntilShown([&] { return shown() || !client()->running(); }, "the main window never showed")
+                    && shown())
             << (client()->running() ? std::string("running") : processOutcome(*client())) << "\n"
             << client()->output().toStdString() << clientLog().mid(logStart).right(8000).toStdString();
         QElapsedTimer since;
@@ -257,7 +278,8 @@ TEST_F(DisplayLossE2eTest, LostDisplayEndsTheClientByItsOrderlyExit)
         int lossAfterMs = 4000 + spreadMs;
         QString opened;
         if (views) {
-            opened = openPlayingViews(round, logStart);
+            // Views that never showed leave nothing to check: the test's time is gone by then.
+            ASSERT_TRUE(openPlayingViews(round, logStart, &opened));
             opened += QString(" opened in %1 ms").arg(since.restart());
             lossAfterMs = spreadMs;
         }
@@ -314,7 +336,9 @@ TEST_F(DisplayLossE2eTest, CtrlCOnTheRunCommandEndsTheClientByItsOrderlyExit)
     m_processes.push_back(std::make_unique<Process>("run", path("run.out")));
     Process* run = m_processes.back().get();
     ASSERT_TRUE(run->start("bash", {OCULON_SOURCE_DIR "/scripts/run-client.sh", OCULON_PROGRAM}, environment));
-    const bool shown = waitForLog("Main window shown", 60000);
+    const bool shown = waitUntilShown([&] { return clientLog().contains("Main window shown") || !run->running(); },
+                                      "the main window never showed")
+        && clientLog().contains("Main window shown");
     noteLoggedClients(0);
     ASSERT_TRUE(shown) << run->output().toStdString();
     ASSERT_TRUE(waitForLog(runningLine, 10000));

@@ -49,8 +49,30 @@ const FixedDirectory fixedDirectories[] = {
     {"/tmp/orvex", "tmp"},
 };
 
-// The shortest wait for the splash window to close, however long the main window took.
-constexpr qint64 splashMinimumWaitMs = 10000;
+// ctest counts a test's time limit from the start of its process: the clock starts before main.
+const QElapsedTimer processClock = [] {
+    QElapsedTimer clock;
+    clock.start();
+    return clock;
+}();
+// How many tests this process has set up: by hand, one process may run several, each with its
+// own limit from its set-up on.
+int testsSetUp = 0;
+
+// The client's grace at the fixture's end, between SIGTERM and SIGKILL, and how long a process
+// killed with SIGKILL may take to be reaped: together what the ending takes after a wait ran out.
+constexpr int endGraceMs = 5000;
+constexpr int killedExitMs = 10000;
+constexpr int endingMs = endGraceMs + killedExitMs;
+
+/// The test's time limit: the TIMEOUT of its ctest entry, which the build hands over in
+/// ZELT_E2E_TIME_LIMIT, or that of an end-to-end test that sets none when run by hand.
+qint64 timeLimitMs()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("ZELT_E2E_TIME_LIMIT", &ok);
+    return qint64(ok && seconds > 0 ? seconds : ZELT_E2E_DEFAULT_TIME_LIMIT) * 1000;
+}
 
 // Every message the client logs, to its scratch directory, flushed line by line so that a test
 // sees a line as soon as it is written and a killed client loses none.
@@ -256,7 +278,7 @@ bool Process::stop(int graceMs)
     if (waitForExit(graceMs))
         return true;
     signal(SIGKILL);
-    waitForExit(10000);
+    waitForExit(killedExitMs);
     return false;
 }
 
@@ -297,6 +319,7 @@ QVector<QJsonObject> Site::record() const
 
 void E2eTest::SetUp()
 {
+    m_limitEndsAtMs = (testsSetUp++ == 0 ? 0 : processClock.elapsed()) + timeLimitMs();
     if (!unavailableReason().isEmpty())
         GTEST_SKIP() << unavailableReason().toStdString();
     ASSERT_TRUE(m_root.isValid());
@@ -341,7 +364,7 @@ void E2eTest::TearDown()
     }
     // The client first, so that it sees no peer vanish before it ends.
     if (m_client)
-        m_client->stop(5000);
+        m_client->stop(endGraceMs);
     m_client.reset();
     m_sites.clear();
     m_processes.clear();
@@ -350,6 +373,22 @@ void E2eTest::TearDown()
             ::umount2(directory.mountPoint, MNT_DETACH);
         m_mounted = false;
     }
+}
+
+int E2eTest::timeLeftMs() const
+{
+    return int(std::max<qint64>(0, m_limitEndsAtMs - processClock.elapsed() - endingMs));
+}
+
+bool E2eTest::waitUntilShown(const std::function<bool()>& shown, const std::string& missing, int stepMs) const
+{
+    QElapsedTimer waited;
+    waited.start();
+    if (waitUntil(shown, timeLeftMs(), stepMs))
+        return true;
+    ADD_FAILURE() << missing << " (waited " << QString::number(waited.elapsed() / 1000.0, 'f', 1).toStdString()
+                  << " s, to the end of the test's time limit of " << timeLimitMs() / 1000 << " s)";
+    return false;
 }
 
 QString E2eTest::path(const QString& relative) const
@@ -512,15 +551,13 @@ QJsonObject E2eTest::readCacheJson(const QString& name) const
     return QJsonDocument::fromJson(readFile(cacheFile(name))).object();
 }
 
-bool E2eTest::startClient(int timeoutMs)
+bool E2eTest::startClient()
 {
     if (m_client && m_client->running()) {
         ADD_FAILURE() << "the client is running already";
         return false;
     }
     ++m_clientStarts;
-    QElapsedTimer started;
-    started.start();
     const int logStart = clientLog().size();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -532,15 +569,20 @@ bool E2eTest::startClient(int timeoutMs)
         ADD_FAILURE() << "cannot start the client";
         return false;
     }
-    if (!waitForLog(QStringLiteral("Main window shown"), timeoutMs, logStart)) {
-        ADD_FAILURE() << "the client's main window never showed; its output:\n" << m_client->output().toStdString();
+    // A client that ended says why in its output; one that runs on is in the artefacts.
+    const auto ended = [this](const char* before) {
+        ADD_FAILURE() << "the client ended before " << before << "; its output:\n" << m_client->output().toStdString();
         return false;
-    }
+    };
+    const auto shown = [&] { return clientLog().indexOf(QStringLiteral("Main window shown"), logStart) >= 0; };
+    if (!waitUntilShown([&] { return shown() || !m_client->running(); }, "the client's main window never showed"))
+        return false;
+    if (!shown())
+        return ended("its main window showed");
     // The splash window stays up for a moment after the main window shows, and it is modal: a
     // click before it goes is swallowed. The client's windows are the only ones on this screen.
     // The moment is a timer of the client's event loop, which a loaded machine delays as much as
-    // the start itself: the wait is for the close or the client's end, within what the start has
-    // left of its limit.
+    // the start itself.
     const auto splashGone = [&] {
         return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
                         QStringLiteral(".")})
@@ -548,14 +590,9 @@ bool E2eTest::startClient(int timeoutMs)
                    .size()
             <= 1;
     };
-    const int left = int(std::max<qint64>(timeoutMs - started.elapsed(), splashMinimumWaitMs));
-    if (!waitUntil([&] { return !m_client->running() || splashGone(); }, left, 100) || !splashGone()) {
-        ADD_FAILURE() << "the splash window did not close"
-                      << (m_client->running() ? std::string()
-                                              : "; the client ended, its output:\n" + m_client->output().toStdString());
+    if (!waitUntilShown([&] { return !m_client->running() || splashGone(); }, "the splash window did not close"))
         return false;
-    }
-    return true;
+    return m_client->running() || ended("its splash window closed");
 }
 
 QString E2eTest::clientLog() const
@@ -638,10 +675,10 @@ QString E2eTest::xdotool(const QStringList& arguments, bool* ok) const
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-quint64 E2eTest::findWindow(const QString& title, int timeoutMs) const
+quint64 E2eTest::findWindow(const QString& title) const
 {
     quint64 window = 0;
-    waitUntil(
+    waitUntilShown(
         [&] {
             const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                              QStringLiteral("--name"), QRegularExpression::escape(title)})
@@ -649,7 +686,7 @@ quint64 E2eTest::findWindow(const QString& title, int timeoutMs) const
             window = ids.isEmpty() ? 0 : ids.first().toULongLong();
             return window != 0;
         },
-        timeoutMs, 200);
+        "no window \"" + title.toStdString() + "\" was shown", 200);
     return window;
 }
 
@@ -675,7 +712,7 @@ QRect E2eTest::windowGeometry(quint64 window) const
 
 QRect E2eTest::mainWindowGeometry() const
 {
-    const quint64 window = findWindow(QStringLiteral("Oculon"), 20000);
+    const quint64 window = findWindow(QStringLiteral("Oculon"));
     return window ? windowGeometry(window) : QRect();
 }
 

@@ -113,6 +113,16 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // ---- the test's time ----
+    /// What the test may still spend waiting for what it acts on: its own time limit (the TIMEOUT
+    /// ctest gives it), less what has gone since it started and what its ending takes after a wait
+    /// ran out (the client's stop, the record of the failure). Never below 0.
+    int timeLeftMs() const;
+    /// Waits, keeping the event loop running, until \a shown holds, as long as timeLeftMs() allows:
+    /// a loaded machine takes what it takes to show a window, a page or an answer. When it never
+    /// held, adds the failure \a missing (what was not shown), with how long the wait took.
+    bool waitUntilShown(const std::function<bool()>& shown, const std::string& missing, int stepMs = 100) const;
+
     // ---- the test's directories ----
     /// \a relative inside the test's root directory.
     QString path(const QString& relative) const;
@@ -157,9 +167,9 @@ protected:
     QJsonObject readCacheJson(const QString& name) const;
 
     // ---- the client ----
-    /// Starts the real program and waits until its main window has shown; false (with a failure
-    /// added) when it did not.
-    bool startClient(int timeoutMs = 60000);
+    /// Starts the real program and waits until its main window has shown and its splash window
+    /// has gone (see waitUntilShown); false (with a failure added) when they did not.
+    bool startClient();
     Process* client() const { return m_client.get(); }
     /// The client's log (its /tmp/orvex/oculon.log, every line "pid|severity|message").
     QString clientLog() const;
@@ -183,11 +193,12 @@ protected:
     QImage screenNow() const;
     /// The folder of this test's artefacts.
     QString artefactFolder() const;
-    /// The X id of the first visible window whose title holds \a title, or 0.
-    quint64 findWindow(const QString& title, int timeoutMs = 10000) const;
+    /// The X id of the first visible window whose title holds \a title, waited for (see
+    /// waitUntilShown); 0, with a failure added, when none showed.
+    quint64 findWindow(const QString& title) const;
     /// The window's frame on the screen.
     QRect windowGeometry(quint64 window) const;
-    /// The client's main window on the screen (waits for it).
+    /// The client's main window on the screen (waits for it, as findWindow does).
     QRect mainWindowGeometry() const;
     /// Input through xdotool: a click of \a button at a screen position, keys ("ctrl+s"), text.
     bool click(const QPoint& screen, int button = 1) const;
@@ -211,6 +222,8 @@ protected:
     std::unique_ptr<Process> m_client;
     int m_clientStarts = 0;
     bool m_mounted = false;
+    /// When the test's time limit ends, on the test process's clock (ms).
+    qint64 m_limitEndsAtMs = 0;
     bool m_wheelUp = true;
     /// The display of useScreen(), or empty for the test's own.
     QString m_screen;

@@ -90,7 +90,7 @@ QImage OperatorE2eTest::settledGrab(const QString& name, const QRect& area, int 
     return grab(name);
 }
 
-QImage OperatorE2eTest::clickAndSettle(const QPoint& at, const QString& name, const QRect& watched, int timeoutMs)
+QImage OperatorE2eTest::clickAndSettle(const QPoint& at, const QString& name, const QRect& watched)
 {
     const QImage before = look();
     const QRect area = watched.isEmpty() ? before.rect() : watched;
@@ -98,19 +98,14 @@ QImage OperatorE2eTest::clickAndSettle(const QPoint& at, const QString& name, co
         ADD_FAILURE() << "xdotool could not click at " << at.x() << "," << at.y();
         return QImage();
     }
-    QImage changed;
-    const bool answered = waitUntil(
+    const bool answered = waitUntilShown(
         [&] {
-            changed = look();
+            const QImage changed = look();
             return !changed.isNull() && !sameArea(before, changed, area);
         },
-        timeoutMs, 100);
-    if (!answered) {
-        ADD_FAILURE() << "the screen did not answer a click at " << at.x() << "," << at.y() << " ("
-                      << name.toStdString() << ")";
-        return QImage();
-    }
-    return settledGrab(name, area);
+        "the screen did not answer a click at " + std::to_string(at.x()) + "," + std::to_string(at.y()) + " ("
+            + name.toStdString() + ")");
+    return answered ? settledGrab(name, area) : QImage();
 }
 
 void OperatorE2eTest::scroll(const QPoint& at, int steps)
@@ -167,9 +162,8 @@ QRect OperatorE2eTest::openDevicePage(const QRect& window, int deviceRow, int pa
         return QRect();
     }
     QRect dialog;
-    if (!waitUntil([&] { return !(dialog = settingsDialog(look(), window)).isEmpty(); }, 20000, 100)) {
+    if (!waitUntilShown([&] { return !(dialog = settingsDialog(look(), window)).isEmpty(); }, "no settings dialog")) {
         grab(QStringLiteral("settings_menu"));
-        ADD_FAILURE() << "no settings dialog";
         return QRect();
     }
     QImage screen;

@@ -29,9 +29,9 @@ protected:
     /// as long as they wait; the last grab, saved as \a name.
     QImage settledGrab(const QString& name, const QRect& area = QRect(), int timeoutMs = 3000);
     /// Clicks at \a at, waits until the pixels inside \a watched (the whole screen when empty)
-    /// differ from before the click, then until they settle; the settled grab, or a null
-    /// image (with a failure added) when nothing changed within \a timeoutMs.
-    QImage clickAndSettle(const QPoint& at, const QString& name, const QRect& watched = QRect(), int timeoutMs = 20000);
+    /// differ from before the click (see waitUntilShown), then until they settle; the settled
+    /// grab, or a null image (with a failure added) when nothing changed.
+    QImage clickAndSettle(const QPoint& at, const QString& name, const QRect& watched = QRect());
     /// Turns the mouse wheel over \a at, \a steps notches up (positive) or down (negative), and
     /// waits until the screen has settled.
     void scroll(const QPoint& at, int steps);

@@ -141,7 +141,7 @@ TEST_F(SteeringE2eTest, CameraWindowShowsFramesWithTheBoxWhereTheMetadataPutsIt)
     const QImage menu = clickAndSettle(window.topLeft() + QPoint(window.width() - 40, 199), "cameras_menu");
     ASSERT_FALSE(menu.isNull());
     ASSERT_TRUE(click(window.topLeft() + QPoint(window.width() - 132, 278)));
-    const quint64 cameraWindow = findWindow("Site 1: Main", 20000);
+    const quint64 cameraWindow = findWindow("Site 1: Main");
     ASSERT_NE(cameraWindow, 0u) << "no camera window";
     const QRect frame = windowGeometry(cameraWindow);
     ASSERT_TRUE(frame.isValid());
@@ -229,7 +229,7 @@ TEST_F(SteeringE2eTest, CameraWindowOfAStreamWithoutPreviewTellsThePictureItPlay
 
     ASSERT_FALSE(clickAndSettle(window.topLeft() + QPoint(window.width() - 40, 199), "cameras_menu").isNull());
     ASSERT_TRUE(click(window.topLeft() + QPoint(window.width() - 132, 278)));
-    const quint64 cameraWindow = findWindow("Site 1: Main", 20000);
+    const quint64 cameraWindow = findWindow("Site 1: Main");
     ASSERT_NE(cameraWindow, 0u) << "no camera window";
     const QRect frame = windowGeometry(cameraWindow);
     ASSERT_TRUE(frame.isValid());
