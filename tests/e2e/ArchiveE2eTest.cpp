@@ -14,17 +14,6 @@ namespace {
 
 using ArchiveE2eTest = OperatorE2eTest;
 
-// Places in the archive player's window (1024x768 at its default size): the sidebar's "Find"
-// button, the first found track's play button, the sidebar's close button, the found tracks'
-// list, the timeline's row and the map right of the sidebar.
-const QPoint findButton(219, 435);
-const QPoint firstTrackPlay(101, 508);
-const QPoint sidebarClose(389, 50);
-const QRect trackList(30, 460, 380, 160);
-const QRect timelineRow(60, 695, 960, 45);
-// The camera video player's button, right of the map under the display settings button.
-const QPoint cameraButton(984, 155);
-
 /// How many pixels of \a shot inside \a area have one of the target icons' colours.
 int targetPixels(const QImage& shot, const QRect& area)
 {
@@ -68,19 +57,20 @@ TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAn
 
     // A search with the sidebar's defaults finds every recorded track, the first page of them listed.
     const int logFrom = clientLog().size();
-    const QImage found = clickAndSettle(origin + findButton, "archive_found", trackList.translated(origin));
+    const QImage found = findArchiveTracks(origin, "archive_found");
     ASSERT_FALSE(found.isNull());
     const int listed = std::min(recorded, 50);
     EXPECT_TRUE(waitForLog(QStringLiteral("Receive %1 tracks from archive").arg(listed), 15000, logFrom))
         << clientLog().mid(logFrom).toStdString();
 
     // Playing the first track moves the timeline to its time.
-    const QImage played = clickAndSettle(origin + firstTrackPlay, "archive_played", timelineRow.translated(origin));
+    const QImage played
+        = clickAndSettle(origin + archiveFirstTrackPlay, "archive_played", archiveTimelineRow.translated(origin));
     ASSERT_FALSE(played.isNull()) << "the timeline did not follow";
-    EXPECT_FALSE(sameArea(found, played, timelineRow.translated(origin)));
+    EXPECT_FALSE(sameArea(found, played, archiveTimelineRow.translated(origin)));
 
     // With the sidebar closed, the tracks the server plays come and go over the map.
-    ASSERT_FALSE(clickAndSettle(origin + sidebarClose, "archive_map", sidebar).isNull());
+    ASSERT_FALSE(clickAndSettle(origin + archiveSidebarClose, "archive_map", sidebar).isNull());
     const QRect map = QRect(origin, QSize(1024, 690)).adjusted(0, 60, -120, 0);
     // Grabs go on until one has shown a target and the map has changed between grabs twice.
     QImage previous;
@@ -103,7 +93,7 @@ TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAn
     EXPECT_GT(changes, 1) << "the archive map stood still while playing (" << grabs << " grabs)";
 
     // The recorded video plays in the camera video player: a picture, and one that moves.
-    ASSERT_TRUE(click(origin + cameraButton));
+    ASSERT_TRUE(click(origin + archiveCameraButton));
     const quint64 camera = findWindow("Camera video player");
     ASSERT_NE(camera, 0u);
     const QRect cameraFrame = windowGeometry(camera);

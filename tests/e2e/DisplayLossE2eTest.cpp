@@ -37,12 +37,6 @@ const char* const filesWrittenLine = "The files of the exit are written";
 const QPoint archiveButton(-40, 154);
 const QPoint camerasButton(-40, 199);
 const QPoint firstStreamEntry(-132, 278);
-// Places in the archive player's window (1024x768 at its default size): the sidebar's "Find"
-// button, the first found track's play button, the found tracks' list and the timeline's row.
-const QPoint findButton(219, 435);
-const QPoint firstTrackPlay(101, 508);
-const QRect trackList(30, 460, 380, 160);
-const QRect timelineRow(60, 695, 960, 45);
 
 /// "signal" when \a process ended by a signal, else "status N".
 std::string processOutcome(const Process& process)
@@ -213,8 +207,10 @@ protected:
         if (player == 0)
             return false;
         const QPoint origin = windowGeometry(player).topLeft();
-        if (clickAndSettle(origin + findButton, tag + "archive_found", trackList.translated(origin)).isNull()
-            || clickAndSettle(origin + firstTrackPlay, tag + "archive_played", timelineRow.translated(origin)).isNull())
+        if (findArchiveTracks(origin, tag + "archive_found").isNull()
+            || clickAndSettle(origin + archiveFirstTrackPlay, tag + "archive_played",
+                              archiveTimelineRow.translated(origin))
+                   .isNull())
             return false;
         opened << QString("archive (%1 ms)").arg(step.restart());
         *playing = opened.join('+');

@@ -69,6 +69,24 @@ bool sameArea(const QImage& a, const QImage& b, const QRect& area)
     return a.copy(box) == b.copy(box);
 }
 
+bool controlDrawnAt(const QImage& shot, const QPoint& at)
+{
+    // The square a row's button or a label's first letters take: a text or icon has some dark
+    // pixels in it, and the panel under it makes up most of the rest.
+    constexpr int reach = 12;
+    const QRect box = QRect(at - QPoint(reach, reach), at + QPoint(reach, reach)).intersected(shot.rect());
+    int dark = 0;
+    int light = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const int lightness = QColor(shot.pixel(x, y)).lightness();
+            dark += lightness < 110 ? 1 : 0;
+            light += lightness > 220 ? 1 : 0;
+        }
+    }
+    return !box.isEmpty() && dark >= 10 && light * 2 >= box.width() * box.height();
+}
+
 QImage OperatorE2eTest::look() const
 {
     return screenNow();
@@ -193,6 +211,39 @@ QRect OperatorE2eTest::openDevicePage(const QRect& window, int deviceRow, int pa
     if (shot)
         *shot = screen;
     return dialog;
+}
+
+QImage OperatorE2eTest::findArchiveTracks(const QPoint& origin, const QString& name)
+{
+    // The player's window shows before its sidebar is drawn, and a click on a sidebar not yet
+    // drawn goes nowhere: "Find" is clicked once it is drawn in one place on two looks in a row.
+    const QPoint find = origin + archiveFindButton;
+    QImage last;
+    if (!waitUntilShown(
+            [&] {
+                QImage now = look();
+                const bool stands = controlDrawnAt(now, find) && controlDrawnAt(last, find)
+                    && sameArea(last, now, QRect(find - QPoint(40, 20), QSize(80, 40)));
+                last = std::move(now);
+                return stands;
+            },
+            "the archive player's sidebar did not show its Find button")) {
+        grab(name + QStringLiteral("_not_shown"));
+        return QImage();
+    }
+    if (!click(find)) {
+        ADD_FAILURE() << "xdotool could not click at " << find.x() << "," << find.y();
+        return QImage();
+    }
+    // The list tells "Loading tracks..." where its rows go until the archive answers, and a
+    // loaded machine takes long for that: what the next step acts on is the first row's button.
+    const QPoint play = origin + archiveFirstTrackPlay;
+    if (!waitUntilShown([&] { return controlDrawnAt(look(), play); },
+                        "no found track's play button was drawn after Find (" + name.toStdString() + ")")) {
+        grab(name + QStringLiteral("_not_shown"));
+        return QImage();
+    }
+    return settledGrab(name, archiveTrackList.translated(origin));
 }
 
 } // namespace zelttest::e2e

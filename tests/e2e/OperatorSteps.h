@@ -19,6 +19,20 @@ QRect settingsDialog(const QImage& shot, const QRect& window);
 /// Whether \a a and \a b hold the same pixels inside \a area.
 bool sameArea(const QImage& a, const QImage& b, const QRect& area);
 
+/// Whether a control is drawn around \a at on \a shot: its dark text or icon on the light panel of
+/// a page, where an empty spot of the panel, a status text beside it or another window is not.
+bool controlDrawnAt(const QImage& shot, const QPoint& at);
+
+// Places in the archive player's window (1024x768 at its default size), from its top left corner:
+// the sidebar's "Find" button, the first found track's play button, the sidebar's close button,
+// the found tracks' list, the timeline's row and the camera video player's button right of the map.
+inline const QPoint archiveFindButton(219, 435);
+inline const QPoint archiveFirstTrackPlay(101, 508);
+inline const QPoint archiveSidebarClose(389, 50);
+inline const QRect archiveTrackList(30, 460, 380, 160);
+inline const QRect archiveTimelineRow(60, 695, 960, 45);
+inline const QPoint archiveCameraButton(984, 155);
+
 class OperatorE2eTest : public E2eTest
 {
 protected:
@@ -43,6 +57,12 @@ protected:
     /// (a row of the device's menu, see DevicePage) of the \a deviceRow-th device of the list;
     /// the dialog's rectangle on the last grab \a shot (empty, with a failure added, on the way).
     QRect openDevicePage(const QRect& window, int deviceRow, int page, QImage* shot);
+
+    /// In the archive player whose window's top left corner is \a origin: clicks the sidebar's
+    /// "Find" once it is drawn, and waits until the first found track's play button is drawn
+    /// (the list tells "Loading tracks..." until the archive has answered); the settled grab,
+    /// saved as \a name, or a null image (with a failure added).
+    QImage findArchiveTracks(const QPoint& origin, const QString& name);
 
     /// Rows of a device's menu in the settings dialog.
     enum DevicePage { ControllerPage = 0, RadarPage = 1, CameraPage = 2, StatusPage = 3 };
