@@ -144,9 +144,14 @@ protected:
         cpu_set_t allowed;
         CPU_ZERO(&allowed);
         const int cores = ::sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed)
-                                                                                  : QThread::idealThreadCount();
+                                                                                 : QThread::idealThreadCount();
+        // Each loop runs in a session of its own, and where the kernel schedules sessions as
+        // groups (autogroup), a nice value only ranks a process within its group: the loop lowers
+        // its group's too, or it takes as much time as the client's whole group.
         for (int core = 0; core < cores; ++core)
-            startProcess(QString("load-%1").arg(core), "nice", {"-n", "19", "bash", "-c", "while :; do :; done"});
+            startProcess(
+                QString("load-%1").arg(core), "nice",
+                {"-n", "19", "bash", "-c", "{ echo 19 > /proc/self/autogroup; } 2>/dev/null; while :; do :; done"});
     }
 
     /// On the client's screen (useScreen), once its splash window has gone: opens the camera
