@@ -48,10 +48,9 @@ TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAn
     ASSERT_TRUE(window.isValid());
 
     // The archive button, under the display settings button.
-    ASSERT_TRUE(click(window.topLeft() + QPoint(window.width() - 40, 154)));
-    const quint64 player = findWindow("Archive player");
-    ASSERT_NE(player, 0u);
-    const QPoint origin = windowGeometry(player).topLeft();
+    const QRect player = clickForWindow(window.topLeft() + QPoint(window.width() - 40, 154), "Archive player");
+    ASSERT_FALSE(player.isEmpty());
+    const QPoint origin = player.topLeft();
     const QRect sidebar = QRect(origin, QSize(420, 690));
     settledGrab("archive_opened", sidebar);
 
@@ -93,10 +92,7 @@ TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAn
     EXPECT_GT(changes, 1) << "the archive map stood still while playing (" << grabs << " grabs)";
 
     // The recorded video plays in the camera video player: a picture, and one that moves.
-    ASSERT_TRUE(click(origin + archiveCameraButton));
-    const quint64 camera = findWindow("Camera video player");
-    ASSERT_NE(camera, 0u);
-    const QRect cameraFrame = windowGeometry(camera);
+    const QRect cameraFrame = clickForWindow(origin + archiveCameraButton, "Camera video player");
     ASSERT_TRUE(cameraFrame.isValid());
     // The picture's lower part, where the recorded camera's bar crosses it, above the pin button.
     const QRect video = QRect(cameraFrame.left() + 20, cameraFrame.top() + cameraFrame.height() / 2,

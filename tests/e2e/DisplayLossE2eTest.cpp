@@ -185,33 +185,25 @@ protected:
         const QRect menu(corner + QPoint(-200, 180), QSize(200, 180));
         if (clickAndSettle(corner + camerasButton, tag + "cameras_menu", menu).isNull())
             return false;
-        if (!click(corner + firstStreamEntry)) {
-            ADD_FAILURE() << "xdotool could not click the cameras menu's first entry";
+        const QRect frame = clickForWindow(corner + firstStreamEntry, "Site 1: Main");
+        if (frame.isEmpty())
             return false;
-        }
-        const quint64 camera = findWindow("Site 1: Main");
-        if (camera == 0)
-            return false;
-        const QRect frame = windowGeometry(camera);
         const QImage first = look();
-        if (!waitUntilShown([&] { return !sameArea(first, look(), frame); }, "the camera window showed no moving picture",
-                            300))
+        if (!waitUntilShown([&] { return !sameArea(first, look(), frame); },
+                            "the camera window showed no moving picture", 300))
             return false;
         grab(tag + "camera");
         opened << QString("camera (%1 ms)").arg(step.restart());
 
         // The archive player, once the archive is connected, and its first recorded track played.
-        if (!waitUntilShown([&] { return clientLog().indexOf("Connection Archive state set to CONNECTED", logStart) >= 0; },
-                            "the archive never connected"))
+        if (!waitUntilShown(
+                [&] { return clientLog().indexOf("Connection Archive state set to CONNECTED", logStart) >= 0; },
+                "the archive never connected"))
             return false;
-        if (!click(corner + archiveButton)) {
-            ADD_FAILURE() << "xdotool could not click the archive button";
+        const QRect player = clickForWindow(corner + archiveButton, "Archive player");
+        if (player.isEmpty())
             return false;
-        }
-        const quint64 player = findWindow("Archive player");
-        if (player == 0)
-            return false;
-        const QPoint origin = windowGeometry(player).topLeft();
+        const QPoint origin = player.topLeft();
         if (findArchiveTracks(origin, tag + "archive_found").isNull()
             || clickAndSettle(origin + archiveFirstTrackPlay, tag + "archive_played",
                               archiveTimelineRow.translated(origin))

@@ -710,6 +710,17 @@ QRect E2eTest::windowGeometry(quint64 window) const
     return rect;
 }
 
+QRect E2eTest::clickForWindow(const QPoint& at, const QString& title) const
+{
+    if (!click(at)) {
+        ADD_FAILURE() << "xdotool could not click at " << at.x() << "," << at.y() << " for \"" << title.toStdString()
+                      << "\"";
+        return QRect();
+    }
+    const quint64 window = findWindow(title);
+    return window ? windowGeometry(window) : QRect();
+}
+
 QRect E2eTest::mainWindowGeometry() const
 {
     const quint64 window = findWindow(QStringLiteral("Oculon"));

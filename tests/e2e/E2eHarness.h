@@ -198,6 +198,9 @@ protected:
     quint64 findWindow(const QString& title) const;
     /// The window's frame on the screen.
     QRect windowGeometry(quint64 window) const;
+    /// Clicks at \a at and waits until a window whose title holds \a title shows (see findWindow);
+    /// its frame, or an empty rectangle with a failure added.
+    QRect clickForWindow(const QPoint& at, const QString& title) const;
     /// The client's main window on the screen (waits for it, as findWindow does).
     QRect mainWindowGeometry() const;
     /// Input through xdotool: a click of \a button at a screen position, keys ("ctrl+s"), text.

@@ -140,10 +140,7 @@ TEST_F(SteeringE2eTest, CameraWindowShowsFramesWithTheBoxWhereTheMetadataPutsIt)
     // The cameras button, under the archive button; the stream is the menu's second entry.
     const QImage menu = clickAndSettle(window.topLeft() + QPoint(window.width() - 40, 199), "cameras_menu");
     ASSERT_FALSE(menu.isNull());
-    ASSERT_TRUE(click(window.topLeft() + QPoint(window.width() - 132, 278)));
-    const quint64 cameraWindow = findWindow("Site 1: Main");
-    ASSERT_NE(cameraWindow, 0u) << "no camera window";
-    const QRect frame = windowGeometry(cameraWindow);
+    const QRect frame = clickForWindow(window.topLeft() + QPoint(window.width() - 132, 278), "Site 1: Main");
     ASSERT_TRUE(frame.isValid());
 
     // The picture fills the window's width above the row of buttons; its black ends where the
@@ -228,10 +225,7 @@ TEST_F(SteeringE2eTest, CameraWindowOfAStreamWithoutPreviewTellsThePictureItPlay
     ASSERT_TRUE(window.isValid());
 
     ASSERT_FALSE(clickAndSettle(window.topLeft() + QPoint(window.width() - 40, 199), "cameras_menu").isNull());
-    ASSERT_TRUE(click(window.topLeft() + QPoint(window.width() - 132, 278)));
-    const quint64 cameraWindow = findWindow("Site 1: Main");
-    ASSERT_NE(cameraWindow, 0u) << "no camera window";
-    const QRect frame = windowGeometry(cameraWindow);
+    const QRect frame = clickForWindow(window.topLeft() + QPoint(window.width() - 132, 278), "Site 1: Main");
     ASSERT_TRUE(frame.isValid());
     // The left of the row of buttons under the picture: the video indicator and the statistics.
     const QRect indicators(frame.left(), frame.bottom() - 90, 120, 90);
