@@ -276,10 +276,10 @@ protected:
     }
 
     /// Waits until \a find finds its control, enabled when \a enabled, in the same place and drawn
-    /// the same on two looks in a row: the pages of the controller move and enable their controls as
-    /// the agent's answers arrive. The control, or nothing (with a failure named \a name added).
-    std::optional<Button> waitForControl(const ControlFinder& find, const QString& name, bool enabled,
-                                         int timeoutMs = 30000)
+    /// the same on two looks in a row, as long as the test's time limit leaves: the pages of the
+    /// controller move and enable their controls as the agent's answers arrive. The control, or
+    /// nothing (with a failure named \a name added).
+    std::optional<Button> waitForControl(const ControlFinder& find, const QString& name, bool enabled)
     {
         QString why;
         QImage previous;
@@ -302,11 +302,11 @@ protected:
                     found = now;
                 return stayed;
             },
-            timeoutMs, 150);
+            timeLeftMs(), 150);
         if (!shown) {
             grab(name + QStringLiteral("_not_shown"));
             ADD_FAILURE() << name.toStdString() << " was not shown" << (enabled ? " and enabled" : "") << ": "
-                          << why.toStdString();
+                          << why.toStdString() << " (to the end of the test's time limit)";
             return std::nullopt;
         }
         return found;
@@ -315,9 +315,9 @@ protected:
     /// Clicks the control that \a find finds once it is shown and enabled in its place, and waits
     /// for the screen to answer and settle: the settled grab, saved as \a name, or a null image
     /// (with a failure added).
-    QImage clickWhenShown(const ControlFinder& find, const QString& name, int timeoutMs = 30000)
+    QImage clickWhenShown(const ControlFinder& find, const QString& name)
     {
-        const std::optional<Button> control = waitForControl(find, name, true, timeoutMs);
+        const std::optional<Button> control = waitForControl(find, name, true);
         return control ? clickAndSettle(control->rect.center(), name) : QImage();
     }
 
@@ -419,7 +419,7 @@ TEST_F(AdminE2eTest, ImageUploadsWholeAndServiceLogArrivesInTheChosenFolder)
     // "Load" at the page's end opens the file chooser with its path field ready for a path.
     scroll(dialog.center() + QPoint(0, 100), -10);
     ASSERT_FALSE(clickWhenShown(pageFinder(loadButton), "image_chooser").isNull());
-    ASSERT_TRUE(waitUntil([&] { return chooserOpen(look(), window); }, 10000)) << "no file chooser";
+    ASSERT_TRUE(waitUntilShown([&] { return chooserOpen(look(), window); }, "no file chooser"));
     ASSERT_TRUE(type(imageFile));
     settledGrab("image_typed");
     ASSERT_TRUE(key("Return"));
@@ -444,14 +444,14 @@ TEST_F(AdminE2eTest, ImageUploadsWholeAndServiceLogArrivesInTheChosenFolder)
         const QRect found = settingsDialog(look(), window);
         return found.height() >= dialog.height() * 9 / 10;
     };
-    ASSERT_TRUE(waitUntil(pageUncovered, 30000, 100)) << "the status dialog did not go";
+    ASSERT_TRUE(waitUntilShown(pageUncovered, "the status dialog did not go"));
     settledGrab("status_dialog_gone");
 
     // "Logs" asks the agent to prepare the log; the folder chooser opens for its target.
     scroll(dialog.center() + QPoint(0, 100), 10);
     ASSERT_FALSE(clickWhenShown(pageFinder(logsButton), "log_chooser").isNull());
     ASSERT_TRUE(waitUntil([&] { return agentCommands(*site).contains("get_service_logs"); }, 20000));
-    ASSERT_TRUE(waitUntil([&] { return chooserOpen(look(), window); }, 20000)) << "no folder chooser";
+    ASSERT_TRUE(waitUntilShown([&] { return chooserOpen(look(), window); }, "no folder chooser"));
     settledGrab("log_folder_chooser");
     ASSERT_TRUE(type(logFolder));
     ASSERT_TRUE(key("Return"));
