@@ -1,0 +1,266 @@
+#include "MaskedAddressField.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace zelttest {
+
+QString FieldOp::describe() const
+{
+    static const char* const names[] = {"Left",      "Right",  "Home",  "End",    "Ctrl+A", "type",
+                                        "Backspace", "Delete", "paste", "Ctrl+X", "Ctrl+Z", "Ctrl+Shift+Z"};
+    QString text = QString::fromLatin1(names[kind]);
+    if (shift)
+        text.prepend(QStringLiteral("Shift+"));
+    if (kind == Type || kind == Paste)
+        text += QStringLiteral(" \"%1\"").arg(this->text);
+    return text;
+}
+
+MaskedAddressField::MaskedAddressField(const QString& stored, const MaskedSpan& maskedSpan)
+    : m_stored(stored)
+    , m_maskedSpan(maskedSpan)
+    , m_mask(maskedSpan(stored))
+{
+    for (int i = 0; i < stored.size(); ++i) {
+        const bool masked = i >= m_mask.first && i < m_mask.second;
+        m_chars.push_back({masked ? QChar(QLatin1Char('*')) : stored.at(i), masked ? From::Mask : From::Stored, i});
+    }
+    // The dialog opens with the cursor after the text.
+    m_cursor = m_anchor = int(m_chars.size());
+    m_history.push_back({m_chars, m_cursor, m_cursor});
+}
+
+QString MaskedAddressField::text() const
+{
+    QString text;
+    for (const Char& c : m_chars)
+        text += c.c;
+    return text;
+}
+
+void MaskedAddressField::change(int from, int to, const QString& typed)
+{
+    if (from == to && typed.isEmpty())
+        return;
+    ++m_changes;
+    m_chars.erase(m_chars.begin() + from, m_chars.begin() + to);
+    std::vector<Char> inserted;
+    for (const QChar c : typed)
+        inserted.push_back({c, From::Typed, -1});
+    m_chars.insert(m_chars.begin() + from, inserted.begin(), inserted.end());
+    m_cursor = m_anchor = from + int(typed.size());
+
+    // Characters typed or pasted one after another are one step.
+    const bool continues = from == to && m_lastInserted && from == m_lastEnd && m_step + 1 == m_history.size();
+    if (continues) {
+        m_history[m_step].chars = m_chars;
+        m_history[m_step].end = m_cursor;
+    } else {
+        m_history.resize(m_step + 1);
+        m_history.push_back({m_chars, from, m_cursor});
+        ++m_step;
+    }
+    m_lastInserted = !typed.isEmpty();
+    m_lastEnd = m_cursor;
+}
+
+void MaskedAddressField::apply(const FieldOp& op)
+{
+    const int length = int(m_chars.size());
+    const auto move = [this](int to, bool select) {
+        m_cursor = std::clamp(to, 0, int(m_chars.size()));
+        if (!select)
+            m_anchor = m_cursor;
+    };
+    switch (op.kind) {
+    case FieldOp::Left:
+        if (!op.shift && hasSelection())
+            move(selectionStart(), false);
+        else
+            move(m_cursor - 1, op.shift);
+        break;
+    case FieldOp::Right:
+        if (!op.shift && hasSelection())
+            move(selectionEnd(), false);
+        else
+            move(m_cursor + 1, op.shift);
+        break;
+    case FieldOp::Home:
+        move(0, op.shift);
+        break;
+    case FieldOp::End:
+        move(length, op.shift);
+        break;
+    case FieldOp::SelectAll:
+        m_anchor = 0;
+        m_cursor = length;
+        break;
+    case FieldOp::Type:
+        for (const QChar c : op.text)
+            change(selectionStart(), selectionEnd(), QString(c));
+        break;
+    case FieldOp::Backspace:
+        if (hasSelection())
+            change(selectionStart(), selectionEnd(), QString());
+        else if (m_cursor > 0)
+            change(m_cursor - 1, m_cursor, QString());
+        break;
+    case FieldOp::Delete:
+        if (hasSelection())
+            change(selectionStart(), selectionEnd(), QString());
+        else if (m_cursor < length)
+            change(m_cursor, m_cursor + 1, QString());
+        break;
+    case FieldOp::Paste:
+        m_clipboard = op.text;
+        change(selectionStart(), selectionEnd(), op.text);
+        break;
+    case FieldOp::Cut:
+        // Without a selection, a cut copies nothing and deletes the character after the cursor.
+        if (hasSelection()) {
+            m_clipboard = text().mid(selectionStart(), selectionEnd() - selectionStart());
+            change(selectionStart(), selectionEnd(), QString());
+        } else if (m_cursor < length) {
+            change(m_cursor, m_cursor + 1, QString());
+        }
+        break;
+    case FieldOp::Undo:
+        if (m_step > 0) {
+            const int cursor = m_history[m_step].begin;
+            --m_step;
+            m_chars = m_history[m_step].chars;
+            m_cursor = m_anchor = cursor;
+            m_lastInserted = false;
+        }
+        break;
+    case FieldOp::Redo:
+        if (m_step + 1 < m_history.size()) {
+            ++m_step;
+            m_chars = m_history[m_step].chars;
+            m_cursor = m_anchor = m_history[m_step].end;
+            m_lastInserted = false;
+        }
+        break;
+    }
+}
+
+MaskedAddressField::Outcome MaskedAddressField::outcome() const
+{
+    const bool masked = std::any_of(m_chars.begin(), m_chars.end(), [](const Char& c) { return c.from == From::Mask; });
+    if (!masked)
+        return {false, text()};
+    const auto marker = [this](int at) {
+        for (size_t i = 0; i < m_chars.size(); ++i) {
+            if (m_chars[i].from == From::Stored && m_chars[i].at == at)
+                return int(i);
+        }
+        return -1;
+    };
+    const int colon = marker(m_mask.first - 1);
+    const int at = marker(m_mask.second);
+    if (colon < 0 || at < 0)
+        return {true, QString()};
+    QString typed;
+    for (int i = colon + 1; i < at; ++i) {
+        if (m_chars[size_t(i)].from == From::Typed)
+            typed += m_chars[size_t(i)].c;
+    }
+    const bool newPassword = std::any_of(typed.begin(), typed.end(), [](QChar c) { return c != QLatin1Char('*'); });
+    const QString storedPassword = m_stored.mid(m_mask.first, m_mask.second - m_mask.first);
+    const QString shown = text();
+    const QString result = shown.left(colon + 1) + (newPassword ? typed : storedPassword) + shown.mid(at);
+    if (!newPassword) {
+        const auto [from, to] = m_maskedSpan(result);
+        if (from < 0 || from > colon + 1 || colon + 1 + storedPassword.size() > to)
+            return {true, QString()};
+    }
+    return {false, result};
+}
+
+int FieldOpGenerator::place(const MaskedAddressField& field)
+{
+    const QString text = field.text();
+    // Around the stars, the ':' and '@' that hold them, and where the parts of the address meet.
+    std::vector<int> places {0, int(text.size())};
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('*') || c == QLatin1Char(':') || c == QLatin1Char('@') || c == QLatin1Char('/')) {
+            for (int near = i - 1; near <= i + 2; ++near) {
+                if (near >= 0 && near <= text.size())
+                    places.push_back(near);
+            }
+        }
+    }
+    return pick(4) == 0 ? pick(int(text.size()) + 1) : places[size_t(pick(int(places.size())))];
+}
+
+std::vector<FieldOp> FieldOpGenerator::operation(const MaskedAddressField& field)
+{
+    static const char* const typed[]
+        = {"admin", "op@site", "P@ss1", "new*pw", "10.0.0.6", "127.0.0.2", "8554",  ":",     "@", "*",
+           "**",    "/",       "x",     "9",      "root",     "s*cret",    "a@b:c", "[::1]", "pw"};
+    static const char* const pasted[]
+        = {"rtsp://", "s3cr*t", "@127.0.0.9", "cam.local", "new:pw", "*", "admin:p*w@", "127.0.0.3:554"};
+    const int length = int(field.text().size());
+    const auto moveTo = [](int at) {
+        std::vector<FieldOp> keys {{FieldOp::Home}};
+        for (int i = 0; i < at; ++i)
+            keys.push_back({FieldOp::Right});
+        return keys;
+    };
+    const auto select = [&](int at) {
+        std::vector<FieldOp> keys = moveTo(at);
+        const bool back = pick(3) == 0;
+        const int room = back ? at : length - at;
+        for (int i = 0, count = 1 + pick(std::max(1, std::min(room, 12))); i < count; ++i)
+            keys.push_back({back ? FieldOp::Left : FieldOp::Right, true});
+        return keys;
+    };
+    switch (pick(13)) {
+    case 0:
+    case 1:
+        return moveTo(place(field));
+    case 2:
+    case 3:
+        return select(place(field));
+    case 4:
+        return {{pick(2) ? FieldOp::Home : FieldOp::End, pick(2) == 0}};
+    case 5:
+    case 6:
+        return {{FieldOp::Type, false, QString::fromLatin1(typed[pick(int(std::size(typed)))])}};
+    case 7: {
+        std::vector<FieldOp> keys(size_t(1 + pick(3)), FieldOp {pick(2) ? FieldOp::Backspace : FieldOp::Delete});
+        return keys;
+    }
+    case 8:
+        return {{FieldOp::Paste, false, QString::fromLatin1(pasted[pick(int(std::size(pasted)))])}};
+    case 9: {
+        std::vector<FieldOp> keys;
+        if (!field.hasSelection())
+            keys = select(place(field));
+        keys.push_back({FieldOp::Cut});
+        return keys;
+    }
+    case 10:
+        return {{FieldOp::Undo}};
+    case 11:
+        return {{FieldOp::Redo}};
+    default:
+        return {{FieldOp::SelectAll}};
+    }
+}
+
+std::vector<std::vector<FieldOp>> FieldOpGenerator::visit(const MaskedAddressField& field)
+{
+    MaskedAddressField copy = field;
+    std::vector<std::vector<FieldOp>> operations;
+    for (int i = 0, count = 1 + pick(5); i < count; ++i) {
+        operations.push_back(operation(copy));
+        for (const FieldOp& op : operations.back())
+            copy.apply(op);
+    }
+    return operations;
+}
+
+} // namespace zelttest
