@@ -1,5 +1,7 @@
 #include "frontend/cameras/CameraStreamQml.h"
 
+#include "frontend/cameras/CameraStreamUrlEdit.h"
+
 #include <log/Log2>
 #include <qt/Strings>
 
@@ -314,13 +316,28 @@ void CameraStreamQml::applyEdits(const QString& name, const QString& fullSizeUrl
         current->setPreviewUrl(newPreview);
 }
 
+QObject* CameraStreamQml::fullSizeUrlEdit()
+{
+    return new CameraStreamUrlEdit(this, &CameraStreamQml::setFullSizeUrl, fullSizeUrl());
+}
+
+QObject* CameraStreamQml::previewUrlEdit()
+{
+    return new CameraStreamUrlEdit(this, &CameraStreamQml::setPreviewUrl, previewUrl());
+}
+
 QString CameraStreamQml::hideUrlPassword(const QString& url)
 {
     QString hidden = url;
-    const auto [from, to] = passwordSpan(url);
+    const auto [from, to] = maskedSpan(url);
     if (from >= 0)
         hidden.replace(from, to - from, QString(to - from, QLatin1Char('*')));
     return hidden;
+}
+
+std::pair<int, int> CameraStreamQml::maskedSpan(const QString& url)
+{
+    return passwordSpan(url);
 }
 
 QString CameraStreamQml::shortUrl(const QString& url)

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <utility>
+
 namespace oculon {
 
 /// Logs a call that found its camera gone: "Failed to invoke '<method>' for deleted camera".
@@ -59,8 +61,18 @@ public:
     /// through the mask by what the operator changed (see unmaskedEdit).
     Q_INVOKABLE void applyEdits(const QString& name, const QString& fullSizeUrl, const QString& previewUrl);
 
+    /// A new edit of the full-size or the preview address, for its dialog, which starts from the
+    /// masked address: it follows the field's changes and stores only what the operator changed,
+    /// in that address alone (see CameraStreamUrlEdit). QML owns it.
+    Q_INVOKABLE QObject* fullSizeUrlEdit();
+    Q_INVOKABLE QObject* previewUrlEdit();
+
     /// \a url with every character that any reading of it takes for the password replaced by '*'.
     static QString hideUrlPassword(const QString& url);
+    /// What hideUrlPassword masks of \a url: [from, to), or {-1, -1} when nothing. The character
+    /// before it is the ':' that ends the user name, the one at its end the '@' that ends the user
+    /// information.
+    static std::pair<int, int> maskedSpan(const QString& url);
     /// Host, port and path of \a url without scheme, user information or trailing slash; none of
     /// what hideUrlPassword masks.
     static QString shortUrl(const QString& url);

@@ -1,19 +1,27 @@
 #include "FakeFrameProvider.h"
 
+#include "MaskedAddressField.h"
+
 #include "frontend/cameras/CameraStreamQml.h"
+#include "frontend/cameras/CameraStreamUrlEdit.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <iterator>
 #include <map>
+#include <memory>
 #include <random>
 
 #include <gtest/gtest.h>
 
 using oculon::CameraStreamImpl;
 using oculon::CameraStreamQml;
+using oculon::CameraStreamUrlEdit;
 using zelttest::FakeFrameProvider;
+using zelttest::FieldOp;
+using zelttest::FieldOpGenerator;
+using zelttest::MaskedAddressField;
 
 TEST(CameraStreamQmlTest, MasksEveryPasswordCharacter)
 {
@@ -115,6 +123,195 @@ TEST(CameraStreamQmlTest, ShortFormShowsHostPortAndPath)
         SCOPED_TRACE(url.toStdString());
         EXPECT_EQ(CameraStreamQml::shortUrl(url), expected);
     }
+}
+
+namespace {
+
+/// A stream of its own with its two addresses, and its QML adapter.
+struct StreamUnderEdit
+{
+    StreamUnderEdit(const QString& fullSize, const QString& preview)
+    {
+        stream.setFullSizeUrl(fullSize);
+        stream.setPreviewUrl(preview);
+    }
+
+    QString address(bool fullSize) const { return fullSize ? stream.fullSizeUrl() : stream.previewUrl(); }
+
+    std::vector<FakeFrameProvider*> made;
+    CameraStreamImpl stream {videoprocessing::VizorsSettings(), oculon::OculonConfig(),
+                             zelt::net::StableLinkPolicySettings(), nullptr, FakeFrameProvider::factory(&made)};
+    CameraStreamQml adapter {&stream, nullptr};
+};
+
+/// The address dialog's field over the edit that the stream page asks the adapter for, telling
+/// the edit of each change as the dialog's field does: the text and the cursor after the change,
+/// then the cursor and the selection, first as the field still reports them from before the
+/// change, then as they are.
+class EditField
+{
+public:
+    EditField(CameraStreamQml& adapter, bool fullSize)
+        : m_owner(fullSize ? adapter.fullSizeUrlEdit() : adapter.previewUrlEdit())
+        , m_edit(qobject_cast<CameraStreamUrlEdit*>(m_owner.get()))
+        , m_text(m_edit->text())
+    {
+        // The dialog opens with the cursor after the text.
+        m_edit->cursorMoved(int(m_text.size()), int(m_text.size()), int(m_text.size()));
+    }
+
+    /// [from, to) selected and \a typed typed (or pasted) over it.
+    void replace(int from, int to, const QString& typed)
+    {
+        m_edit->cursorMoved(to, from, to);
+        m_text = m_text.left(from) + typed + m_text.mid(to);
+        const int cursor = from + int(typed.size());
+        m_edit->textEdited(m_text, cursor);
+        m_edit->cursorMoved(cursor, from, to);
+        m_edit->cursorMoved(cursor, cursor, cursor);
+    }
+
+    /// The one change that makes the field hold \a edited: what lies between the beginning and
+    /// the end that the two texts share, selected and typed over.
+    void becomes(const QString& edited)
+    {
+        const int shorter = int(std::min(m_text.size(), edited.size()));
+        int prefix = 0;
+        while (prefix < shorter && m_text.at(prefix) == edited.at(prefix))
+            ++prefix;
+        int suffix = 0;
+        while (suffix < shorter - prefix
+               && m_text.at(m_text.size() - 1 - suffix) == edited.at(edited.size() - 1 - suffix))
+            ++suffix;
+        replace(prefix, int(m_text.size()) - suffix, edited.mid(prefix, edited.size() - suffix - prefix));
+    }
+
+    /// Ctrl+Z or Ctrl+Shift+Z: the edit steps back or forth, and the field takes its text and
+    /// cursor without reporting them, then reports its cursor. False when there was no step.
+    bool undo(bool back = true)
+    {
+        if (!(back ? m_edit->undo() : m_edit->redo()))
+            return false;
+        m_text = m_edit->text();
+        const int cursor = m_edit->cursorPosition();
+        m_edit->cursorMoved(cursor, cursor, cursor);
+        return true;
+    }
+    bool redo() { return undo(false); }
+
+    QString text() const { return m_text; }
+    CameraStreamUrlEdit& edit() { return *m_edit; }
+
+private:
+    std::unique_ptr<QObject> m_owner; ///< as the page's QML owns it
+    CameraStreamUrlEdit* m_edit;
+    QString m_text;
+};
+
+} // namespace
+
+/// Opened and accepted as shown, or not opened at all, an address is stored byte for byte,
+/// whatever stars its password or its path hold; an edit of one address keeps the other.
+TEST(CameraStreamQmlTest, AnAddressLeftAsShownIsKeptByteForByte)
+{
+    const QString addresses[] = {
+        "rtsp://admin:Adm1n*@127.0.0.1:1/main",
+        "rtsp://admin:*@cam.local/live",
+        "rtsp://admin:**@cam.local/live",
+        "rtsp://admin:*pr3v*@127.0.0.1:1/preview",
+        "rtsp://op*1:p*w@cam.local/live",
+        "RTSP://admin:s*cr@t*@10.0.0.5/live",
+        "admin:p*ss@10.0.0.5:554/live",
+        "rtsp:admin:x*@10.0.0.5/live",
+        "rtsp://admin:12*4/x@host/live",
+        // The mask reads "554/ch*1?user=a" as a password.
+        "rtsp://cam.local:554/ch*1?user=a@b",
+        "rtsp://10.0.0.5:554/ch*1?user=a@b",
+        "rtsp://cam.local/live*",
+    };
+    for (const QString& fullSize : addresses) {
+        for (const QString& preview : addresses) {
+            SCOPED_TRACE((fullSize + " / " + preview).toStdString());
+            StreamUnderEdit s(fullSize, preview);
+            QSignalSpy fulls(&s.adapter, &CameraStreamQml::fullSizeUrlChanged);
+            QSignalSpy previews(&s.adapter, &CameraStreamQml::previewUrlChanged);
+            for (const bool which : {true, false}) {
+                EditField field(s.adapter, which);
+                EXPECT_EQ(field.text(), which ? s.adapter.fullSizeUrlHided() : s.adapter.previewUrlHided());
+                EXPECT_EQ(field.edit().refusal(), QString());
+                field.edit().store();
+            }
+            EXPECT_EQ(s.stream.fullSizeUrl(), fullSize);
+            EXPECT_EQ(s.stream.previewUrl(), preview);
+            EXPECT_EQ(fulls.count(), 0) << "nothing written";
+            EXPECT_EQ(previews.count(), 0);
+
+            // A star typed over a star and taken back: still as it was.
+            EditField starred(s.adapter, true);
+            const int star = starred.text().indexOf(QLatin1Char('*'));
+            if (star >= 0) {
+                starred.replace(star, star + 1, QStringLiteral("*"));
+                starred.edit().store();
+            }
+            EXPECT_EQ(s.stream.fullSizeUrl(), fullSize);
+
+            // The full-size address's last character typed anew: the preview address is untouched.
+            EditField edited(s.adapter, true);
+            const int last = int(edited.text().size()) - 1;
+            edited.replace(last, last + 1, QStringLiteral("9"));
+            edited.edit().store();
+            EXPECT_EQ(s.stream.fullSizeUrl(), edited.edit().address());
+            EXPECT_EQ(s.stream.previewUrl(), preview) << "byte for byte";
+            EXPECT_EQ(previews.count(), 0);
+        }
+    }
+}
+
+/// Undo and redo go back and forth through the steps the edit kept, and what they bring back is
+/// what the step left: the stored password's stars come back as its stars, not as typed ones.
+TEST(CameraStreamQmlTest, UndoBringsBackWhatEachStepLeft)
+{
+    StreamUnderEdit s("rtsp://admin:secret@10.0.0.5/live", "rtsp://10.0.0.5/preview");
+    const QString masked = "rtsp://admin:******@10.0.0.5/live";
+    EditField field(s.adapter, true);
+    CameraStreamUrlEdit& edit = field.edit();
+    QSignalSpy refusals(&edit, &CameraStreamUrlEdit::refusalChanged);
+    field.becomes("rtsp://admin:new@10.0.0.5/live");
+    EXPECT_EQ(edit.address(), "rtsp://admin:new@10.0.0.5/live");
+    ASSERT_TRUE(field.undo());
+    EXPECT_EQ(edit.text(), masked);
+    EXPECT_EQ(edit.cursorPosition(), 13) << "where the undone step began";
+    EXPECT_EQ(edit.address(), "rtsp://admin:secret@10.0.0.5/live") << "the stars are the mask's again";
+    EXPECT_FALSE(field.undo()) << "nothing before the first step";
+    ASSERT_TRUE(field.redo());
+    EXPECT_EQ(edit.text(), "rtsp://admin:new@10.0.0.5/live");
+    EXPECT_EQ(edit.cursorPosition(), 16) << "where the redone step ended";
+    EXPECT_FALSE(field.redo());
+    ASSERT_TRUE(field.undo());
+    // A change after an undo drops what could have been redone.
+    field.becomes("rtsp://admin:******@10.0.0.6/live");
+    EXPECT_FALSE(field.redo());
+    EXPECT_EQ(edit.address(), "rtsp://admin:secret@10.0.0.6/live");
+    EXPECT_EQ(refusals.count(), 0) << "nothing took the stars' place away";
+
+    // The ':' deleted: refused; undone, whole again.
+    EditField back(s.adapter, true);
+    back.replace(12, 13, QString());
+    EXPECT_FALSE(back.edit().refusal().isEmpty());
+    ASSERT_TRUE(back.undo());
+    EXPECT_EQ(back.edit().refusal(), QString());
+    EXPECT_EQ(back.edit().address(), "rtsp://admin:secret@10.0.0.5/live");
+    // Characters typed one after another are one step; a new place begins another.
+    back.replace(29, 29, "x");
+    back.replace(30, 30, "y");
+    back.replace(7, 7, "z");
+    ASSERT_TRUE(back.undo());
+    EXPECT_EQ(back.text(), QString(masked).insert(29, "xy"));
+    ASSERT_TRUE(back.undo());
+    EXPECT_EQ(back.text(), masked);
+    EXPECT_EQ(back.edit().cursorPosition(), 29);
+    back.edit().store();
+    EXPECT_EQ(s.stream.fullSizeUrl(), "rtsp://admin:secret@10.0.0.5/live");
 }
 
 TEST(CameraStreamQmlTest, EditsNeverStoreTheMask)
@@ -653,6 +850,138 @@ TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults (" << counted.join(", ").toStdString()
                                   << ") in the edits made (" << made.join(", ").toStdString() << "), the first:\n"
                                   << faults.mid(0, 15).join('\n').toStdString();
+}
+
+namespace {
+
+/// The keys of \a op one by one: a run of typed characters is one key each.
+std::vector<FieldOp> keysOf(const FieldOp& op)
+{
+    if (op.kind != FieldOp::Type)
+        return {op};
+    std::vector<FieldOp> keys;
+    for (const QChar c : op.text)
+        keys.push_back({FieldOp::Type, false, QString(c)});
+    return keys;
+}
+
+} // namespace
+
+/// Random visits of the two address dialogs, several in a row on each stream, each starting from
+/// the masked form of what the last one stored. Each key goes to the field model, and the model's
+/// field tells the edit of it as the dialog's field does (its text and cursor after a change, then
+/// its cursor and selection; undo and redo through the edit, whose text and cursor the field then
+/// takes); Return stores what the model's characters tell, or the dialog stays open. The other
+/// address is never opened and is kept byte for byte.
+TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheOperatorChanged)
+{
+    AddressGenerator addresses;
+    FieldOpGenerator operations(20261221);
+    std::mt19937 random {20261222};
+    const auto pick = [&random](int count) { return int(random() % unsigned(count)); };
+    // Passwords with a '*' are ordinary.
+    const auto starred = [&](Generated g) {
+        if (!g.password.isEmpty() && pick(2))
+            g.url[g.passwordAt + pick(g.password.size())] = QLatin1Char('*');
+        return g.url;
+    };
+    QStringList faults;
+    std::map<QString, int> counts;
+    for (int chain = 0; chain < 10000 && faults.size() < 20; ++chain) {
+        StreamUnderEdit s(starred(addresses.next()), starred(addresses.next()));
+        for (int visit = 0, visits = 1 + pick(4); visit < visits; ++visit) {
+            const bool fullSize = pick(2) == 0;
+            const QString before = s.address(fullSize);
+            const QString other = s.address(!fullSize);
+            std::unique_ptr<QObject> owner(fullSize ? s.adapter.fullSizeUrlEdit() : s.adapter.previewUrlEdit());
+            auto* edit = qobject_cast<CameraStreamUrlEdit*>(owner.get());
+            MaskedAddressField model(before, &CameraStreamQml::maskedSpan);
+            QStringList done;
+            QString differs;
+            if (edit->text() != model.text())
+                differs = QStringLiteral("starts from \"%1\"").arg(edit->text());
+            int cursor = model.cursor();
+            int selectionStart = model.selectionStart();
+            int selectionEnd = model.selectionEnd();
+            edit->cursorMoved(cursor, selectionStart, selectionEnd);
+            for (const auto& operation : operations.visit(model)) {
+                for (const FieldOp& key : operation) {
+                    for (const FieldOp& one : keysOf(key)) {
+                        done << one.describe();
+                        const int changes = model.changes();
+                        if (one.kind == FieldOp::Undo || one.kind == FieldOp::Redo) {
+                            const bool moved = one.kind == FieldOp::Undo ? edit->undo() : edit->redo();
+                            model.apply(one);
+                            if (moved) {
+                                // The field takes the edit's text and cursor, then reports its cursor.
+                                if (edit->cursorPosition() != model.cursor())
+                                    differs = QStringLiteral("cursor %1 after %2")
+                                                  .arg(edit->cursorPosition())
+                                                  .arg(one.describe());
+                                edit->cursorMoved(edit->cursorPosition(), edit->cursorPosition(),
+                                                  edit->cursorPosition());
+                            }
+                        } else {
+                            model.apply(one);
+                            if (model.changes() != changes) {
+                                edit->textEdited(model.text(), model.cursor());
+                                // The field first reports its new cursor with the selection from before.
+                                edit->cursorMoved(model.cursor(), selectionStart, selectionEnd);
+                            }
+                            if (model.cursor() != cursor || model.selectionStart() != selectionStart
+                                || model.selectionEnd() != selectionEnd)
+                                edit->cursorMoved(model.cursor(), model.selectionStart(), model.selectionEnd());
+                        }
+                        cursor = model.cursor();
+                        selectionStart = model.selectionStart();
+                        selectionEnd = model.selectionEnd();
+                        if (differs.isEmpty() && edit->text() != model.text())
+                            differs = QStringLiteral("holds \"%1\" after %2, not \"%3\"")
+                                          .arg(edit->text(), one.describe(), model.text());
+                    }
+                }
+            }
+            const auto outcome = model.outcome();
+            const QString what
+                = QStringLiteral("%1 \"%2\" by %3").arg(fullSize ? "full size" : "preview", before, done.join(", "));
+            if (!differs.isEmpty()) {
+                faults << what + ": the edit " + differs;
+                continue;
+            }
+            const bool refusing = !edit->refusal().isEmpty();
+            if (refusing != outcome.refused)
+                faults << what
+                        + (refusing
+                               ? ": refused (" + edit->refusal() + ") instead of storing \"" + outcome.stored + "\""
+                               : ": not refused");
+            // The page stores on Return, which waits while the edit refuses; the operator then
+            // cancels.
+            if (!refusing)
+                edit->store();
+            const QString expected = outcome.refused ? before : outcome.stored;
+            if (s.address(fullSize) != expected)
+                faults << what + ": stored \"" + s.address(fullSize) + "\", not \"" + expected + "\"";
+            if (s.address(!fullSize) != other)
+                faults << what + ": the other address became \"" + s.address(!fullSize) + "\"";
+            ++counts["visits"];
+            counts["refused"] += outcome.refused ? 1 : 0;
+            counts["changed"] += expected != before ? 1 : 0;
+            const auto [from, to] = model.mask();
+            counts["with a '*' in the stored password"]
+                += from >= 0 && before.mid(from, to - from).contains('*') ? 1 : 0;
+            counts["with undo or redo"] += done.filter(QRegularExpression("^Ctrl\\+(Shift\\+)?Z$")).isEmpty() ? 0 : 1;
+        }
+    }
+    QStringList counted;
+    for (const auto& [what, number] : counts)
+        counted << QStringLiteral("%1 %2").arg(number).arg(what);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults in " << counted.join(", ").toStdString()
+                                  << ", the first:\n"
+                                  << faults.join('\n').toStdString();
+    EXPECT_GT(counts["refused"], counts["visits"] / 50) << counted.join(", ").toStdString();
+    EXPECT_GT(counts["changed"], counts["visits"] / 3) << counted.join(", ").toStdString();
+    EXPECT_GT(counts["with a '*' in the stored password"], counts["visits"] / 10) << counted.join(", ").toStdString();
+    EXPECT_GT(counts["with undo or redo"], counts["visits"] / 10) << counted.join(", ").toStdString();
 }
 
 /// Passwords holding the characters that end a user information, an authority or a port, under
