@@ -9,8 +9,6 @@
 #include <QUrl>
 #include <QVector>
 
-#include <algorithm>
-
 namespace oculon {
 
 using appkit::logger::SeverityLevel;
@@ -64,7 +62,7 @@ struct UserInfo
 /// followed by an IP address as its host: a password does not hold "@10.0.0.5/", so the '@' in
 /// "admin:pw@10.0.0.5/live?user=a@b" is the last one. Likewise an authority that is an IP address
 /// with its port has no user information, whatever '@' its path holds. Masking, the short form
-/// and the restoring of an edited address all read the user information here.
+/// and the edits of a masked address all read the user information here.
 ///
 /// Players take an address typed without "//" too ("admin:secret@10.0.0.5/live", also after
 /// "rtsp:" or "rtsp:/"), so a text without "//" is read from its start, blanks typed before it
@@ -115,42 +113,6 @@ std::pair<int, int> passwordSpan(const QString& url)
     if (colon < 0 || at <= colon + 1)
         return {-1, -1};
     return {colon + 1, at};
-}
-
-/// Of a change that runs on before the stars, where the part of the typed text \a edited
-/// [begin, end) that went before them ends: after its last colon (the stars follow a colon), or at
-/// \a end when it holds none; before any stars there. A user renamed and stars deleted or added
-/// in one visit of the field make one change, which the colon after the user splits (a user name
-/// holds none); characters typed after that colon went into the password.
-int typedBeforeStars(const QString& edited, int begin, int end)
-{
-    int at = end;
-    for (int i = end; i > begin; --i) {
-        if (edited.at(i - 1) == QLatin1Char(':')) {
-            at = i;
-            break;
-        }
-    }
-    while (at > begin && edited.at(at - 1) == QLatin1Char('*'))
-        --at;
-    return at;
-}
-
-/// Of a change that runs on after the stars, where the part of the typed text \a edited
-/// [begin, end) that goes after them starts: at its first '@', the character that comes after the
-/// stars in the masked text, or at \a begin when it holds none; after any stars there.
-int typedAfterStars(const QString& edited, int begin, int end)
-{
-    int at = begin;
-    for (int i = begin; i < end; ++i) {
-        if (edited.at(i) == QLatin1Char('@')) {
-            at = i;
-            break;
-        }
-    }
-    while (at < end && edited.at(at) == QLatin1Char('*'))
-        ++at;
-    return at;
 }
 
 } // namespace
@@ -299,23 +261,6 @@ void CameraStreamQml::switchToOffline()
         current->switchToOffline();
 }
 
-void CameraStreamQml::applyEdits(const QString& name, const QString& fullSizeUrl, const QString& previewUrl)
-{
-    auto* current = stream("applyEdits");
-    if (!current)
-        return;
-    if (name != current->name())
-        current->setName(name);
-    const QString storedFullSize = current->fullSizeUrl();
-    const QString newFullSize = unmaskedEdit(storedFullSize, fullSizeUrl);
-    if (newFullSize != storedFullSize)
-        current->setFullSizeUrl(newFullSize);
-    const QString storedPreview = current->previewUrl();
-    const QString newPreview = unmaskedEdit(storedPreview, previewUrl);
-    if (newPreview != storedPreview)
-        current->setPreviewUrl(newPreview);
-}
-
 QObject* CameraStreamQml::fullSizeUrlEdit()
 {
     return new CameraStreamUrlEdit(this, &CameraStreamQml::setFullSizeUrl, fullSizeUrl());
@@ -363,54 +308,6 @@ QString CameraStreamQml::shortUrl(const QString& url)
     while (start < text.size() && text.at(start) == QLatin1Char('@'))
         ++start;
     return text.mid(start);
-}
-
-QString CameraStreamQml::unmaskedEdit(const QString& stored, const QString& edited)
-{
-    const auto [from, to] = passwordSpan(stored);
-    if (from < 0)
-        return edited;
-    const QString masked = hideUrlPassword(stored);
-    // The field held the masked text, and what the operator changed lies between the beginning
-    // and the end the two texts share. The edit is mapped back through the mask by that change:
-    // the edited text is not read again as an address, since what it then takes for the password
-    // depends on what was typed as host, port or path, and the stars might not be found.
-    const int shorter = int(std::min(masked.size(), edited.size()));
-    int begin = 0;
-    while (begin < shorter && masked.at(begin) == edited.at(begin))
-        ++begin;
-    int common = 0;
-    while (common < shorter - begin && masked.at(masked.size() - 1 - common) == edited.at(edited.size() - 1 - common))
-        ++common;
-    const int changedEnd = int(masked.size()) - common; // masked [begin, changedEnd) ...
-    const int typedEnd = int(edited.size()) - common; // ... became edited [begin, typedEnd)
-    const int shift = typedEnd - changedEnd;
-
-    // Where the stars stand in the edited text: [starsFrom, starsTo).
-    int starsFrom = from;
-    int starsTo = to;
-    if (changedEnd < from) {
-        starsFrom += shift;
-        starsTo += shift;
-    } else if (begin <= to) {
-        // The change reaches the stars, or begins or ends right at them: what was typed there was
-        // typed into the password. Of a change that runs on before the stars, what was typed up
-        // to its last colon went before them, and of one that runs on after them, what was typed
-        // from its first '@' on went after them.
-        starsTo = changedEnd <= to ? to + shift : typedAfterStars(edited, begin, typedEnd);
-        if (begin < from)
-            starsFrom = typedBeforeStars(edited, begin, std::min(typedEnd, starsTo));
-        starsTo = std::max(starsTo, starsFrom);
-    }
-    // Stars alone, as many as the mask had or fewer or more, stand for the stored password. What
-    // the operator typed among them is a new password, the stars left around it dropped, as a
-    // masked password field takes typing; no star at all is an empty password.
-    const QString run = edited.mid(starsFrom, starsTo - starsFrom);
-    QString password = run;
-    password.remove(QLatin1Char('*'));
-    if (password.isEmpty() && !run.isEmpty())
-        password = stored.mid(from, to - from);
-    return edited.left(starsFrom) + password + edited.mid(starsTo);
 }
 
 } // namespace oculon

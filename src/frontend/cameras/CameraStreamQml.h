@@ -56,11 +56,6 @@ public:
     Q_INVOKABLE void switchToOnline();
     Q_INVOKABLE void switchToOffline();
 
-    /// Stores what the stream page's fields hold without ever storing mask characters: each
-    /// address field, which started from the masked form of the stored address, is mapped back
-    /// through the mask by what the operator changed (see unmaskedEdit).
-    Q_INVOKABLE void applyEdits(const QString& name, const QString& fullSizeUrl, const QString& previewUrl);
-
     /// A new edit of the full-size or the preview address, for its dialog, which starts from the
     /// masked address: it follows the field's changes and stores only what the operator changed,
     /// in that address alone (see CameraStreamUrlEdit). QML owns it.
@@ -76,12 +71,6 @@ public:
     /// Host, port and path of \a url without scheme, user information or trailing slash; none of
     /// what hideUrlPassword masks.
     static QString shortUrl(const QString& url);
-    /// What to store for \a edited, the masked form of the stored address \a stored as the
-    /// operator edited it. Everything the operator typed is stored as typed, and the rest as it
-    /// is stored, except for the stars of the mask: left alone, or only fewer or more of them,
-    /// they stand for the stored password; characters typed among them or right before or after
-    /// them are the new password, without the stars. A field left as shown stores \a stored.
-    static QString unmaskedEdit(const QString& stored, const QString& edited);
 
 signals:
     void nameChanged(const QString& name);

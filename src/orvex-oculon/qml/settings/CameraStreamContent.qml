@@ -22,10 +22,12 @@ ContentTemplate {
         return typeof mainWindow !== "undefined" && mainWindow ? mainWindow : page
     }
 
-    // The dialog edits the shown text; \a apply gets the accepted one.
-    function openEditor(name, shown, apply) {
+    // The dialog edits the shown text; \a apply gets the accepted one. An address dialog is given
+    // the stream's \a edit of that address, which follows the field and stores what the operator
+    // changed in that address alone.
+    function openEditor(name, shown, apply, edit) {
         var editor = Dialog.createDialog(owner(), "qrc:///settings/StringEditDialog.qml",
-                                         { "text": shown, "name": name })
+                                         { "text": shown, "name": name, "edit": edit || null })
         editor.accepted.connect(function() {
             if (page.stream)
                 apply(page.stream, editor.text)
@@ -40,16 +42,17 @@ ContentTemplate {
                           function(target, text) { target.name = text })
     }
 
-    // The address dialogs start from the masked address: the stream keeps its stored password
-    // where the accepted text still shows the mask.
+    // The address dialogs start from the masked address.
+    function editAddress(name, edit) {
+        return openEditor(name, edit ? edit.text : "", function() { if (edit) edit.store() }, edit)
+    }
+
     function editFullSizeUrl() {
-        return openEditor(qsTr("Full size URL"), stream ? stream.fullSizeUrlHided : "",
-                          function(target, text) { target.applyEdits(target.name, text, target.previewUrl) })
+        return editAddress(qsTr("Full size URL"), stream ? stream.fullSizeUrlEdit() : null)
     }
 
     function editPreviewUrl() {
-        return openEditor(qsTr("Preview URL"), stream ? stream.previewUrlHided : "",
-                          function(target, text) { target.applyEdits(target.name, target.fullSizeUrl, text) })
+        return editAddress(qsTr("Preview URL"), stream ? stream.previewUrlEdit() : null)
     }
 
     function confirmDelete() {

@@ -208,6 +208,33 @@ private:
     QString m_text;
 };
 
+const QString refused = QStringLiteral("<refused>");
+
+/// What the full-size address dialog of a stream whose full-size address is \a stored stores
+/// once its field, starting from the masked address, went through \a steps, each one change and
+/// then Return: the address, or "<refused>" when the dialog keeps the entry open and the stream
+/// keeps \a stored. The preview address is kept byte for byte either way.
+QString storedAfter(const QString& stored, const std::vector<QString>& steps)
+{
+    const QString preview = QStringLiteral("rtsp://viewer:pr*v@127.0.0.1:1/preview");
+    StreamUnderEdit s(stored, preview);
+    EditField field(s.adapter, true);
+    EXPECT_EQ(field.text(), CameraStreamQml::hideUrlPassword(stored));
+    for (const QString& step : steps)
+        field.becomes(step);
+    EXPECT_EQ(field.edit().text(), field.text()) << "the edit follows the field";
+    const bool refusing = !field.edit().refusal().isEmpty();
+    // The dialog's OK waits while the edit refuses; were it called, it would store nothing.
+    field.edit().store();
+    EXPECT_EQ(s.stream.previewUrl(), preview) << "the other address, byte for byte";
+    if (refusing) {
+        EXPECT_EQ(s.stream.fullSizeUrl(), stored) << "stored nothing";
+        return refused;
+    }
+    EXPECT_EQ(s.stream.fullSizeUrl(), field.edit().address());
+    return s.stream.fullSizeUrl();
+}
+
 } // namespace
 
 /// Opened and accepted as shown, or not opened at all, an address is stored byte for byte,
@@ -267,6 +294,349 @@ TEST(CameraStreamQmlTest, AnAddressLeftAsShownIsKeptByteForByte)
     }
 }
 
+TEST(CameraStreamQmlTest, EditsNeverStoreTheMask)
+{
+    const QString stored = "rtsp://admin:p@ss@10.0.0.5/live";
+    ASSERT_EQ(CameraStreamQml::hideUrlPassword(stored), "rtsp://admin:****@10.0.0.5/live");
+    struct Case
+    {
+        const char* name;
+        std::vector<QString> steps;
+        QString expected;
+    };
+    const std::vector<Case> cases {
+        {"unchanged masked text", {}, stored},
+        {"host changed, mask kept", {"rtsp://admin:****@10.0.0.6/live"}, "rtsp://admin:p@ss@10.0.0.6/live"},
+        {"user changed, mask kept", {"rtsp://root:****@10.0.0.5/live"}, "rtsp://root:p@ss@10.0.0.5/live"},
+        {"new password", {"rtsp://admin:new@10.0.0.5/live"}, "rtsp://admin:new@10.0.0.5/live"},
+        {"new password with a star", {"rtsp://admin:new*pw@10.0.0.5/live"}, "rtsp://admin:new*pw@10.0.0.5/live"},
+        {"a star typed among characters typed among the stars",
+         {"rtsp://admin:**x*y**@10.0.0.5/live"},
+         "rtsp://admin:x*y@10.0.0.5/live"},
+        {"one star deleted", {"rtsp://admin:***@10.0.0.5/live"}, stored},
+        {"one star added", {"rtsp://admin:*****@10.0.0.5/live"}, stored},
+        {"a single star", {"rtsp://admin:*@10.0.0.5/live"}, stored},
+        {"IPv6 host, mask kept", {"rtsp://admin:****@[fe80::2]:554/live"}, "rtsp://admin:p@ss@[fe80::2]:554/live"},
+        {"e-mail user, scheme in capitals, a star deleted",
+         {"RTSP://admin:****@10.0.0.5/live", "RTSP://op@cam.local:****@10.0.0.5/live",
+          "RTSP://op@cam.local:***@10.0.0.5/live"},
+         "RTSP://op@cam.local:p@ss@10.0.0.5/live"},
+        {"'P@ss1' typed before the stars, the host changed",
+         {"rtsp://admin:P@ss1****@10.0.0.5/live", "rtsp://admin:P@ss1****@10.0.0.6/live"},
+         "rtsp://admin:P@ss1@10.0.0.6/live"},
+        {"a character typed after the stars", {"rtsp://admin:****x@10.0.0.5/live"}, "rtsp://admin:x@10.0.0.5/live"},
+        {"every star deleted", {"rtsp://admin:@10.0.0.5/live"}, "rtsp://admin:@10.0.0.5/live"},
+        {"no password any more", {"rtsp://10.0.0.5/live"}, "rtsp://10.0.0.5/live"},
+        // What holds the stars in place taken away: the dialog stays open.
+        {"the ':' deleted", {"rtsp://admin****@10.0.0.5/live"}, refused},
+        {"the '@' deleted", {"rtsp://admin:****10.0.0.5/live"}, refused},
+        {"the '@' and the host typed over by a host", {"rtsp://admin:****10.0.0.6/live"}, refused},
+        {"the ':' deleted and typed again",
+         {"rtsp://admin****@10.0.0.5/live", "rtsp://admin:****@10.0.0.5/live"},
+         refused},
+        {"the ':' deleted, then every star typed over",
+         {"rtsp://admin****@10.0.0.5/live", "rtsp://adminpw@10.0.0.5/live"},
+         "rtsp://adminpw@10.0.0.5/live"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(storedAfter(stored, c.steps), c.expected);
+    }
+    // Without a stored password there is nothing to restore: stars typed are the operator's.
+    EXPECT_EQ(storedAfter("rtsp://host/a", {"rtsp://host/b"}), "rtsp://host/b");
+    EXPECT_EQ(storedAfter("rtsp://host/a", {"rtsp://u:***@host/a"}), "rtsp://u:***@host/a");
+}
+
+/// Addresses that read more than one way: what any reading takes for the password is masked and
+/// kept out of the short form, and the masked text edited (host typed anew, stars deleted or
+/// added) is stored with the stored password and never with a star of the mask, or, where the
+/// address would then show what the mask hides, not stored.
+TEST(CameraStreamQmlTest, AddressesReadMoreThanOneWay)
+{
+    struct Case
+    {
+        const char* name;
+        QString stored;
+        QString masked;
+        QString shortForm;
+        std::vector<QString> steps;
+        QString saved;
+    };
+    const std::vector<Case> cases {
+        {"digits, '/' then '?' in the password",
+         "rtsp://admin:2024/x?y@cam.local/live",
+         "rtsp://admin:********@cam.local/live",
+         "cam.local/live",
+         {"rtsp://admin:********@[fe80::2]/live"},
+         "rtsp://admin:2024/x?y@[fe80::2]/live"},
+        {"digits, '/' then '#' in the password",
+         "rtsp://admin:12/3#4@cam.local/live",
+         "rtsp://admin:******@cam.local/live",
+         "cam.local/live",
+         {"rtsp://admin:*****@cam.local/live"},
+         "rtsp://admin:12/3#4@cam.local/live"},
+        {"'@' before a '/' in the password",
+         "rtsp://admin:p@ss/1@cam.local/live",
+         "rtsp://admin:******@cam.local/live",
+         "cam.local/live",
+         {"rtsp://admin:*******@cam.local/live", "rtsp://admin:*******@10.0.0.7/live"},
+         "rtsp://admin:p@ss/1@10.0.0.7/live"},
+        {"'@' in the user name, '/' in the password",
+         "rtsp://a@b:pa/ssQ@10.0.0.1:554/stream",
+         "rtsp://a@b:******@10.0.0.1:554/stream",
+         "10.0.0.1:554/stream",
+         {"rtsp://a@b:******@[2001:db8::1]:554/stream"},
+         "rtsp://a@b:pa/ssQ@[2001:db8::1]:554/stream"},
+        {"'@' in the user name, '#' in the password",
+         "rtsp://a@b:2024#CamQ@host",
+         "rtsp://a@b:*********@host",
+         "host",
+         {"rtsp://a@b:*********@cam"},
+         "rtsp://a@b:2024#CamQ@cam"},
+        // "cam.local" may be a user name and "554/live" its password: masked. Before an IP
+        // literal no reading takes it for a password, and it would be shown.
+        {"no user, '@' in the path, named host",
+         "rtsp://cam.local:554/live@main",
+         "rtsp://cam.local:********@main",
+         "main",
+         {"rtsp://[fe80::2]:********@main"},
+         refused},
+        {"no user, '@' in the path, named host typed over with the stars",
+         "rtsp://cam.local:554/live@main",
+         "rtsp://cam.local:********@main",
+         "main",
+         {"rtsp://[fe80::2]:554/live@main"},
+         "rtsp://[fe80::2]:554/live@main"},
+        {"no user, '@' in the path, IPv4 host",
+         "rtsp://10.0.0.5:554/stream@1",
+         "rtsp://10.0.0.5:554/stream@1",
+         "10.0.0.5:554/stream@1",
+         {"rtsp://[fe80::2]:554/stream@1"},
+         "rtsp://[fe80::2]:554/stream@1"},
+        {"star deleted, scheme in capitals",
+         "RTSP://op.er-2:s3cr/t?#@x!@127.0.21.2:18554/camera",
+         "RTSP://op.er-2:***********@127.0.21.2:18554/camera",
+         "127.0.21.2:18554/camera",
+         {"RTSP://op.er-2:**********@127.0.21.2:18554/camera"},
+         "RTSP://op.er-2:s3cr/t?#@x!@127.0.21.2:18554/camera"},
+        {"star added, user renamed",
+         "RTSP://op.er-2:s3cr/t?#@x!@127.0.21.2:18554/camera",
+         "RTSP://op.er-2:***********@127.0.21.2:18554/camera",
+         "127.0.21.2:18554/camera",
+         {"rtsp://root:***********@127.0.21.2:18554/camera", "rtsp://root:************@127.0.21.2:18554/camera"},
+         "rtsp://root:s3cr/t?#@x!@127.0.21.2:18554/camera"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CameraStreamQml::hideUrlPassword(c.stored), c.masked);
+        EXPECT_EQ(CameraStreamQml::shortUrl(c.stored), c.shortForm);
+        EXPECT_EQ(storedAfter(c.stored, {}), c.stored);
+        EXPECT_EQ(storedAfter(c.stored, c.steps), c.saved);
+    }
+}
+
+/// An edit of the masked text follows what the operator changed. What the mask shows (user, host,
+/// port, path) is stored as the operator left it; stars alone, fewer or more, stand for the stored
+/// password; characters typed among the stars or right before or after them are the new
+/// password, stars typed with them included. Where an edit leaves no reading that takes what
+/// the mask hides for a password, the dialog keeps the entry open.
+TEST(CameraStreamQmlTest, EditsFollowWhatTheOperatorChanged)
+{
+    struct Edit
+    {
+        const char* name;
+        std::vector<QString> steps;
+        QString saved;
+    };
+    struct Form
+    {
+        const char* name;
+        QString stored;
+        QString masked;
+        QString shortForm;
+        std::vector<Edit> edits;
+    };
+    const QString typedInto = "rtsp://admin:s3cr/t@x@10.0.0.5:554/live";
+    const std::vector<Form> forms {
+        // "cam.local" may be a user whose password is "554/live": port and path are masked.
+        {"'@' in the path after a named host",
+         "rtsp://viewer@cam.local:554/live@main",
+         "rtsp://viewer@cam.local:********@main",
+         "main",
+         {
+             {"host to an IPv6 literal", {"rtsp://viewer@[fe80::2]:********@main"}, refused},
+             {"host to an IPv4 literal", {"rtsp://viewer@10.0.0.6:********@main"}, refused},
+             {"host to an IPv6 literal, a star deleted",
+              {"rtsp://viewer@[fe80::2]:********@main", "rtsp://viewer@[fe80::2]:*******@main"},
+              refused},
+             {"host to an IPv6 literal, the stars typed over",
+              {"rtsp://viewer@[fe80::2]:********@main", "rtsp://viewer@[fe80::2]:554/live@main"},
+              "rtsp://viewer@[fe80::2]:554/live@main"},
+             {"user renamed", {"rtsp://operator@cam.local:********@main"}, "rtsp://operator@cam.local:554/live@main"},
+             {"what follows the mask",
+              {"rtsp://viewer@cam.local:********@sub"},
+              "rtsp://viewer@cam.local:554/live@sub"},
+             {"port and path typed anew over the mask",
+              {"rtsp://viewer@cam.local:8554/live@main"},
+              "rtsp://viewer@cam.local:8554/live@main"},
+         }},
+        {"'@' and ':' in the query of a named host",
+         "rtsp://cam.local/stream?start=10:30@utc",
+         "rtsp://cam.local/stream?start=10:**@utc",
+         "utc",
+         {
+             {"host to an IPv4 literal", {"rtsp://10.0.0.6/stream?start=10:**@utc"}, refused},
+             {"host to an IPv6 literal", {"rtsp://[fe80::2]/stream?start=10:**@utc"}, refused},
+             {"path", {"rtsp://cam.local/live?start=10:**@utc"}, "rtsp://cam.local/live?start=10:30@utc"},
+             {"a star added", {"rtsp://cam.local/stream?start=10:***@utc"}, "rtsp://cam.local/stream?start=10:30@utc"},
+         }},
+        {"'/' and '@' in the password",
+         typedInto,
+         "rtsp://admin:********@10.0.0.5:554/live",
+         "10.0.0.5:554/live",
+         {
+             {"three stars replaced by abc",
+              {"rtsp://admin:*****abc@10.0.0.5:554/live"},
+              "rtsp://admin:abc@10.0.0.5:554/live"},
+             {"three stars within replaced by abc",
+              {"rtsp://admin:**abc***@10.0.0.5:554/live"},
+              "rtsp://admin:abc@10.0.0.5:554/live"},
+             {"X typed after the stars",
+              {"rtsp://admin:********X@10.0.0.5:554/live"},
+              "rtsp://admin:X@10.0.0.5:554/live"},
+             {"X typed before the stars",
+              {"rtsp://admin:X********@10.0.0.5:554/live"},
+              "rtsp://admin:X@10.0.0.5:554/live"},
+             {"a colon typed before the stars goes into them",
+              {"rtsp://admin:x:********@10.0.0.5:554/live"},
+              "rtsp://admin:x:@10.0.0.5:554/live"},
+             {"X typed among the stars",
+              {"rtsp://admin:****X****@10.0.0.5:554/live"},
+              "rtsp://admin:X@10.0.0.5:554/live"},
+             {"a host pasted over five stars",
+              {"rtsp://admin:127.0.31.2***@10.0.0.5:554/live"},
+              "rtsp://admin:127.0.31.2@10.0.0.5:554/live"},
+             {"characters and a star typed among the stars",
+              {"rtsp://admin:**a*b**@10.0.0.5:554/live"},
+              "rtsp://admin:a*b@10.0.0.5:554/live"},
+             {"every star replaced", {"rtsp://admin:new@10.0.0.5:554/live"}, "rtsp://admin:new@10.0.0.5:554/live"},
+             {"every star deleted, then stars and characters typed",
+              {"rtsp://admin:@10.0.0.5:554/live", "rtsp://admin:*n*w*@10.0.0.5:554/live"},
+              "rtsp://admin:*n*w*@10.0.0.5:554/live"},
+             {"a star deleted", {"rtsp://admin:*******@10.0.0.5:554/live"}, typedInto},
+             {"stars added", {"rtsp://admin:**********@10.0.0.5:554/live"}, typedInto},
+             {"a single star left", {"rtsp://admin:*@10.0.0.5:554/live"}, typedInto},
+             {"every star deleted", {"rtsp://admin:@10.0.0.5:554/live"}, "rtsp://admin:@10.0.0.5:554/live"},
+             {"host to an IPv4 literal",
+              {"rtsp://admin:********@10.0.0.6:554/live"},
+              "rtsp://admin:s3cr/t@x@10.0.0.6:554/live"},
+             {"host to an IPv6 literal",
+              {"rtsp://admin:********@[fe80::2]:554/live"},
+              "rtsp://admin:s3cr/t@x@[fe80::2]:554/live"},
+             {"port", {"rtsp://admin:********@10.0.0.5:8554/live"}, "rtsp://admin:s3cr/t@x@10.0.0.5:8554/live"},
+             {"path with '@' and ':'",
+              {"rtsp://admin:********@10.0.0.5:554/a@b:c"},
+              "rtsp://admin:s3cr/t@x@10.0.0.5:554/a@b:c"},
+             {"user renamed, a star added",
+              {"rtsp://root:********@10.0.0.5:554/live", "rtsp://root:*********@10.0.0.5:554/live"},
+              "rtsp://root:s3cr/t@x@10.0.0.5:554/live"},
+             {"host changed, a star deleted",
+              {"rtsp://admin:********@[fe80::2]:554/live", "rtsp://admin:*******@[fe80::2]:554/live"},
+              "rtsp://admin:s3cr/t@x@[fe80::2]:554/live"},
+             {"host changed, characters typed among the stars",
+              {"rtsp://admin:**ab**@10.0.0.5:554/live", "rtsp://admin:**ab**@10.0.0.6:554/live"},
+              "rtsp://admin:ab@10.0.0.6:554/live"},
+             {"user renamed to one with an '@', host changed",
+              {"rtsp://op@site:********@10.0.0.5:554/live", "rtsp://op@site:********@10.0.0.6:554/live"},
+              "rtsp://op@site:s3cr/t@x@10.0.0.6:554/live"},
+             // Typed over at once, the stars with the rest: everything is the operator's.
+             {"address typed anew over the stars",
+              {"rtsp://root:***@cam.example/main"},
+              "rtsp://root:***@cam.example/main"},
+             {"field cleared", {""}, ""},
+         }},
+        // The user's own star is no star of the mask.
+        {"a star in the user name",
+         "rtsp://op*1:pw@cam.local/live",
+         "rtsp://op*1:**@cam.local/live",
+         "cam.local/live",
+         {
+             {"scheme in capitals, a star added",
+              {"RTSP://op*1:**@cam.local/live", "RTSP://op*1:***@cam.local/live"},
+              "RTSP://op*1:pw@cam.local/live"},
+             {"user and host changed",
+              {"rtsp://root:**@cam.local/live", "rtsp://root:**@[fe80::2]/live"},
+              "rtsp://root:pw@[fe80::2]/live"},
+             {"user renamed, characters typed among the stars",
+              {"rtsp://root:**@cam.local/live", "rtsp://root:x**@cam.local/live"},
+              "rtsp://root:x@cam.local/live"},
+             {"a new password and host",
+              {"rtsp://op*1:new@cam.local/live", "rtsp://op*1:new@10.0.0.6/live"},
+              "rtsp://op*1:new@10.0.0.6/live"},
+         }},
+        // Typed without "//", an address is masked and edited all the same.
+        {"no '//'",
+         "admin:secret@10.0.0.5:554/live",
+         "admin:******@10.0.0.5:554/live",
+         "10.0.0.5:554/live",
+         {
+             {"host to an IPv6 literal", {"admin:******@[fe80::2]:554/live"}, "admin:secret@[fe80::2]:554/live"},
+             {"X typed after the stars", {"admin:******X@10.0.0.5:554/live"}, "admin:X@10.0.0.5:554/live"},
+             {"a star deleted", {"admin:*****@10.0.0.5:554/live"}, "admin:secret@10.0.0.5:554/live"},
+             {"scheme and '//' typed before",
+              {"rtsp://admin:******@10.0.0.5:554/live"},
+              "rtsp://admin:secret@10.0.0.5:554/live"},
+         }},
+        {"a scheme and its colon, no '//'",
+         "rtsp:admin:secret@10.0.0.5:554/live",
+         "rtsp:************@10.0.0.5:554/live",
+         "10.0.0.5:554/live",
+         {
+             {"host to an IPv4 literal",
+              {"rtsp:************@10.0.0.6:554/live"},
+              "rtsp:admin:secret@10.0.0.6:554/live"},
+             {"stars added", {"rtsp:**************@10.0.0.5:554/live"}, "rtsp:admin:secret@10.0.0.5:554/live"},
+             {"scheme in capitals", {"RTSP:************@10.0.0.5:554/live"}, "RTSP:admin:secret@10.0.0.5:554/live"},
+         }},
+        {"a scheme, its colon and a slash, no '//'",
+         "rtsp:/admin:secret@10.0.0.5:554/live",
+         "rtsp:*************@10.0.0.5:554/live",
+         "10.0.0.5:554/live",
+         {
+             {"port", {"rtsp:*************@10.0.0.5:8554/live"}, "rtsp:/admin:secret@10.0.0.5:8554/live"},
+             {"every star replaced", {"rtsp:new@10.0.0.5:554/live"}, "rtsp:new@10.0.0.5:554/live"},
+         }},
+        {"a named host, blanks before, no '//'",
+         "  admin:pa/ss@cam.local/live",
+         "  admin:*****@cam.local/live",
+         "cam.local/live",
+         {
+             {"scheme typed over the blanks",
+              {"rtsp://admin:*****@cam.local/live"},
+              "rtsp://admin:pa/ss@cam.local/live"},
+             {"host to an IPv4 literal", {"  admin:*****@10.0.0.6/live"}, "  admin:pa/ss@10.0.0.6/live"},
+         }},
+        {"'@' in the path, no user, no '//'",
+         "cam.local:554/live@main",
+         "cam.local:********@main",
+         "main",
+         {
+             {"host to an IPv6 literal", {"[fe80::2]:********@main"}, refused},
+             {"what follows the mask", {"cam.local:********@sub"}, "cam.local:554/live@sub"},
+         }},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        EXPECT_EQ(CameraStreamQml::hideUrlPassword(form.stored), form.masked);
+        EXPECT_EQ(CameraStreamQml::shortUrl(form.stored), form.shortForm);
+        EXPECT_EQ(storedAfter(form.stored, {}), form.stored);
+        for (const Edit& edit : form.edits) {
+            SCOPED_TRACE(edit.name);
+            EXPECT_EQ(storedAfter(form.stored, edit.steps), edit.saved);
+        }
+    }
+}
+
 /// Undo and redo go back and forth through the steps the edit kept, and what they bring back is
 /// what the step left: the stored password's stars come back as its stars, not as typed ones.
 TEST(CameraStreamQmlTest, UndoBringsBackWhatEachStepLeft)
@@ -312,259 +682,6 @@ TEST(CameraStreamQmlTest, UndoBringsBackWhatEachStepLeft)
     EXPECT_EQ(back.edit().cursorPosition(), 29);
     back.edit().store();
     EXPECT_EQ(s.stream.fullSizeUrl(), "rtsp://admin:secret@10.0.0.5/live");
-}
-
-TEST(CameraStreamQmlTest, EditsNeverStoreTheMask)
-{
-    const QString stored = "rtsp://admin:p@ss@10.0.0.5/live";
-    struct Case
-    {
-        const char* name;
-        QString edited;
-        QString expected;
-    };
-    const std::vector<Case> cases {
-        {"unchanged masked text", "rtsp://admin:****@10.0.0.5/live", stored},
-        {"host changed, mask kept", "rtsp://admin:****@10.0.0.6/live", "rtsp://admin:p@ss@10.0.0.6/live"},
-        {"user changed, mask kept", "rtsp://root:****@10.0.0.5/live", "rtsp://root:p@ss@10.0.0.5/live"},
-        {"new password", "rtsp://admin:new@10.0.0.5/live", "rtsp://admin:new@10.0.0.5/live"},
-        {"one star deleted", "rtsp://admin:***@10.0.0.5/live", stored},
-        {"one star added", "rtsp://admin:*****@10.0.0.5/live", stored},
-        {"a single star", "rtsp://admin:*@10.0.0.5/live", stored},
-        {"IPv6 host, mask kept", "rtsp://admin:****@[fe80::2]:554/live", "rtsp://admin:p@ss@[fe80::2]:554/live"},
-        {"e-mail user, scheme in capitals", "RTSP://op@cam.local:**@10.0.0.5/live",
-         "RTSP://op@cam.local:p@ss@10.0.0.5/live"},
-        // Typed after the stars, as into a masked password field: the stars go, the typing stays.
-        {"a character typed after the stars", "rtsp://admin:****x@10.0.0.5/live", "rtsp://admin:x@10.0.0.5/live"},
-        {"empty password", "rtsp://admin:@10.0.0.5/live", "rtsp://admin:@10.0.0.5/live"},
-        {"no password any more", "rtsp://10.0.0.5/live", "rtsp://10.0.0.5/live"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(CameraStreamQml::unmaskedEdit(stored, c.edited), c.expected);
-    }
-    EXPECT_EQ(CameraStreamQml::unmaskedEdit("rtsp://host/a", "rtsp://host/b"), "rtsp://host/b");
-    // Without a stored password there is nothing to restore: stars typed are the operator's.
-    EXPECT_EQ(CameraStreamQml::unmaskedEdit("rtsp://host/a", "rtsp://u:***@host/a"), "rtsp://u:***@host/a");
-}
-
-/// Addresses that read more than one way: what any reading takes for the password is masked and
-/// kept out of the short form, and the masked text edited (host typed anew, stars deleted or
-/// added) is stored with the stored password and never with a star of the mask.
-TEST(CameraStreamQmlTest, AddressesReadMoreThanOneWay)
-{
-    struct Case
-    {
-        const char* name;
-        QString stored;
-        QString masked;
-        QString shortForm;
-        QString edited;
-        QString saved;
-    };
-    const std::vector<Case> cases {
-        {"digits, '/' then '?' in the password", "rtsp://admin:2024/x?y@cam.local/live",
-         "rtsp://admin:********@cam.local/live", "cam.local/live", "rtsp://admin:********@[fe80::2]/live",
-         "rtsp://admin:2024/x?y@[fe80::2]/live"},
-        {"digits, '/' then '#' in the password", "rtsp://admin:12/3#4@cam.local/live",
-         "rtsp://admin:******@cam.local/live", "cam.local/live", "rtsp://admin:*****@cam.local/live",
-         "rtsp://admin:12/3#4@cam.local/live"},
-        {"'@' before a '/' in the password", "rtsp://admin:p@ss/1@cam.local/live", "rtsp://admin:******@cam.local/live",
-         "cam.local/live", "rtsp://admin:*******@10.0.0.7/live", "rtsp://admin:p@ss/1@10.0.0.7/live"},
-        {"'@' in the user name, '/' in the password", "rtsp://a@b:pa/ssQ@10.0.0.1:554/stream",
-         "rtsp://a@b:******@10.0.0.1:554/stream", "10.0.0.1:554/stream", "rtsp://a@b:******@[2001:db8::1]:554/stream",
-         "rtsp://a@b:pa/ssQ@[2001:db8::1]:554/stream"},
-        {"'@' in the user name, '#' in the password", "rtsp://a@b:2024#CamQ@host", "rtsp://a@b:*********@host", "host",
-         "rtsp://a@b:*********@cam", "rtsp://a@b:2024#CamQ@cam"},
-        // "cam.local" may be a user name and "554/live" its password: masked, and restored.
-        {"no user, '@' in the path, named host", "rtsp://cam.local:554/live@main", "rtsp://cam.local:********@main",
-         "main", "rtsp://[fe80::2]:********@main", "rtsp://[fe80::2]:554/live@main"},
-        {"no user, '@' in the path, IPv4 host", "rtsp://10.0.0.5:554/stream@1", "rtsp://10.0.0.5:554/stream@1",
-         "10.0.0.5:554/stream@1", "rtsp://[fe80::2]:554/stream@1", "rtsp://[fe80::2]:554/stream@1"},
-        {"star deleted, scheme in capitals", "RTSP://op.er-2:s3cr/t?#@x!@127.0.21.2:18554/camera",
-         "RTSP://op.er-2:***********@127.0.21.2:18554/camera", "127.0.21.2:18554/camera",
-         "RTSP://op.er-2:**********@127.0.21.2:18554/camera", "RTSP://op.er-2:s3cr/t?#@x!@127.0.21.2:18554/camera"},
-        {"star added, user renamed", "RTSP://op.er-2:s3cr/t?#@x!@127.0.21.2:18554/camera",
-         "RTSP://op.er-2:***********@127.0.21.2:18554/camera", "127.0.21.2:18554/camera",
-         "rtsp://root:************@127.0.21.2:18554/camera", "rtsp://root:s3cr/t?#@x!@127.0.21.2:18554/camera"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(CameraStreamQml::hideUrlPassword(c.stored), c.masked);
-        EXPECT_EQ(CameraStreamQml::shortUrl(c.stored), c.shortForm);
-        EXPECT_EQ(CameraStreamQml::unmaskedEdit(c.stored, c.masked), c.stored);
-        EXPECT_EQ(CameraStreamQml::unmaskedEdit(c.stored, c.edited), c.saved);
-    }
-}
-
-/// An edit of the masked text is mapped back through the mask by what the operator changed. What
-/// the mask shows (user, host, port, path) is stored as the operator left it, whatever the mask
-/// covers and whatever was typed as host; stars alone, fewer or more, stand for the stored
-/// password; characters typed among the stars or right before or after them are the new
-/// password, the stars left around them dropped.
-TEST(CameraStreamQmlTest, EditsAreMappedBackThroughTheMask)
-{
-    struct Edit
-    {
-        const char* name;
-        QString edited;
-        QString saved;
-    };
-    struct Form
-    {
-        const char* name;
-        QString stored;
-        QString masked;
-        QString shortForm;
-        std::vector<Edit> edits;
-    };
-    const QString typedInto = "rtsp://admin:s3cr/t@x@10.0.0.5:554/live";
-    const std::vector<Form> forms {
-        // "cam.local" may be a user whose password is "554/live": port and path are masked.
-        {"'@' in the path after a named host",
-         "rtsp://viewer@cam.local:554/live@main",
-         "rtsp://viewer@cam.local:********@main",
-         "main",
-         {
-             {"host to an IPv6 literal", "rtsp://viewer@[fe80::2]:********@main",
-              "rtsp://viewer@[fe80::2]:554/live@main"},
-             {"host to an IPv4 literal", "rtsp://viewer@10.0.0.6:********@main",
-              "rtsp://viewer@10.0.0.6:554/live@main"},
-             {"host to an IPv6 literal, a star deleted", "rtsp://viewer@[fe80::2]:*******@main",
-              "rtsp://viewer@[fe80::2]:554/live@main"},
-             {"host to an IPv6 literal, a star added", "rtsp://viewer@[fe80::2]:*********@main",
-              "rtsp://viewer@[fe80::2]:554/live@main"},
-             {"user renamed", "rtsp://operator@cam.local:********@main", "rtsp://operator@cam.local:554/live@main"},
-             {"what follows the mask", "rtsp://viewer@cam.local:********@sub", "rtsp://viewer@cam.local:554/live@sub"},
-             {"port and path typed anew over the mask", "rtsp://viewer@cam.local:8554/live@main",
-              "rtsp://viewer@cam.local:8554/live@main"},
-         }},
-        {"'@' and ':' in the query of a named host",
-         "rtsp://cam.local/stream?start=10:30@utc",
-         "rtsp://cam.local/stream?start=10:**@utc",
-         "utc",
-         {
-             {"host to an IPv4 literal", "rtsp://10.0.0.6/stream?start=10:**@utc",
-              "rtsp://10.0.0.6/stream?start=10:30@utc"},
-             {"host to an IPv6 literal", "rtsp://[fe80::2]/stream?start=10:**@utc",
-              "rtsp://[fe80::2]/stream?start=10:30@utc"},
-             {"path", "rtsp://cam.local/live?start=10:**@utc", "rtsp://cam.local/live?start=10:30@utc"},
-             {"a star added, another host", "rtsp://[::1]:8554/stream?start=10:***@utc",
-              "rtsp://[::1]:8554/stream?start=10:30@utc"},
-         }},
-        {"'/' and '@' in the password",
-         typedInto,
-         "rtsp://admin:********@10.0.0.5:554/live",
-         "10.0.0.5:554/live",
-         {
-             {"three stars replaced by abc", "rtsp://admin:*****abc@10.0.0.5:554/live",
-              "rtsp://admin:abc@10.0.0.5:554/live"},
-             {"three stars within replaced by abc", "rtsp://admin:**abc***@10.0.0.5:554/live",
-              "rtsp://admin:abc@10.0.0.5:554/live"},
-             {"X typed after the stars", "rtsp://admin:********X@10.0.0.5:554/live",
-              "rtsp://admin:X@10.0.0.5:554/live"},
-             {"X typed before the stars", "rtsp://admin:X********@10.0.0.5:554/live",
-              "rtsp://admin:X@10.0.0.5:554/live"},
-             {"a colon typed before the stars goes into them", "rtsp://admin:x:********@10.0.0.5:554/live",
-              "rtsp://admin:x:@10.0.0.5:554/live"},
-             {"X typed among the stars", "rtsp://admin:****X****@10.0.0.5:554/live",
-              "rtsp://admin:X@10.0.0.5:554/live"},
-             {"a host pasted over five stars", "rtsp://admin:127.0.31.2***@10.0.0.5:554/live",
-              "rtsp://admin:127.0.31.2@10.0.0.5:554/live"},
-             {"stars typed among the characters", "rtsp://admin:**a*b**@10.0.0.5:554/live",
-              "rtsp://admin:ab@10.0.0.5:554/live"},
-             {"every star replaced", "rtsp://admin:new@10.0.0.5:554/live", "rtsp://admin:new@10.0.0.5:554/live"},
-             {"a star deleted", "rtsp://admin:*******@10.0.0.5:554/live", typedInto},
-             {"stars added", "rtsp://admin:**********@10.0.0.5:554/live", typedInto},
-             {"a single star left", "rtsp://admin:*@10.0.0.5:554/live", typedInto},
-             {"every star deleted", "rtsp://admin:@10.0.0.5:554/live", "rtsp://admin:@10.0.0.5:554/live"},
-             {"host to an IPv4 literal", "rtsp://admin:********@10.0.0.6:554/live",
-              "rtsp://admin:s3cr/t@x@10.0.0.6:554/live"},
-             {"host to an IPv6 literal", "rtsp://admin:********@[fe80::2]:554/live",
-              "rtsp://admin:s3cr/t@x@[fe80::2]:554/live"},
-             {"port", "rtsp://admin:********@10.0.0.5:8554/live", "rtsp://admin:s3cr/t@x@10.0.0.5:8554/live"},
-             {"path with '@' and ':'", "rtsp://admin:********@10.0.0.5:554/a@b:c",
-              "rtsp://admin:s3cr/t@x@10.0.0.5:554/a@b:c"},
-             // One field edit may hold more than one change: the stars keep their rule.
-             {"user renamed, a star added", "rtsp://root:*********@10.0.0.5:554/live",
-              "rtsp://root:s3cr/t@x@10.0.0.5:554/live"},
-             {"host changed, a star deleted", "rtsp://admin:*******@[fe80::2]:554/live",
-              "rtsp://admin:s3cr/t@x@[fe80::2]:554/live"},
-             {"host changed, characters typed among the stars", "rtsp://admin:**ab**@10.0.0.6:554/live",
-              "rtsp://admin:ab@10.0.0.6:554/live"},
-             {"address typed anew, the password left as stars", "rtsp://root:***@cam.example/main",
-              "rtsp://root:s3cr/t@x@cam.example/main"},
-             {"field cleared", "", ""},
-         }},
-        // The user's own star is no star of the mask.
-        {"a star in the user name",
-         "rtsp://op*1:pw@cam.local/live",
-         "rtsp://op*1:**@cam.local/live",
-         "cam.local/live",
-         {
-             {"scheme in capitals, a star added", "RTSP://op*1:***@cam.local/live", "RTSP://op*1:pw@cam.local/live"},
-             {"user and host changed", "rtsp://root:**@[fe80::2]/live", "rtsp://root:pw@[fe80::2]/live"},
-             {"user renamed, characters typed among the stars", "rtsp://root:x**@cam.local/live",
-              "rtsp://root:x@cam.local/live"},
-             {"user and host changed, characters typed among the stars", "rtsp://root:*x*@[fe80::2]/live",
-              "rtsp://root:x@[fe80::2]/live"},
-             {"a new password and host", "rtsp://op*1:new@10.0.0.6/live", "rtsp://op*1:new@10.0.0.6/live"},
-         }},
-        // Typed without "//", an address is masked and mapped back all the same.
-        {"no '//'",
-         "admin:secret@10.0.0.5:554/live",
-         "admin:******@10.0.0.5:554/live",
-         "10.0.0.5:554/live",
-         {
-             {"host to an IPv6 literal", "admin:******@[fe80::2]:554/live", "admin:secret@[fe80::2]:554/live"},
-             {"X typed after the stars", "admin:******X@10.0.0.5:554/live", "admin:X@10.0.0.5:554/live"},
-             {"a star deleted", "admin:*****@10.0.0.5:554/live", "admin:secret@10.0.0.5:554/live"},
-             {"scheme and '//' typed before", "rtsp://admin:******@10.0.0.5:554/live",
-              "rtsp://admin:secret@10.0.0.5:554/live"},
-         }},
-        {"a scheme and its colon, no '//'",
-         "rtsp:admin:secret@10.0.0.5:554/live",
-         "rtsp:************@10.0.0.5:554/live",
-         "10.0.0.5:554/live",
-         {
-             {"host to an IPv4 literal", "rtsp:************@10.0.0.6:554/live", "rtsp:admin:secret@10.0.0.6:554/live"},
-             {"stars added", "rtsp:**************@10.0.0.5:554/live", "rtsp:admin:secret@10.0.0.5:554/live"},
-             {"scheme in capitals", "RTSP:************@10.0.0.5:554/live", "RTSP:admin:secret@10.0.0.5:554/live"},
-         }},
-        {"a scheme, its colon and a slash, no '//'",
-         "rtsp:/admin:secret@10.0.0.5:554/live",
-         "rtsp:*************@10.0.0.5:554/live",
-         "10.0.0.5:554/live",
-         {
-             {"port", "rtsp:*************@10.0.0.5:8554/live", "rtsp:/admin:secret@10.0.0.5:8554/live"},
-             {"every star replaced", "rtsp:new@10.0.0.5:554/live", "rtsp:new@10.0.0.5:554/live"},
-         }},
-        {"a named host, blanks before, no '//'",
-         "  admin:pa/ss@cam.local/live",
-         "  admin:*****@cam.local/live",
-         "cam.local/live",
-         {
-             {"scheme typed over the blanks", "rtsp://admin:*****@cam.local/live", "rtsp://admin:pa/ss@cam.local/live"},
-             {"host to an IPv4 literal", "  admin:*****@10.0.0.6/live", "  admin:pa/ss@10.0.0.6/live"},
-         }},
-        {"'@' in the path, no user, no '//'",
-         "cam.local:554/live@main",
-         "cam.local:********@main",
-         "main",
-         {
-             {"host to an IPv6 literal", "[fe80::2]:********@main", "[fe80::2]:554/live@main"},
-         }},
-    };
-    for (const Form& form : forms) {
-        SCOPED_TRACE(form.name);
-        EXPECT_EQ(CameraStreamQml::hideUrlPassword(form.stored), form.masked);
-        EXPECT_EQ(CameraStreamQml::shortUrl(form.stored), form.shortForm);
-        EXPECT_EQ(CameraStreamQml::unmaskedEdit(form.stored, form.masked), form.stored);
-        for (const Edit& edit : form.edits) {
-            SCOPED_TRACE(edit.name);
-            EXPECT_EQ(CameraStreamQml::unmaskedEdit(form.stored, edit.edited), edit.saved);
-        }
-    }
 }
 
 namespace {
@@ -718,8 +835,9 @@ std::pair<int, int> starsOf(const Generated& g, const QString& masked)
 /// Generated addresses and the operator's edits of their masked text: no password character is
 /// shown, masked or in the short form, and each edit stores the stored address with exactly the
 /// operator's change. A part the mask shows typed anew (an IP literal too), alone or with stars
-/// deleted or added, is stored as typed with the stored password; stars only deleted or added
-/// store the stored address; characters typed among the stars are the new password.
+/// deleted or added, is stored as typed with the stored password, unless the address would then
+/// show it; stars only deleted or added store the stored address; characters typed among the
+/// stars are the new password.
 TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
 {
     struct Replacement
@@ -748,20 +866,39 @@ TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
             ++kinds[what];
         }
     };
+    struct Change
+    {
+        int from;
+        int to;
+        QString typed;
+    };
+    StreamUnderEdit s(QString(), QStringLiteral("rtsp://viewer:pr*v@127.0.0.1:1/preview"));
     std::map<QString, int> edits;
-    // The masked text of \a g edited to \a edited must store \a expected, and no star beyond its own.
+    // The masked text of \a g changed by \a changes, one after another, must store \a expected,
+    // or keep the entry open ("<refused>").
     const auto checkEdit
-        = [&](const QString& what, const Generated& g, const QString& edited, const QString& expected) {
+        = [&](const QString& what, const Generated& g, const std::vector<Change>& changes, const QString& expected) {
               ++edits[what];
-              const QString stored = CameraStreamQml::unmaskedEdit(g.url, edited);
-              check(stored == expected, what + ": stored otherwise than changed", g, edited + " -> " + stored);
-              check(stored.count(QLatin1Char('*')) <= expected.count(QLatin1Char('*')), what + ": stars stored", g,
-                    edited + " -> " + stored);
+              s.stream.setFullSizeUrl(g.url);
+              EditField field(s.adapter, true);
+              for (const Change& change : changes)
+                  field.replace(change.from, change.to, change.typed);
+              const QString stored = field.edit().refusal().isEmpty() ? field.edit().address() : refused;
+              check(stored == expected, what + ": stored otherwise than changed", g, field.text() + " -> " + stored);
           };
-    const auto starsChanged = [&](QString masked, int from, int to) {
-        if (to - from >= 2 && pick(2))
-            return masked.remove(from + pick(to - from), 1);
-        return masked.insert(from + pick(to - from + 1), QString(1 + pick(3), QLatin1Char('*')));
+    // \a edited with the stored password put back at [at, at + length): stored where it reads
+    // all of it as its password, else the dialog keeps the entry open.
+    const auto keeping = [](const QString& edited, int at, int length) {
+        const auto [from, to] = CameraStreamQml::maskedSpan(edited);
+        return from >= 0 && from <= at && at + length <= to ? edited : refused;
+    };
+    const auto starsChanged = [&](int from, int to) -> Change {
+        if (to - from >= 2 && pick(2)) {
+            const int at = from + pick(to - from);
+            return {at, at + 1, QString()};
+        }
+        const int at = from + pick(to - from + 1);
+        return {at, at, QString(1 + pick(3), QLatin1Char('*'))};
     };
     const int count = 100000;
     int withDelimiters = 0;
@@ -778,11 +915,10 @@ TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
                   shortForm + " instead of " + g.shortForm);
         }
 
-        const QString unchanged = CameraStreamQml::unmaskedEdit(g.url, masked);
-        check(unchanged == g.url, "unchanged mask", g, unchanged);
+        checkEdit("unchanged mask", g, {}, g.url);
 
         // Each part the mask shows typed anew, alone and with stars deleted or added: stored as
-        // typed, with the stored password.
+        // typed, with the stored password, unless it would then be shown.
         const auto [from, to] = starsOf(g, masked);
         std::vector<Part> shown;
         for (const Part& part : g.parts) {
@@ -805,27 +941,26 @@ TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
                 = QStringLiteral("%1%2 to %3")
                       .arg(QLatin1String(part.name), masksAfter ? QStringLiteral(" before the mask") : QString(),
                            QLatin1String(replacement->kind));
-            QString edited = masked;
-            edited.replace(part.at, part.length, replacement->text);
-            QString expected = g.url;
-            expected.replace(part.at, part.length, replacement->text);
-            checkEdit(what, g, edited, expected);
-            if (from >= 0) {
-                const int shift = part.at < from ? int(replacement->text.size()) - part.length : 0;
-                checkEdit(what + ", stars deleted or added", g, starsChanged(edited, from + shift, to + shift),
-                          expected);
+            const Change typed {part.at, part.at + part.length, replacement->text};
+            const QString expected = QString(g.url).replace(part.at, part.length, replacement->text);
+            if (from < 0) {
+                checkEdit(what, g, {typed}, expected);
+                continue;
             }
+            const int shift = part.at < from ? int(replacement->text.size()) - part.length : 0;
+            checkEdit(what, g, {typed}, keeping(expected, from + shift, to - from));
+            checkEdit(what + ", stars deleted or added", g, {typed, starsChanged(from + shift, to + shift)},
+                      keeping(expected, from + shift, to - from));
         }
         if (from < 0)
             continue;
 
         // Stars only deleted or added keep the stored password; all of them deleted clear it.
-        checkEdit("stars deleted or added", g, starsChanged(masked, from, to), g.url);
-        checkEdit("every star deleted", g, QString(masked).remove(from, to - from),
-                  QString(g.url).remove(from, to - from));
+        checkEdit("stars deleted or added", g, {starsChanged(from, to)}, g.url);
+        checkEdit("every star deleted", g, {{from, to, QString()}}, QString(g.url).remove(from, to - from));
 
-        // Characters typed among the stars, over some of them or between them, are the new password,
-        // without the stars left around them or typed among them.
+        // Characters typed among the stars, over some of them or between them, are the new
+        // password, with the stars typed among them.
         QString typed;
         for (int length = 1 + pick(5); typed.size() < length;)
             typed += QLatin1Char("abcXYZ0189"[pick(10)]);
@@ -833,10 +968,7 @@ TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
             typed.insert(pick(typed.size() + 1), QLatin1Char('*'));
         const int at = from + pick(to - from + 1);
         const int over = pick(to - at + 1);
-        QString password = typed;
-        password.remove(QLatin1Char('*'));
-        checkEdit("typed among the stars", g, QString(masked).replace(at, over, typed),
-                  QString(g.url).replace(from, to - from, password));
+        checkEdit("typed among the stars", g, {{at, at + over, typed}}, QString(g.url).replace(from, to - from, typed));
     }
     EXPECT_GT(withDelimiters, count / 10) << "the table holds passwords with '/', '?', '#' or '@'";
     EXPECT_GT(edits["host before the mask to an IP literal"], count / 200)
@@ -1047,26 +1179,30 @@ TEST(CameraStreamQmlTest, PasswordsWithUrlDelimitersThroughThePage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<FakeFrameProvider*> made;
-        CameraStreamImpl stream(videoprocessing::VizorsSettings(), oculon::OculonConfig(),
-                                zelt::net::StableLinkPolicySettings(), nullptr, FakeFrameProvider::factory(&made));
-        stream.setFullSizeUrl(c.stored);
-        stream.setPreviewUrl(c.stored);
-        CameraStreamQml adapter(&stream, nullptr);
-        EXPECT_EQ(adapter.fullSizeUrlHided(), c.masked);
-        EXPECT_EQ(adapter.previewUrlHided(), c.masked);
-        EXPECT_EQ(adapter.fullSizeUrlShort(), c.shortForm);
+        StreamUnderEdit s(c.stored, c.stored);
+        EXPECT_EQ(s.adapter.fullSizeUrlHided(), c.masked);
+        EXPECT_EQ(s.adapter.previewUrlHided(), c.masked);
+        EXPECT_EQ(s.adapter.fullSizeUrlShort(), c.shortForm);
 
-        // Saved back unchanged, the masked texts write nothing.
-        adapter.applyEdits("Main", adapter.fullSizeUrlHided(), adapter.previewUrlHided());
-        EXPECT_EQ(stream.fullSizeUrl(), c.stored);
-        EXPECT_EQ(stream.previewUrl(), c.stored);
+        // Accepted as shown, the dialogs write nothing.
+        for (const bool fullSize : {true, false}) {
+            EditField field(s.adapter, fullSize);
+            EXPECT_EQ(field.text(), c.masked);
+            field.edit().store();
+        }
+        EXPECT_EQ(s.stream.fullSizeUrl(), c.stored);
+        EXPECT_EQ(s.stream.previewUrl(), c.stored);
 
-        // Edited elsewhere, the password comes back from the stored address.
-        adapter.applyEdits("Main", c.edited, c.edited);
-        EXPECT_EQ(stream.fullSizeUrl(), c.saved);
-        EXPECT_EQ(stream.previewUrl(), c.saved);
-        EXPECT_EQ(adapter.fullSizeUrlHided(), QString(c.edited));
+        // Edited elsewhere, the password comes back from the stored address; the other address
+        // stays as it is.
+        for (const bool fullSize : {true, false}) {
+            EditField field(s.adapter, fullSize);
+            field.becomes(c.edited);
+            field.edit().store();
+            EXPECT_EQ(s.address(fullSize), c.saved);
+            EXPECT_EQ(s.address(!fullSize), fullSize ? c.stored : c.saved) << "the other address as it was";
+        }
+        EXPECT_EQ(s.adapter.fullSizeUrlHided(), c.edited);
     }
 }
 
@@ -1089,16 +1225,23 @@ TEST(CameraStreamQmlTest, RelaysTheStreamAndAppliesPageEdits)
     QSignalSpy useFull(&adapter, &CameraStreamQml::useFullSizeChanged);
     QSignalSpy links(&adapter, &CameraStreamQml::linkStateChanged);
 
-    // The page hands back what it shows: the masked addresses write nothing.
-    adapter.applyEdits("Main", adapter.fullSizeUrlHided(), adapter.previewUrlHided());
-    EXPECT_EQ(names.count(), 1);
+    // The address dialogs accepted as shown write nothing; an edit writes its address alone.
+    for (const auto edit : {&CameraStreamQml::fullSizeUrlEdit, &CameraStreamQml::previewUrlEdit}) {
+        std::unique_ptr<QObject> unchanged((adapter.*edit)());
+        qobject_cast<CameraStreamUrlEdit*>(unchanged.get())->store();
+    }
     EXPECT_EQ(fulls.count(), 0);
     EXPECT_EQ(previews.count(), 0);
     EXPECT_EQ(stream.fullSizeUrl(), "rtsp://admin:pw@cam/full/");
-    adapter.applyEdits("Main", "rtsp://admin:**@cam2/full/", adapter.previewUrlHided());
+    EditField field(adapter, true);
+    field.becomes("rtsp://admin:**@cam2/full/");
+    field.edit().store();
     EXPECT_EQ(stream.fullSizeUrl(), "rtsp://admin:pw@cam2/full/");
     ASSERT_EQ(fulls.count(), 1);
     EXPECT_EQ(fulls[0][0].toString(), "rtsp://admin:pw@cam2/full/") << "signals carry the stored address";
+    EXPECT_EQ(previews.count(), 0);
+    adapter.setName("Main");
+    EXPECT_EQ(names.count(), 1);
 
     adapter.setUseFullSize(false);
     EXPECT_EQ(useFull.count(), 1) << "emitted also without a change";

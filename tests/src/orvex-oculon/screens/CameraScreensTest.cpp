@@ -4,6 +4,7 @@
 // <build>/test-artefacts/camera-screens.
 #include "FakeCameraProcess.h"
 #include "LogCapture.h"
+#include "MaskedAddressField.h"
 #include "ScreenGrab.h"
 #include "ShellScreens.h"
 
@@ -20,6 +21,7 @@
 #include <frontend/devices/DeviceModel.h>
 #include <frontend/map/MapControls.h>
 
+#include <QClipboard>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -418,6 +421,59 @@ protected:
         QTest::qWait(50);
     }
 
+    /// Opens the full-size address dialog of \a page (or the one \a opener opens), lets \a edit
+    /// change its field with the operator's keys, to \a typed, and presses Return. The dialog is
+    /// grabbed as \a grab when given.
+    void editInDialog(QObject* page, const std::function<void(QQuickItem*)>& edit, const QString& typed,
+                      const char* grab = nullptr, const char* opener = "editFullSizeUrl")
+    {
+        QVariant made;
+        QMetaObject::invokeMethod(page, opener, Q_RETURN_ARG(QVariant, made));
+        // The dialog destroys itself once closed.
+        QPointer<QObject> dialog = made.value<QObject*>();
+        ASSERT_TRUE(dialog);
+        auto* field = dialog->findChild<QQuickItem*>(QStringLiteral("textField"));
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return dialog->property("opened").toBool() && field->hasActiveFocus(); }, 5000));
+        const QByteArray which(opener);
+        const char* shown = which == "editName" ? "nameButton"
+            : which == "editPreviewUrl"         ? "previewButton"
+                                                : "fullSizeButton";
+        const QString start = text(page, shown);
+        EXPECT_EQ(field->property("text").toString(), start == "Not set" ? QString() : start)
+            << "it starts from what is shown";
+        edit(field);
+        EXPECT_EQ(field->property("text").toString(), typed);
+        if (grab)
+            EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", QString::fromLatin1(grab)).isEmpty());
+        QTest::keyClick(window, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+    }
+
+    /// The page of stream \a index of the first camera, with the window active: keys and the
+    /// Return shortcut reach the active window only. Null when either fails.
+    QObject* activeStreamPage(int index)
+    {
+        window->requestActivate();
+        if (!QTest::qWaitForWindowActive(window, 10000))
+            return nullptr;
+        return openStreamPage(0, index);
+    }
+
+    /// Keys that put the cursor at \a at, select \a length characters with Shift and the arrow, and
+    /// type \a typed over them.
+    static std::function<void(QQuickItem*)> typeAt(int at, int length, const QString& typed)
+    {
+        return [at, length, typed](QQuickItem* field) {
+            field->setProperty("cursorPosition", at);
+            for (int i = 0; i < length; ++i)
+                QTest::keyClick(field->window(), Qt::Key_Right, Qt::ShiftModifier);
+            for (const QChar c : typed)
+                QTest::keyClick(field->window(), c.toLatin1());
+        };
+    }
+
     QQuickWindow* window = nullptr;
     QObject* settings = nullptr;
     std::unique_ptr<QObject> opener;
@@ -463,7 +519,7 @@ TEST_F(CameraPagesTest, StreamsPageListsAndAddsStreams)
 
 TEST_F(CameraPagesTest, StreamPageMasksPasswordsAndNeverStoresTheMask)
 {
-    QObject* streamPage = openStreamPage(0, 0);
+    QObject* streamPage = activeStreamPage(0);
     ASSERT_TRUE(streamPage);
     EXPECT_EQ(text(settings, "primaryText"), "Stream");
     EXPECT_EQ(text(streamPage, "nameButton"), "Main");
@@ -477,27 +533,30 @@ TEST_F(CameraPagesTest, StreamPageMasksPasswordsAndNeverStoresTheMask)
     oculon::CameraStreamQml* main = stream("uid-north", 0);
     struct Edit
     {
-        const char* typed; // null: accepted as the dialog opened
+        const char* name;
+        std::function<void(QQuickItem*)> keys;
+        const char* typed;
         const char* stored;
     };
     const Edit edits[] = {
-        {nullptr, "rtsp://admin:se@cret@127.0.0.1:1/main"},
-        {"rtsp://admin:*******@127.0.0.2:1/main", "rtsp://admin:se@cret@127.0.0.2:1/main"},
-        {"rtsp://admin:fresh@127.0.0.2:1/main", "rtsp://admin:fresh@127.0.0.2:1/main"},
+        {"unchanged", [](QQuickItem*) {}, "rtsp://admin:*******@127.0.0.1:1/main",
+         "rtsp://admin:se@cret@127.0.0.1:1/main"},
+        {"host", typeAt(29, 1, "2"), "rtsp://admin:*******@127.0.0.2:1/main", "rtsp://admin:se@cret@127.0.0.2:1/main"},
+        {"password", typeAt(13, 7, "fresh"), "rtsp://admin:fresh@127.0.0.2:1/main",
+         "rtsp://admin:fresh@127.0.0.2:1/main"},
     };
     for (const Edit& edit : edits) {
-        const QString typed = QString::fromLatin1(edit.typed);
-        accept(streamPage, "editFullSizeUrl", edit.typed ? &typed : nullptr);
-        EXPECT_EQ(main->fullSizeUrl(), edit.stored) << (edit.typed ? edit.typed : "unchanged");
+        SCOPED_TRACE(edit.name);
+        editInDialog(streamPage, edit.keys, edit.typed);
+        EXPECT_EQ(main->fullSizeUrl(), edit.stored);
     }
     EXPECT_EQ(text(streamPage, "fullSizeButton"), "rtsp://admin:*****@127.0.0.2:1/main");
 
     const QString preview = QStringLiteral("rtsp://127.0.0.1:1/main/preview");
-    accept(streamPage, "editPreviewUrl", &preview);
+    editInDialog(streamPage, typeAt(0, 0, preview), preview, nullptr, "editPreviewUrl");
     EXPECT_EQ(main->previewUrl(), preview);
     EXPECT_EQ(text(streamPage, "previewButton"), preview);
-    const QString renamed = QStringLiteral("Day");
-    accept(streamPage, "editName", &renamed);
+    editInDialog(streamPage, typeAt(0, 4, "Day"), "Day", nullptr, "editName");
     EXPECT_EQ(main->name(), "Day");
     EXPECT_EQ(text(streamPage, "nameButton"), "Day");
     EXPECT_EQ(registry.find("uid-north")->settings().camera().streams.at(0).fullSizeUrl,
@@ -545,56 +604,9 @@ protected:
         addDevice("uid-north", "North", {{"Main", stored, ""}, {"Wide", wide, ""}, {"Bare", bare, ""}});
     }
 
-    /// Opens the full-size address dialog of \a page, lets \a edit change its field as the
-    /// operator's keys do, to \a typed, and presses Return. The dialog is grabbed as \a grab
-    /// when given.
-    void editInDialog(QObject* page, const std::function<void(QQuickItem*)>& edit, const QString& typed,
-                      const char* grab = nullptr)
-    {
-        QVariant made;
-        QMetaObject::invokeMethod(page, "editFullSizeUrl", Q_RETURN_ARG(QVariant, made));
-        // The dialog destroys itself once closed.
-        QPointer<QObject> dialog = made.value<QObject*>();
-        ASSERT_TRUE(dialog);
-        auto* field = dialog->findChild<QQuickItem*>(QStringLiteral("textField"));
-        ASSERT_TRUE(field);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return dialog->property("opened").toBool() && field->hasActiveFocus(); }, 5000));
-        EXPECT_EQ(field->property("text").toString(), text(page, "fullSizeButton")) << "it starts from what is shown";
-        edit(field);
-        EXPECT_EQ(field->property("text").toString(), typed);
-        if (grab)
-            EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", QString::fromLatin1(grab)).isEmpty());
-        QTest::keyClick(window, Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
-    }
-
     QString storedAddress(int index = 0)
     {
         return registry.find("uid-north")->settings().camera().streams.at(index).fullSizeUrl;
-    }
-
-    /// The page of stream \a index of the first camera, with the window active: keys and the
-    /// Return shortcut reach the active window only. Null when either fails.
-    QObject* activeStreamPage(int index)
-    {
-        window->requestActivate();
-        if (!QTest::qWaitForWindowActive(window, 10000))
-            return nullptr;
-        return openStreamPage(0, index);
-    }
-
-    /// Keys that put the cursor at \a at, select \a length characters with Shift and the arrow, and
-    /// type \a typed over them.
-    static std::function<void(QQuickItem*)> typeAt(int at, int length, const QString& typed)
-    {
-        return [at, length, typed](QQuickItem* field) {
-            field->setProperty("cursorPosition", at);
-            for (int i = 0; i < length; ++i)
-                QTest::keyClick(field->window(), Qt::Key_Right, Qt::ShiftModifier);
-            for (const QChar c : typed)
-                QTest::keyClick(field->window(), c.toLatin1());
-        };
     }
 
     const QString stored = QStringLiteral("RTSP://op.er-2:s3cr/t?#@x!@127.0.0.1:1/camera");
@@ -610,6 +622,7 @@ TEST_F(StreamPasswordEditTest, MaskWithStarsDeletedOrAddedKeepsTheStoredPassword
     ASSERT_TRUE(streamPage);
     EXPECT_EQ(text(streamPage, "fullSizeButton"), masked);
     const int firstStar = masked.indexOf(QLatin1Char('*'));
+    const int host = masked.indexOf(QLatin1String("127.0.0.1"));
     const auto keysAtStar = [firstStar](std::vector<Qt::Key> keys) {
         return [firstStar, keys](QQuickItem* field) {
             field->setProperty("cursorPosition", firstStar + 1);
@@ -631,13 +644,15 @@ TEST_F(StreamPasswordEditTest, MaskWithStarsDeletedOrAddedKeepsTheStoredPassword
         {"two stars added", keysAtStar({Qt::Key_Asterisk, Qt::Key_Asterisk}), QString(masked).insert(firstStar, "**"),
          stored, nullptr},
         {"IPv6 host typed, stars deleted",
-         [](QQuickItem* field) { field->setProperty("text", QStringLiteral("RTSP://op.er-2:*****@[::1]:1/camera")); },
+         [=](QQuickItem* field) {
+             typeAt(host, 9, "[::1]")(field);
+             field->setProperty("cursorPosition", host - 1);
+             for (int i = 0; i < 6; ++i)
+                 QTest::keyClick(field->window(), Qt::Key_Backspace);
+         },
          QStringLiteral("RTSP://op.er-2:*****@[::1]:1/camera"),
          QStringLiteral("RTSP://op.er-2:s3cr/t?#@x!@[::1]:1/camera"), nullptr},
-        {"back to the first host",
-         [](QQuickItem* field) {
-             field->setProperty("text", QStringLiteral("RTSP://op.er-2:***********@127.0.0.1:1/camera"));
-         },
+        {"back to the first host", typeAt(host, 5, "127.0.0.1"),
          QStringLiteral("RTSP://op.er-2:***********@127.0.0.1:1/camera"), stored, nullptr},
     };
     for (const Edit& edit : edits) {
@@ -691,17 +706,40 @@ TEST_F(StreamPasswordEditTest, CharactersTypedIntoTheStarsAreTheNewPassword)
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
-/// The host typed anew as an IPv6 literal, where the mask covers the port and path after it: port
-/// and path are stored as they were, and no star.
-TEST_F(StreamPasswordEditTest, HostTypedAnewBeforeAMaskedPortAndPathKeepsThem)
+/// The host typed anew as an IPv6 literal, where the mask covers the port and path after it: no
+/// reading takes them for a password any more, so stored, what the stars hide would be shown. The
+/// dialog says so and stays open; with the stars typed over, it stores what was typed.
+TEST_F(StreamPasswordEditTest, HostTypedAnewBeforeAMaskedPortAndPathWouldShowThem)
 {
     QObject* streamPage = activeStreamPage(1);
     ASSERT_TRUE(streamPage);
     EXPECT_EQ(text(streamPage, "fullSizeButton"), wideMasked);
     EXPECT_EQ(stream("uid-north", 1)->fullSizeUrlShort(), "127.0.0.1");
+    QVariant made;
+    QMetaObject::invokeMethod(streamPage, "editFullSizeUrl", Q_RETURN_ARG(QVariant, made));
+    QPointer<QObject> dialog = made.value<QObject*>();
+    ASSERT_TRUE(dialog);
+    auto* field = dialog->findChild<QQuickItem*>(QStringLiteral("textField"));
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool() && field->hasActiveFocus(); }, 5000));
     const int host = wideMasked.indexOf(QLatin1String("localhost"));
-    editInDialog(streamPage, typeAt(host, 9, "[::1]"), "rtsp://viewer@[::1]:******@127.0.0.1",
-                 "settings_stream_host_before_mask");
+    typeAt(host, 9, "[::1]")(field);
+    EXPECT_EQ(field->property("text").toString(), "rtsp://viewer@[::1]:******@127.0.0.1");
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(dialog && dialog->property("opened").toBool())
+        << "Return does not close it; stored " << stream("uid-north", 1)->fullSizeUrl().toStdString();
+    auto* refusal = dialog->findChild<QObject*>(QStringLiteral("refusal"));
+    ASSERT_TRUE(refusal);
+    EXPECT_TRUE(refusal->property("visible").toBool());
+    EXPECT_TRUE(refusal->property("text").toString().contains("would show what the stars hide"))
+        << refusal->property("text").toString().toStdString();
+    EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_stream_host_before_mask").isEmpty());
+    EXPECT_EQ(stream("uid-north", 1)->fullSizeUrl(), wide);
+
+    typeAt(wideMasked.indexOf(QLatin1Char('*')) - 4, 6, "1/live")(field);
+    EXPECT_FALSE(refusal->property("visible").toBool());
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
     const QString saved = QStringLiteral("rtsp://viewer@[::1]:1/live@127.0.0.1");
     EXPECT_EQ(stream("uid-north", 1)->fullSizeUrl(), saved);
     EXPECT_EQ(storedAddress(1), saved) << "the device record holds no star";
@@ -731,12 +769,377 @@ TEST_F(StreamPasswordEditTest, AnAddressWithoutSlashesIsMaskedAndKeptOutOfTheLis
     QObject* streamPage = page();
     EXPECT_EQ(text(streamPage, "fullSizeButton"), "admin:******@127.0.0.1:1/camera");
     const QString edited = QStringLiteral("admin:******@[::1]:1/camera");
-    editInDialog(
-        streamPage, [&](QQuickItem* field) { field->setProperty("text", edited); }, edited);
+    editInDialog(streamPage, typeAt(13, 9, "[::1]"), edited);
     EXPECT_EQ(stream("uid-north", 2)->fullSizeUrl(), "admin:s3cr@t@[::1]:1/camera");
     EXPECT_EQ(storedAddress(2), "admin:s3cr@t@[::1]:1/camera");
     EXPECT_EQ(text(streamPage, "fullSizeButton"), edited);
     EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_stream_without_slashes").isEmpty());
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+/// A camera whose two addresses both carry a password with a '*', edited with the operator's keys
+/// through the stream page's two address dialogs.
+class StreamAddressKeysTest : public CameraPagesTest
+{
+protected:
+    void addDevices() override { addDevice("uid-north", "North", {{"Main", full, preview}}); }
+
+    void SetUp() override
+    {
+        CameraPagesTest::SetUp();
+        ASSERT_TRUE(streamPage = activeStreamPage(0));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return text(streamPage, "nameButton") == "Main"; }, 5000));
+    }
+
+    ~StreamAddressKeysTest() override { QGuiApplication::clipboard()->clear(); }
+
+    /// The full-size or the preview address: what the stream holds, and the device record.
+    QString address(bool fullSize) const
+    {
+        auto* main = stream("uid-north", 0);
+        return main ? (fullSize ? main->fullSizeUrl() : main->previewUrl()) : QStringLiteral("<no stream>");
+    }
+    QString recorded(bool fullSize)
+    {
+        const auto entry = registry.find("uid-north")->settings().camera().streams.at(0);
+        return fullSize ? entry.fullSizeUrl : entry.previewUrl;
+    }
+
+    /// Opens the dialog of the full-size or the preview address and waits until its field has
+    /// the keys. Null when it did not open.
+    QQuickItem* open(bool fullSize)
+    {
+        QVariant made;
+        QMetaObject::invokeMethod(streamPage, fullSize ? "editFullSizeUrl" : "editPreviewUrl",
+                                  Q_RETURN_ARG(QVariant, made));
+        dialog = made.value<QObject*>();
+        auto* field = dialog ? dialog->findChild<QQuickItem*>(QStringLiteral("textField")) : nullptr;
+        if (!field
+            || !QTest::qWaitFor([&] { return dialog->property("opened").toBool() && field->hasActiveFocus(); }, 5000))
+            return nullptr;
+        return field;
+    }
+
+    /// The keys of \a op, into the active window.
+    void press(const FieldOp& op)
+    {
+        const Qt::KeyboardModifiers shift = op.shift ? Qt::ShiftModifier : Qt::NoModifier;
+        switch (op.kind) {
+        case FieldOp::Left:
+            return QTest::keyClick(window, Qt::Key_Left, shift);
+        case FieldOp::Right:
+            return QTest::keyClick(window, Qt::Key_Right, shift);
+        case FieldOp::Home:
+            return QTest::keyClick(window, Qt::Key_Home, shift);
+        case FieldOp::End:
+            return QTest::keyClick(window, Qt::Key_End, shift);
+        case FieldOp::SelectAll:
+            return QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        case FieldOp::Type:
+            for (const QChar c : op.text)
+                QTest::keyClick(window, c.toLatin1());
+            return;
+        case FieldOp::Backspace:
+            return QTest::keyClick(window, Qt::Key_Backspace);
+        case FieldOp::Delete:
+            return QTest::keyClick(window, Qt::Key_Delete);
+        case FieldOp::Paste:
+            QGuiApplication::clipboard()->setText(op.text);
+            return QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+        case FieldOp::Cut:
+            return QTest::keyClick(window, Qt::Key_X, Qt::ControlModifier);
+        case FieldOp::Undo:
+            return QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        case FieldOp::Redo:
+            return QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        }
+    }
+
+    /// Presses \a keys in the open dialog's \a field, following them in \a model; the field must
+    /// hold what the model holds after each. Empty, or what differed.
+    QString follow(QQuickItem* field, MaskedAddressField& model, const std::vector<FieldOp>& keys)
+    {
+        for (const FieldOp& key : keys) {
+            press(key);
+            model.apply(key);
+            const QString shown = field->property("text").toString();
+            const int cursor = field->property("cursorPosition").toInt();
+            if (shown != model.text() || cursor != model.cursor())
+                return QStringLiteral("after %1 the field holds \"%2\" (cursor %3), not \"%4\" (cursor %5)")
+                    .arg(key.describe(), shown)
+                    .arg(cursor)
+                    .arg(model.text())
+                    .arg(model.cursor());
+        }
+        return QString();
+    }
+
+    /// Return in the open dialog; true when it closed.
+    bool pressReturn()
+    {
+        QTest::keyClick(window, Qt::Key_Return);
+        return !dialog || !dialog->property("opened").toBool();
+    }
+
+    /// Waits until the dialog is gone; false when it stays.
+    bool closed()
+    {
+        return QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000);
+    }
+
+    QString refusal() const
+    {
+        auto* label = dialog ? dialog->findChild<QObject*>(QStringLiteral("refusal")) : nullptr;
+        return label && label->property("visible").toBool() ? label->property("text").toString() : QString();
+    }
+
+    static std::pair<int, int> maskedSpan(const QString& address)
+    {
+        return oculon::CameraStreamQml::maskedSpan(address);
+    }
+
+    /// Keys that put the cursor at \a at and select \a length characters after it.
+    static std::vector<FieldOp> selecting(int at, int length)
+    {
+        std::vector<FieldOp> keys {{FieldOp::Home}};
+        for (int i = 0; i < at; ++i)
+            keys.push_back({FieldOp::Right});
+        for (int i = 0; i < length; ++i)
+            keys.push_back({FieldOp::Right, true});
+        return keys;
+    }
+    static std::vector<FieldOp> typing(const QString& text) { return {{FieldOp::Type, false, text}}; }
+
+    /// Opens the dialog of the full-size or the preview address, presses \a keys, each run in
+    /// turn, and Return: the dialog closes and the edited address is \a saved, in the stream and
+    /// the device record, and the other address is kept byte for byte.
+    void edit(bool fullSize, const std::vector<std::vector<FieldOp>>& keys, const QString& saved,
+              const char* grab = nullptr)
+    {
+        const QString other = address(!fullSize);
+        QQuickItem* field = open(fullSize);
+        ASSERT_TRUE(field);
+        const QString before = address(fullSize);
+        MaskedAddressField model(before, &maskedSpan);
+        EXPECT_EQ(field->property("text").toString(), model.text()) << "it starts from the masked address";
+        EXPECT_EQ(field->property("text").toString(), text(streamPage, fullSize ? "fullSizeButton" : "previewButton"))
+            << "it starts from what the page shows";
+        for (const auto& run : keys)
+            EXPECT_EQ(follow(field, model, run), QString());
+        EXPECT_FALSE(model.outcome().refused);
+        EXPECT_EQ(model.outcome().stored, saved) << "the edit as its characters tell it";
+        if (grab) {
+            EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", QString::fromLatin1(grab)).isEmpty());
+        }
+        EXPECT_TRUE(pressReturn()) << refusal().toStdString();
+        ASSERT_TRUE(closed());
+        EXPECT_EQ(address(fullSize), saved);
+        EXPECT_EQ(recorded(fullSize), saved) << "the device record";
+        EXPECT_EQ(address(!fullSize), other) << "the other address, byte for byte";
+        EXPECT_EQ(recorded(!fullSize), other) << "the other address in the device record";
+        EXPECT_EQ(text(streamPage, fullSize ? "fullSizeButton" : "previewButton"),
+                  oculon::CameraStreamQml::hideUrlPassword(saved));
+    }
+
+    QObject* streamPage = nullptr;
+    QPointer<QObject> dialog;
+    const QString full = QStringLiteral("rtsp://admin:Adm1n*@127.0.0.1:1/main");
+    const QString fullMasked = QStringLiteral("rtsp://admin:******@127.0.0.1:1/main");
+    const QString preview = QStringLiteral("rtsp://viewer:*pr3v*@127.0.0.1:1/preview");
+};
+
+TEST_F(StreamAddressKeysTest, EachDialogAcceptedUnchangedOrWithItsPortEditedKeepsTheOtherAddress)
+{
+    EXPECT_EQ(text(streamPage, "fullSizeButton"), fullMasked);
+    EXPECT_EQ(text(streamPage, "previewButton"), "rtsp://viewer:******@127.0.0.1:1/preview");
+    edit(true, {}, full, "settings_stream_unchanged_full_size");
+    edit(false, {}, preview);
+    const int fullPort = full.lastIndexOf(QLatin1Char(':')) + 1;
+    edit(true, {selecting(fullPort, 1), typing("8554")}, "rtsp://admin:Adm1n*@127.0.0.1:8554/main");
+    const int previewPort = preview.lastIndexOf(QLatin1Char(':')) + 1;
+    edit(false, {selecting(previewPort, 1), typing("554")}, "rtsp://viewer:*pr3v*@127.0.0.1:554/preview",
+         "settings_stream_preview_port");
+    EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_stream_ports_edited").isEmpty());
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+/// Keys that change the password, the user and the host: a new password with a '*' typed over all
+/// the stars, a user renamed to one with an '@' and the host changed in one visit, and 'P@ss1'
+/// typed before the stars with the host changed.
+TEST_F(StreamAddressKeysTest, KeysStoreWhatTheyChanged)
+{
+    const int user = fullMasked.indexOf(QLatin1String("admin"));
+    const int firstStar = fullMasked.indexOf(QLatin1Char('*'));
+    const int host = fullMasked.indexOf(QLatin1String("127.0.0.1"));
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<FieldOp>> keys;
+        QString saved;
+        QString shown;
+        const char* grab;
+    };
+    const Case cases[] = {
+        {"a new password with a '*' over all the stars",
+         {selecting(firstStar, 6), typing("new*pw")},
+         "rtsp://admin:new*pw@127.0.0.1:1/main",
+         fullMasked,
+         "settings_stream_new_password_with_star"},
+        // Back over the new stars: they now stand for the new password.
+        {"a star typed over a star of the new password",
+         {selecting(firstStar + 2, 1), typing("*")},
+         "rtsp://admin:new*pw@127.0.0.1:1/main",
+         fullMasked,
+         nullptr},
+        // The user grows by two characters before the host.
+        {"a user with an '@' and the host",
+         {selecting(user, 5), typing("op@site"), selecting(host + 2, 9), typing("127.0.0.2")},
+         "rtsp://op@site:new*pw@127.0.0.2:1/main",
+         "rtsp://op@site:******@127.0.0.2:1/main",
+         "settings_stream_user_with_at"},
+        // Typed before the stars, and the host then five characters further.
+        {"'P@ss1' before the stars and the host",
+         {selecting(firstStar + 2, 0), typing("P@ss1"), selecting(host + 7, 9), typing("127.0.0.3")},
+         "rtsp://op@site:P@ss1@127.0.0.3:1/main",
+         "rtsp://op@site:*****@127.0.0.3:1/main",
+         "settings_stream_password_with_at"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit(true, c.keys, c.saved, c.grab);
+        EXPECT_EQ(text(streamPage, "fullSizeButton"), c.shown);
+        EXPECT_EQ(address(false), preview);
+    }
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+/// What holds the stars in place, taken away: the dialog says so and stays open, and nothing is
+/// stored; an undo brings it back.
+TEST_F(StreamAddressKeysTest, TakingAwayTheColonOrTheAtOfTheStarsKeepsTheDialogOpen)
+{
+    const int firstStar = fullMasked.indexOf(QLatin1Char('*'));
+    const int at = fullMasked.indexOf(QLatin1Char('@'));
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<FieldOp>> keys;
+        const char* grab;
+    };
+    const Case cases[] = {
+        {"the ':' deleted", {selecting(firstStar, 0), {{FieldOp::Backspace}}}, "settings_stream_colon_deleted"},
+        {"the '@' typed over", {selecting(at, 1), typing("@")}, nullptr},
+        {"the '@' and the host typed over by a host", {selecting(at, 10), typing("127.0.0.2")}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QQuickItem* field = open(true);
+        ASSERT_TRUE(field);
+        MaskedAddressField model(full, &maskedSpan);
+        for (const auto& run : c.keys)
+            EXPECT_EQ(follow(field, model, run), QString());
+        EXPECT_TRUE(model.outcome().refused);
+        ASSERT_FALSE(pressReturn()) << "Return does not close it; stored " << address(true).toStdString();
+        EXPECT_TRUE(refusal().contains("Ctrl+Z")) << refusal().toStdString();
+        EXPECT_FALSE(dialog->property("acceptable").toBool()) << "OK waits";
+        if (c.grab) {
+            EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", QString::fromLatin1(c.grab)).isEmpty());
+        }
+        EXPECT_EQ(address(true), full);
+        // Undone, the address is whole again and stored as it is.
+        EXPECT_EQ(follow(field, model, {{FieldOp::Undo}}), QString());
+        EXPECT_EQ(field->property("text").toString(), fullMasked);
+        EXPECT_FALSE(model.outcome().refused);
+        EXPECT_EQ(refusal(), QString());
+        EXPECT_TRUE(pressReturn());
+        ASSERT_TRUE(closed());
+        EXPECT_EQ(address(true), full);
+        EXPECT_EQ(recorded(true), full);
+        EXPECT_EQ(address(false), preview);
+        EXPECT_EQ(recorded(false), preview);
+    }
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+/// Random visits of the two dialogs with the operator's keys, each checked against what its
+/// characters tell: what the dialog stores, or that it stays open, and the other address kept.
+TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheKeysChanged)
+{
+    // Chains of visits start from these, set on the stream as a device service would.
+    const QString starts[] = {
+        full,
+        preview,
+        "RTSP://op.er-2:s3cr/t?#@x!@127.0.0.1:1/camera",
+        "rtsp://admin:p@ss*@127.0.0.1:1/live?user=a@b",
+        "admin:s3cr*t@127.0.0.1:1/camera",
+        "rtsp://op*1:**@cam.local/live",
+        "rtsp://cam.local:554/ch*1?user=a@b",
+        "rtsp://127.0.0.1:1/plain",
+    };
+    FieldOpGenerator generator(20261220);
+    QStringList faults;
+    int refused = 0;
+    int changed = 0;
+    const int visits = 600;
+    for (int visit = 0, chainEnd = 0; visit < visits && faults.size() < 10; ++visit) {
+        if (visit == chainEnd) {
+            chainEnd += 1 + generator.pick(5);
+            stream("uid-north", 0)->setFullSizeUrl(starts[generator.pick(int(std::size(starts)))]);
+            stream("uid-north", 0)->setPreviewUrl(starts[generator.pick(int(std::size(starts)))]);
+        }
+        const bool fullSize = generator.pick(2) == 0;
+        const QString before = address(fullSize);
+        const QString other = address(!fullSize);
+        QQuickItem* field = open(fullSize);
+        ASSERT_TRUE(field) << visit;
+        MaskedAddressField model(before, &maskedSpan);
+        QStringList done;
+        QString differs;
+        for (const auto& run : generator.visit(model)) {
+            for (const FieldOp& key : run)
+                done << key.describe();
+            differs = follow(field, model, run);
+            if (!differs.isEmpty())
+                break;
+        }
+        const QString what = QStringLiteral("visit %1 of %2 \"%3\" by %4")
+                                 .arg(visit)
+                                 .arg(fullSize ? "full size" : "preview", before, done.join(", "));
+        if (!differs.isEmpty()) {
+            faults << what + ": " + differs;
+            QTest::keyClick(window, Qt::Key_Escape);
+            ASSERT_TRUE(closed());
+            continue;
+        }
+        const MaskedAddressField::Outcome outcome = model.outcome();
+        const bool closedByReturn = pressReturn();
+        if (outcome.refused) {
+            ++refused;
+            if (closedByReturn)
+                faults << what + ": stored \"" + address(fullSize) + "\" where the dialog must stay open";
+            else if (refusal().isEmpty())
+                faults << what + ": stays open without saying why";
+            if (!closedByReturn)
+                QTest::keyClick(window, Qt::Key_Escape);
+        } else if (!closedByReturn) {
+            faults << what + ": stays open (" + refusal() + ") instead of storing \"" + outcome.stored + "\"";
+            QTest::keyClick(window, Qt::Key_Escape);
+        }
+        ASSERT_TRUE(closed()) << what.toStdString();
+        const QString expected = outcome.refused ? before : outcome.stored;
+        changed += expected != before ? 1 : 0;
+        if (address(fullSize) != expected || recorded(fullSize) != expected)
+            faults << what + ": stored \"" + address(fullSize) + "\", recorded \"" + recorded(fullSize) + "\", not \""
+                    + expected + "\"";
+        if (address(!fullSize) != other || recorded(!fullSize) != other)
+            faults << what + ": the other address became \"" + address(!fullSize) + "\" from \"" + other + "\"";
+        if (visit % 50 == 0) {
+            const QString name = QStringLiteral("settings_stream_visit_%1").arg(visit);
+            EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", name).isEmpty());
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults, the first:\n" << faults.join('\n').toStdString();
+    EXPECT_GT(refused, 0) << "visits that took away what holds the stars";
+    EXPECT_GT(changed, visits / 3) << "visits that changed the address";
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
