@@ -25,5 +25,6 @@ RowLayout {
     }
     Label {
         id: captionLabel
+        textFormat: Text.PlainText
     }
 }

@@ -5,6 +5,7 @@ import Defaults.Color 1.0
 
 // One end of the range dialog's range as a date in a framed box.
 Label {
+    textFormat: Text.PlainText
     Layout.fillWidth: true
     Layout.preferredHeight: 36
     leftPadding: 12

@@ -16,6 +16,7 @@ ComboBox {
         width: box.width
         highlighted: box.highlightedIndex === index
         contentItem: Text {
+            textFormat: Text.PlainText
             text: box.prefix + (modelData && modelData.name !== undefined ? modelData.name : "") + box.postfix
             font: box.font
             opacity: 0.6
@@ -27,6 +28,7 @@ ComboBox {
 
     contentItem: Text {
         objectName: "shownText"
+        textFormat: Text.PlainText
         text: box.shownText
         font: box.font
         horizontalAlignment: Text.AlignHCenter

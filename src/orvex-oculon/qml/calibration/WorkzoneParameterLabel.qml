@@ -7,6 +7,7 @@ import Settings.Layout 1.0
 
 Label {
     property bool acceptable: true
+    textFormat: Text.PlainText
     font: SettingsFont.parameterName
     color: acceptable ? palette.windowText : "red"
 }

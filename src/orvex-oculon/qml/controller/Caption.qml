@@ -8,6 +8,7 @@ import Settings.Layout 1.0
 import "../controls"
 
 Label {
+    textFormat: Text.PlainText
     font: SettingsFont.parameterName
     Layout.preferredWidth: SettingsLayout.parameterNameWidth - 40
     Layout.alignment: Qt.AlignTop

@@ -7,6 +7,7 @@ import Settings.Layout 1.0
 import "qrc:/Dialogs.js" as Dialog
 
 Label {
+    textFormat: Text.PlainText
     font: SettingsFont.sectionName
     Layout.leftMargin: SettingsLayout.sideMargin
     Layout.topMargin: SettingsLayout.topMargin

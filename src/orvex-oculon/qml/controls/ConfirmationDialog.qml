@@ -15,6 +15,7 @@ Dialog {
     Label {
         id: label
         objectName: "question"
+        textFormat: Text.PlainText
         anchors.fill: parent
         padding: 0
         font.pixelSize: 16

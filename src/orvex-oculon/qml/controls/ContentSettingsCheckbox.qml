@@ -33,6 +33,7 @@ Item {
         }
         Label {
             id: label
+            textFormat: Text.PlainText
             font: SettingsFont.parameterValue
             color: DefaultsColor.textColor
             opacity: row.enabled ? 1.0 : 0.3

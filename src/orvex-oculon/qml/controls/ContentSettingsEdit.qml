@@ -38,6 +38,7 @@ Item {
         id: content
         anchors.fill: parent
         Label {
+            textFormat: Text.PlainText
             text: edit.label
             font: SettingsFont.parameterName
             horizontalAlignment: Text.AlignRight

@@ -30,6 +30,7 @@ AbstractButton {
         }
         Label {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: control.text
             font: control.font
             horizontalAlignment: Text.AlignLeft

@@ -16,6 +16,7 @@ AbstractButton {
     }
 
     contentItem: Label {
+        textFormat: Text.PlainText
         text: control.text
         font: StyleFont.defaultButton
         horizontalAlignment: Text.AlignHCenter

@@ -48,6 +48,18 @@ Dialog {
     standardButtons: Dialog.Ok
     title: hasDevice && typeof deviceHelper !== "undefined" && deviceHelper ? deviceHelper.name(deviceUid)
                                                                              : (hasDevice ? String(deviceUid) : "")
+    // The title is the device's name, shown as it is; the style's title label would read markup.
+    header: Label {
+        objectName: "titleLabel"
+        text: dialog.title
+        textFormat: Text.PlainText
+        visible: dialog.title !== ""
+        elide: Text.ElideRight
+        padding: 24
+        bottomPadding: 0
+        font.bold: true
+        font.pixelSize: 16
+    }
 
     onAboutToShow: {
         if (parent) {

@@ -21,6 +21,7 @@ AbstractButton {
     contentItem: Label {
         width: SettingsLayout.parameterValueWidth
         leftPadding: 2
+        textFormat: Text.PlainText
         text: control.text
         font: control.font
         horizontalAlignment: control.horizontalAlignment

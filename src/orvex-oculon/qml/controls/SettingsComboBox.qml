@@ -38,6 +38,7 @@ ComboBox {
 
     contentItem: Text {
         leftPadding: 2
+        textFormat: Text.PlainText
         text: box.displayText
         font: box.font
         color: DefaultsColor.textColor
@@ -55,12 +56,14 @@ ComboBox {
     }
 
     delegate: ItemDelegate {
+        id: entry
         width: box.itemListWidth
         height: 30
         hoverEnabled: true
         highlighted: box.highlightedIndex === index
         text: model.name
         font: box.font
+        contentItem: ControlText { control: entry }
         background: Rectangle {
             color: DefaultsColor.clickableBackground(parent.pressed, parent.hovered || parent.highlighted)
         }

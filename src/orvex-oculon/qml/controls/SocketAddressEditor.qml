@@ -13,6 +13,7 @@ Pane {
         anchors.fill: parent
         Label {
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: editor.title
             font.pixelSize: 16
             font.bold: true

@@ -156,6 +156,7 @@ Pane {
                 }
                 Label {
                     Layout.alignment: Qt.AlignHCenter
+                    textFormat: Text.PlainText
                     text: button.text
                     font: SettingsFont.tabText
                     color: button.tint

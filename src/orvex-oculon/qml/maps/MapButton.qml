@@ -47,6 +47,7 @@ AbstractButton {
             id: label
             z: 1
             anchors.fill: parent
+            textFormat: Text.PlainText
             text: button.text
             font.bold: true
             font.pixelSize: 24

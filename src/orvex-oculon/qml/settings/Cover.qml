@@ -11,6 +11,7 @@ import "qrc:/Converters.js" as Converter
 
 // Stands in the place of a hidden value control (inline components see no ids of the page).
 Label {
+    textFormat: Text.PlainText
     Layout.fillWidth: true
     font: SettingsFont.parameterValue
     verticalAlignment: Text.AlignVCenter

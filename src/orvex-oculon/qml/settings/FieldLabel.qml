@@ -4,5 +4,5 @@ import QtQuick.Layouts 1.15
 import Oculon.Types 1.0
 import Settings.Font 1.0
 
-Label { font: SettingsFont.parameterName }
+Label { textFormat: Text.PlainText; font: SettingsFont.parameterName }
 

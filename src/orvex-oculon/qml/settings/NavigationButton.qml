@@ -34,6 +34,7 @@ Button {
         Label {
             Layout.fillWidth: true
             Layout.leftMargin: 10
+            textFormat: Text.PlainText
             text: button.buttonText
             font: SettingsFont.navigation
             horizontalAlignment: Text.AlignLeft

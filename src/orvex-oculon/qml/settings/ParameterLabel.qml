@@ -7,6 +7,7 @@ import "../controls"
 import "qrc:/Dialogs.js" as Dialog
 
 Label {
+    textFormat: Text.PlainText
     font: SettingsFont.parameterName
     Layout.leftMargin: SettingsLayout.sideMargin
     Layout.rightMargin: SettingsLayout.sideMargin

@@ -8,6 +8,7 @@ import "../controls"
 import "qrc:/Dialogs.js" as Dialog
 
 Label {
+    textFormat: Text.PlainText
     font: SettingsFont.sectionName
     Layout.leftMargin: SettingsLayout.sideMargin
     Layout.rightMargin: SettingsLayout.sideMargin

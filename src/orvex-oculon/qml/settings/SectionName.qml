@@ -10,6 +10,7 @@ import "qrc:/Dialogs.js" as Dialog
 import "qrc:/Converters.js" as Converter
 
 Label {
+    textFormat: Text.PlainText
     font: SettingsFont.sectionName
     Layout.leftMargin: SettingsLayout.sideMargin
     Layout.rightMargin: SettingsLayout.sideMargin

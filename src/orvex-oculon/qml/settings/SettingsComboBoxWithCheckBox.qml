@@ -43,11 +43,17 @@ SettingsComboBox {
     displayText: selectedText
 
     delegate: CheckDelegate {
+        id: entry
         width: box.itemListWidth
         height: 32
         text: model.name
         font: DefaultsFont.dialogText
         checked: model.ischecked
+        contentItem: ControlText {
+            control: entry
+            leftPadding: entry.mirrored ? entry.indicator.width + entry.spacing : 0
+            rightPadding: entry.mirrored ? 0 : entry.indicator.width + entry.spacing
+        }
         background: Rectangle {
             color: DefaultsColor.clickableBackground(parent.pressed || model.ischecked,
                                                      parent.hovered || model.ischecked)

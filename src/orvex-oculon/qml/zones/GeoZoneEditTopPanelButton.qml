@@ -18,6 +18,7 @@ Button {
         }
     }
     contentItem: Text {
+        textFormat: Text.PlainText
         text: button.text
         color: "white"
         horizontalAlignment: Text.AlignHCenter
