@@ -44,18 +44,21 @@ Pane {
                     width: parent.width
                     elide: Text.ElideRight
                     font: row.handled ? DefaultsFont.eventsWidgetHandled : DefaultsFont.eventsWidget
+                    textFormat: Text.PlainText
                     text: model.event ? model.event.priority + " / " + model.event.facility : ""
                 }
                 Label {
                     width: parent.width
                     elide: Text.ElideRight
                     font: row.handled ? DefaultsFont.eventsWidgetHandled : DefaultsFont.eventsWidget
+                    textFormat: Text.PlainText
                     text: model.event ? model.event.timestamp : ""
                 }
                 Label {
                     width: parent.width
                     elide: Text.ElideRight
                     font: row.handled ? DefaultsFont.eventsWidgetHandled : DefaultsFont.eventsWidget
+                    textFormat: Text.PlainText
                     text: model.event ? model.event.payloadText : ""
                 }
             }

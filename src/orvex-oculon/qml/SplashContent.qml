@@ -44,7 +44,7 @@ Item {
         spacing: 20
         Text { text: qsTr("Qt Version:") + " " + qtVersion; font.pixelSize: 12; color: root.textColor }
         Text { text: qsTr("Built by:") + " " + compilerInfo; font.pixelSize: 12; color: root.textColor }
-        Text { text: qsTr("System:") + " " + systemInfo; font.pixelSize: 12; color: root.textColor }
+        Text { textFormat: Text.PlainText; text: qsTr("System:") + " " + systemInfo; font.pixelSize: 12; color: root.textColor }
 
         Row {
             id: progress
@@ -53,7 +53,7 @@ Item {
             spacing: 5
             visible: false
             property string message: ""
-            Text { id: progressText; text: progress.message; font.pixelSize: 12; color: root.textColor }
+            Text { id: progressText; textFormat: Text.PlainText; text: progress.message; font.pixelSize: 12; color: root.textColor }
             Row {
                 spacing: 5
                 anchors.verticalCenter: parent.verticalCenter

@@ -91,6 +91,7 @@ ListView {
             }
             Label {
                 visible: view.extended
+                textFormat: Text.PlainText
                 text: {
                     if (typeof deviceModel === "undefined" || !deviceModel)
                         return ""

@@ -135,6 +135,7 @@ ListView {
                             Layout.fillWidth: true
                             elide: Text.ElideRight
                             font: row.font
+                            textFormat: Text.PlainText
                             text: row.trackItem ? row.trackItem.id.device : ""
                         }
                     }

@@ -20,6 +20,7 @@ VideoOutput {
     Label {
         objectName: "cameraName"
         anchors.centerIn: parent
+        textFormat: Text.PlainText
         text: preview.camera ? preview.camera.name : ""
         color: "white"
         style: Text.Outline

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Defaults.Color 1.0
+import "../controls"
 
 // Which target the camera follows on an alarm, one button per choice of the detector schema.
 CameraSettingsAdvPage {
@@ -28,7 +29,7 @@ CameraSettingsAdvPage {
         Repeater {
             id: buttons
             model: page.choices
-            RadioButton {
+            PlainRadioButton {
                 objectName: "trackingTarget" + index
                 text: modelData.text
                 enabled: page.modifiable

@@ -73,7 +73,7 @@ CameraSettingsAdvPage {
             text: qsTr("PTZ Camera type")
             enabled: page.modifiable
         }
-        ComboBox {
+        PlainComboBox {
             id: ptzBox
             objectName: "ptzTypeBox"
             model: page.ptzTypes
@@ -94,7 +94,7 @@ CameraSettingsAdvPage {
             Repeater {
                 id: focusButtons
                 model: page.focusChoices
-                RadioButton {
+                PlainRadioButton {
                     objectName: "focus" + index
                     text: modelData.text
                     enabled: page.modifiable && page.hasFocusControl
@@ -116,7 +116,7 @@ CameraSettingsAdvPage {
             Repeater {
                 id: locationButtons
                 model: page.locations
-                RadioButton {
+                PlainRadioButton {
                     objectName: "location" + index
                     text: modelData.text
                     enabled: page.modifiable

@@ -38,7 +38,7 @@ CameraSettingsAdvPage {
             text: qsTr("Radar type")
             enabled: page.modifiable
         }
-        ComboBox {
+        PlainComboBox {
             id: radarTypeBox
             objectName: "radarTypeBox"
             Layout.columnSpan: 2

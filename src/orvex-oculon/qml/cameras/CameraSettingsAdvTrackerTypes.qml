@@ -50,7 +50,7 @@ CameraSettingsAdvPage {
                 Layout.preferredWidth: 150
                 enabled: page.modifiable
             }
-            ComboBox {
+            PlainComboBox {
                 id: neuroTypeBox
                 objectName: "neuroTypeBox"
                 Layout.preferredWidth: sliders.count > 0 ? sliders.itemAt(0).inputWidth : 80

@@ -83,6 +83,7 @@ Dialog {
             Label {
                 id: statusLabel
                 objectName: "statusLabel"
+                textFormat: Text.PlainText
                 font: DefaultsFont.dialogText
                 wrapMode: Text.Wrap
                 Layout.maximumWidth: 400

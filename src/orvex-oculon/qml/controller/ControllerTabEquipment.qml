@@ -73,9 +73,9 @@ ControllerTab {
                 Label { text: qsTr("Type"); Layout.preferredWidth: SettingsLayout.parameterNameWidth }
                 Label { text: DeviceUnitType.toDisplayString(model.type) }
                 Label { text: qsTr("Model") }
-                Label { text: valueText(model.model) }
+                Label { textFormat: Text.PlainText; text: valueText(model.model) }
                 Label { text: qsTr("Id") }
-                Label { text: valueText(model.id) }
+                Label { textFormat: Text.PlainText; text: valueText(model.id) }
             }
         }
     }

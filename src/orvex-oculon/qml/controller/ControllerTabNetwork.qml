@@ -74,15 +74,15 @@ ControllerTab {
             Label { text: qsTr("Use DHCP: ") }
             Label { objectName: "dhcpValue"; text: tab.onOff(tab.network["use_dhcp"], "true") }
             Label { text: qsTr("IP address: ") }
-            Label { objectName: "addressValue"; text: tab.plain(tab.network["address"]) }
+            Label { objectName: "addressValue"; textFormat: Text.PlainText; text: tab.plain(tab.network["address"]) }
             Label { text: qsTr("Mask: ") }
-            Label { text: tab.plain(tab.network["netmask"]) }
+            Label { textFormat: Text.PlainText; text: tab.plain(tab.network["netmask"]) }
             Label { text: qsTr("Gateway: ") }
-            Label { text: tab.plain(tab.network["gateway"]) }
+            Label { textFormat: Text.PlainText; text: tab.plain(tab.network["gateway"]) }
             Label { text: qsTr("Use DNS\nfrom DHCP: ") }
             Label { objectName: "dnsModeValue"; text: tab.onOff(tab.network["dns_mode"], "dhcp") }
             Label { text: qsTr("DNS: ") }
-            Label { text: tab.plain(tab.network["dns_nameservers"]) }
+            Label { textFormat: Text.PlainText; text: tab.plain(tab.network["dns_nameservers"]) }
         }
         RowLayout {
             spacing: 8

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Qt.labs.folderlistmodel 2.15
+import "../controls"
 
 // Picks a local file or folder from inside the settings page. It is a popup above the page: a
 // dialog drawn beside the page's modal popup would never get a click, and the first press on it
@@ -128,11 +129,13 @@ Dialog {
             model: folderModel
             ScrollIndicator.vertical: ScrollIndicator {}
             delegate: ItemDelegate {
+                id: entry
                 // ".." leads up; "." would lead nowhere.
                 visible: fileName !== "."
                 width: entries.width
                 height: visible ? 32 : 0
                 text: (fileIsDir ? "\u25B8 " : "") + fileName
+                contentItem: ControlText { control: entry }
                 // A folder opens; a file goes into the path field, a second click takes it.
                 onClicked: {
                     if (fileIsDir) {

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import Defaults.Color 1.0
+import "../controls"
 
 // The container images of a controller: one elided name per row, the current row marked.
 ListView {
@@ -21,13 +22,16 @@ ListView {
         }
         contentItem: Label {
             id: label
+            textFormat: Text.PlainText
             text: model.name
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
         }
-        ToolTip.visible: hovered && label.truncated
-        ToolTip.delay: 1000
-        ToolTip.text: model.name
+        PlainToolTip {
+            visible: row.hovered && label.truncated
+            delay: 1000
+            text: model.name
+        }
         onClicked: list.currentIndex = index
     }
 }

@@ -78,6 +78,7 @@ ContentTemplate {
                         Label {
                             objectName: "streamName"
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: row.stream ? row.stream.name : ""
                             font.pixelSize: 14
                             horizontalAlignment: Text.AlignLeft
@@ -86,6 +87,7 @@ ContentTemplate {
                         Label {
                             objectName: "streamAddress"
                             Layout.fillWidth: true
+                            textFormat: Text.PlainText
                             text: row.stream ? row.stream.fullSizeUrlShort : ""
                             font.pixelSize: 12
                             horizontalAlignment: Text.AlignLeft

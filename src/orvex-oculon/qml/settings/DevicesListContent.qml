@@ -103,6 +103,7 @@ ContentTemplate {
                             objectName: "deviceName"
                             Layout.fillWidth: true
                             Layout.leftMargin: 10
+                            textFormat: Text.PlainText
                             text: row.deviceName
                             font.pixelSize: 14
                             elide: Text.ElideRight

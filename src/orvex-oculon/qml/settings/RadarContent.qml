@@ -183,6 +183,7 @@ ContentTemplate {
                 visible: enabler.deviceEnabled
                 font: SettingsFont.parameterName
                 Layout.preferredWidth: SettingsLayout.parameterValueWidth
+                textFormat: Text.PlainText
                 text: page.addressText()
             }
             Cover { objectName: "addressCover"; text: page.coverText; visible: !enabler.deviceEnabled }

@@ -153,9 +153,15 @@ Pane {
             }
             ColumnLayout {
                 spacing: 0
-                Label { objectName: "primaryText"; text: header.primaryText; font: SettingsFont.headerPrimaryText }
+                Label {
+                    objectName: "primaryText"
+                    textFormat: Text.PlainText
+                    text: header.primaryText
+                    font: SettingsFont.headerPrimaryText
+                }
                 Label {
                     objectName: "secondaryText"
+                    textFormat: Text.PlainText
                     text: header.secondaryText
                     font: SettingsFont.headerSecondaryText
                     color: Material.color(Material.Grey)

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import "../controls"
 
 // The logical zone types with their two filtration switches: targets checked at their current
 // and at their initial position.
@@ -24,12 +25,15 @@ ListView {
         Label {
             id: nameLabel
             Layout.preferredWidth: 100
+            textFormat: Text.PlainText
             text: model.name
             elide: Text.ElideRight
             HoverHandler { id: nameHover }
-            ToolTip.visible: nameHover.hovered && nameLabel.truncated
-            ToolTip.delay: 1000
-            ToolTip.text: model.name
+            PlainToolTip {
+                visible: nameHover.hovered && nameLabel.truncated
+                delay: 1000
+                text: model.name
+            }
         }
         CheckBox {
             objectName: "currentBox"

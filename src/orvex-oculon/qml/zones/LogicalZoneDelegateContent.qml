@@ -22,6 +22,7 @@ Row {
         width: Math.max(0, content.width - square.width - content.spacing)
         elide: Text.ElideRight
         anchors.verticalCenter: parent.verticalCenter
+        textFormat: Text.PlainText
         text: rowModel.data.typeName
         color: contentColor
         MouseArea {

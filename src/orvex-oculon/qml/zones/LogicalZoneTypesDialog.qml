@@ -67,6 +67,7 @@ Dialog {
                     }
                     Label {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: row.rowModel.name
                         elide: Text.ElideRight
                     }

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import Style.ToolTip 1.0
+import "../controls"
 import "qrc:/Dialogs.js" as Dialogs
 
 // The zone wizard over the logical zones, with the types editor and the type of new zones; the
@@ -26,7 +27,7 @@ GeoZoneWizard {
         }
     }
     button2: Component {
-        ComboBox {
+        PlainComboBox {
             id: chooser
             objectName: "typeChooser"
             property var prop: null

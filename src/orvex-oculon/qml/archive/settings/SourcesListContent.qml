@@ -77,12 +77,14 @@ ContentTemplate {
                         Label {
                             Layout.fillWidth: true
                             Layout.leftMargin: 10
+                            textFormat: Text.PlainText
                             text: model.name
                             font.pixelSize: 16
                             elide: Text.ElideRight
                         }
                         Label {
                             Layout.leftMargin: 10
+                            textFormat: Text.PlainText
                             text: model.host
                             font.pixelSize: 14
                         }

@@ -97,6 +97,7 @@ MapQuickItem {
             RowLayout {
                 Label {
                     objectName: "radarNameLabel"
+                    textFormat: Text.PlainText
                     text: hint.radarName !== "" ? hint.radarName : DefaultsString.notSet
                     font.bold: true
                 }

@@ -83,6 +83,7 @@ MapQuickItem {
                         // cost a software renderer far less than distance field text does.
                         renderType: Text.NativeRendering
                         visible: item !== null && item.visible === true
+                        textFormat: Text.PlainText
                         text: modelData[0] + ": " + (item ? item.text : "")
                     }
                 }

@@ -96,6 +96,7 @@ Dialog {
                     }
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
                         text: row.viewName
                         font: SettingsFont.navigation
                     }

@@ -15,6 +15,7 @@ AbstractButton {
         color: DefaultsColor.clickableBackground(entry.pressed, entry.hovered)
     }
     contentItem: Text {
+        textFormat: Text.PlainText
         text: entry.text
         font: SettingsFont.navigation
         horizontalAlignment: Text.AlignHCenter
