@@ -158,6 +158,7 @@ Dialog {
         width: Math.min(wizard.width * 0.6, 600)
         Label {
             id: errorText
+            textFormat: Text.PlainText
             objectName: "errorText"
             width: parent.width
             wrapMode: Text.Wrap

@@ -1,12 +1,12 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
-import QtQuick.Dialogs 1.3 as Dialogs
 import QtQuick.Layouts 1.15
 import QtQuick.Window 2.15
 import Oculon.Types 1.0
 import Style.Window 1.0
 
+import "../controller"
 import "../controls"
 
 // The tracker parameters of one camera in tabbed pages over a working copy of its five groups.
@@ -191,13 +191,13 @@ Window {
         }
     }
 
+    // The program's own, over the window: it lists the folder's file names as they are.
     Component {
         id: fileDialogComponent
-        Dialogs.FileDialog {
+        FileChooserDialog {
             id: fileDialog
             property bool saving: true
             title: saving ? qsTr("Select file to save filters parameters") : qsTr("Select file to load filters parameters")
-            modality: Qt.ApplicationModal
             selectExisting: !saving
             folder: typeof cacheFolder !== "undefined" ? cacheFolder : ""
             onAccepted: {
@@ -205,31 +205,17 @@ Window {
                     root.saveFiltersTo(fileUrl)
                 else
                     root.loadFiltersFrom(fileUrl)
-                fileDialog.destroy()
             }
-            onRejected: fileDialog.destroy()
+            onClosed: fileDialog.destroy()
         }
     }
 
     // Shown over the window itself, so that it needs no window of its own.
     Component {
         id: errorDialogComponent
-        Dialog {
-            id: errorDialog
-            property alias text: errorText.text
+        MessageBox {
             objectName: "fileErrorDialog"
-            parent: Overlay.overlay
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 40, 400)
             title: qsTr("Error")
-            modal: true
-            standardButtons: Dialog.Ok
-            Label {
-                id: errorText
-                width: errorDialog.availableWidth
-                wrapMode: Text.Wrap
-            }
-            onClosed: errorDialog.destroy()
         }
     }
 

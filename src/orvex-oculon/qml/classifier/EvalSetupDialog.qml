@@ -51,7 +51,7 @@ Dialog {
         var result = helperCall(priv.model, fileUrl)
         if (!result.ok) {
             lastError = result.error
-            errorComponent.createObject(dialog, { "text": result.error }).open()
+            errorComponent.createObject(dialog.contentItem, { "text": result.error }).open()
         }
         return result.ok
     }
@@ -243,6 +243,7 @@ Dialog {
                     anchors.topMargin: 18
                     Label {
                         objectName: "parameterText"
+                        textFormat: Text.PlainText
                         text: Eval.displayName(Eval.params, unitRow.unit.parameter)
                         font.pixelSize: 18
                         font.bold: true
@@ -329,11 +330,9 @@ Dialog {
 
     Component {
         id: errorComponent
-        Dialogs.MessageDialog {
-            id: errorMessage
+        MessageBox {
             objectName: "errorMessage"
             title: qsTr("Error")
-            onVisibleChanged: if (!visible) errorMessage.destroy()
         }
     }
 }

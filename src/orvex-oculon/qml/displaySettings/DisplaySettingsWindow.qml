@@ -1,12 +1,12 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
-import QtQuick.Dialogs 1.3
 import QtQuick.Layouts 1.15
 import QtQuick.Window 2.15
 
 import Style.Window 1.0
 
+import "../controller"
 import "../controls"
 
 // What a map shows and how. Every control writes straight into the objects the window is given,
@@ -85,16 +85,16 @@ Window {
         }
     }
 
-    // The file dialogs are made when asked for: the save and load buttons are rarely shown.
+    // The file dialogs are made when asked for: the save and load buttons are rarely shown. The
+    // program's own, over the window: it lists the folder's file names as they are.
     Component {
         id: fileDialogComponent
-        FileDialog {
+        FileChooserDialog {
             id: fileDialog
 
             property bool saving: true
 
             title: saving ? qsTr("Save settings to file") : qsTr("Load settings from file")
-            modality: Qt.ApplicationModal
             selectExisting: !saving
             folder: typeof cacheFolder !== "undefined" ? cacheFolder : ""
             onAccepted: {
@@ -110,18 +110,17 @@ Window {
                     var error = errorDialogComponent.createObject(root, { "text": result.error })
                     error.open()
                 }
-                fileDialog.destroy()
             }
-            onRejected: fileDialog.destroy()
+            onClosed: fileDialog.destroy()
         }
     }
 
+    // Over the window itself; the message names the file, shown as it is.
     Component {
         id: errorDialogComponent
-        MessageDialog {
-            id: errorDialog
+        MessageBox {
+            objectName: "errorDialog"
             title: qsTr("Error")
-            onVisibleChanged: if (!visible) errorDialog.destroy()
         }
     }
 

@@ -1,7 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
-import QtQuick.Dialogs 1.3 as Dialogs
 import QtQuick.Layouts 1.15
 import Defaults.Icon 1.0
 import Settings.Font 1.0
@@ -53,7 +52,7 @@ Dialog {
         var result = helperCall(weightsModel, fileUrl)
         if (!result.ok) {
             lastError = result.error
-            errorComponent.createObject(dialog, { "text": result.error }).open()
+            errorComponent.createObject(dialog.contentItem, { "text": result.error }).open()
         }
         return result.ok
     }
@@ -136,7 +135,7 @@ Dialog {
                     }
                     RowLayout {
                         visible: sectionItem.extendable
-                        ComboBox {
+                        PlainComboBox {
                             id: weightCombo
                             objectName: "weightCombo_" + sectionItem.category
                             Layout.fillWidth: true
@@ -178,6 +177,7 @@ Dialog {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - weightValue.width - deleteButton.width - 20
                     elide: Text.ElideRight
+                    textFormat: Text.PlainText
                     text: model.name === undefined ? "" : model.name
                     font: SettingsFont.parameterName
                 }
@@ -258,11 +258,9 @@ Dialog {
 
     Component {
         id: errorComponent
-        Dialogs.MessageDialog {
-            id: errorMessage
+        MessageBox {
             objectName: "errorMessage"
             title: qsTr("Error")
-            onVisibleChanged: if (!visible) errorMessage.destroy()
         }
     }
 }

@@ -128,6 +128,7 @@ Dialog {
         standardButtons: Dialog.Ok
         Label {
             id: errorText
+            textFormat: Text.PlainText
             objectName: "errorText"
             wrapMode: Text.Wrap
         }
