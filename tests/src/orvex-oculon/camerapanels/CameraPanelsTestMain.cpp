@@ -81,7 +81,8 @@ private:
     QStringList m_calls;
 };
 
-/// Every path of the detector schema that the settings pages read.
+/// Every path of the detector schema that the settings pages read. Like any file of the site it
+/// may name choices with texts that look like markup: some of these do.
 QJsonObject sampleSchema()
 {
     const auto range = [](double minimum, double maximum) {
@@ -95,17 +96,17 @@ QJsonObject sampleSchema()
         classRanges.insert(name, range(0, 1000));
     QJsonObject ptz = choices({QJsonObject {{"text", "Base"}, {"value", 0}, {"has_focus_control", false}},
                                QJsonObject {{"text", "ONVIF"}, {"value", 1}, {"has_focus_control", true}},
-                               QJsonObject {{"text", "Vision 360"}, {"value", 2}, {"has_focus_control", false}}});
+                               QJsonObject {{"text", "<b>Vision</b> 360"}, {"value", 2}, {"has_focus_control", false}}});
     ptz.insert("default", 0);
     return QJsonObject {
         {"radar_type",
          choices({QJsonObject {{"text", "Base radar"}, {"value", 0}},
                   QJsonObject {{"text", "Ground radar"}, {"value", 1}},
-                  QJsonObject {{"text", "Air radar"}, {"value", 2}}})},
+                  QJsonObject {{"text", "<b>Air</b> radar"}, {"value", 2}}})},
         {"alarm_settings",
          QJsonObject {{"target_tracking",
                        choices({QJsonObject {{"text", "Highest priority"}, {"value", 0}},
-                                QJsonObject {{"text", "Smallest angle"}, {"value", 1}}})}}},
+                                QJsonObject {{"text", "<b>Smallest</b> <font color='red'>angle</font>"}, {"value", 1}}})}}},
         {"calibration_settings",
          QJsonObject {{"offset_x", range(5, -5)},
                       {"offset_y_air", range(-10, 10)},
@@ -122,7 +123,7 @@ QJsonObject sampleSchema()
                        QJsonObject {{"text", "Autofocus"}, {"value", 1}}})},
              {"location",
               choices({QJsonObject {{"text", "All in one unit"}, {"value", 0}, {"has_shift_settings", false}},
-                       QJsonObject {{"text", "Different location"}, {"value", 1}, {"has_shift_settings", true}}})},
+                       QJsonObject {{"text", "<i>Different</i> location"}, {"value", 1}, {"has_shift_settings", true}}})},
              {"shift_settings",
               QJsonObject {{"position_x", range(-100, 100)},
                            {"position_y", range(-100, 100)},

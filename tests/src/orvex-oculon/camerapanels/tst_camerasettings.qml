@@ -9,6 +9,8 @@ Item {
     id: root
 
     property var window: null
+
+    TextMetrics { id: metrics }
     readonly property var setRoutes: ["camera/set_radar_filters", "camera/set_camera_params",
         "camera/set_ground_filters", "camera/set_types_config", "camera/set_alarm_settings"]
 
@@ -319,6 +321,38 @@ Item {
             tryVerify(function() { return dialog.visible }, 20000)
             dialog.close()
             tryVerify(function() { return !dialog.visible }, 20000)
+        }
+
+        // A text of the schema on a page: as it is, every character laid out.
+        function comparePlain(label, text) {
+            compare(label.text, text)
+            compare(label.textFormat, Text.PlainText, text)
+            metrics.font = label.font
+            metrics.text = text
+            verify(label.implicitWidth - label.leftPadding - label.rightPadding >= 0.9 * metrics.advanceWidth,
+                   text + ": " + label.implicitWidth + " of " + metrics.advanceWidth)
+        }
+
+        // The schema's choices that look like markup show as they are, in the choices and in the
+        // lists of the boxes.
+        function test_8_schemaTextsShowAsTheyAre() {
+            showTab(1, "alarm_markup")
+            comparePlain(named("trackingTarget1").contentItem, "<b>Smallest</b> <font color='red'>angle</font>")
+            showTab(5, "camera_markup")
+            comparePlain(named("location1").contentItem, "<i>Different</i> location")
+            var boxes = [[5, "ptzTypeBox", 2, "<b>Vision</b> 360"], [4, "radarTypeBox", 2, "<b>Air</b> radar"]]
+            for (var i = 0; i < boxes.length; ++i) {
+                named("cameraSettingsTabs").setCurrentIndex(boxes[i][0])
+                var box = named(boxes[i][1])
+                box.popup.open()
+                tryVerify(function() { return box.popup.opened }, 10000)
+                var entry = null
+                tryVerify(function() { return (entry = box.popup.contentItem.itemAtIndex(boxes[i][2])) !== null }, 10000)
+                comparePlain(entry.contentItem, boxes[i][3])
+                showTab(boxes[i][0], boxes[i][1] + "_markup")
+                box.popup.close()
+                tryVerify(function() { return !box.popup.visible }, 10000)
+            }
         }
 
         function test_9_escapeClosesTheWindow() {

@@ -1,3 +1,4 @@
+#include "MarkupProbe.h"
 #include "OfflineMapTiles.h"
 #include "ScreenGrab.h"
 #include "ShellScreens.h"
@@ -81,6 +82,7 @@ protected:
         options.device.webSocketPort = 0;
         options.trackCount = 120;
         options.pointsPerTrack = 5;
+        shapeArchive(options);
         archive = std::make_unique<FakeArchive>(options);
         archive->start();
 
@@ -171,6 +173,9 @@ protected:
         window.reset();
         EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
     }
+
+    /// What a test changes in the archive before it starts.
+    virtual void shapeArchive(FakeArchiveOptions&) {}
 
     ~ArchivePlayerScreensTest() override
     {
@@ -611,5 +616,48 @@ TEST_F(ArchivePlayerOverloadTest, TheLoadedCountTurnsRedAtTheCap)
     EXPECT_EQ(archive->requests("provider/find_tracks").size(), 2);
     grabWindowScreen(*window, "archive-player-screens", "overloaded");
 }
+
+/// Archive tracks whose device, as the archive names it, reads as markup.
+class ArchiveTrackMarkupTest : public MarkupNames<ArchivePlayerScreensTest>
+{
+public:
+    using Screen = MarkupScreen<ArchiveTrackMarkupTest>;
+    static const std::vector<Screen> screens;
+
+protected:
+    void shapeArchive(FakeArchiveOptions& options) override
+    {
+        const FakeArchive generated(options);
+        QJsonArray named;
+        for (const QJsonValue& value : generated.tracks()) {
+            QJsonObject track = value.toObject();
+            QJsonObject id = track["id"].toObject();
+            id["device"] = markup;
+            track["id"] = id;
+            named.append(track);
+        }
+        options.tracks = named;
+    }
+};
+
+const std::vector<ArchiveTrackMarkupTest::Screen> ArchiveTrackMarkupTest::screens {
+    {"trackList",
+     [](ArchiveTrackMarkupTest& t) {
+         if (!t.open())
+             return QString();
+         t.findTracks(50);
+         return t.row(0) ? MarkupProbe::shownOnce(t.markup) : QString();
+     }},
+};
+
+TEST_P(ArchiveTrackMarkupTest, ShowsTheNameAsItIsAndLoadsNothing)
+{
+    checkCase(screens, engine, [this] { return window.get(); }, "archive-player-screens");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ArchiveTrackMarkupTest, markupCases(int(ArchiveTrackMarkupTest::screens.size())),
+                         [](const ::testing::TestParamInfo<MarkupCase>& info) {
+                             return markupCaseName(ArchiveTrackMarkupTest::screens, info.param);
+                         });
 
 } // namespace zelttest

@@ -1,4 +1,5 @@
 #include "ArchiveWiring.h"
+#include "MarkupProbe.h"
 #include "ScreenGrab.h"
 #include "ShellScreens.h"
 
@@ -221,6 +222,41 @@ TEST_F(ArchiveSettingsScreensTest, SourcesAreAddedAndRemoved)
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 1; }, 20000));
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
+
+/// An archive source whose name, as the archive answers it, reads as markup.
+class ArchiveSourceMarkupTest : public MarkupNames<ArchiveSettingsScreensTest>
+{
+public:
+    using Screen = MarkupScreen<ArchiveSourceMarkupTest>;
+    static const std::vector<Screen> screens;
+};
+
+const std::vector<ArchiveSourceMarkupTest::Screen> ArchiveSourceMarkupTest::screens {
+    {"sourcesList",
+     [](ArchiveSourceMarkupTest& t) {
+         t.archive->setSources(
+             QJsonArray {QJsonObject {{"id", "north"}, {"name", t.markup}, {"host", "127.0.0.5"}}});
+         t.control->setAuth({{"login", "operator"}, {"password", "secret"}});
+         t.control->reauth();
+         if (!QTest::qWaitFor(
+                 [&] { return t.connectionObjects.login->state() == DeviceAuthenticationState::SUCCESS; }, 20000))
+             return QString();
+         t.control->reconnect();
+         t.click(t.pageItem("navigation_sources"));
+         return MarkupProbe::shownOnce(t.markup, 20000);
+     }},
+};
+
+TEST_P(ArchiveSourceMarkupTest, ShowsTheNameAsItIsAndLoadsNothing)
+{
+    checkCase(screens, engine, [this] { return window.get(); }, "archive-settings");
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ArchiveSourceMarkupTest, markupCases(int(ArchiveSourceMarkupTest::screens.size())),
+                         [](const ::testing::TestParamInfo<MarkupCase>& info) {
+                             return markupCaseName(ArchiveSourceMarkupTest::screens, info.param);
+                         });
 
 } // namespace zelttest
 

@@ -5,6 +5,7 @@
 #include "FakeCameraProcess.h"
 #include "LogCapture.h"
 #include "MaskedAddressField.h"
+#include "MarkupProbe.h"
 #include "ScreenGrab.h"
 #include "ShellScreens.h"
 
@@ -35,6 +36,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <random>
 
 namespace zelttest {
 
@@ -1211,6 +1213,206 @@ TEST_F(FullSizeOnlyStreamTest, ListAndMenuTellThePictureItPlaysAndThePreviewDial
     };
     EXPECT_FALSE(QTest::qWaitFor([&] { return !previewLines().empty(); }, 10000)) << previewLines();
     EXPECT_EQ(main->linkState(), State::CONNECTED) << "the picture played throughout";
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+/// A device and its stream both named from outside with a name that reads as markup, on the
+/// screens that show them.
+class MarkupNameTest : public MarkupNames<CameraPagesTest>
+{
+public:
+    using Screen = MarkupScreen<MarkupNameTest>;
+    static const std::vector<Screen> screens;
+
+protected:
+    void addDevices() override
+    {
+        ASSERT_EQ(probe.error(), "");
+        addDevice("uid-north", qPrintable(markup), {{markup, "rtsp://127.0.0.1:1/main", ""}, {"Night", "", ""}});
+    }
+
+    /// The dialog that \a page's \a opener opens, once opened.
+    static bool opened(QObject* page, const char* opener)
+    {
+        QVariant made;
+        QMetaObject::invokeMethod(page, opener, Q_RETURN_ARG(QVariant, made));
+        auto* dialog = made.value<QObject*>();
+        return dialog && QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 5000);
+    }
+};
+
+const std::vector<MarkupNameTest::Screen> MarkupNameTest::screens {
+    {"devicesList",
+     [](MarkupNameTest& t) {
+         t.push("devices", -1);
+         return MarkupProbe::shownOnce(t.markup);
+     }},
+    // The header shortens a long device name to its first seven characters.
+    {"devicePage",
+     [](MarkupNameTest& t) {
+         t.push("devices", -1);
+         t.push("device", 0);
+         return MarkupProbe::shownOnce(t.markup.left(7) + "...");
+     }},
+    {"deleteDeviceConfirmation",
+     [](MarkupNameTest& t) {
+         t.push("devices", -1);
+         return opened(t.push("device", 0), "confirmDelete")
+             ? MarkupProbe::shownOnce(QStringLiteral("Are you sure you want to delete device '%1'?").arg(t.markup))
+             : QString();
+     }},
+    {"streamsList",
+     [](MarkupNameTest& t) {
+         t.push("devices", -1);
+         t.push("device", 0);
+         t.push("cameraStreams", 0);
+         return findNamed(*t.window, "streamRow_1") ? MarkupProbe::shownOnce(t.markup) : QString();
+     }},
+    {"streamPage",
+     [](MarkupNameTest& t) {
+         QObject* page = t.openStreamPage(0, 0);
+         return page && text(page, "nameButton") == t.markup ? MarkupProbe::shownOnce(t.markup) : QString();
+     }},
+    {"deleteStreamConfirmation",
+     [](MarkupNameTest& t) {
+         QObject* page = t.openStreamPage(0, 0);
+         return page && opened(page, "confirmDelete")
+             ? MarkupProbe::shownOnce(QStringLiteral("Are you sure to delete camera stream '%1'?").arg(t.markup))
+             : QString();
+     }},
+    {"camerasMenu",
+     [](MarkupNameTest& t) {
+         QObject* menu = t.create(QStringLiteral("qrc:///cameras/CamerasMenu.qml"), findNamed(*t.window, "root"));
+         if (!menu)
+             return QString();
+         QMetaObject::invokeMethod(menu, "open");
+         return QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 5000)
+             ? MarkupProbe::shownOnce(t.markup + ": " + t.markup)
+             : QString();
+     }},
+    {"cameraPreview",
+     [](MarkupNameTest& t) {
+         return t.create(QStringLiteral("qrc:///cameras/CameraPreview.qml"), findNamed(*t.window, "root"),
+                         {{"uid", QStringLiteral("uid-north")}})
+             ? MarkupProbe::shownOnce(t.markup)
+             : QString();
+     }},
+    // A refusal for want of a login is titled with the device's name.
+    {"operationRefusal",
+     [](MarkupNameTest& t) {
+         QObject* refusal = t.create(QStringLiteral("qrc:///controls/OperationResultDialog.qml"),
+                                     findNamed(*t.window, "root"));
+         if (!refusal)
+             return QString();
+         // OperationResult.UNAUTHORIZED
+         QMetaObject::invokeMethod(refusal, "reportResult", Q_ARG(QVariant, QStringLiteral("uid-north")),
+                                   Q_ARG(QVariant, 2));
+         return QTest::qWaitFor([&] { return refusal->property("opened").toBool(); }, 5000)
+             ? MarkupProbe::shownOnce(t.markup)
+             : QString();
+     }},
+};
+
+TEST_P(MarkupNameTest, ShowsTheNameAsItIsAndLoadsNothing)
+{
+    checkCase(screens, engine, [this] { return window; }, "camera-screens");
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MarkupNameTest, markupCases(int(MarkupNameTest::screens.size())),
+                         [](const ::testing::TestParamInfo<MarkupCase>& info) {
+                             return markupCaseName(MarkupNameTest::screens, info.param);
+                         });
+
+/// Stream names the operator types, made at random of markup, entities, pictures of the probe's
+/// own and plain words.
+class GeneratedMarkupNamesTest : public CameraPagesTest
+{
+protected:
+    GeneratedMarkupNamesTest() { qputenv("QT_QUICK_CONTROLS_STYLE", "Material"); }
+
+    void addDevices() override
+    {
+        addDevice("uid-north", "North", {{"Main", "rtsp://127.0.0.1:1/main", ""}, {"Night", "", ""}});
+    }
+
+    /// One to six pieces; never only blanks.
+    QString randomName(std::mt19937& random) const
+    {
+        const QString web = probe.webPicture();
+        const QStringList pieces {"Big", "Red", " ", "<b>", "</b>", "<i>", "</i>", "<u>", "<font color='red'>",
+                                  "</font>", "<br>", "<p>", "<h1>", "<qt>", "<!DOCTYPE html>", "&lt;", "&amp;",
+                                  "&gt;", "&nbsp;", "'", "\"", "<a href='" + web + "'>", "</a>",
+                                  probe.name(MarkupProbe::Kind::FileImage), probe.name(MarkupProbe::Kind::WebImage),
+                                  "<img src=\"" + web + "\">", "<img src=" + probe.filePicture() + ">"};
+        std::uniform_int_distribution<int> count(1, 6);
+        std::uniform_int_distribution<int> piece(0, pieces.size() - 1);
+        QString name;
+        for (int n = count(random); n > 0; --n)
+            name += pieces.at(piece(random));
+        return name.trimmed().isEmpty() ? QStringLiteral("<b>Big</b>") : name;
+    }
+
+    /// The stream page's name dialog, opened by a click on the name, takes \a name from the keys
+    /// over its whole text, and Return.
+    void renameOnThePage(const QString& name)
+    {
+        QObject* page = openStreamPage(0, 0);
+        ASSERT_TRUE(page);
+        auto* button = findNamed(page, QStringLiteral("nameButton"));
+        ASSERT_TRUE(button);
+        click(window, button);
+        QPointer<QObject> dialog;
+        QQuickItem* field = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                dialog = page->property("dialog").value<QObject*>();
+                field = dialog ? dialog->findChild<QQuickItem*>(QStringLiteral("textField")) : nullptr;
+                return field && dialog->property("opened").toBool() && field->hasActiveFocus();
+            },
+            5000));
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : name)
+            QTest::keyClick(window, c.toLatin1());
+        ASSERT_EQ(field->property("text").toString(), name);
+        QTest::keyClick(window, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+        ASSERT_EQ(stream("uid-north", 0)->name(), name);
+    }
+
+    MarkupProbe probe;
+};
+
+/// Every rename shows as it is on the stream page, in the streams list and in the stream menu, and
+/// after each one nothing was read or asked for.
+TEST_F(GeneratedMarkupNamesTest, EveryRenamedStreamShowsAsItIsAndLoadsNothing)
+{
+    ASSERT_EQ(probe.error(), "");
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000));
+    std::mt19937 random(61);
+    for (int step = 0; step < 12; ++step) {
+        const QString name = randomName(random);
+        SCOPED_TRACE(QStringLiteral("step %1: %2").arg(step).arg(name).toStdString());
+        renameOnThePage(name);
+        ASSERT_FALSE(MarkupProbe::shownOnce(name).isEmpty()) << "the page shows it";
+        EXPECT_EQ(MarkupProbe::notPlain(name).join('\n').toStdString(), "");
+
+        push("cameraStreams", 0);
+        ASSERT_FALSE(MarkupProbe::shownOnce(name).isEmpty()) << "the list shows it";
+        EXPECT_EQ(MarkupProbe::notPlain(name).join('\n').toStdString(), "");
+
+        QObject* menu = create(QStringLiteral("qrc:///cameras/CamerasMenu.qml"), findNamed(*window, "root"));
+        ASSERT_TRUE(menu);
+        QMetaObject::invokeMethod(menu, "open");
+        ASSERT_FALSE(MarkupProbe::shownOnce("North: " + name).isEmpty()) << "the menu shows it";
+        EXPECT_EQ(MarkupProbe::notPlain(name).join('\n').toStdString(), "");
+        if (step == 0)
+            EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "markup_generated_first").isEmpty());
+        QMetaObject::invokeMethod(menu, "close");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 5000));
+        EXPECT_EQ(probe.loads(engine, *window).join('\n').toStdString(), "");
+    }
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 

@@ -1,3 +1,4 @@
+#include "MarkupProbe.h"
 #include "ShellScreens.h"
 #include "ScreenGrab.h"
 
@@ -408,5 +409,36 @@ TEST_F(ControllerScreensTest, DevelopmentSwitchesAndTheirConfirmations)
     ASSERT_TRUE(waitFor([&] { return agent->arrivals("set_video_record_enabled") == 1; }));
     EXPECT_EQ(agent->requests("set_video_record_enabled")[0], (QJsonObject {{"enabled", recordWas ? "false" : "true"}}));
 }
+
+/// Names the agent gives that read as markup: a container image's.
+class ControllerMarkupTest : public MarkupNames<ControllerScreensTest>
+{
+public:
+    using Screen = MarkupScreen<ControllerMarkupTest>;
+    static const std::vector<Screen> screens;
+};
+
+const std::vector<ControllerMarkupTest::Screen> ControllerMarkupTest::screens {
+    // The list names an image by its repository's last part: one whose slashes are division slashes.
+    {"imagesList",
+     [](ControllerMarkupTest& t) {
+         const QString name = MarkupProbe::withoutSlashes(t.markup);
+         t.agent->setResult("get_docker_images",
+                            output("reg:5000/" + name.toUtf8() + "|i1|v1|2023-04-05 10:11:12 +0000 UTC"));
+         t.open(settingsPage);
+         t.select(3);
+         return MarkupProbe::shownOnce(name, 15000);
+     }},
+};
+
+TEST_P(ControllerMarkupTest, ShowsTheNameAsItIsAndLoadsNothing)
+{
+    checkCase(screens, engine, [this] { return window.get(); }, "controller-screens");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ControllerMarkupTest, markupCases(int(ControllerMarkupTest::screens.size())),
+                         [](const ::testing::TestParamInfo<MarkupCase>& info) {
+                             return markupCaseName(ControllerMarkupTest::screens, info.param);
+                         });
 
 } // namespace zelttest

@@ -2,6 +2,7 @@
 // radars of the fake radar facets behind a device list, the live track store with its models,
 // the traces provider and helper, the target parameter switches and the radar layer switches.
 #include "MapScreenFixture.h"
+#include "MarkupProbe.h"
 #include "ScreenGrab.h"
 
 #include <FakeRadarDevice.h>
@@ -645,6 +646,46 @@ TEST_F(MapLayersScreensTest, LayersLoadWithoutTheDeviceObjects)
     EXPECT_TRUE(mapItemsOf("radarView").isEmpty());
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
+
+/// Names the devices give that read as markup on the map: a device's in its radar's balloon, and
+/// a unit's model in the source of a target's hint.
+class MapLayersMarkupTest : public MarkupNames<MapLayersScreensTest>
+{
+public:
+    using Screen = MarkupScreen<MapLayersMarkupTest>;
+    static const std::vector<Screen> screens;
+};
+
+const std::vector<MapLayersMarkupTest::Screen> MapLayersMarkupTest::screens {
+    {"radarBalloon",
+     [](MapLayersMarkupTest& t) {
+         t.publishRadars({{"radar-1", t.markup, radarAt(300)}});
+         if (!t.loadLayers())
+             return QString();
+         t.click(t.find("radarIcon"));
+         return MarkupProbe::shownOnce(t.markup);
+     }},
+    {"targetHint",
+     [](MapLayersMarkupTest& t) {
+         t.units.setInfos({{DeviceUnitType::RADAR, t.markup, "r1"}});
+         t.publishRadars({});
+         if (!t.loadLayers())
+             return QString();
+         t.store.processTracks("d1", {layerTrack(1, "r1", AlarmLevel::NONE, ObjectClass::CAR)});
+         return MarkupProbe::shownOnce(t.markup);
+     }},
+};
+
+TEST_P(MapLayersMarkupTest, ShowsTheNameAsItIsAndLoadsNothing)
+{
+    checkCase(screens, engine, [this] { return window.get(); }, "map-screens");
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MapLayersMarkupTest, markupCases(int(MapLayersMarkupTest::screens.size())),
+                         [](const ::testing::TestParamInfo<MarkupCase>& info) {
+                             return markupCaseName(MapLayersMarkupTest::screens, info.param);
+                         });
 
 } // namespace zelttest
 

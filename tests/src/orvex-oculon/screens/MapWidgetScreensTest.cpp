@@ -1,6 +1,7 @@
 // The map widget on offline "osm": its buttons, the saved views' menu, list and dialogs over the
 // real saved-view model, and the map primitives.
 #include "MapScreenFixture.h"
+#include "MarkupProbe.h"
 #include "ScreenGrab.h"
 
 #include <QColor>
@@ -333,5 +334,64 @@ TEST_F(MapWidgetScreensTest, CameraSectorIsAsWideAsTheZoomAroundTheCamerasDirect
     EXPECT_FALSE(grabWindowScreen(*window, "map-screens", "camera_sectors_zoom_30_and_0").isEmpty());
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
+
+/// A saved view named by the operator with a name that reads as markup, in the saved views' list,
+/// the question before it is overwritten, and the views' editor.
+class MapViewMarkupTest : public MarkupNames<MapWidgetScreensTest>
+{
+public:
+    using Screen = MarkupScreen<MapViewMarkupTest>;
+    static const std::vector<Screen> screens;
+
+protected:
+    /// The saved views' list from the menu's "replace" entry, once it shows its row.
+    QQuickItem* replaceList()
+    {
+        views->saveView(markup, 12, 0, 0, 55.7, 37.5, false, false);
+        if (!load(widgetBody))
+            return nullptr;
+        click(find("nearButton"), Qt::RightButton);
+        click(find("replaceViewEntry"));
+        QQuickItem* list = find("viewList");
+        return list && QTest::qWaitFor([&] { return list->isVisible(); }, longWaitMs) ? list : nullptr;
+    }
+};
+
+const std::vector<MapViewMarkupTest::Screen> MapViewMarkupTest::screens {
+    {"viewsList",
+     [](MapViewMarkupTest& t) { return t.replaceList() ? MarkupProbe::shownOnce(t.markup) : QString(); }},
+    {"overwriteQuestion",
+     [](MapViewMarkupTest& t) {
+         QQuickItem* list = t.replaceList();
+         QQuickItem* row = nullptr;
+         if (list)
+             QMetaObject::invokeMethod(list->findChild<QQuickItem*>("viewList"), "itemAtIndex",
+                                       Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, 0));
+         if (!row)
+             return QString();
+         t.click(row);
+         return MarkupProbe::shownOnce(QStringLiteral("Are you sure you want to overwrite view '%1'?").arg(t.markup));
+     }},
+    {"viewsEditor",
+     [](MapViewMarkupTest& t) {
+         t.views->saveView(t.markup, 12, 0, 0, 55.7, 37.5, false, false);
+         if (!t.load(widgetBody))
+             return QString();
+         t.click(t.find("nearButton"), Qt::RightButton);
+         t.click(t.find("editViewsEntry"));
+         return MarkupProbe::shownOnce(t.markup, longWaitMs);
+     }},
+};
+
+TEST_P(MapViewMarkupTest, ShowsTheNameAsItIsAndLoadsNothing)
+{
+    checkCase(screens, engine, [this] { return window.get(); }, "map-screens");
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MapViewMarkupTest, markupCases(int(MapViewMarkupTest::screens.size())),
+                         [](const ::testing::TestParamInfo<MarkupCase>& info) {
+                             return markupCaseName(MapViewMarkupTest::screens, info.param);
+                         });
 
 } // namespace zelttest

@@ -2,9 +2,11 @@
 // classifier dialogs and the frequency scanner window over the real helpers and models, with a
 // fake device service on 127.0.3.10; their pictures go to <build>/test-artefacts/prioritizer-screens.
 #include "../../frontend/targets/PeerServices.h"
+#include "MarkupProbe.h"
 #include "QtMessageCapture.h"
 #include "ScreenGrab.h"
 #include "ShellScreens.h"
+#include "TestSupport.h"
 
 #include <core/properties/QmlSafeHolder.h>
 #include <core/tracks/ObjectClass.h>
@@ -37,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace zelttest {
@@ -673,5 +676,105 @@ TEST_F(PrioritizerScreensTest, ClassifierFilesAreChosenOverTheDialog)
     EXPECT_EQ(setup->property("lastError").toString(), "");
     EXPECT_EQ(classes->property("name").toString(), "winter") << "the saved set is back";
 }
+
+/// Names from outside that read as markup where the targets pages show them: a zone type's in the
+/// prioritizer's weights, a weight's from a prioritizer file, a classifier parameter's from the
+/// device, a file's in the file chooser, and a file's path in the message of a failed load.
+class PrioritizerMarkupNameTest : public MarkupNames<PrioritizerScreensTest>
+{
+public:
+    using Screen = MarkupScreen<PrioritizerMarkupNameTest>;
+    static const std::vector<Screen> screens;
+
+protected:
+    QObject* prioritizerDialog()
+    {
+        load();
+        QObject* dialog = make("qrc:///prioritizer/PrioritizerMainDialog.qml", {{"isDeviceModifiable", true}});
+        return QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000) ? dialog : nullptr;
+    }
+};
+
+const std::vector<PrioritizerMarkupNameTest::Screen> PrioritizerMarkupNameTest::screens {
+    // The zone weight added for it names it in its row, and the zone choice lists it.
+    {"zoneTypeWeight",
+     [](PrioritizerMarkupNameTest& t) {
+         t.storeZoneType(t.markup);
+         QObject* dialog = t.prioritizerDialog();
+         if (!dialog)
+             return QString();
+         t.click(t.named("addButton_zones"));
+         QObject* choice = t.named("weightCombo_zones");
+         QMetaObject::invokeMethod(choice->property("popup").value<QObject*>(), "open");
+         return QTest::qWaitFor([&] { return MarkupProbe::holders(t.markup) >= 2; }, 5000) ? t.markup : QString();
+     }},
+    // A class weight of a file that names no class of the program is shown by its name.
+    {"weightsFile",
+     [](PrioritizerMarkupNameTest& t) {
+         QObject* dialog = t.prioritizerDialog();
+         const QString file = t.peers.dir.filePath("weights.json");
+         QVariant saved;
+         QMetaObject::invokeMethod(dialog, "saveFile", Q_RETURN_ARG(QVariant, saved),
+                                   Q_ARG(QVariant, QUrl::fromLocalFile(file)));
+         QJsonObject weights = json::fromFile(file);
+         QJsonObject all = weights["weights"].toObject();
+         QJsonObject classes = all["class"].toObject();
+         classes[t.markup] = 3;
+         all["class"] = classes;
+         weights["weights"] = all;
+         json::toFile(weights, file);
+         QVariant loaded;
+         QMetaObject::invokeMethod(dialog, "loadFile", Q_RETURN_ARG(QVariant, loaded),
+                                   Q_ARG(QVariant, QUrl::fromLocalFile(file)));
+         return loaded.toBool() ? MarkupProbe::shownOnce(t.markup) : QString();
+     }},
+    {"classifierParameter",
+     [](PrioritizerMarkupNameTest& t) {
+         QJsonObject unit = linearUnit;
+         unit["parameter"] = t.markup;
+         t.radar().setupClassifier({{"name", "winter"}, {"drone", QJsonArray {unit}}});
+         t.load();
+         QObject* setup = t.make("qrc:///classifier/EvalSetupDialog.qml",
+                                 {{"deviceUid", t.peers.ids[0]}, {"isDeviceModifiable", true}});
+         return QTest::qWaitFor([&] { return setup->property("opened").toBool(); }, 5000) ? MarkupProbe::shownOnce(t.markup)
+                                                                                            : QString();
+     }},
+    // A file's name holds no "/": the chooser lists one whose slashes are division slashes.
+    {"fileChooser",
+     [](PrioritizerMarkupNameTest& t) {
+         const QString name = MarkupProbe::withoutSlashes(t.markup);
+         writeFile(t.peers.dir.filePath(name), "{}");
+         QObject* dialog = t.prioritizerDialog();
+         return dialog && t.openChooser(t.named("loadButton")) ? MarkupProbe::shownOnce(name) : QString();
+     }},
+    // The message of a failed load names the file's path.
+    {"loadFailure",
+     [](PrioritizerMarkupNameTest& t) {
+         QObject* dialog = t.prioritizerDialog();
+         QVariant loaded;
+         QMetaObject::invokeMethod(dialog, "loadFile", Q_RETURN_ARG(QVariant, loaded),
+                                   Q_ARG(QVariant, QUrl::fromLocalFile(t.peers.dir.path() + "/" + t.markup)));
+         return QTest::qWaitFor([&] { return t.named<QObject>("errorMessage") != nullptr; }, 5000)
+             ? MarkupProbe::shownOnce(t.markup)
+             : QString();
+     }},
+};
+
+TEST_P(PrioritizerMarkupNameTest, ShowsTheNameAsItIsAndLoadsNothing)
+{
+    checkCase(screens, engine, [this] { return window.get(); }, suite);
+    // The chooser and the message, as the operator leaves them: their end destroys them.
+    for (const char* popup : {"fileDialog", "errorMessage"}) {
+        if (QObject* open = named<QObject>(popup))
+            QMetaObject::invokeMethod(open, "close");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !named<QObject>(popup); }, 5000)) << popup;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PrioritizerMarkupNameTest,
+                         markupCases(int(PrioritizerMarkupNameTest::screens.size())),
+                         [](const ::testing::TestParamInfo<MarkupCase>& info) {
+                             return markupCaseName(PrioritizerMarkupNameTest::screens, info.param);
+                         });
 
 } // namespace zelttest

@@ -1,3 +1,4 @@
+#include "MarkupProbe.h"
 #include "ShellScreens.h"
 #include "ScreenGrab.h"
 
@@ -65,5 +66,51 @@ TEST_F(ShellScreensTest, EventsListShowsRowsBoldUntilClicked)
     grabWindowScreen(*window, "shell-screens", "events_widget_clicked");
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
+
+/// A device's event whose facility and text, as the device sends them, read as markup.
+class EventsMarkupTest : public MarkupNames<ShellScreensTest>
+{
+public:
+    using Screen = MarkupScreen<EventsMarkupTest>;
+    static const std::vector<Screen> screens;
+
+protected:
+    QStandardItemModel events;
+    std::unique_ptr<QQuickWindow> window;
+};
+
+const std::vector<EventsMarkupTest::Screen> EventsMarkupTest::screens {
+    {"eventsList",
+     [](EventsMarkupTest& t) {
+         t.events.setItemRoleNames({{Qt::UserRole + 1, "event"}});
+         auto* item = new QStandardItem;
+         item->setData(QVariantMap {{"priority", "High"},
+                                    {"facility", t.markup},
+                                    {"timestamp", "2026-03-01 12:00:00"},
+                                    {"payloadText", t.markup + " entered"}},
+                       Qt::UserRole + 1);
+         t.events.appendRow(item);
+         t.engine.rootContext()->setContextProperty("testEvents", &t.events);
+         t.window = t.loadWindow("import QtQuick 2.15\nimport QtQuick.Window 2.15\n"
+                                 "Window { width: 360; height: 400; color: 'white'\n"
+                                 "  EventsWidget { anchors.fill: parent\n"
+                                 "    Component.onCompleted: listView.model = testEvents } }");
+         if (!t.window)
+             return QString();
+         t.window->show();
+         return MarkupProbe::shownOnce(t.markup + " entered").isEmpty() ? QString() : MarkupProbe::shownOnce(t.markup);
+     }},
+};
+
+TEST_P(EventsMarkupTest, ShowsTheNameAsItIsAndLoadsNothing)
+{
+    checkCase(screens, engine, [this] { return window.get(); }, "shell-screens");
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EventsMarkupTest, markupCases(int(EventsMarkupTest::screens.size())),
+                         [](const ::testing::TestParamInfo<MarkupCase>& info) {
+                             return markupCaseName(EventsMarkupTest::screens, info.param);
+                         });
 
 } // namespace zelttest

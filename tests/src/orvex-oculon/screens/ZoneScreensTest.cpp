@@ -1,6 +1,7 @@
 // The zone screens over the real zone storages and helpers on offline "osm": opening the
 // wizards from the settings page, drawing by mouse, saving, failed loads, types and altitudes.
 #include "MapScreenFixture.h"
+#include "MarkupProbe.h"
 #include "ScreenGrab.h"
 
 #include <core/devices/DeviceManager.h>
@@ -22,7 +23,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <tuple>
 
 namespace zelttest {
 
@@ -926,5 +929,56 @@ TEST_F(ZoneScreensTest, AnotherChoiceAsksOnlyAboutChangesAndARemovedZoneEndsTheR
     EXPECT_TRUE(mapPoints().isEmpty());
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
+
+/// A logical zone type named from outside with a name that reads as markup, on the screens that
+/// show it.
+class ZoneMarkupNameTest : public MarkupNames<ZoneScreensTest>
+{
+public:
+    using Screen = MarkupScreen<ZoneMarkupNameTest>;
+    static const std::vector<Screen> screens;
+
+protected:
+    LogicalZoneTypesModel* types() { return qobject_cast<LogicalZoneTypesModel*>(logicalHelper.typesModel()); }
+
+    FilterHelper filter {&client, dir.filePath("filtration.json")};
+};
+
+const std::vector<ZoneMarkupNameTest::Screen> ZoneMarkupNameTest::screens {
+    {"typesDialogAndFiltrationList",
+     [](ZoneMarkupNameTest& t) {
+         t.engine.rootContext()->setContextProperty(QStringLiteral("filterHelper"), &t.filter);
+         t.logicalHelper.init();
+         t.types()->appendType({{"name", t.markup}, {"color", QColor(Qt::blue)}});
+         t.engine.rootContext()->setContextProperty(QStringLiteral("testTypes"), t.types());
+         const bool both = t.load("LogicalZoneTypesDialog { objectName: 'typesDialog'; visible: true }\n"
+                                  "ZonesListView { y: 500; width: 400; isDeviceModifiable: true; model: testTypes }",
+                                  "import 'qrc:/zones'\nimport 'qrc:/settings'")
+             && QTest::qWaitFor([&] { return MarkupProbe::holders(t.markup) == 2; }, 5000);
+         return both ? t.markup : QString();
+     }},
+    {"logicalZonesPanel",
+     [](ZoneMarkupNameTest& t) {
+         if (!t.openWizard("logicalZones"))
+             return QString();
+         t.types()->appendType({{"name", t.markup}, {"color", QColor(Qt::blue)}});
+         if (!QTest::qWaitFor([&] { return t.zoneMap()->property("drawingEnabled").toBool(); }, 5000))
+             return QString();
+         t.drawTriangle();
+         return QTest::qWaitFor([&] { return t.find("zoneName") != nullptr; }, 5000) ? MarkupProbe::shownOnce(t.markup)
+                                                                                    : QString();
+     }},
+};
+
+TEST_P(ZoneMarkupNameTest, ShowsTheNameAsItIsAndLoadsNothing)
+{
+    checkCase(screens, engine, [this] { return window.get(); }, "zone-screens");
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ZoneMarkupNameTest, markupCases(int(ZoneMarkupNameTest::screens.size())),
+                         [](const ::testing::TestParamInfo<MarkupCase>& info) {
+                             return markupCaseName(ZoneMarkupNameTest::screens, info.param);
+                         });
 
 } // namespace zelttest
