@@ -3,6 +3,7 @@
 #include "ScreenGrab.h"
 
 #include <QByteArray>
+#include <QQuickStyle>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -117,13 +118,19 @@ struct MarkupScreen
     std::function<QString(Test&)> show;
 };
 
-/// A screen test \a Base over a table of screens and names: the probe, the case's name, and the
-/// program's own style, whose controls hold the texts.
+/// The program's own style of controls, whose labels hold the texts: chosen before the first
+/// document of the process that imports the controls, so before the screen test's own objects.
+struct ProgramStyle
+{
+    ProgramStyle() { qputenv("QT_QUICK_CONTROLS_STYLE", "Material"); }
+};
+
+/// A screen test \a Base over a table of screens and names, in the program's style: the probe and
+/// the case's name.
 template<typename Base>
-class MarkupNames : public Base, public ::testing::WithParamInterface<MarkupCase>
+class MarkupNames : private ProgramStyle, public Base, public ::testing::WithParamInterface<MarkupCase>
 {
 protected:
-    MarkupNames() { qputenv("QT_QUICK_CONTROLS_STYLE", "Material"); }
 
     /// Shows the case's screen of \a screens as the operator reaches it, grabs \a window into
     /// <build>/test-artefacts/\a suite/markup_<screen>_<kind>.png, and checks that every text item
@@ -138,6 +145,7 @@ protected:
         ASSERT_FALSE(shown.isEmpty()) << "the screen shows no " << markup.toStdString();
         QQuickWindow* shownIn = window();
         ASSERT_TRUE(shownIn);
+        EXPECT_EQ(QQuickStyle::name(), "Material");
         const QString grab = QStringLiteral("markup_%1_%2")
                                  .arg(QString::fromLatin1(screen.name),
                                       QString::fromLatin1(MarkupProbe::kindName(std::get<1>(GetParam()))));

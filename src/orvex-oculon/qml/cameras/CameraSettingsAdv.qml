@@ -196,6 +196,7 @@ Window {
         id: fileDialogComponent
         FileChooserDialog {
             id: fileDialog
+            objectName: "fileDialog"
             property bool saving: true
             title: saving ? qsTr("Select file to save filters parameters") : qsTr("Select file to load filters parameters")
             selectExisting: !saving

@@ -91,6 +91,7 @@ Window {
         id: fileDialogComponent
         FileChooserDialog {
             id: fileDialog
+            objectName: "fileDialog"
 
             property bool saving: true
 

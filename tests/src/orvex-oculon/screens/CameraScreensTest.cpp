@@ -1326,10 +1326,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, MarkupNameTest, markupCases(int(MarkupNameTest
 
 /// Stream names the operator types, made at random of markup, entities, pictures of the probe's
 /// own and plain words.
-class GeneratedMarkupNamesTest : public CameraPagesTest
+class GeneratedMarkupNamesTest : private ProgramStyle, public CameraPagesTest
 {
 protected:
-    GeneratedMarkupNamesTest() { qputenv("QT_QUICK_CONTROLS_STYLE", "Material"); }
 
     void addDevices() override
     {
@@ -1388,6 +1387,7 @@ protected:
 TEST_F(GeneratedMarkupNamesTest, EveryRenamedStreamShowsAsItIsAndLoadsNothing)
 {
     ASSERT_EQ(probe.error(), "");
+    EXPECT_EQ(QQuickStyle::name(), "Material");
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000));
     std::mt19937 random(61);

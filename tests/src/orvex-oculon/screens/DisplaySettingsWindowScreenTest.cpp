@@ -1,5 +1,7 @@
+#include "MarkupProbe.h"
 #include "ScreenGrab.h"
 #include "ShellScreens.h"
+#include "TestSupport.h"
 
 #include <DeviceWiring.h>
 #include <MapControlsManager.h>
@@ -226,5 +228,84 @@ TEST_F(DisplaySettingsWindowTest, GeometryGoesIntoTheHelperAndTabsShowTheirObjec
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 3000));
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
+
+/// File names and paths that read as markup in the display settings window's file chooser and in
+/// the message of a failed load.
+class DisplaySettingsMarkupTest : public MarkupNames<DisplaySettingsWindowTest>
+{
+public:
+    using Screen = MarkupScreen<DisplaySettingsMarkupTest>;
+    static const std::vector<Screen> screens;
+
+protected:
+    /// The window as the main window makes it, with its file buttons; the chooser that its load
+    /// button opens, once it shows.
+    QObject* openChooser()
+    {
+        QQmlComponent component(&engine, QUrl("qrc:///displaySettings/DisplaySettingsWindow.qml"));
+        window.reset(qobject_cast<QQuickWindow*>(component.beginCreate(engine.rootContext())));
+        if (!window)
+            return nullptr;
+        window->setProperty("enableSaveConfigToFileButton", true);
+        component.completeCreate();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get(), 10000))
+            return nullptr;
+        click(*window, "loadSettingsButton");
+        QObject* chooser = nullptr;
+        return QTest::qWaitFor(
+                   [&] {
+                       chooser = findNamed<QObject>(window.get(), QStringLiteral("fileDialog"));
+                       return chooser && chooser->property("opened").toBool();
+                   },
+                   5000)
+            ? chooser
+            : nullptr;
+    }
+
+    std::unique_ptr<QQuickWindow> window;
+};
+
+const std::vector<DisplaySettingsMarkupTest::Screen> DisplaySettingsMarkupTest::screens {
+    // A file's name holds no "/": the chooser lists one whose slashes are division slashes.
+    {"fileChooser",
+     [](DisplaySettingsMarkupTest& t) {
+         const QString name = MarkupProbe::withoutSlashes(t.markup);
+         writeFile(t.dir.filePath(name), "{}");
+         return t.openChooser() ? MarkupProbe::shownOnce(name) : QString();
+     }},
+    // The path taken in the chooser names no file: the message names the path.
+    {"loadFailure",
+     [](DisplaySettingsMarkupTest& t) {
+         QObject* chooser = t.openChooser();
+         if (!chooser)
+             return QString();
+         chooser->property("pathField").value<QObject*>()->setProperty("text", t.dir.path() + "/" + t.markup);
+         QMetaObject::invokeMethod(chooser, "choose");
+         return QTest::qWaitFor([&] { return findNamed<QObject>(t.window.get(), QStringLiteral("errorDialog")); },
+                                5000)
+             ? MarkupProbe::shownOnce(t.markup)
+             : QString();
+     }},
+};
+
+TEST_P(DisplaySettingsMarkupTest, ShowsTheNameAsItIsAndLoadsNothing)
+{
+    checkCase(screens, engine, [this] { return window.get(); }, "shell-screens");
+    // The chooser and the message, as the operator leaves them: their end destroys them.
+    for (const char* popup : {"fileDialog", "errorDialog"}) {
+        if (QObject* open = findNamed<QObject>(window.get(), QString::fromLatin1(popup)))
+            QMetaObject::invokeMethod(open, "close");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !findNamed<QObject>(window.get(), QString::fromLatin1(popup)); },
+                                    5000))
+            << popup;
+    }
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DisplaySettingsMarkupTest, markupCases(int(DisplaySettingsMarkupTest::screens.size())),
+                         [](const ::testing::TestParamInfo<MarkupCase>& info) {
+                             return markupCaseName(DisplaySettingsMarkupTest::screens, info.param);
+                         });
 
 } // namespace zelttest
