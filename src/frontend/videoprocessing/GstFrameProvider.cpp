@@ -213,9 +213,9 @@ QString GstFrameProvider::url() const
 
 void GstFrameProvider::setUrl(const QString& url)
 {
+    // The source reads its address from its own threads while it runs, and a new one written
+    // then frees what they read: it takes the address when it next starts.
     m_url = url;
-    if (m_source)
-        g_object_set(m_source, "location", url.toLocal8Bit().constData(), nullptr);
 }
 
 void GstFrameProvider::setStopTimeout(std::chrono::milliseconds timeout)
@@ -225,6 +225,13 @@ void GstFrameProvider::setStopTimeout(std::chrono::milliseconds timeout)
 
 void GstFrameProvider::startPlaying()
 {
+    // A start follows a stop, which brought the pipeline to NULL, unless that stop timed out:
+    // then the source may still run, and keeps the address it has until a later start.
+    GstState state = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    gst_element_get_state(m_pipeline, &state, &pending, 0);
+    if (m_source && state == GST_STATE_NULL && pending == GST_STATE_VOID_PENDING)
+        g_object_set(m_source, "location", m_url.toLocal8Bit().constData(), nullptr);
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         APPKIT_LOG(SeverityLevel::Error) << "Failed to start playing";
         notifyInterrupted();

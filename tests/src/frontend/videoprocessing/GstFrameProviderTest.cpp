@@ -16,7 +16,12 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <random>
 #include <thread>
 
 using videoprocessing::FrameEmitterSignals;
@@ -401,4 +406,106 @@ TEST_F(GstFrameProviderTest, ChildLogsBusErrorsOnceAMinute)
 TEST_F(GstFrameProviderTest, BusErrorsAreLoggedOnceAMinuteForAllProviders)
 {
     runChild("ChildLogsBusErrorsOnceAMinute", {{"ZELT_BUS_ERRORS_CHILD", "1"}});
+}
+
+namespace {
+
+/// Watches every address an RTSP source takes, through GStreamer's debug log of the source, and
+/// counts those it takes while it is not stopped: its streaming threads read the address while it
+/// runs. The log's usual output is held back meanwhile.
+class SourceAddressWatch
+{
+public:
+    SourceAddressWatch()
+    {
+        gst_debug_remove_log_function(gst_debug_log_default);
+        gst_debug_add_log_function(&SourceAddressWatch::log, this, nullptr);
+        gst_debug_set_threshold_for_name("rtspsrc", GST_LEVEL_DEBUG);
+    }
+    ~SourceAddressWatch()
+    {
+        gst_debug_unset_threshold_for_name("rtspsrc");
+        gst_debug_remove_log_function(&SourceAddressWatch::log);
+        gst_debug_add_log_function(gst_debug_log_default, nullptr, nullptr);
+    }
+
+    int taken() const { return m_taken; }
+    int takenWhileRunning() const { return m_takenWhileRunning; }
+
+private:
+    static void log(GstDebugCategory* category, GstDebugLevel, const gchar*, const gchar* function, gint,
+                    GObject* object, GstDebugMessage* message, gpointer data)
+    {
+        if (!object || std::strcmp(gst_debug_category_get_name(category), "rtspsrc") != 0
+            || std::strcmp(function, "gst_rtspsrc_uri_set_uri") != 0
+            || std::strcmp(gst_debug_message_get(message), "parsing URI") != 0)
+            return;
+        auto* watch = static_cast<SourceAddressWatch*>(data);
+        ++watch->m_taken;
+        GstElement* source = GST_ELEMENT(object);
+        if (GST_STATE(source) != GST_STATE_NULL || GST_STATE_PENDING(source) != GST_STATE_VOID_PENDING)
+            ++watch->m_takenWhileRunning;
+    }
+
+    std::atomic<int> m_taken {0};
+    std::atomic<int> m_takenWhileRunning {0};
+};
+
+} // namespace
+
+/// Addresses changed while links start, connect, fail and stop, as a stream does when its
+/// addresses are edited: no source takes an address while it runs (its threads read the one it
+/// has, and a new one written then frees it under them), and the address given last is the one
+/// each provider plays once it starts again.
+TEST_F(GstFrameProviderTest, AnAddressReachesTheSourceOnlyWhileItIsStopped)
+{
+    FakeCameraProcess camera({"--size", "160x90"});
+    ASSERT_GT(camera.port(), 0);
+    const QString addresses[] = {
+        QString(),
+        QStringLiteral("rtsp://127.0.0.1:1/refused"),
+        QStringLiteral("rtsp://admin:p*ss@127.0.0.1:1/refused"),
+        QStringLiteral("admin:s3cr*t@127.0.0.1:1/camera"),
+        QStringLiteral("rtsp://"),
+        camera.url(),
+    };
+    SourceAddressWatch watch;
+    std::vector<std::unique_ptr<Player>> players;
+    for (int i = 0; i < 3; ++i)
+        players.push_back(std::make_unique<Player>(addresses[1]));
+    std::mt19937 random {20261223};
+    const auto pick = [&random](int count) { return int(random() % unsigned(count)); };
+    for (int step = 0; step < 600; ++step) {
+        GstFrameProvider& provider = players[size_t(pick(int(players.size())))]->provider;
+        const QString address = addresses[pick(int(std::size(addresses)))];
+        switch (pick(4)) {
+        case 0: // a preview: the address, then online unless there is none
+            provider.setUrl(address);
+            if (address.isEmpty())
+                provider.switchToOffline();
+            else
+                provider.switchToOnline();
+            break;
+        case 1: // a full-size picture restarted on its new address
+            provider.switchToOffline();
+            provider.setUrl(address);
+            provider.switchToOnline();
+            break;
+        case 2:
+            provider.setUrl(address);
+            break;
+        default:
+            provider.switchToOffline();
+            break;
+        }
+        zelttest::spinEventLoop(pick(4));
+    }
+    for (auto& player : players) {
+        player->provider.setUrl(camera.url());
+        player->provider.switchToOnline();
+    }
+    for (auto& player : players)
+        EXPECT_TRUE(player->waitFrames(3)) << "plays the address given last";
+    EXPECT_GT(watch.taken(), 0) << "the watch sees the addresses the sources take";
+    EXPECT_EQ(watch.takenWhileRunning(), 0) << "of " << watch.taken() << " addresses taken";
 }
