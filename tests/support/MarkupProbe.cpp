@@ -145,7 +145,8 @@ QStringList MarkupProbe::notPlain(const QString& name)
         const QString text = item->property("text").toString();
         if (!isText(item) || !text.contains(name))
             return;
-        const QString what = QStringLiteral("%1 '%2': ").arg(QString::fromLatin1(item->metaObject()->className()), text);
+        const QString what
+            = QStringLiteral("%1 '%2': ").arg(QString::fromLatin1(item->metaObject()->className()), text);
         const int format = item->property("textFormat").toInt();
         // PlainText is 0 for Text and TextEdit alike.
         if (format != 0) {
@@ -154,8 +155,8 @@ QStringList MarkupProbe::notPlain(const QString& name)
         }
         if (!item->inherits("QQuickText"))
             return;
-        const qreal laidOut = item->implicitWidth() - item->property("leftPadding").toReal()
-            - item->property("rightPadding").toReal();
+        const qreal laidOut
+            = item->implicitWidth() - item->property("leftPadding").toReal() - item->property("rightPadding").toReal();
         const qreal plain = plainWidth(text, item->property("font").value<QFont>());
         // Markup read as such leaves its tags out: a small part of the plain width.
         if (laidOut < 0.9 * plain)
@@ -196,9 +197,8 @@ void MarkupProbe::accept()
             socket->disconnectFromHost();
         });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QObject::destroyed, [this, socket] {
-            open.erase(std::remove(open.begin(), open.end(), socket), open.end());
-        });
+        QObject::connect(socket, &QObject::destroyed,
+                         [this, socket] { open.erase(std::remove(open.begin(), open.end(), socket), open.end()); });
     }
 }
 

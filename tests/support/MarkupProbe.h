@@ -103,9 +103,9 @@ using MarkupCase = std::tuple<int, MarkupProbe::Kind>;
 /// Every row of a table of \a rows screens with every kind of name.
 inline auto markupCases(int rows)
 {
-    return ::testing::Combine(::testing::Range(0, rows),
-                              ::testing::Values(MarkupProbe::Kind::Styled, MarkupProbe::Kind::FileImage,
-                                                MarkupProbe::Kind::WebImage));
+    return ::testing::Combine(
+        ::testing::Range(0, rows),
+        ::testing::Values(MarkupProbe::Kind::Styled, MarkupProbe::Kind::FileImage, MarkupProbe::Kind::WebImage));
 }
 
 /// A row of a table of screens: its name in the test's name, and how \a Test shows the screen as
@@ -131,7 +131,6 @@ template<typename Base>
 class MarkupNames : private ProgramStyle, public Base, public ::testing::WithParamInterface<MarkupCase>
 {
 protected:
-
     /// Shows the case's screen of \a screens as the operator reaches it, grabs \a window into
     /// <build>/test-artefacts/\a suite/markup_<screen>_<kind>.png, and checks that every text item
     /// that holds what the screen shows shows it as it is, and that nothing was read or asked for.

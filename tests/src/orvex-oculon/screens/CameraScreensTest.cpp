@@ -1329,26 +1329,25 @@ INSTANTIATE_TEST_SUITE_P(Screens, MarkupNameTest, markupCases(int(MarkupNameTest
 class GeneratedMarkupNamesTest : private ProgramStyle, public CameraPagesTest
 {
 protected:
-
     void addDevices() override
     {
         addDevice("uid-north", "North", {{"Main", "rtsp://127.0.0.1:1/main", ""}, {"Night", "", ""}});
     }
 
-    /// One to six pieces; never only blanks.
+    /// One to six fragments; never only blanks.
     QString randomName(std::mt19937& random) const
     {
         const QString web = probe.webPicture();
-        const QStringList pieces {"Big", "Red", " ", "<b>", "</b>", "<i>", "</i>", "<u>", "<font color='red'>",
-                                  "</font>", "<br>", "<p>", "<h1>", "<qt>", "<!DOCTYPE html>", "&lt;", "&amp;",
-                                  "&gt;", "&nbsp;", "'", "\"", "<a href='" + web + "'>", "</a>",
-                                  probe.name(MarkupProbe::Kind::FileImage), probe.name(MarkupProbe::Kind::WebImage),
-                                  "<img src=\"" + web + "\">", "<img src=" + probe.filePicture() + ">"};
+        const QStringList fragments {"Big", "Red", " ", "<b>", "</b>", "<i>", "</i>", "<u>", "<font color='red'>",
+                                     "</font>", "<br>", "<p>", "<h1>", "<qt>", "<!DOCTYPE html>", "&lt;", "&amp;",
+                                     "&gt;", "&nbsp;", "'", "\"", "<a href='" + web + "'>", "</a>",
+                                     probe.name(MarkupProbe::Kind::FileImage), probe.name(MarkupProbe::Kind::WebImage),
+                                     "<img src=\"" + web + "\">", "<img src=" + probe.filePicture() + ">"};
         std::uniform_int_distribution<int> count(1, 6);
-        std::uniform_int_distribution<int> piece(0, pieces.size() - 1);
+        std::uniform_int_distribution<int> fragment(0, fragments.size() - 1);
         QString name;
         for (int n = count(random); n > 0; --n)
-            name += pieces.at(piece(random));
+            name += fragments.at(fragment(random));
         return name.trimmed().isEmpty() ? QStringLiteral("<b>Big</b>") : name;
     }
 

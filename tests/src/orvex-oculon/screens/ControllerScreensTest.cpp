@@ -429,6 +429,24 @@ const std::vector<ControllerMarkupTest::Screen> ControllerMarkupTest::screens {
          t.select(3);
          return MarkupProbe::shownOnce(name, 15000);
      }},
+    // A name too long for its row shows whole in a tool tip while the pointer rests on it.
+    {"imagesListToolTip",
+     [](ControllerMarkupTest& t) {
+         const QString name = MarkupProbe::withoutSlashes(t.markup) + " of a long line of images from the registry";
+         t.agent->setResult("get_docker_images",
+                            output("reg:5000/" + name.toUtf8() + "|i1|v1|2023-04-05 10:11:12 +0000 UTC"));
+         t.open(settingsPage);
+         t.select(3);
+         auto* images = t.tab(3)->findChild<QQuickItem*>(QStringLiteral("imagesList"));
+         if (!images || MarkupProbe::shownOnce(name, 15000).isEmpty())
+             return QString();
+         QQuickItem* row = nullptr;
+         QMetaObject::invokeMethod(images, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, 0));
+         if (!row)
+             return QString();
+         QTest::mouseMove(t.window.get(), row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+         return QTest::qWaitFor([&] { return MarkupProbe::holders(name) == 2; }, 5000) ? name : QString();
+     }},
 };
 
 TEST_P(ControllerMarkupTest, ShowsTheNameAsItIsAndLoadsNothing)

@@ -957,6 +957,25 @@ const std::vector<ZoneMarkupNameTest::Screen> ZoneMarkupNameTest::screens {
              && QTest::qWaitFor([&] { return MarkupProbe::holders(t.markup) == 2; }, 5000);
          return both ? t.markup : QString();
      }},
+    // A name too long for its row shows whole in a tool tip while the pointer rests on it.
+    {"filtrationListToolTip",
+     [](ZoneMarkupNameTest& t) {
+         t.engine.rootContext()->setContextProperty(QStringLiteral("filterHelper"), &t.filter);
+         t.logicalHelper.init();
+         t.types()->appendType({{"name", t.markup}, {"color", QColor(Qt::blue)}});
+         t.engine.rootContext()->setContextProperty(QStringLiteral("testTypes"), t.types());
+         if (!t.load("ZonesListView { width: 400; isDeviceModifiable: true; model: testTypes }",
+                     "import 'qrc:/settings'"))
+             return QString();
+         QQuickItem* row = nullptr;
+         if (!QTest::qWaitFor([&] { return (row = t.find("zoneTypeRow0")) != nullptr; }, 5000))
+             return QString();
+         for (QQuickItem* item : row->childItems()) {
+             if (item->property("text").toString() == t.markup && item->property("truncated").toBool())
+                 QTest::mouseMove(t.window.get(), centreOf(item));
+         }
+         return QTest::qWaitFor([&] { return MarkupProbe::holders(t.markup) == 2; }, 5000) ? t.markup : QString();
+     }},
     {"logicalZonesPanel",
      [](ZoneMarkupNameTest& t) {
          if (!t.openWizard("logicalZones"))
