@@ -292,13 +292,8 @@ const std::vector<DisplaySettingsMarkupTest::Screen> DisplaySettingsMarkupTest::
 TEST_P(DisplaySettingsMarkupTest, ShowsTheNameAsItIsAndLoadsNothing)
 {
     checkCase(screens, engine, [this] { return window.get(); }, "shell-screens");
-    // The chooser and the message, as the operator leaves them: their end destroys them.
-    for (const char* popup : {"fileDialog", "errorDialog"}) {
-        if (QObject* open = findNamed<QObject>(window.get(), QString::fromLatin1(popup)))
-            QMetaObject::invokeMethod(open, "close");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !findNamed<QObject>(window.get(), QString::fromLatin1(popup)); },
-                                    5000))
-            << popup;
+    if (window) {
+        EXPECT_EQ(closeUntilGone(*window, {"fileDialog", "errorDialog"}).join(',').toStdString(), "");
     }
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }

@@ -763,11 +763,8 @@ const std::vector<PrioritizerMarkupNameTest::Screen> PrioritizerMarkupNameTest::
 TEST_P(PrioritizerMarkupNameTest, ShowsTheNameAsItIsAndLoadsNothing)
 {
     checkCase(screens, engine, [this] { return window.get(); }, suite);
-    // The chooser and the message, as the operator leaves them: their end destroys them.
-    for (const char* popup : {"fileDialog", "errorMessage"}) {
-        if (QObject* open = named<QObject>(popup))
-            QMetaObject::invokeMethod(open, "close");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !named<QObject>(popup); }, 5000)) << popup;
+    if (window) {
+        EXPECT_EQ(closeUntilGone(*window, {"fileDialog", "errorMessage"}).join(',').toStdString(), "");
     }
 }
 

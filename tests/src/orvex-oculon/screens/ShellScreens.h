@@ -9,9 +9,11 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <algorithm>
 #include <deque>
+#include <initializer_list>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -67,6 +69,21 @@ template<typename T = QQuickItem>
 T* findNamed(QQuickWindow& window, const char* name)
 {
     return findNamed<T>(&window, QString::fromLatin1(name));
+}
+
+/// Closes each popup named in \a names under \a window, as the operator leaves it, and waits until
+/// it is gone (each destroys itself once closed); the names of those that stayed.
+inline QStringList closeUntilGone(QQuickWindow& window, std::initializer_list<const char*> names)
+{
+    QStringList stayed;
+    for (const char* name : names) {
+        const QString wanted = QString::fromLatin1(name);
+        if (QObject* popup = findNamed<QObject>(&window, wanted))
+            QMetaObject::invokeMethod(popup, "close");
+        if (!QTest::qWaitFor([&] { return !findNamed<QObject>(&window, wanted); }, 5000))
+            stayed << wanted;
+    }
+    return stayed;
 }
 
 /// The warnings and errors of a run; the tile plug-in's report that its offline providers were
