@@ -13,9 +13,11 @@
 # X server and the simulations to their own cores, so that one side's load does not show as the
 # other's figures; both are unpinned by default. SOAK_CLIENT_WRAPPER (words split at blanks, e.g.
 # "heaptrack -o /tmp/soak.heap" or "env MALLOC_ARENA_MAX=2") goes before the client's command
-# inside its namespace; the figures then are those of the wrapper's process when it stays as a parent.
+# inside its namespace; the figures are those of the client's own process, found under the wrapper.
 # SOAK_DIR/DEVICES/rss.txt holds the client's resident set (seconds since start, kB) every ten seconds.
-# The simulations take the loopback addresses from 127.0.4.1 on, ten devices to a process.
+# The simulations take the loopback addresses from SOAK_FIRST_ADDRESS (127.0.4.1) on, ten devices and
+# sixteen addresses to a process, so that a second soak beside a running one takes another block
+# (e.g. 127.0.6.1); the X server takes the first free display from :90.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -24,6 +26,9 @@ minutes="${SOAK_MINUTES:-10}"
 sizes="${SOAK_SIZES:-10 50}"
 targets="${SOAK_TARGETS:-200}"
 rate="${SOAK_RATE:-5}"
+first_address="${SOAK_FIRST_ADDRESS:-127.0.4.1}"
+address_prefix="${first_address%.*}"
+address_last="${first_address##*.}"
 soak_dir="${SOAK_DIR:-$build_dir/soak}"
 program="$build_dir/bin/orvex-oculon"
 site_sim="$build_dir/bin/site-sim"
@@ -40,18 +45,35 @@ early=$(( duration / 5 < 120 ? duration / 5 : 120 ))
 
 pids=()
 xvfb_pid=""
+client=""
+launcher=""
+# Waits up to $2 tenths of a second for the processes $3... to end.
+wait_ended() {
+    local tenths="$1" alive pid
+    shift
+    for _ in $(seq 1 "$tenths"); do
+        alive=""
+        for pid in "$@"; do
+            kill -0 "$pid" 2>/dev/null && alive=1
+        done
+        [ -z "$alive" ] && return 0
+        sleep 0.1
+    done
+}
 cleanup() {
+    # The client first, and then its launcher given the time to end by itself: a wrapper that stays
+    # as the client's parent (heaptrack) finishes its output only after the client has ended.
+    if [ -n "$client" ]; then
+        kill -TERM "$client" 2>/dev/null || true
+        wait_ended 300 "$client"
+        kill -KILL "$client" 2>/dev/null || true
+        wait_ended 3000 "$launcher"
+        client=""
+    fi
     for pid in "${pids[@]}"; do
         kill -TERM "$pid" 2>/dev/null || true
     done
-    for _ in $(seq 1 100); do
-        alive=""
-        for pid in "${pids[@]}"; do
-            kill -0 "$pid" 2>/dev/null && alive=1
-        done
-        [ -z "$alive" ] && break
-        sleep 0.1
-    done
+    wait_ended 100 "${pids[@]}"
     for pid in "${pids[@]}"; do
         kill -KILL "$pid" 2>/dev/null || true
     done
@@ -68,6 +90,16 @@ trap 'exit 130' INT TERM
 # Clock ticks of user and system time, and the resident set in kB, of one process.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
+# The process running the client's program in the tree under $1 (sudo, a wrapper's shell), or none.
+program_in_tree() {
+    local queue=("$1") pid
+    while [ "${#queue[@]}" -gt 0 ]; do
+        pid="${queue[0]}"
+        queue=("${queue[@]:1}")
+        [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$program" ] && { echo "$pid"; return; }
+        queue+=($(pgrep -P "$pid" || true))
+    done
+}
 
 results="$soak_dir/results.jsonl"
 mkdir -p "$soak_dir"
@@ -93,7 +125,7 @@ for devices in $sizes; do
         archive=(--no-archive)
         [ "$k" -eq 0 ] && archive=()
         "${sim_pin[@]}" "$site_sim" --dir "$run_dir/site-$k" --devices "$count" --site-devices "$devices" \
-            --first-index $(( k * per_process )) --first-address "127.0.4.$(( 1 + k * 16 ))" \
+            --first-index $(( k * per_process )) --first-address "$address_prefix.$(( address_last + k * 16 ))" \
             --targets "$targets" --rate "$rate" --no-cameras "${archive[@]}" --record events \
             > "$run_dir/site-$k.out" 2> "$run_dir/site-$k.err" &
         pids+=($!)
@@ -125,10 +157,13 @@ EOF
         "${client_pin[@]}" bash scripts/run-in-namespace.sh "$run_dir/root" "${client_wrapper[@]}" "$program" > "$run_dir/client.out" 2>&1 &
     launcher=$!
     pids+=("$launcher")
+    for _ in $(seq 1 300); do
+        client=$(program_in_tree "$launcher")
+        [ -n "$client" ] && break
+        sleep 0.1
+    done
+    [ -n "$client" ] || { echo "soak: the client never started" >&2; tail "$run_dir/client.out" >&2; exit 1; }
     sleep 2
-    client="$launcher"
-    child=$(pgrep -P "$launcher" | head -n 1 || true)
-    [ -n "$child" ] && [ "$(id -u)" -ne 0 ] && client="$child"
 
     echo "soak: $devices devices x $targets targets at $rate Hz for $minutes min (client $client)"
     # The resident set every ten seconds, to tell a set that levels off from one that keeps growing.
