@@ -47,6 +47,14 @@ pids=()
 xvfb_pid=""
 client=""
 launcher=""
+sleeper=""
+# Sleeps $1 seconds in a way a signal interrupts: the shell runs its traps only between commands.
+pause() {
+    sleep "$1" &
+    sleeper=$!
+    wait "$sleeper"
+    sleeper=""
+}
 # Waits up to $2 tenths of a second for the processes $3... to end.
 wait_ended() {
     local tenths="$1" alive pid
@@ -61,6 +69,7 @@ wait_ended() {
     done
 }
 cleanup() {
+    [ -n "$sleeper" ] && { kill -TERM "$sleeper" 2>/dev/null || true; }
     # The client first, and then its launcher given the time to end by itself: a wrapper that stays
     # as the client's parent (heaptrack) finishes its output only after the client has ended.
     if [ -n "$client" ]; then
@@ -175,11 +184,11 @@ EOF
         done
     ) > "$run_dir/rss.txt" &
     pids+=($!)
-    sleep "$early"
+    pause "$early"
     kill -0 "$client" 2>/dev/null || { echo "soak: the client ended early" >&2; tail "$run_dir/client.out" >&2; exit 1; }
     ticks_early=$(cpu_ticks "$client")
     rss_early=$(rss_kb "$client")
-    sleep $(( duration - early ))
+    pause $(( duration - early ))
     kill -0 "$client" 2>/dev/null || { echo "soak: the client ended early" >&2; tail "$run_dir/client.out" >&2; exit 1; }
     ticks_end=$(cpu_ticks "$client")
     rss_end=$(rss_kb "$client")
