@@ -173,7 +173,9 @@ TEST_F(AlarmRoadE2eTest, AlarmReachesJournalButtonAndFileAndSurvivesRestartWitho
     const QRect window = mainWindowGeometry();
     ASSERT_TRUE(window.isValid());
     ASSERT_TRUE(waitForLog("Device track 21 appeared", 30000)) << clientLog().toStdString();
+    // The alarm button before the alarm, which the count after it is told from.
     const QImage before = grab("before_alarm");
+    ASSERT_FALSE(before.isNull()) << "the screen could not be read before the alarm";
     ASSERT_TRUE(waitForLog("Alarms(1) for track 21 inserted", 30000)) << clientLog().toStdString();
 
     // A new row opens the journal (in the main window's bottom left, 320 x 600 at 20 from the
@@ -374,7 +376,13 @@ TEST_F(AlarmRoadE2eTest, KilledServiceLeavesItsAlarmedTracksCachedWithTheirRows)
     const QRect window = mainWindowGeometry();
     const QRect map(window.left() + 360, window.top() + 100, window.width() - 500, window.height() - 200);
     int left = 0;
-    EXPECT_TRUE(waitUntil([&] { return (left = strongPixels(grab("service_killed"), map)) < 20; }, 10000, 500))
+    // A grab that failed holds no coloured pixel, and shows no target gone.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage shot = grab("service_killed");
+            return !shot.isNull() && (left = strongPixels(shot, map)) < 20;
+        },
+        10000, 500))
         << "the dead service's live targets are still shown: " << left << " coloured pixels";
     ASSERT_TRUE(click(QPoint(window.left() + 120, window.bottom() - 100)));
     int shown = 0;

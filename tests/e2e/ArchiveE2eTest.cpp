@@ -66,7 +66,7 @@ TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAn
     const QImage played
         = clickAndSettle(origin + archiveFirstTrackPlay, "archive_played", archiveTimelineRow.translated(origin));
     ASSERT_FALSE(played.isNull()) << "the timeline did not follow";
-    EXPECT_FALSE(sameArea(found, played, archiveTimelineRow.translated(origin)));
+    EXPECT_TRUE(areaChanged(found, played, archiveTimelineRow.translated(origin)));
 
     // With the sidebar closed, the tracks the server plays come and go over the map.
     ASSERT_FALSE(clickAndSettle(origin + archiveSidebarClose, "archive_map", sidebar).isNull());
@@ -79,10 +79,14 @@ TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAn
     waitUntil(
         [&] {
             // The first twelve grabs are kept, then the last one.
+            // A grab that failed shows neither a target nor a change, and is no picture to compare
+            // the next one with.
             const QImage shot = grab(QStringLiteral("archive_playing_%1").arg(std::min(grabs++, 12)));
+            if (shot.isNull())
+                return false;
             if (targetPixels(shot, map) > 0)
                 ++withTargets;
-            if (!previous.isNull() && !sameArea(previous, shot, map))
+            if (areaChanged(previous, shot, map))
                 ++changes;
             previous = shot;
             return withTargets > 0 && changes > 1;
@@ -112,7 +116,7 @@ TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAn
                 return false;
             }
             moved = shot;
-            return !sameArea(first, moved, video);
+            return areaChanged(first, moved, video);
         },
         30000, 300);
     EXPECT_TRUE(plays) << "the camera video player shows no moving picture";

@@ -188,9 +188,19 @@ protected:
         const QRect frame = clickForWindow(corner + firstStreamEntry, "Site 1: Main");
         if (frame.isEmpty())
             return false;
-        const QImage first = look();
-        if (!waitUntilShown([&] { return !sameArea(first, look(), frame); },
-                            "the camera window showed no moving picture", 300))
+        // The first picture the window showed, then one that differs from it: a look that failed
+        // is neither.
+        QImage first;
+        if (!waitUntilShown(
+                [&] {
+                    const QImage now = look();
+                    if (first.isNull()) {
+                        first = now;
+                        return false;
+                    }
+                    return areaChanged(first, now, frame);
+                },
+                "the camera window showed no moving picture", 300))
             return false;
         grab(tag + "camera");
         opened << QString("camera (%1 ms)").arg(step.restart());

@@ -74,6 +74,18 @@ qint64 timeLimitMs()
     return qint64(ok && seconds > 0 ? seconds : ZELT_E2E_DEFAULT_TIME_LIMIT) * 1000;
 }
 
+// How many looks at a screen have failed in this process: a wait holds on no evaluation of its
+// condition during which one failed.
+int failedLookCount = 0;
+
+/// \a image, counted as a look that failed when it is null.
+QImage counted(QImage image)
+{
+    if (image.isNull())
+        ++failedLookCount;
+    return image;
+}
+
 // Every message the client logs, to its scratch directory, flushed line by line so that a test
 // sees a line as soon as it is written and a killed client loses none.
 const char* const logIni = "[Core]\nFilter=\"%Severity% >= DEBUG\"\n"
@@ -199,11 +211,17 @@ bool enterSandbox(QString* error)
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs, int stepMs)
 {
+    // A null grab compares unlike every picture and holds no pixel of any colour: a condition
+    // that reads it as "changed" or "gone" would take a failed look for what it waits for.
+    const auto held = [&condition] {
+        const int failedBefore = failedLookCount;
+        return condition() && failedLookCount == failedBefore;
+    };
     QElapsedTimer timer;
     timer.start();
-    while (!condition()) {
+    while (!held()) {
         if (timer.elapsed() >= timeoutMs)
-            return condition();
+            return held();
         QTest::qWait(stepMs);
     }
     return true;
@@ -384,10 +402,14 @@ bool E2eTest::waitUntilShown(const std::function<bool()>& shown, const std::stri
 {
     QElapsedTimer waited;
     waited.start();
+    const int failedBefore = failedLookCount;
     if (waitUntil(shown, timeLeftMs(), stepMs))
         return true;
+    const int failed = failedLookCount - failedBefore;
     ADD_FAILURE() << missing << " (waited " << QString::number(waited.elapsed() / 1000.0, 'f', 1).toStdString()
-                  << " s, to the end of the test's time limit of " << timeLimitMs() / 1000 << " s)";
+                  << " s, to the end of the test's time limit of " << timeLimitMs() / 1000 << " s"
+                  << (failed > 0 ? ", " + std::to_string(failed) + " looks at the screen failed" : std::string())
+                  << ")";
     return false;
 }
 
@@ -635,9 +657,9 @@ QImage E2eTest::screenNow() const
 {
     if (m_screen.isEmpty()) {
         QScreen* screen = QGuiApplication::primaryScreen();
-        return screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+        return counted(screen ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage());
     }
-    return grabDisplay(m_screen);
+    return counted(grabDisplay(m_screen));
 }
 
 QImage E2eTest::grab(const QString& name)
@@ -646,13 +668,13 @@ QImage E2eTest::grab(const QString& name)
         const QImage image = grabDisplay(m_screen);
         if (image.isNull() || !QDir().mkpath(artefactFolder())
             || !image.save(artefactFolder() + QLatin1Char('/') + name + QStringLiteral(".png"), "PNG"))
-            return QImage();
+            return counted(QImage());
         return image;
     }
     const QString file = grabScreen(QStringLiteral("e2e/") + currentTestName(), name);
     if (file.isEmpty())
-        return QImage();
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
+        return counted(QImage());
+    return counted(QImage(file).convertToFormat(QImage::Format_RGB32));
 }
 
 QString E2eTest::xdotool(const QStringList& arguments, bool* ok) const

@@ -39,7 +39,10 @@ QString& unavailableReason();
 bool enterSandbox(QString* error);
 
 /// Waits, keeping the event loop running, until \a condition holds or \a timeoutMs has passed;
-/// returns the last value of the condition.
+/// returns the last value of the condition. A look at a screen (E2eTest::grab(),
+/// E2eTest::screenNow()) that failed while the condition was evaluated showed nothing: that
+/// evaluation has not held, whatever the condition made of the null image ("not the same
+/// picture", "fewer pixels of a colour"), and the condition is evaluated again on the next step.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs, int stepMs = 50);
 
 /// One process a test started, in its own process group, its output (both channels) going to a
@@ -119,8 +122,10 @@ protected:
     /// ran out (the client's stop, the record of the failure). Never below 0.
     int timeLeftMs() const;
     /// Waits, keeping the event loop running, until \a shown holds, as long as timeLeftMs() allows:
-    /// a loaded machine takes what it takes to show a window, a page or an answer. When it never
-    /// held, adds the failure \a missing (what was not shown), with how long the wait took.
+    /// a loaded machine takes what it takes to show a window, a page or an answer. A look at the
+    /// screen that fails is "not shown yet" (see waitUntil). When it never held, adds the failure
+    /// \a missing (what was not shown), with how long the wait took and how many of its looks
+    /// at the screen failed.
     bool waitUntilShown(const std::function<bool()>& shown, const std::string& missing, int stepMs = 100) const;
 
     // ---- the test's directories ----
@@ -187,9 +192,10 @@ protected:
     /// a server of the test's own that the client runs on; an empty name brings them back to the
     /// test's screen.
     void useScreen(const QString& display) { m_screen = display; }
-    /// Grabs the whole screen into <artefacts>/e2e/<test>/<name>.png and returns it (null on failure).
+    /// Grabs the whole screen into <artefacts>/e2e/<test>/<name>.png and returns it (null on
+    /// failure: a look that failed, see waitUntil).
     QImage grab(const QString& name);
-    /// The screen as it is now, not kept (null on failure).
+    /// The screen as it is now, not kept (null on failure: a look that failed, see waitUntil).
     QImage screenNow() const;
     /// The folder of this test's artefacts.
     QString artefactFolder() const;

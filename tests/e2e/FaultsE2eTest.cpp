@@ -65,9 +65,12 @@ int normalGreenPixels(const QImage& shot, const QRect& area, QRect* box = nullpt
     return count;
 }
 
-/// How many pixels inside \a area differ between \a first and \a second.
+/// How many pixels inside \a area differ between \a first and \a second; -1 when either is null: a
+/// grab that failed tells neither that the map stood still nor that it moved.
 int changedPixels(const QImage& first, const QImage& second, const QRect& area)
 {
+    if (first.isNull() || second.isNull())
+        return -1;
     int changed = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x)
@@ -263,11 +266,16 @@ TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetsMo
     // Its live targets leave the map with it: the coloured pixels of icons, overlays and tracks go
     // (the zones' outlines stay), and nothing on the map moves any more.
     int left = 0;
-    EXPECT_TRUE(
-        waitUntil([&] { return (left = strongPixels(grab("service_killed"), map)) < shown * 3 / 5; }, 10000, 500))
+    // A grab that failed holds no coloured pixel, and shows no target gone.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage shot = grab("service_killed");
+            return !shot.isNull() && (left = strongPixels(shot, map)) < shown * 3 / 5;
+        },
+        10000, 500))
         << "the dead service's targets are still shown: " << left << " of " << shown << " coloured pixels";
     EXPECT_EQ(changedPixels(grab("service_killed"), (QTest::qWait(1500), grab("service_killed_later")), map), 0)
-        << "something still moves on the map";
+        << "something still moves on the map (-1: a grab failed)";
 
     const int restartedAt = clientLog().size();
     ASSERT_TRUE(restartSite(*site));
@@ -285,7 +293,7 @@ TEST_F(FaultsE2eTest, KilledServiceShowsUnavailableThenReconnectsAndItsTargetsMo
         << "no targets after the restart: " << back << " coloured pixels";
     int moved = 0;
     EXPECT_TRUE(waitUntil([&] { return (moved = changedPixels(first, grab("service_back_2"), map)) > 50; }, 30000, 500))
-        << "the targets do not move again: " << moved << " pixels changed";
+        << "the targets do not move again: " << moved << " pixels changed (-1: a grab failed)";
 
     // -- The radar page shows the radar's values again, with no click on LOG IN: the login the
     // restarted service refused was made again by itself. --

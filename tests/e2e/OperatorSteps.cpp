@@ -69,6 +69,14 @@ bool sameArea(const QImage& a, const QImage& b, const QRect& area)
     return a.copy(box) == b.copy(box);
 }
 
+bool areaChanged(const QImage& before, const QImage& now, const QRect& area)
+{
+    if (before.isNull() || now.isNull())
+        return false;
+    const QRect box = area.intersected(before.rect()).intersected(now.rect());
+    return before.copy(box) != now.copy(box);
+}
+
 bool controlDrawnAt(const QImage& shot, const QPoint& at)
 {
     // The square a row's button or a label's first letters take: a text or icon has some dark
@@ -110,19 +118,20 @@ QImage OperatorE2eTest::settledGrab(const QString& name, const QRect& area, int 
 
 QImage OperatorE2eTest::clickAndSettle(const QPoint& at, const QString& name, const QRect& watched)
 {
-    const QImage before = look();
+    // What the click's answer is told from: a screen that could not be read shows no answer.
+    QImage before;
+    if (!waitUntilShown([&] { return !(before = look()).isNull(); },
+                        "the screen could not be read before a click at " + std::to_string(at.x()) + ","
+                            + std::to_string(at.y()) + " (" + name.toStdString() + ")"))
+        return QImage();
     const QRect area = watched.isEmpty() ? before.rect() : watched;
     if (!click(at)) {
         ADD_FAILURE() << "xdotool could not click at " << at.x() << "," << at.y();
         return QImage();
     }
-    const bool answered = waitUntilShown(
-        [&] {
-            const QImage changed = look();
-            return !changed.isNull() && !sameArea(before, changed, area);
-        },
-        "the screen did not answer a click at " + std::to_string(at.x()) + "," + std::to_string(at.y()) + " ("
-            + name.toStdString() + ")");
+    const bool answered = waitUntilShown([&] { return areaChanged(before, look(), area); },
+                                         "the screen did not answer a click at " + std::to_string(at.x()) + ","
+                                             + std::to_string(at.y()) + " (" + name.toStdString() + ")");
     return answered ? settledGrab(name, area) : QImage();
 }
 

@@ -16,8 +16,12 @@ namespace zelttest::e2e {
 /// centre column (empty when no dialog is open).
 QRect settingsDialog(const QImage& shot, const QRect& window);
 
-/// Whether \a a and \a b hold the same pixels inside \a area.
+/// Whether \a a and \a b hold the same pixels inside \a area (false when either is null).
 bool sameArea(const QImage& a, const QImage& b, const QRect& area);
+
+/// Whether the pixels inside \a area changed from \a before to \a now: false when either is null,
+/// as a look that failed shows no change (where "not sameArea" holds for a null image).
+bool areaChanged(const QImage& before, const QImage& now, const QRect& area);
 
 /// Whether a control is drawn around \a at on \a shot: its dark text or icon on the light panel of
 /// a page, where an empty spot of the panel, a status text beside it or another window is not.
@@ -42,9 +46,9 @@ protected:
     /// empty): its transitions have ended. Waits at most \a timeoutMs, as some indicators turn for
     /// as long as they wait; the last grab, saved as \a name.
     QImage settledGrab(const QString& name, const QRect& area = QRect(), int timeoutMs = 3000);
-    /// Clicks at \a at, waits until the pixels inside \a watched (the whole screen when empty)
-    /// differ from before the click (see waitUntilShown), then until they settle; the settled
-    /// grab, or a null image (with a failure added) when nothing changed.
+    /// Clicks at \a at, once the screen could be looked at, waits until the pixels inside \a watched
+    /// (the whole screen when empty) differ from before the click (see waitUntilShown), then until
+    /// they settle; the settled grab, or a null image (with a failure added) when nothing changed.
     QImage clickAndSettle(const QPoint& at, const QString& name, const QRect& watched = QRect());
     /// Turns the mouse wheel over \a at, \a steps notches up (positive) or down (negative), and
     /// waits until the screen has settled.

@@ -98,7 +98,7 @@ TEST_F(SteeringE2eTest, RadarSensitivityReachesTheServiceAndARefusalBringsTheOld
         } else {
             // The accepted value stays: the box no longer shows "0", a while after the answer.
             QTest::qWait(2000);
-            EXPECT_FALSE(sameArea(before, settledGrab("sensitivity_after"), text)) << "the picked value did not stay";
+            EXPECT_TRUE(areaChanged(before, settledGrab("sensitivity_after"), text)) << "the picked value did not stay";
         }
         // Close the dialog for the next device.
         clickAndSettle(dialog.topLeft() + QPoint(dialog.width() - 18, 24), QStringLiteral("settings_closed"));
@@ -185,7 +185,7 @@ TEST_F(SteeringE2eTest, CameraWindowShowsFramesWithTheBoxWhereTheMetadataPutsIt)
 
     // The picture moves: a later grab of the picture differs from this one.
     const QImage still = shot;
-    EXPECT_TRUE(waitUntil([&] { return !sameArea(still, grab("camera_window_later"), video); }, 10000, 300))
+    EXPECT_TRUE(waitUntil([&] { return areaChanged(still, grab("camera_window_later"), video); }, 10000, 300))
         << "two grabs of the playing picture are alike";
 
     // A stream that failed to play would have logged its source's failure.
