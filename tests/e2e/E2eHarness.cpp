@@ -65,13 +65,13 @@ constexpr int endGraceMs = 5000;
 constexpr int killedExitMs = 10000;
 constexpr int endingMs = endGraceMs + killedExitMs;
 
-/// The test's time limit: the TIMEOUT of its ctest entry, which the build hands over in
-/// ZELT_E2E_TIME_LIMIT, or that of an end-to-end test that sets none when run by hand.
+// The time limit of each test, in seconds (setTimeLimit).
+int timeLimitSeconds = 0;
+
+/// The test's time limit: the TIMEOUT of its ctest entry, which its binary knows too.
 qint64 timeLimitMs()
 {
-    bool ok = false;
-    const int seconds = qEnvironmentVariableIntValue("ZELT_E2E_TIME_LIMIT", &ok);
-    return qint64(ok && seconds > 0 ? seconds : ZELT_E2E_DEFAULT_TIME_LIMIT) * 1000;
+    return qint64(timeLimitSeconds) * 1000;
 }
 
 // How many looks at a screen have failed in this process: a wait holds on no evaluation of its
@@ -167,6 +167,11 @@ QImage grabDisplay(const QString& display)
 }
 
 } // namespace
+
+void setTimeLimit(int seconds)
+{
+    timeLimitSeconds = seconds;
+}
 
 QString& unavailableReason()
 {
@@ -337,7 +342,10 @@ QVector<QJsonObject> Site::record() const
 
 void E2eTest::SetUp()
 {
+    ASSERT_GT(timeLimitMs(), 0) << "the test binary set no time limit";
     m_limitEndsAtMs = (testsSetUp++ == 0 ? 0 : processClock.elapsed()) + timeLimitMs();
+    // Told, so that a run by hand shows the limit its waits last to.
+    std::cerr << currentTestName().toStdString() << ": time limit " << timeLimitMs() / 1000 << " s\n";
     if (!unavailableReason().isEmpty())
         GTEST_SKIP() << unavailableReason().toStdString();
     ASSERT_TRUE(m_root.isValid());

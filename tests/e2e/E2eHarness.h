@@ -34,6 +34,11 @@ namespace zelttest::e2e {
 /// Set once by the e2e main before the first test.
 QString& unavailableReason();
 
+/// Sets the time limit of each test this process runs, in seconds: the TIMEOUT of the tests'
+/// ctest entries, which the build gives their binary as well (see zelt_add_e2e_test), so that a
+/// test run by hand waits as long as under ctest. Set once by the e2e main before the first test.
+void setTimeLimit(int seconds);
+
 /// Enters private mount, IPC and network namespaces with the loopback up, and creates the
 /// program's fixed directories as mount points. Call before any thread exists.
 bool enterSandbox(QString* error);
