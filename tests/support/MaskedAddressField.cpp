@@ -7,19 +7,21 @@ namespace zelttest {
 
 QString FieldOp::describe() const
 {
-    static const char* const names[] = {"Left",      "Right",  "Home",  "End",    "Ctrl+A", "type",
-                                        "Backspace", "Delete", "paste", "Ctrl+X", "Ctrl+Z", "Ctrl+Shift+Z"};
+    static const char* const names[] = {"Left",   "Right",  "Home",   "End",    "Ctrl+A",       "type",  "Backspace",
+                                        "Delete", "Ctrl+V", "Ctrl+X", "Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+C"};
     QString text = QString::fromLatin1(names[kind]);
     if (shift)
         text.prepend(QStringLiteral("Shift+"));
-    if (kind == Type || kind == Paste)
+    if (kind == Type || (kind == Paste && !this->text.isNull()))
         text += QStringLiteral(" \"%1\"").arg(this->text);
     return text;
 }
 
-MaskedAddressField::MaskedAddressField(const QString& stored, const MaskedSpan& maskedSpan)
+MaskedAddressField::MaskedAddressField(const QString& stored, const MaskedSpan& maskedSpan,
+                                       const PasswordSpans& passwordSpans)
     : m_stored(stored)
     , m_maskedSpan(maskedSpan)
+    , m_passwordSpans(passwordSpans)
     , m_mask(maskedSpan(stored))
 {
     for (int i = 0; i < stored.size(); ++i) {
@@ -35,6 +37,14 @@ QString MaskedAddressField::text() const
 {
     QString text;
     for (const Char& c : m_chars)
+        text += c.c;
+    return text;
+}
+
+QString MaskedAddressField::opened() const
+{
+    QString text;
+    for (const Char& c : m_history.front().chars)
         text += c.c;
     return text;
 }
@@ -113,8 +123,15 @@ void MaskedAddressField::apply(const FieldOp& op)
             change(m_cursor, m_cursor + 1, QString());
         break;
     case FieldOp::Paste:
-        m_clipboard = op.text;
-        change(selectionStart(), selectionEnd(), op.text);
+        // A paste of nothing still takes the selection away.
+        if (!op.text.isNull())
+            m_clipboard = op.text;
+        change(selectionStart(), selectionEnd(), m_clipboard);
+        break;
+    case FieldOp::Copy:
+        // Without a selection, a copy leaves the clipboard as it was.
+        if (hasSelection())
+            m_clipboard = text().mid(selectionStart(), selectionEnd() - selectionStart());
         break;
     case FieldOp::Cut:
         // Without a selection, a cut copies nothing and deletes the character after the cursor.
@@ -147,9 +164,10 @@ void MaskedAddressField::apply(const FieldOp& op)
 
 MaskedAddressField::Outcome MaskedAddressField::outcome() const
 {
+    const QString shown = text();
+    if (shown == opened())
+        return {false, m_stored};
     const bool masked = std::any_of(m_chars.begin(), m_chars.end(), [](const Char& c) { return c.from == From::Mask; });
-    if (!masked)
-        return {false, text()};
     const auto marker = [this](int at) {
         for (size_t i = 0; i < m_chars.size(); ++i) {
             if (m_chars[i].from == From::Stored && m_chars[i].at == at)
@@ -157,22 +175,63 @@ MaskedAddressField::Outcome MaskedAddressField::outcome() const
         }
         return -1;
     };
-    const int colon = marker(m_mask.first - 1);
-    const int at = marker(m_mask.second);
-    if (colon < 0 || at < 0)
+    const int colon = m_mask.first >= 0 ? marker(m_mask.first - 1) : -1;
+    const int at = m_mask.first >= 0 ? marker(m_mask.second) : -1;
+    // The address to store, character by character, with whether the operator typed each.
+    QString result;
+    std::vector<bool> typedAt;
+    const auto take = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            result += m_chars[size_t(i)].c;
+            typedAt.push_back(m_chars[size_t(i)].from == From::Typed);
+        }
+    };
+    int newFrom = -1; ///< the new password typed between the ':' and the '@'
+    int newTo = -1;
+    int keptFrom = -1; ///< the stored password put back there
+    int keptTo = -1;
+    if (colon >= 0 && at >= 0) {
+        QString typed;
+        for (int i = colon + 1; i < at; ++i) {
+            if (m_chars[size_t(i)].from == From::Typed)
+                typed += m_chars[size_t(i)].c;
+        }
+        const bool newPassword = std::any_of(typed.begin(), typed.end(), [](QChar c) { return c != QLatin1Char('*'); });
+        const bool keeps = !newPassword && (masked || !typed.isEmpty());
+        const QString storedPassword = m_stored.mid(m_mask.first, m_mask.second - m_mask.first);
+        take(0, colon + 1);
+        result += keeps ? storedPassword : typed;
+        typedAt.insert(typedAt.end(), size_t(keeps ? storedPassword.size() : typed.size()), !keeps);
+        take(at, int(m_chars.size()));
+        if (keeps) {
+            const auto [from, to] = m_maskedSpan(result);
+            if (from < 0 || from > colon + 1 || colon + 1 + storedPassword.size() > to)
+                return {true, QString()};
+            keptFrom = colon + 1;
+            keptTo = colon + 1 + int(storedPassword.size());
+        } else {
+            newFrom = colon + 1;
+            newTo = colon + 1 + int(typed.size());
+        }
+    } else if (masked) {
         return {true, QString()};
-    QString typed;
-    for (int i = colon + 1; i < at; ++i) {
-        if (m_chars[size_t(i)].from == From::Typed)
-            typed += m_chars[size_t(i)].c;
+    } else {
+        take(0, int(m_chars.size()));
     }
-    const bool newPassword = std::any_of(typed.begin(), typed.end(), [](QChar c) { return c != QLatin1Char('*'); });
-    const QString storedPassword = m_stored.mid(m_mask.first, m_mask.second - m_mask.first);
-    const QString shown = text();
-    const QString result = shown.left(colon + 1) + (newPassword ? typed : storedPassword) + shown.mid(at);
-    if (!newPassword) {
-        const auto [from, to] = m_maskedSpan(result);
-        if (from < 0 || from > colon + 1 || colon + 1 + storedPassword.size() > to)
+    for (const auto& [from, to] : m_passwordSpans(result)) {
+        const bool kept = keptFrom >= 0 && from >= keptFrom && to <= keptTo;
+        if (!kept && result.mid(from, to - from) == QString(to - from, QLatin1Char('*')))
+            return {true, QString()};
+    }
+    for (int i = 0; i < result.size(); ++i) {
+        if (result.at(i) != QLatin1Char(':'))
+            continue;
+        int end = i + 1;
+        bool typedStar = false;
+        for (; end < result.size() && result.at(end) == QLatin1Char('*'); ++end)
+            typedStar = typedStar || typedAt[size_t(end)];
+        const bool inNew = newFrom >= 0 && i + 1 >= newFrom && end <= newTo;
+        if (typedStar && end < result.size() && result.at(end) == QLatin1Char('@') && !inNew)
             return {true, QString()};
     }
     return {false, result};
@@ -202,22 +261,40 @@ std::vector<FieldOp> FieldOpGenerator::operation(const MaskedAddressField& field
            "**",    "/",       "x",     "9",      "root",     "s*cret",    "a@b:c", "[::1]", "pw"};
     static const char* const pasted[]
         = {"rtsp://", "s3cr*t", "@127.0.0.9", "cam.local", "new:pw", "*", "admin:p*w@", "127.0.0.3:554"};
-    const int length = int(field.text().size());
+    const QString text = field.text();
+    const QString opened = field.opened();
+    const int length = int(text.size());
     const auto moveTo = [](int at) {
         std::vector<FieldOp> keys {{FieldOp::Home}};
         for (int i = 0; i < at; ++i)
             keys.push_back({FieldOp::Right});
         return keys;
     };
-    const auto select = [&](int at) {
-        std::vector<FieldOp> keys = moveTo(at);
-        const bool back = pick(3) == 0;
-        const int room = back ? at : length - at;
-        for (int i = 0, count = 1 + pick(std::max(1, std::min(room, 12))); i < count; ++i)
-            keys.push_back({back ? FieldOp::Left : FieldOp::Right, true});
+    // [from, to) selected from the start of the text.
+    const auto selectRange = [&](int from, int to) {
+        std::vector<FieldOp> keys = moveTo(from);
+        for (int i = from; i < to; ++i)
+            keys.push_back({FieldOp::Right, true});
         return keys;
     };
-    switch (pick(13)) {
+    // A stretch selected from or up to \a at, with where it lies.
+    const auto selectNear = [&](int at) {
+        const bool back = pick(3) == 0;
+        const int room = back ? at : length - at;
+        const int count = 1 + pick(std::max(1, std::min(room, 12)));
+        const int from = back ? std::max(0, at - count) : at;
+        const int to = back ? at : std::min(length, at + count);
+        std::vector<FieldOp> keys = moveTo(at);
+        for (int i = 0; i < count; ++i)
+            keys.push_back({back ? FieldOp::Left : FieldOp::Right, true});
+        return std::make_pair(keys, std::make_pair(from, to));
+    };
+    const auto select = [&](int at) { return selectNear(at).first; };
+    const auto then = [](std::vector<FieldOp> keys, const FieldOp& op) {
+        keys.push_back(op);
+        return keys;
+    };
+    switch (pick(20)) {
     case 0:
     case 1:
         return moveTo(place(field));
@@ -246,8 +323,71 @@ std::vector<FieldOp> FieldOpGenerator::operation(const MaskedAddressField& field
         return {{FieldOp::Undo}};
     case 11:
         return {{FieldOp::Redo}};
-    default:
+    case 12:
         return {{FieldOp::SelectAll}};
+    case 13: {
+        // Ctrl+C of all of the text, of the selection, or of a stretch.
+        std::vector<FieldOp> keys;
+        const int how = pick(3);
+        if (how == 0)
+            keys.push_back({FieldOp::SelectAll});
+        else if (how == 1 || !field.hasSelection())
+            keys = select(place(field));
+        keys.push_back({FieldOp::Copy});
+        return keys;
+    }
+    case 14:
+        // Ctrl+V of what the clipboard holds, over all of the text or at the cursor.
+        return pick(2) ? std::vector<FieldOp> {{FieldOp::SelectAll}, {FieldOp::Paste}}
+                       : std::vector<FieldOp> {{FieldOp::Paste}};
+    case 15:
+        // The text the dialog opened with, typed anew or pasted over all of it.
+        return {{FieldOp::SelectAll}, {pick(2) ? FieldOp::Type : FieldOp::Paste, false, opened}};
+    case 16: {
+        // A stretch typed or pasted anew as it reads, or as it read when the dialog opened.
+        const auto [keys, range] = selectNear(place(field));
+        const QString source = pick(2) ? text : opened;
+        const QString again = source.mid(range.first, range.second - range.first);
+        return then(keys, {pick(2) ? FieldOp::Type : FieldOp::Paste, false, again});
+    }
+    case 17: {
+        // Stars typed over stars: over a run of them, or part of one.
+        std::vector<std::pair<int, int>> runs;
+        for (int i = 0; i < length; ++i) {
+            if (text.at(i) != QLatin1Char('*'))
+                continue;
+            int end = i;
+            while (end < length && text.at(end) == QLatin1Char('*'))
+                ++end;
+            runs.emplace_back(i, end);
+            i = end;
+        }
+        if (runs.empty())
+            return {{FieldOp::Type, false, QStringLiteral("*")}};
+        auto [from, to] = runs[size_t(pick(int(runs.size())))];
+        if (pick(2)) {
+            from += pick(to - from);
+            to = from + 1 + pick(to - from);
+        }
+        const int stars = pick(2) ? to - from : 1 + pick(to - from + 2);
+        return then(selectRange(from, to),
+                    {pick(3) ? FieldOp::Type : FieldOp::Paste, false, QString(stars, QLatin1Char('*'))});
+    }
+    case 18: {
+        // The other address's masked text, copied there, pasted over all of it or at a place.
+        const QString other = m_other.isNull() ? opened : m_other;
+        if (pick(3))
+            return {{FieldOp::SelectAll}, {FieldOp::Paste, false, other}};
+        return then(moveTo(place(field)), {FieldOp::Paste, false, other});
+    }
+    default: {
+        // What the stars and the ':' and the '@' around them read as the dialog opened, pasted
+        // over a stretch.
+        const int colon = opened.indexOf(QLatin1Char('*')) - 1;
+        const int at = opened.indexOf(QLatin1Char('@'), std::max(colon, 0));
+        const QString part = colon >= 0 && at > colon ? opened.mid(colon, at + 1 - colon) : opened;
+        return then(select(place(field)), {FieldOp::Paste, false, part});
+    }
     }
 }
 

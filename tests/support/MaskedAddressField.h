@@ -10,19 +10,24 @@
 namespace zelttest {
 
 /// One thing an operator does in a text field: a key, with Shift for a move that selects, a run
-/// of typed characters (one key each) or a paste.
+/// of typed characters (one key each), a copy, a cut, or a paste of what the clipboard holds or of
+/// a text put there from elsewhere.
 struct FieldOp
 {
-    enum Kind { Left, Right, Home, End, SelectAll, Type, Backspace, Delete, Paste, Cut, Undo, Redo };
+    enum Kind { Left, Right, Home, End, SelectAll, Type, Backspace, Delete, Paste, Cut, Undo, Redo, Copy };
     Kind kind;
     bool shift = false; ///< a move that extends the selection
-    QString text {}; ///< Type: what is typed; Paste: what the clipboard holds
+    /// Type: what is typed; Paste: the text put on the clipboard first, or null to paste what it
+    /// holds.
+    QString text {};
 
     QString describe() const;
 };
 
 /// What the mask of an address hides: [from, to), or {-1, -1} when nothing.
 using MaskedSpan = std::function<std::pair<int, int>(const QString& address)>;
+/// The password of each reading of an address that has one, as [from, to).
+using PasswordSpans = std::function<std::vector<std::pair<int, int>>(const QString& address)>;
 
 /// A line edit that starts from the masked form of a stored stream address, and knows of each of
 /// its characters whether the operator typed or pasted it, or it is one of the mask's stars, or
@@ -33,12 +38,17 @@ using MaskedSpan = std::function<std::pair<int, int>(const QString& address)>;
 ///
 /// From what the operator did it tells what the address dialog must store, or that it must keep
 /// the entry open:
-/// - without a star of the mask left, the text as it stands;
-/// - with one, the text outside the ':' before the mask and the '@' after it as it stands, and
-///   between them the stored password when the operator typed nothing there but stars, or else
-///   everything typed there;
-/// - refused when the ':' or the '@' is gone, or when the stored password would not be all
-///   masked where it is put back.
+/// - the stored address when the text reads as the dialog opened with it, however it got there;
+/// - else, while the ':' before the mask and the '@' after it are the stored address's own, the
+///   text outside them as it stands, and between them the stored password when the operator left
+///   stars of the mask there or typed nothing there but stars, or else everything typed there
+///   (nothing at all: an empty password);
+/// - else, without a star of the mask left, the text as it stands;
+/// - refused when a star of the mask is left but the ':' or the '@' is gone, when the stored
+///   password would not be all masked where it is put back, when a reading of the address to
+///   store takes stars alone for its password outside the stored password put back, or when it
+///   holds stars alone between a ':' and an '@', one of them at least typed, outside the new
+///   password typed between the ':' and the '@' above.
 class MaskedAddressField
 {
 public:
@@ -55,7 +65,7 @@ public:
         QString stored; ///< what the dialog stores when it is not refused
     };
 
-    MaskedAddressField(const QString& stored, const MaskedSpan& maskedSpan);
+    MaskedAddressField(const QString& stored, const MaskedSpan& maskedSpan, const PasswordSpans& passwordSpans);
 
     /// Applies \a op as the field does.
     void apply(const FieldOp& op);
@@ -66,6 +76,10 @@ public:
     int selectionEnd() const { return std::max(m_anchor, m_cursor); }
     bool hasSelection() const { return m_anchor != m_cursor; }
     QString clipboard() const { return m_clipboard; }
+    /// What the clipboard holds when the dialog opens.
+    void setClipboard(const QString& text) { m_clipboard = text; }
+    /// The text the dialog opened with.
+    QString opened() const;
     /// How many changes of the text the operations made (undo and redo not counted).
     int changes() const { return m_changes; }
     const std::vector<Char>& chars() const { return m_chars; }
@@ -86,6 +100,7 @@ private:
 
     QString m_stored;
     MaskedSpan m_maskedSpan;
+    PasswordSpans m_passwordSpans;
     std::pair<int, int> m_mask;
     std::vector<Char> m_chars;
     int m_cursor = 0;
@@ -100,13 +115,20 @@ private:
 
 /// Operators' operations on a field that shows a masked address, from a fixed seed: cursor moves
 /// to where the address changes its part (most often around the stars), selections, typing what
-/// operators type (with '*', '@' and ':'), Backspace, Delete, pastes, cuts, undo and redo.
+/// operators type (with '*', '@' and ':'), Backspace, Delete, pastes, copies and cuts of the text
+/// or of parts of it and pastes of what they took, undo and redo, and what brings the shown text
+/// back or nearly: the text the dialog opened with typed or pasted over all or part of it, a
+/// stretch typed anew as it reads, stars typed over stars, and the other address's masked text
+/// pasted (see \ref setOther).
 class FieldOpGenerator
 {
 public:
     explicit FieldOpGenerator(unsigned seed)
         : m_random(seed)
     { }
+
+    /// The masked text of the address the other dialog edits, which operators copy from there.
+    void setOther(const QString& masked) { m_other = masked; }
 
     /// Between 1 and 5 operations for \a field as it now stands; a move or a selection counts as
     /// one, however many keys it takes.
@@ -119,6 +141,7 @@ private:
     int place(const MaskedAddressField& field);
 
     std::mt19937 m_random;
+    QString m_other;
 };
 
 } // namespace zelttest

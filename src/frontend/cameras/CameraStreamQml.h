@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <utility>
+#include <vector>
 
 namespace oculon {
 
@@ -68,6 +69,9 @@ public:
     /// before it is the ':' that ends the user name, the one at its end the '@' that ends the user
     /// information.
     static std::pair<int, int> maskedSpan(const QString& url);
+    /// The password of each reading of \a url that has one, as [from, to) and never empty: each
+    /// lies within \ref maskedSpan.
+    static std::vector<std::pair<int, int>> passwordSpans(const QString& url);
     /// Host, port and path of \a url without scheme, user information or trailing slash; none of
     /// what hideUrlPassword masks.
     static QString shortUrl(const QString& url);

@@ -19,15 +19,24 @@ class CameraStreamQml;
 /// end of what was replaced are exact where the texts before and after it cannot tell.
 ///
 /// What it stores is built from that, never read back from the text:
-/// - characters typed are stored as typed, stars included, and the stored address's own as they
-///   are stored;
-/// - the stars of the mask, left alone, some of them deleted or only stars typed among them, stand
-///   for the stored password, which goes back between the ':' before them and the '@' after them;
-///   once anything else is typed there, what was typed there is the new password;
-/// - with every star of the mask gone, the text is stored as it stands.
+/// - a text that reads as the dialog showed it stores nothing, however it was got back (pasted
+///   over itself, cut and pasted, typed anew);
+/// - characters typed are stored as typed, and the stored address's own as they are stored;
+/// - between the ':' and the '@' that held the password when the dialog opened, the stars of the
+///   mask, left alone, some of them deleted, or stars typed or pasted among them or in their
+///   place, stand for the stored password, which goes back there; once anything but a star is
+///   typed there, what was typed there is the new password, stars included; with nothing left
+///   there, the password is empty;
+/// - no password of stars alone is stored but the stored one given back: where a reading of the
+///   address would take stars alone for its password, or where stars typed or pasted stand alone
+///   between a ':' and an '@', as a masked password shows, outside a new password typed in the
+///   stored one's place (with the ':' and the '@' typed or pasted too, as when another address's
+///   masked text is pasted over the field), they hide a password the edit cannot tell, so it
+///   refuses and asks for it.
 /// The stored password goes back only into its own place and only where the address still reads
-/// it as its password (masked): while the ':' or the '@' that holds it is gone, or what was typed
-/// around it would show it, the edit refuses, says why in \ref refusal, and stores nothing.
+/// it as its password (masked): while the ':' or the '@' that holds the mask's stars is gone, or
+/// what was typed around it would show it, the edit refuses, says why in \ref refusal, and stores
+/// nothing.
 /// Undo and redo go through the edit, which keeps what each step left.
 class CameraStreamUrlEdit : public QObject
 {
@@ -97,6 +106,7 @@ private:
     QPointer<CameraStreamQml> m_stream;
     Setter m_setter;
     QString m_stored;
+    QString m_shown; ///< the text the dialog opened with
     std::pair<int, int> m_mask; ///< what the mask hides of the stored address
     std::vector<Char> m_chars;
     int m_cursor = 0;

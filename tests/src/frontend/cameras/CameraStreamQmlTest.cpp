@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -331,9 +332,10 @@ TEST(CameraStreamQmlTest, EditsNeverStoreTheMask)
         {"the ':' deleted", {"rtsp://admin****@10.0.0.5/live"}, refused},
         {"the '@' deleted", {"rtsp://admin:****10.0.0.5/live"}, refused},
         {"the '@' and the host typed over by a host", {"rtsp://admin:****10.0.0.6/live"}, refused},
+        // Back as it was shown: nothing to store.
         {"the ':' deleted and typed again",
          {"rtsp://admin****@10.0.0.5/live", "rtsp://admin:****@10.0.0.5/live"},
-         refused},
+         stored},
         {"the ':' deleted, then every star typed over",
          {"rtsp://admin****@10.0.0.5/live", "rtsp://adminpw@10.0.0.5/live"},
          "rtsp://adminpw@10.0.0.5/live"},
@@ -342,9 +344,176 @@ TEST(CameraStreamQmlTest, EditsNeverStoreTheMask)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(storedAfter(stored, c.steps), c.expected);
     }
-    // Without a stored password there is nothing to restore: stars typed are the operator's.
+    // Without a stored password there is nothing to restore, and stars alone hide a password that
+    // cannot be copied.
     EXPECT_EQ(storedAfter("rtsp://host/a", {"rtsp://host/b"}), "rtsp://host/b");
-    EXPECT_EQ(storedAfter("rtsp://host/a", {"rtsp://u:***@host/a"}), "rtsp://u:***@host/a");
+    EXPECT_EQ(storedAfter("rtsp://host/a", {"rtsp://u:***@host/a"}), refused);
+    EXPECT_EQ(storedAfter("rtsp://host/a", {"rtsp://u:*x*@host/a"}), "rtsp://u:*x*@host/a");
+}
+
+/// Stars typed or pasted back where the mask's stars were, between the ':' and the '@' that held
+/// them, stand for the stored password, and a text brought back to what the dialog showed stores
+/// nothing, however it got there: pasted over itself, cut and pasted, typed anew. Stars read as a
+/// password anywhere else hide one the edit cannot copy: it says so and stores nothing.
+TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
+{
+    const QString stored = "rtsp://admin:Zq7xW@10.0.0.5/live";
+    const QString shown = "rtsp://admin:*****@10.0.0.5/live";
+    ASSERT_EQ(CameraStreamQml::hideUrlPassword(stored), shown);
+    const int stars = 13;
+    const int host = shown.indexOf("10.0.0.5");
+    const int end = int(shown.size());
+    struct Change
+    {
+        int from;
+        int to;
+        QString typed;
+    };
+    // The text typed anew over all of it, one key after another.
+    std::vector<Change> retyped {{0, end, shown.left(1)}};
+    for (int i = 1; i < end; ++i)
+        retyped.push_back({i, i, shown.mid(i, 1)});
+    // The stars typed anew one by one over the stars.
+    std::vector<Change> starsRetyped {{stars, stars + 5, "*"}};
+    for (int i = 1; i < 5; ++i)
+        starsRetyped.push_back({stars + i, stars + i, "*"});
+    const auto then = [](std::vector<Change> changes, const Change& next) {
+        changes.push_back(next);
+        return changes;
+    };
+    const QString fullMasked = "rtsp://op:*******@10.0.0.7/main";
+    struct Case
+    {
+        const char* name;
+        QString preview; ///< the address the edit leaves alone
+        std::vector<Change> changes;
+        QString saved; ///< "<refused>" when the dialog stays open
+    };
+    const std::vector<Case> cases {
+        {"the shown text pasted over itself", "", {{0, end, shown}}, stored},
+        {"all cut and pasted back", "", {{0, end, ""}, {0, 0, shown}}, stored},
+        {"the stars cut and pasted back in place", "", {{stars, stars + 5, ""}, {stars, stars, "*****"}}, stored},
+        {"the shown text typed anew over all of it", "", retyped, stored},
+        {"the stars typed anew and the host changed", "", then(starsRetyped, {host + 7, host + 8, "6"}),
+         "rtsp://admin:Zq7xW@10.0.0.6/live"},
+        {"the stars pasted anew and the host changed",
+         "",
+         {{stars, stars + 5, "*****"}, {host + 7, host + 8, "6"}},
+         "rtsp://admin:Zq7xW@10.0.0.6/live"},
+        {"fewer stars pasted over the stars, the path changed",
+         "",
+         {{stars, stars + 5, "**"}, {end - 7, end - 3, "main"}},
+         "rtsp://admin:Zq7xW@10.0.0.5/main"},
+        {"every star deleted, then stars typed",
+         "",
+         {{stars, stars + 5, ""}, {stars, stars, "*"}, {stars + 1, stars + 1, "**"}},
+         stored},
+        {"stars and a character typed over the stars",
+         "",
+         {{stars, stars + 5, "**x"}},
+         "rtsp://admin:**x@10.0.0.5/live"},
+        {"the ':' deleted and typed again", "", {{stars - 1, stars, ""}, {stars - 1, stars - 1, ":"}}, stored},
+        {"the shown text pasted over itself, then the host changed",
+         "",
+         {{0, end, shown}, {host + 7, host + 8, "6"}},
+         refused},
+        {"the shown text typed anew with another host", "", then(retyped, {host + 7, host + 8, "6"}), refused},
+        {"the other address's masked text pasted over all of it", fullMasked, {{0, end, fullMasked}}, refused},
+        {"the other address's masked text pasted, then the stars typed over with the password",
+         fullMasked,
+         {{0, end, fullMasked}, {10, 17, "s3cr3t!"}},
+         "rtsp://op:s3cr3t!@10.0.0.7/main"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString preview = c.preview.isEmpty() ? QStringLiteral("rtsp://viewer:pr3v@10.0.0.5/preview") : c.preview;
+        StreamUnderEdit s(stored, preview);
+        QSignalSpy fulls(&s.adapter, &CameraStreamQml::fullSizeUrlChanged);
+        EditField field(s.adapter, true);
+        for (const Change& change : c.changes)
+            field.replace(change.from, change.to, change.typed);
+        EXPECT_EQ(field.edit().text(), field.text()) << "the edit follows the field";
+        const QString refusal = field.edit().refusal();
+        field.edit().store();
+        EXPECT_EQ(s.stream.previewUrl(), preview) << "the other address, byte for byte";
+        if (c.saved == refused) {
+            EXPECT_TRUE(refusal.contains("cannot be copied")) << refusal.toStdString();
+            EXPECT_EQ(s.stream.fullSizeUrl(), stored) << "stored nothing";
+            EXPECT_EQ(fulls.count(), 0);
+            continue;
+        }
+        EXPECT_EQ(refusal, QString());
+        EXPECT_EQ(s.stream.fullSizeUrl(), c.saved);
+        EXPECT_EQ(fulls.count(), c.saved == stored ? 0 : 1) << "written once, or not at all when unchanged";
+    }
+
+    // Stars typed as a password of their own, alone or among other characters, and the mask's
+    // stars pasted back where they hid a port and a path.
+    struct Typed
+    {
+        const char* name;
+        QString stored;
+        std::vector<Change> changes;
+        QString saved;
+    };
+    const QString wide = "rtsp://viewer@cam.local:554/live@main";
+    const QString wideShown = "rtsp://viewer@cam.local:********@main";
+    const std::vector<Typed> typed {
+        {"a new password ending in ':' and stars",
+         stored,
+         {{stars, stars + 5, "x:**"}},
+         "rtsp://admin:x:**@10.0.0.5/live"},
+        {"a new password with '@' after stars",
+         stored,
+         {{stars, stars + 5, "**@x"}},
+         "rtsp://admin:**@x@10.0.0.5/live"},
+        // "**" would be the password of the reading that ends the user information at the first '@'.
+        {"a new password with '@' and '/' after stars", stored, {{stars, stars + 5, "**@x/y"}}, refused},
+        // After the scheme's colon, "admin" reads as the user and "**" as the password.
+        {"user and stars typed over the stars after a scheme without '//'",
+         "rtsp:admin:secret@10.0.0.5/live",
+         {{5, 17, "admin:**"}},
+         refused},
+        {"stars typed in the path as a password", stored, {{end, end, "?a:**@b"}}, refused},
+        {"the shown text pasted over itself, the host before the masked port and path changed",
+         wide,
+         {{0, int(wideShown.size()), wideShown}, {14, 23, "[fe80::2]"}},
+         refused},
+        {"the masked port and path typed over after that",
+         wide,
+         {{0, int(wideShown.size()), wideShown}, {14, 23, "[fe80::2]"}, {24, 32, "554/live"}},
+         "rtsp://viewer@[fe80::2]:554/live@main"},
+    };
+    for (const Typed& c : typed) {
+        SCOPED_TRACE(c.name);
+        StreamUnderEdit s(c.stored, QStringLiteral("rtsp://viewer:pr3v@10.0.0.5/preview"));
+        EditField field(s.adapter, true);
+        for (const Change& change : c.changes)
+            field.replace(change.from, change.to, change.typed);
+        const QString refusal = field.edit().refusal();
+        field.edit().store();
+        if (c.saved == refused) {
+            EXPECT_TRUE(refusal.contains("cannot be copied")) << refusal.toStdString();
+            EXPECT_EQ(s.stream.fullSizeUrl(), c.stored) << "stored nothing";
+        } else {
+            EXPECT_EQ(refusal, QString());
+            EXPECT_EQ(s.stream.fullSizeUrl(), c.saved);
+        }
+    }
+
+    // Into an address without a password, or with another one, the other address's masked text
+    // pasted brings stars whose password the edit cannot copy.
+    for (const QString& own : {QStringLiteral("rtsp://10.0.0.5/preview"), QStringLiteral("rtsp://op:pw@10.0.0.5/p"),
+                               QStringLiteral("rtsp://admin:Zq7xW@10.0.0.5/preview")}) {
+        SCOPED_TRACE(own.toStdString());
+        StreamUnderEdit s(stored, own);
+        EditField field(s.adapter, false);
+        field.replace(0, int(field.text().size()), shown);
+        EXPECT_TRUE(field.edit().refusal().contains("cannot be copied")) << field.edit().refusal().toStdString();
+        field.edit().store();
+        EXPECT_EQ(s.stream.previewUrl(), own);
+        EXPECT_EQ(s.stream.fullSizeUrl(), stored);
+    }
 }
 
 /// Addresses that read more than one way: what any reading takes for the password is masked and
@@ -549,10 +718,12 @@ TEST(CameraStreamQmlTest, EditsFollowWhatTheOperatorChanged)
              {"user renamed to one with an '@', host changed",
               {"rtsp://op@site:********@10.0.0.5:554/live", "rtsp://op@site:********@10.0.0.6:554/live"},
               "rtsp://op@site:s3cr/t@x@10.0.0.6:554/live"},
-             // Typed over at once, the stars with the rest: everything is the operator's.
-             {"address typed anew over the stars",
-              {"rtsp://root:***@cam.example/main"},
-              "rtsp://root:***@cam.example/main"},
+             // Typed over at once, the stars with the ':' and the '@' around them: whose password
+             // they hide cannot be told.
+             {"address typed anew over the stars", {"rtsp://root:***@cam.example/main"}, refused},
+             {"address typed anew over the stars, a new password",
+              {"rtsp://root:p*w@cam.example/main"},
+              "rtsp://root:p*w@cam.example/main"},
              {"field cleared", {""}, ""},
          }},
         // The user's own star is no star of the mask.
@@ -997,14 +1168,28 @@ std::vector<FieldOp> keysOf(const FieldOp& op)
     return keys;
 }
 
+/// The lengths of the passwords of stars alone that some reading of \a address takes.
+std::set<int> starPasswords(const QString& address)
+{
+    std::set<int> lengths;
+    for (const auto& [from, to] : CameraStreamQml::passwordSpans(address)) {
+        if (address.mid(from, to - from) == QString(to - from, QLatin1Char('*')))
+            lengths.insert(to - from);
+    }
+    return lengths;
+}
+
 } // namespace
 
 /// Random visits of the two address dialogs, several in a row on each stream, each starting from
-/// the masked form of what the last one stored. Each key goes to the field model, and the model's
-/// field tells the edit of it as the dialog's field does (its text and cursor after a change, then
-/// its cursor and selection; undo and redo through the edit, whose text and cursor the field then
-/// takes); Return stores what the model's characters tell, or the dialog stays open. The other
-/// address is never opened and is kept byte for byte.
+/// the masked form of what the last one stored, with the clipboard as the visits before left it
+/// or as a copy of the other address's masked text leaves it. Each key goes to the field model,
+/// and the model's field tells the edit of it as the dialog's field does (its text and cursor
+/// after a change, then its cursor and selection; undo and redo through the edit, whose text and
+/// cursor the field then takes); after every key the edit stores what the model's characters
+/// tell, or refuses, and Return stores it, or the dialog stays open. Whatever the model says, a
+/// text read as the dialog showed it stores nothing, and no password of stars alone is stored
+/// that the address did not hold. The other address is never opened and is kept byte for byte.
 TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheOperatorChanged)
 {
     AddressGenerator addresses;
@@ -1018,18 +1203,36 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheOperatorChanged)
         return g.url;
     };
     QStringList faults;
+    std::map<QString, int> kinds; ///< the faults by kind
+    int wrongVisits = 0;
+    bool visitWrong = false;
+    const auto fault = [&](const QString& kind, const QString& what) {
+        ++kinds[kind];
+        wrongVisits += visitWrong ? 0 : 1;
+        visitWrong = true;
+        if (faults.size() < 20)
+            faults << what;
+    };
     std::map<QString, int> counts;
-    for (int chain = 0; chain < 10000 && faults.size() < 20; ++chain) {
+    QString clipboard;
+    for (int chain = 0; chain < 10000; ++chain) {
         StreamUnderEdit s(starred(addresses.next()), starred(addresses.next()));
         for (int visit = 0, visits = 1 + pick(4); visit < visits; ++visit) {
+            visitWrong = false;
             const bool fullSize = pick(2) == 0;
             const QString before = s.address(fullSize);
             const QString other = s.address(!fullSize);
+            // The other dialog opened first, all of its text copied and the dialog cancelled.
+            if (pick(4) == 0)
+                clipboard = CameraStreamQml::hideUrlPassword(other);
+            operations.setOther(CameraStreamQml::hideUrlPassword(other));
             std::unique_ptr<QObject> owner(fullSize ? s.adapter.fullSizeUrlEdit() : s.adapter.previewUrlEdit());
             auto* edit = qobject_cast<CameraStreamUrlEdit*>(owner.get());
-            MaskedAddressField model(before, &CameraStreamQml::maskedSpan);
+            MaskedAddressField model(before, &CameraStreamQml::maskedSpan, &CameraStreamQml::passwordSpans);
+            model.setClipboard(clipboard);
             QStringList done;
             QString differs;
+            QString stepWrong; ///< the first key after which the edit did not tell what the model does
             if (edit->text() != model.text())
                 differs = QStringLiteral("starts from \"%1\"").arg(edit->text());
             int cursor = model.cursor();
@@ -1070,31 +1273,55 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheOperatorChanged)
                         if (differs.isEmpty() && edit->text() != model.text())
                             differs = QStringLiteral("holds \"%1\" after %2, not \"%3\"")
                                           .arg(edit->text(), one.describe(), model.text());
+                        const auto now = model.outcome();
+                        if (stepWrong.isEmpty() && differs.isEmpty()
+                            && (edit->refusal().isEmpty() == now.refused
+                                || (!now.refused && edit->address() != now.stored)))
+                            stepWrong
+                                = QStringLiteral("after %1 (\"%2\") the edit %3 instead of %4")
+                                      .arg(one.describe(), model.text(),
+                                           edit->refusal().isEmpty() ? "stores \"" + edit->address() + "\"" : "refuses",
+                                           now.refused ? "refusing" : "storing \"" + now.stored + "\"");
                     }
                 }
             }
+            clipboard = model.clipboard();
             const auto outcome = model.outcome();
             const QString what
                 = QStringLiteral("%1 \"%2\" by %3").arg(fullSize ? "full size" : "preview", before, done.join(", "));
             if (!differs.isEmpty()) {
-                faults << what + ": the edit " + differs;
+                fault("the edit's text differs", what + ": the edit " + differs);
                 continue;
             }
+            if (!stepWrong.isEmpty())
+                fault("a step told otherwise", what + ": " + stepWrong);
             const bool refusing = !edit->refusal().isEmpty();
             if (refusing != outcome.refused)
-                faults << what
-                        + (refusing
-                               ? ": refused (" + edit->refusal() + ") instead of storing \"" + outcome.stored + "\""
-                               : ": not refused");
+                fault(refusing ? "refused instead of storing" : "not refused",
+                      what
+                          + (refusing
+                                 ? ": refused (" + edit->refusal() + ") instead of storing \"" + outcome.stored + "\""
+                                 : ": not refused"));
             // The page stores on Return, which waits while the edit refuses; the operator then
             // cancels.
             if (!refusing)
                 edit->store();
             const QString expected = outcome.refused ? before : outcome.stored;
-            if (s.address(fullSize) != expected)
-                faults << what + ": stored \"" + s.address(fullSize) + "\", not \"" + expected + "\"";
+            const QString after = s.address(fullSize);
+            if (after != expected)
+                fault("stored otherwise", what + ": stored \"" + after + "\", not \"" + expected + "\"");
+            if (model.text() == model.opened() && after != before)
+                fault("read as shown, stored otherwise", what + ": read as shown, stored \"" + after + "\"");
+            if (after != before) {
+                const std::set<int> held = starPasswords(before);
+                for (const int length : starPasswords(after)) {
+                    if (!held.count(length))
+                        fault("a password of stars stored", what + ": stored \"" + after + "\", stars as a password");
+                }
+            }
             if (s.address(!fullSize) != other)
-                faults << what + ": the other address became \"" + s.address(!fullSize) + "\"";
+                fault("the other address changed",
+                      what + ": the other address became \"" + s.address(!fullSize) + "\"");
             ++counts["visits"];
             counts["refused"] += outcome.refused ? 1 : 0;
             counts["changed"] += expected != before ? 1 : 0;
@@ -1102,18 +1329,37 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheOperatorChanged)
             counts["with a '*' in the stored password"]
                 += from >= 0 && before.mid(from, to - from).contains('*') ? 1 : 0;
             counts["with undo or redo"] += done.filter(QRegularExpression("^Ctrl\\+(Shift\\+)?Z$")).isEmpty() ? 0 : 1;
+            counts["with Ctrl+C"] += done.contains("Ctrl+C") ? 1 : 0;
+            counts["with Ctrl+V of what was copied or cut"] += done.contains("Ctrl+V") ? 1 : 0;
+            const QString otherMasked = QStringLiteral("Ctrl+V \"%1\"").arg(CameraStreamQml::hideUrlPassword(other));
+            counts["with the other address pasted"] += done.contains(otherMasked) ? 1 : 0;
+            counts["read as shown after a change"] += model.changes() > 0 && model.text() == model.opened() ? 1 : 0;
+            counts["refused with stars read as a password"]
+                += outcome.refused && !starPasswords(model.text()).empty() ? 1 : 0;
+            const bool maskLeft = std::any_of(model.chars().begin(), model.chars().end(),
+                                              [](const auto& c) { return c.from == MaskedAddressField::From::Mask; });
+            counts["the stored password put back with no star of the mask left"]
+                += !outcome.refused && !maskLeft && outcome.stored != model.text() ? 1 : 0;
         }
     }
     QStringList counted;
     for (const auto& [what, number] : counts)
         counted << QStringLiteral("%1 %2").arg(number).arg(what);
-    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults in " << counted.join(", ").toStdString()
-                                  << ", the first:\n"
-                                  << faults.join('\n').toStdString();
+    QStringList wrong;
+    for (const auto& [what, number] : kinds)
+        wrong << QStringLiteral("%1 %2").arg(number).arg(what);
+    EXPECT_TRUE(kinds.empty()) << wrongVisits << " visits wrong (" << wrong.join(", ").toStdString() << ") in "
+                               << counted.join(", ").toStdString() << ", the first:\n"
+                               << faults.join('\n').toStdString();
     EXPECT_GT(counts["refused"], counts["visits"] / 50) << counted.join(", ").toStdString();
     EXPECT_GT(counts["changed"], counts["visits"] / 3) << counted.join(", ").toStdString();
     EXPECT_GT(counts["with a '*' in the stored password"], counts["visits"] / 10) << counted.join(", ").toStdString();
     EXPECT_GT(counts["with undo or redo"], counts["visits"] / 10) << counted.join(", ").toStdString();
+    EXPECT_GT(counts["with Ctrl+C"], counts["visits"] / 10) << counted.join(", ").toStdString();
+    EXPECT_GT(counts["with the other address pasted"], counts["visits"] / 20) << counted.join(", ").toStdString();
+    EXPECT_GT(counts["read as shown after a change"], counts["visits"] / 50) << counted.join(", ").toStdString();
+    EXPECT_GT(counts["the stored password put back with no star of the mask left"], counts["visits"] / 100)
+        << counted.join(", ").toStdString();
 }
 
 /// Passwords holding the characters that end a user information, an authority or a port, under

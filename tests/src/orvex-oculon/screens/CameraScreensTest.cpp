@@ -846,10 +846,14 @@ protected:
         case FieldOp::Delete:
             return QTest::keyClick(window, Qt::Key_Delete);
         case FieldOp::Paste:
-            QGuiApplication::clipboard()->setText(op.text);
+            // A text from elsewhere is put on the clipboard first.
+            if (!op.text.isNull())
+                QGuiApplication::clipboard()->setText(op.text);
             return QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
         case FieldOp::Cut:
             return QTest::keyClick(window, Qt::Key_X, Qt::ControlModifier);
+        case FieldOp::Copy:
+            return QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
         case FieldOp::Undo:
             return QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
         case FieldOp::Redo:
@@ -857,8 +861,9 @@ protected:
         }
     }
 
-    /// Presses \a keys in the open dialog's \a field, following them in \a model; the field must
-    /// hold what the model holds after each. Empty, or what differed.
+    /// Presses \a keys in the open dialog's \a field, following them in \a model; after each, the
+    /// field must hold what the model holds, the clipboard what the model's does, and the dialog
+    /// must take the text or refuse it, saying why, as the model tells. Empty, or what differed.
     QString follow(QQuickItem* field, MaskedAddressField& model, const std::vector<FieldOp>& keys)
     {
         for (const FieldOp& key : keys) {
@@ -872,8 +877,33 @@ protected:
                     .arg(cursor)
                     .arg(model.text())
                     .arg(model.cursor());
+            if (QGuiApplication::clipboard()->text() != model.clipboard())
+                return QStringLiteral("after %1 the clipboard holds \"%2\", not \"%3\"")
+                    .arg(key.describe(), QGuiApplication::clipboard()->text(), model.clipboard());
+            const bool refused = model.outcome().refused;
+            if (dialog->property("acceptable").toBool() == refused || refusal().isEmpty() != !refused)
+                return QStringLiteral("after %1 (\"%2\") the dialog %3, not %4")
+                    .arg(key.describe(), shown, refused ? QStringLiteral("takes it") : "refuses (" + refusal() + ")",
+                         refused ? QStringLiteral("refusing")
+                                 : "taking it to store \"" + model.outcome().stored + "\"");
         }
         return QString();
+    }
+
+    /// Opens the other address's dialog, copies with \a keys and cancels it: what an operator
+    /// does to paste that address into this one. Empty, or what differed.
+    QString copyInOther(bool fullSize, const std::vector<FieldOp>& keys)
+    {
+        QQuickItem* field = open(!fullSize);
+        if (!field)
+            return QStringLiteral("the other dialog did not open");
+        MaskedAddressField model(address(!fullSize), &maskedSpan, &passwordSpans);
+        model.setClipboard(QGuiApplication::clipboard()->text());
+        const QString differs = follow(field, model, keys);
+        QTest::keyClick(window, Qt::Key_Escape);
+        if (!closed())
+            return QStringLiteral("the other dialog stays open");
+        return differs;
     }
 
     /// Return in the open dialog; true when it closed.
@@ -899,6 +929,10 @@ protected:
     {
         return oculon::CameraStreamQml::maskedSpan(address);
     }
+    static std::vector<std::pair<int, int>> passwordSpans(const QString& address)
+    {
+        return oculon::CameraStreamQml::passwordSpans(address);
+    }
 
     /// Keys that put the cursor at \a at and select \a length characters after it.
     static std::vector<FieldOp> selecting(int at, int length)
@@ -922,7 +956,8 @@ protected:
         QQuickItem* field = open(fullSize);
         ASSERT_TRUE(field);
         const QString before = address(fullSize);
-        MaskedAddressField model(before, &maskedSpan);
+        MaskedAddressField model(before, &maskedSpan, &passwordSpans);
+        model.setClipboard(QGuiApplication::clipboard()->text());
         EXPECT_EQ(field->property("text").toString(), model.text()) << "it starts from the masked address";
         EXPECT_EQ(field->property("text").toString(), text(streamPage, fullSize ? "fullSizeButton" : "previewButton"))
             << "it starts from what the page shows";
@@ -1029,14 +1064,17 @@ TEST_F(StreamAddressKeysTest, TakingAwayTheColonOrTheAtOfTheStarsKeepsTheDialogO
     };
     const Case cases[] = {
         {"the ':' deleted", {selecting(firstStar, 0), {{FieldOp::Backspace}}}, "settings_stream_colon_deleted"},
-        {"the '@' typed over", {selecting(at, 1), typing("@")}, nullptr},
+        // Typed over by itself, the '@' alone would leave the text as shown, which stores nothing.
+        {"the '@' typed over, then the host",
+         {selecting(at, 1), typing("@"), selecting(at + 9, 1), typing("2")},
+         nullptr},
         {"the '@' and the host typed over by a host", {selecting(at, 10), typing("127.0.0.2")}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QQuickItem* field = open(true);
         ASSERT_TRUE(field);
-        MaskedAddressField model(full, &maskedSpan);
+        MaskedAddressField model(full, &maskedSpan, &passwordSpans);
         for (const auto& run : c.keys)
             EXPECT_EQ(follow(field, model, run), QString());
         EXPECT_TRUE(model.outcome().refused);
@@ -1062,8 +1100,159 @@ TEST_F(StreamAddressKeysTest, TakingAwayTheColonOrTheAtOfTheStarsKeepsTheDialogO
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
-/// Random visits of the two dialogs with the operator's keys, each checked against what its
-/// characters tell: what the dialog stores, or that it stays open, and the other address kept.
+/// Stars pasted or typed back where the mask's stars were, with the keys and the clipboard an
+/// operator uses: the text brought back as shown stores nothing, stars typed or pasted between
+/// the ':' and the '@' that held the password stand for it, and stars read as a password anywhere
+/// else (another address's masked text pasted over the field) hide a password the dialog cannot
+/// copy: it says so, OK and Return wait, and nothing is stored.
+TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheStoredPassword)
+{
+    const QString stored = QStringLiteral("rtsp://admin:Zq7xW@10.0.0.5/live");
+    const QString shown = QStringLiteral("rtsp://admin:*****@10.0.0.5/live");
+    const QString ownPreview = QStringLiteral("rtsp://viewer:pr3v@10.0.0.5/preview");
+    const int stars = shown.indexOf(QLatin1Char('*'));
+    const int host = shown.indexOf(QLatin1String("10.0.0.5"));
+    const std::vector<FieldOp> selectAll {{FieldOp::SelectAll}};
+    const std::vector<FieldOp> copy {{FieldOp::Copy}};
+    const std::vector<FieldOp> cut {{FieldOp::Cut}};
+    const std::vector<FieldOp> paste {{FieldOp::Paste}};
+    struct Case
+    {
+        const char* name;
+        QString preview;
+        bool fullSize; ///< which dialog the keys edit
+        std::vector<FieldOp> inOther; ///< keys in the other dialog first, which is then cancelled
+        std::vector<std::vector<FieldOp>> keys;
+        QString saved; ///< null when the dialog must stay open
+        const char* grab;
+    };
+    const Case cases[] = {
+        {"the shown text copied and pasted over itself",
+         ownPreview,
+         true,
+         {},
+         {selectAll, copy, selectAll, paste},
+         stored,
+         nullptr},
+        {"all cut and pasted back", ownPreview, true, {}, {selectAll, cut, paste}, stored, nullptr},
+        {"the stars cut and pasted back in place",
+         ownPreview,
+         true,
+         {},
+         {selecting(stars, 5), cut, paste},
+         stored,
+         nullptr},
+        {"the shown text typed anew over all of it", ownPreview, true, {}, {selectAll, typing(shown)}, stored, nullptr},
+        {"the stars typed anew and the host changed",
+         ownPreview,
+         true,
+         {},
+         {selecting(stars, 5), typing("*****"), selecting(host, 8), typing("10.0.0.6")},
+         "rtsp://admin:Zq7xW@10.0.0.6/live",
+         "settings_stream_stars_typed_anew"},
+        {"the full-size text copied and pasted over the preview's",
+         ownPreview,
+         false,
+         {{FieldOp::SelectAll}, {FieldOp::Copy}},
+         {selectAll, paste},
+         QString(),
+         "settings_stream_stars_of_the_other_address"},
+        {"the full-size text pasted over a preview without a password",
+         "rtsp://10.0.0.5/preview",
+         false,
+         {{FieldOp::SelectAll}, {FieldOp::Copy}},
+         {selectAll, paste},
+         QString(),
+         nullptr},
+        // Whose password stars pasted with their ':' and '@' hide cannot be told.
+        {"the full-size text pasted over a preview with the same password",
+         "rtsp://admin:Zq7xW@10.0.0.5/preview",
+         false,
+         {{FieldOp::SelectAll}, {FieldOp::Copy}},
+         {selectAll, paste},
+         QString(),
+         nullptr},
+        {"the shown text pasted over itself, then the host changed",
+         ownPreview,
+         true,
+         {},
+         {selectAll, copy, selectAll, paste, selecting(host, 8), typing("10.0.0.6")},
+         QString(),
+         nullptr},
+        // The preview's four stars follow "rtsp://viewer:".
+        {"the full-size stars copied and pasted over the preview's stars, its path changed",
+         ownPreview,
+         false,
+         [&] {
+             std::vector<FieldOp> keys = selecting(stars, 5);
+             keys.push_back({FieldOp::Copy});
+             return keys;
+         }(),
+         {selecting(14, 4), paste, {{FieldOp::End}}, typing("2")},
+         "rtsp://viewer:pr3v@10.0.0.5/preview2",
+         nullptr},
+        {"a password of stars alone typed into an address without one",
+         "rtsp://10.0.0.5/preview",
+         false,
+         {},
+         {selecting(7, 0), typing("admin:***@")},
+         QString(),
+         "settings_stream_stars_typed_as_a_password"},
+        {"the password typed over the pasted stars",
+         ownPreview,
+         false,
+         {{FieldOp::SelectAll}, {FieldOp::Copy}},
+         {selectAll, paste, selecting(stars, 5), typing("N3w*pw")},
+         "rtsp://admin:N3w*pw@10.0.0.5/live",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QGuiApplication::clipboard()->clear();
+        stream("uid-north", 0)->setFullSizeUrl(stored);
+        stream("uid-north", 0)->setPreviewUrl(c.preview);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return text(streamPage, "fullSizeButton") == shown; }, 5000));
+        if (!c.inOther.empty())
+            EXPECT_EQ(copyInOther(c.fullSize, c.inOther), QString());
+        const QString before = address(c.fullSize);
+        const QString other = address(!c.fullSize);
+        QQuickItem* field = open(c.fullSize);
+        ASSERT_TRUE(field);
+        MaskedAddressField model(before, &maskedSpan, &passwordSpans);
+        model.setClipboard(QGuiApplication::clipboard()->text());
+        for (const auto& run : c.keys)
+            EXPECT_EQ(follow(field, model, run), QString());
+        if (c.grab)
+            EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", QString::fromLatin1(c.grab)).isEmpty());
+        if (c.saved.isNull()) {
+            EXPECT_TRUE(model.outcome().refused);
+            const bool closedByReturn = pressReturn();
+            EXPECT_FALSE(closedByReturn) << "Return does not close it; stored " << address(c.fullSize).toStdString();
+            if (!closedByReturn) {
+                EXPECT_TRUE(refusal().contains("cannot be copied")) << refusal().toStdString();
+                EXPECT_FALSE(dialog->property("acceptable").toBool()) << "OK waits";
+                QTest::keyClick(window, Qt::Key_Escape);
+            }
+            ASSERT_TRUE(closed());
+            EXPECT_EQ(address(c.fullSize), before) << "stored nothing";
+            EXPECT_EQ(recorded(c.fullSize), before);
+        } else {
+            EXPECT_EQ(model.outcome().stored, c.saved) << "the edit as its characters tell it";
+            EXPECT_TRUE(pressReturn()) << refusal().toStdString();
+            ASSERT_TRUE(closed());
+            EXPECT_EQ(address(c.fullSize), c.saved);
+            EXPECT_EQ(recorded(c.fullSize), c.saved) << "the device record";
+        }
+        EXPECT_EQ(address(!c.fullSize), other) << "the other address, byte for byte";
+        EXPECT_EQ(recorded(!c.fullSize), other);
+    }
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+/// Random visits of the two dialogs with the operator's keys and the clipboard, each key checked
+/// against what the characters tell: what the dialog stores, or that it stays open saying why,
+/// and the other address kept. The clipboard goes on from visit to visit, and some visits start
+/// in the other dialog, copying all or part of its text there.
 TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheKeysChanged)
 {
     // Chains of visits start from these, set on the stream as a device service would.
@@ -1079,10 +1268,24 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheKeysChanged)
     };
     FieldOpGenerator generator(20261220);
     QStringList faults;
+    std::map<QString, int> kinds; ///< the faults by kind
+    int wrongVisits = 0;
+    bool visitWrong = false;
+    const auto fault = [&](const QString& kind, const QString& what) {
+        ++kinds[kind];
+        wrongVisits += visitWrong ? 0 : 1;
+        visitWrong = true;
+        if (faults.size() < 10)
+            faults << what;
+    };
     int refused = 0;
     int changed = 0;
+    int readAsShown = 0;
+    int copiedInOther = 0;
+    int starsRefused = 0;
     const int visits = 600;
-    for (int visit = 0, chainEnd = 0; visit < visits && faults.size() < 10; ++visit) {
+    for (int visit = 0, chainEnd = 0; visit < visits; ++visit) {
+        visitWrong = false;
         if (visit == chainEnd) {
             chainEnd += 1 + generator.pick(5);
             stream("uid-north", 0)->setFullSizeUrl(starts[generator.pick(int(std::size(starts)))]);
@@ -1091,12 +1294,30 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheKeysChanged)
         const bool fullSize = generator.pick(2) == 0;
         const QString before = address(fullSize);
         const QString other = address(!fullSize);
-        QQuickItem* field = open(fullSize);
-        ASSERT_TRUE(field) << visit;
-        MaskedAddressField model(before, &maskedSpan);
+        const QString otherMasked = oculon::CameraStreamQml::hideUrlPassword(other);
+        generator.setOther(otherMasked);
         QStringList done;
         QString differs;
-        for (const auto& run : generator.visit(model)) {
+        if (generator.pick(4) == 0) {
+            // All of the other address, or its stars with the ':' and '@' around them.
+            const int colon = otherMasked.indexOf(QLatin1Char('*')) - 1;
+            const int at = otherMasked.indexOf(QLatin1Char('@'), std::max(colon, 0));
+            std::vector<FieldOp> keys {{FieldOp::SelectAll}};
+            if (generator.pick(3) == 0 && colon >= 0 && at > colon)
+                keys = selecting(colon, at + 1 - colon);
+            keys.push_back({FieldOp::Copy});
+            done << QStringLiteral("in the other dialog:");
+            for (const FieldOp& key : keys)
+                done << key.describe();
+            differs = copyInOther(fullSize, keys);
+            done << QStringLiteral("Escape, then:");
+            ++copiedInOther;
+        }
+        QQuickItem* field = open(fullSize);
+        ASSERT_TRUE(field) << visit;
+        MaskedAddressField model(before, &maskedSpan, &passwordSpans);
+        model.setClipboard(QGuiApplication::clipboard()->text());
+        for (const auto& run : differs.isEmpty() ? generator.visit(model) : std::vector<std::vector<FieldOp>>()) {
             for (const FieldOp& key : run)
                 done << key.describe();
             differs = follow(field, model, run);
@@ -1107,7 +1328,10 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheKeysChanged)
                                  .arg(visit)
                                  .arg(fullSize ? "full size" : "preview", before, done.join(", "));
         if (!differs.isEmpty()) {
-            faults << what + ": " + differs;
+            fault(differs.contains("the dialog")      ? QStringLiteral("a key taken or refused otherwise")
+                      : differs.contains("clipboard") ? QStringLiteral("the clipboard differs")
+                                                      : QStringLiteral("the field differs"),
+                  what + ": " + differs);
             QTest::keyClick(window, Qt::Key_Escape);
             ASSERT_TRUE(closed());
             continue;
@@ -1117,31 +1341,45 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheKeysChanged)
         if (outcome.refused) {
             ++refused;
             if (closedByReturn)
-                faults << what + ": stored \"" + address(fullSize) + "\" where the dialog must stay open";
+                fault("stored where it must stay open",
+                      what + ": stored \"" + address(fullSize) + "\" where the dialog must stay open");
             else if (refusal().isEmpty())
-                faults << what + ": stays open without saying why";
+                fault("stays open without saying why", what + ": stays open without saying why");
+            starsRefused += refusal().contains("cannot be copied") ? 1 : 0;
             if (!closedByReturn)
                 QTest::keyClick(window, Qt::Key_Escape);
         } else if (!closedByReturn) {
-            faults << what + ": stays open (" + refusal() + ") instead of storing \"" + outcome.stored + "\"";
+            fault("stays open instead of storing",
+                  what + ": stays open (" + refusal() + ") instead of storing \"" + outcome.stored + "\"");
             QTest::keyClick(window, Qt::Key_Escape);
         }
         ASSERT_TRUE(closed()) << what.toStdString();
         const QString expected = outcome.refused ? before : outcome.stored;
         changed += expected != before ? 1 : 0;
+        readAsShown += model.changes() > 0 && model.text() == model.opened() ? 1 : 0;
         if (address(fullSize) != expected || recorded(fullSize) != expected)
-            faults << what + ": stored \"" + address(fullSize) + "\", recorded \"" + recorded(fullSize) + "\", not \""
-                    + expected + "\"";
+            fault("stored otherwise",
+                  what + ": stored \"" + address(fullSize) + "\", recorded \"" + recorded(fullSize) + "\", not \""
+                      + expected + "\"");
         if (address(!fullSize) != other || recorded(!fullSize) != other)
-            faults << what + ": the other address became \"" + address(!fullSize) + "\" from \"" + other + "\"";
+            fault("the other address changed",
+                  what + ": the other address became \"" + address(!fullSize) + "\" from \"" + other + "\"");
         if (visit % 50 == 0) {
             const QString name = QStringLiteral("settings_stream_visit_%1").arg(visit);
             EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", name).isEmpty());
         }
     }
-    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults, the first:\n" << faults.join('\n').toStdString();
+    QStringList wrong;
+    for (const auto& [kind, number] : kinds)
+        wrong << QStringLiteral("%1 %2").arg(number).arg(kind);
+    EXPECT_TRUE(kinds.empty()) << wrongVisits << " visits of " << visits << " wrong (" << wrong.join(", ").toStdString()
+                               << "), the first:\n"
+                               << faults.join('\n').toStdString();
     EXPECT_GT(refused, 0) << "visits that took away what holds the stars";
     EXPECT_GT(changed, visits / 3) << "visits that changed the address";
+    EXPECT_GT(readAsShown, visits / 50) << "visits that brought the shown text back";
+    EXPECT_GT(copiedInOther, visits / 10) << "visits that copied in the other dialog first";
+    EXPECT_GT(starsRefused, visits / 50) << "visits refused for stars whose password cannot be copied";
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
@@ -1300,8 +1538,8 @@ const std::vector<MarkupNameTest::Screen> MarkupNameTest::screens {
     // A refusal for want of a login is titled with the device's name.
     {"operationRefusal",
      [](MarkupNameTest& t) {
-         QObject* refusal = t.create(QStringLiteral("qrc:///controls/OperationResultDialog.qml"),
-                                     findNamed(*t.window, "root"));
+         QObject* refusal
+             = t.create(QStringLiteral("qrc:///controls/OperationResultDialog.qml"), findNamed(*t.window, "root"));
          if (!refusal)
              return QString();
          // OperationResult.UNAUTHORIZED
@@ -1315,7 +1553,8 @@ const std::vector<MarkupNameTest::Screen> MarkupNameTest::screens {
 
 TEST_P(MarkupNameTest, ShowsTheNameAsItIsAndLoadsNothing)
 {
-    checkCase(screens, engine, [this] { return window; }, "camera-screens");
+    checkCase(
+        screens, engine, [this] { return window; }, "camera-screens");
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
@@ -1338,11 +1577,33 @@ protected:
     QString randomName(std::mt19937& random) const
     {
         const QString web = probe.webPicture();
-        const QStringList fragments {"Big", "Red", " ", "<b>", "</b>", "<i>", "</i>", "<u>", "<font color='red'>",
-                                     "</font>", "<br>", "<p>", "<h1>", "<qt>", "<!DOCTYPE html>", "&lt;", "&amp;",
-                                     "&gt;", "&nbsp;", "'", "\"", "<a href='" + web + "'>", "</a>",
-                                     probe.name(MarkupProbe::Kind::FileImage), probe.name(MarkupProbe::Kind::WebImage),
-                                     "<img src=\"" + web + "\">", "<img src=" + probe.filePicture() + ">"};
+        const QStringList fragments {"Big",
+                                     "Red",
+                                     " ",
+                                     "<b>",
+                                     "</b>",
+                                     "<i>",
+                                     "</i>",
+                                     "<u>",
+                                     "<font color='red'>",
+                                     "</font>",
+                                     "<br>",
+                                     "<p>",
+                                     "<h1>",
+                                     "<qt>",
+                                     "<!DOCTYPE html>",
+                                     "&lt;",
+                                     "&amp;",
+                                     "&gt;",
+                                     "&nbsp;",
+                                     "'",
+                                     "\"",
+                                     "<a href='" + web + "'>",
+                                     "</a>",
+                                     probe.name(MarkupProbe::Kind::FileImage),
+                                     probe.name(MarkupProbe::Kind::WebImage),
+                                     "<img src=\"" + web + "\">",
+                                     "<img src=" + probe.filePicture() + ">"};
         std::uniform_int_distribution<int> count(1, 6);
         std::uniform_int_distribution<int> fragment(0, fragments.size() - 1);
         QString name;
