@@ -19,6 +19,70 @@ FrameProviderFactory gstFrameProviderFactory()
     };
 }
 
+ProviderLink::ProviderLink(videoprocessing::FrameProvider* provider)
+    : m_provider(provider)
+{ }
+
+bool ProviderLink::setUrl(const QString& url, bool play)
+{
+    if (url == m_provider->url())
+        return false;
+    // Only a stopped pipeline takes the address, so a link that runs on the old one is restarted;
+    // the address goes first, as an OFFLINE report inside the switch offline already restarts it.
+    const bool running = m_provider->linkState() != StableLinkState::OFFLINE;
+    m_provider->setUrl(url);
+    if (url.isEmpty() || !play)
+        stop();
+    else if (running)
+        restart();
+    else
+        start();
+    return true;
+}
+
+void ProviderLink::start()
+{
+    if (m_provider->url().isEmpty())
+        return;
+    if (m_stopping)
+        m_startPending = true;
+    else
+        m_provider->switchToOnline();
+}
+
+void ProviderLink::stop()
+{
+    m_startPending = false;
+    if (m_provider->linkState() == StableLinkState::OFFLINE)
+        return;
+    m_stopping = true;
+    m_provider->switchToOffline();
+}
+
+void ProviderLink::restart()
+{
+    // A connecting or waiting link is offline before the switch returns (and already restarted by
+    // its report); a connected one first disconnects, and one disconnecting ignores the switch:
+    // both go online on their OFFLINE report.
+    m_startPending = true;
+    m_stopping = true;
+    m_provider->switchToOffline();
+    // A link that went offline without a report starts here.
+    if (m_startPending && m_provider->linkState() == StableLinkState::OFFLINE)
+        stateReported(StableLinkState::OFFLINE);
+}
+
+void ProviderLink::stateReported(StableLinkState state)
+{
+    if (state != StableLinkState::OFFLINE)
+        return;
+    m_stopping = false;
+    if (m_startPending) {
+        m_startPending = false;
+        m_provider->switchToOnline();
+    }
+}
+
 CameraStreamImpl::CameraStreamImpl(const videoprocessing::VizorsSettings& streamSettings, const OculonConfig& config,
                                    const zelt::net::StableLinkPolicySettings& linkPolicySettings, QObject* parent,
                                    const FrameProviderFactory& providerFactory)
@@ -27,6 +91,8 @@ CameraStreamImpl::CameraStreamImpl(const videoprocessing::VizorsSettings& stream
                                          config.stream.rtsp.protocols, linkPolicySettings, this))
     , m_previewProvider(providerFactory(QStringLiteral("PreviewProvider"), streamSettings,
                                         config.previewStream.rtsp.protocols, linkPolicySettings, this))
+    , m_fullSizeLink(m_fullSizeProvider)
+    , m_previewLink(m_previewProvider)
     , m_streamSourceSignals(new orvexcore::CameraStreamSourceSignals(this))
     , m_linkSignals(new zelt::net::StableLinkSignals(this))
 {
@@ -35,17 +101,26 @@ CameraStreamImpl::CameraStreamImpl(const videoprocessing::VizorsSettings& stream
 
 void CameraStreamImpl::setupFrameProviders()
 {
-    connect(m_fullSizeProvider->linkSignals().get(), &zelt::net::StableLinkSignals::linkStateChanged, this,
-            [this](const StableLinkState& state) { providerPlayingChanged(state); });
     connect(m_previewProvider->emitterSignals().get(), &FrameEmitterSignals::frameSizeChanged, m_streamSourceSignals,
             &orvexcore::CameraStreamSourceSignals::frameSizeChanged);
-    for (videoprocessing::FrameProvider* provider : {m_previewProvider, m_fullSizeProvider}) {
-        connect(provider->linkSignals().get(), &zelt::net::StableLinkSignals::linkStateChanged, m_linkSignals,
-                [this, provider](const StableLinkState& state) {
-                    if (provider == shownLinkProvider())
-                        emit m_linkSignals->linkStateChanged(state);
-                });
+    // One handler a provider, so that a report made inside the handling of another (a restart
+    // switched online on the OFFLINE report) reaches every listener after that one.
+    connect(m_fullSizeProvider->linkSignals().get(), &zelt::net::StableLinkSignals::linkStateChanged, this,
+            [this](const StableLinkState& state) { linkStateReported(m_fullSizeProvider, m_fullSizeLink, state); });
+    connect(m_previewProvider->linkSignals().get(), &zelt::net::StableLinkSignals::linkStateChanged, this,
+            [this](const StableLinkState& state) { linkStateReported(m_previewProvider, m_previewLink, state); });
+}
+
+void CameraStreamImpl::linkStateReported(videoprocessing::FrameProvider* provider, ProviderLink& link,
+                                         StableLinkState state)
+{
+    if (provider == shownLinkProvider()) {
+        ++m_relayedReports;
+        emit m_linkSignals->linkStateChanged(state);
     }
+    if (provider == m_fullSizeProvider)
+        providerPlayingChanged(state);
+    link.stateReported(state);
 }
 
 videoprocessing::FrameProvider* CameraStreamImpl::shownLinkProvider() const
@@ -83,27 +158,10 @@ QString CameraStreamImpl::fullSizeUrl() const
 
 void CameraStreamImpl::setFullSizeUrl(const QString& fullSizeUrl)
 {
-    if (fullSizeUrl == m_fullSizeProvider->url())
+    // The full-size link plays only while the picture is asked for; without an address the
+    // picture asked for waits for one, and the address, once given, starts it.
+    if (!m_fullSizeLink.setUrl(fullSizeUrl, m_useFullSize))
         return;
-    const bool hadUrl = !m_fullSizeProvider->url().isEmpty();
-    if (m_fullSizeProvider->linkState() != StableLinkState::OFFLINE) {
-        // Restart on the new address. A connected link is still disconnecting after the switch
-        // and ignores a switch online, so the switch back waits for its OFFLINE report.
-        // The address is set first: an OFFLINE report inside the switch already restarts.
-        // Without an address there is nothing to restart on: the link only goes offline.
-        m_fullSizeProvider->setUrl(fullSizeUrl);
-        m_fullSizeRestartPending = !fullSizeUrl.isEmpty();
-        m_fullSizeProvider->switchToOffline();
-        if (m_fullSizeRestartPending && m_fullSizeProvider->linkState() == StableLinkState::OFFLINE) {
-            m_fullSizeRestartPending = false;
-            m_fullSizeProvider->switchToOnline();
-        }
-    } else {
-        m_fullSizeProvider->setUrl(fullSizeUrl);
-        // The full-size picture asked for while there was no address to dial starts now.
-        if (m_useFullSize && !hadUrl && !fullSizeUrl.isEmpty())
-            m_fullSizeProvider->switchToOnline();
-    }
     emit m_streamSourceSignals->fullSizeUrlChanged(fullSizeUrl);
 }
 
@@ -114,17 +172,14 @@ QString CameraStreamImpl::previewUrl() const
 
 void CameraStreamImpl::setPreviewUrl(const QString& previewUrl)
 {
-    if (previewUrl == m_previewProvider->url())
-        return;
     const videoprocessing::FrameProvider* shownBefore = shownLinkProvider();
-    m_previewProvider->setUrl(previewUrl);
-    // A provider without an address would dial nothing and log the failure every second.
-    if (previewUrl.isEmpty())
-        m_previewProvider->switchToOffline();
-    else
-        m_previewProvider->switchToOnline();
-    // A preview address given or taken away changes the link the stream reports: its state now.
-    if (shownLinkProvider() != shownBefore)
+    const int relayedBefore = m_relayedReports;
+    // Every new address switches the preview online, also after the stream was switched offline.
+    if (!m_previewLink.setUrl(previewUrl, true))
+        return;
+    // A preview address given or taken away changes the link the stream reports: its state now,
+    // unless a report of that link was relayed meanwhile.
+    if (shownLinkProvider() != shownBefore && m_relayedReports == relayedBefore)
         emit m_linkSignals->linkStateChanged(shownLinkProvider()->linkState());
     emit m_streamSourceSignals->previewUrlChanged(previewUrl);
 }
@@ -139,15 +194,13 @@ void CameraStreamImpl::setUseFullSize(bool useFullSize)
     if (useFullSize == m_useFullSize)
         return;
     m_useFullSize = useFullSize;
-    // A link still disconnecting ignores the switch online: it then goes online on its OFFLINE
-    // report. A provider without an address is not switched online: it would dial nothing and
-    // log the failure every second; the address, once given, switches it online.
-    const bool dial = useFullSize && !m_fullSizeProvider->url().isEmpty();
-    m_fullSizeRestartPending = dial;
-    if (dial)
-        m_fullSizeProvider->switchToOnline();
-    else if (!useFullSize)
-        m_fullSizeProvider->switchToOffline();
+    // The sources follow the full-size link's reports. Without an address nothing is dialled: a
+    // provider would dial nothing and log the failure every second; the address, once given,
+    // starts the link.
+    if (useFullSize)
+        m_fullSizeLink.start();
+    else
+        m_fullSizeLink.stop();
 }
 
 QSize CameraStreamImpl::previewFrameSize() const
@@ -168,13 +221,12 @@ CameraStreamImpl::StreamSourceSignalsPin CameraStreamImpl::streamSourceSignals()
 void CameraStreamImpl::switchToOnline()
 {
     // Without a preview address there is nothing to dial; a later address switches it online.
-    if (!m_previewProvider->url().isEmpty())
-        m_previewProvider->switchToOnline();
+    m_previewLink.start();
 }
 
 void CameraStreamImpl::switchToOffline()
 {
-    m_previewProvider->switchToOffline();
+    m_previewLink.stop();
 }
 
 CameraStreamImpl::LinkState CameraStreamImpl::linkState() const
@@ -189,10 +241,6 @@ CameraStreamImpl::LinkSignalsPin CameraStreamImpl::linkSignals() const
 
 void CameraStreamImpl::providerPlayingChanged(StableLinkState state)
 {
-    if (state == StableLinkState::OFFLINE && m_fullSizeRestartPending) {
-        m_fullSizeRestartPending = false;
-        m_fullSizeProvider->switchToOnline();
-    }
     switchProvider(state == StableLinkState::CONNECTED && m_useFullSize);
 }
 

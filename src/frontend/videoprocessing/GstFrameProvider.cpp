@@ -225,11 +225,21 @@ void GstFrameProvider::setStopTimeout(std::chrono::milliseconds timeout)
 
 void GstFrameProvider::startPlaying()
 {
-    // A start follows a stop, which brought the pipeline to NULL, unless that stop timed out:
-    // then the source may still run, and keeps the address it has until a later start.
+    // A start follows a stop, which brought the pipeline to NULL, unless the controller gave up
+    // a run that still goes on: a report of an earlier run (its failure, queued before a restart)
+    // ended this one's attempt, and its retry finds the pipeline started, or playing the address
+    // it had when the stream's address changed. Asked for PLAYING again, such a pipeline would
+    // report nothing and keep that address: it is stopped first. When a stop times out the
+    // source may still run, and keeps the address it has until a later start.
     GstState state = GST_STATE_VOID_PENDING;
     GstState pending = GST_STATE_VOID_PENDING;
     gst_element_get_state(m_pipeline, &state, &pending, 0);
+    if (state != GST_STATE_NULL || pending != GST_STATE_VOID_PENDING) {
+        if (gst_element_set_state(m_pipeline, GST_STATE_NULL) == GST_STATE_CHANGE_FAILURE)
+            APPKIT_LOG(SeverityLevel::Error) << "Failed to stop playing";
+        reachNullState();
+        gst_element_get_state(m_pipeline, &state, &pending, 0);
+    }
     if (m_source && state == GST_STATE_NULL && pending == GST_STATE_VOID_PENDING)
         g_object_set(m_source, "location", m_url.toLocal8Bit().constData(), nullptr);
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {

@@ -64,4 +64,21 @@ bool FakeCameraProcess::command(const QString& command)
     return awaitLine(m_process, QStringLiteral("done ") + command, 10000);
 }
 
+bool FakeCameraProcess::clients(int* open, int* accepted)
+{
+    m_process.write("clients\n");
+    QString answer;
+    if (!awaitLine(m_process, QStringLiteral("clients "), 10000, &answer)
+        || !awaitLine(m_process, QStringLiteral("done clients"), 10000))
+        return false;
+    const QStringList counts = answer.split(QLatin1Char(' '));
+    if (counts.size() != 2)
+        return false;
+    if (open)
+        *open = counts[0].toInt();
+    if (accepted)
+        *accepted = counts[1].toInt();
+    return true;
+}
+
 } // namespace zelttest

@@ -20,6 +20,9 @@ public:
     /// Sends one command ("refuse", "accept", "drop", "stall", "resume") and waits until the
     /// camera has carried it out.
     bool command(const QString& command);
+    /// The RTSP client connections the camera has open now (\a open) and has accepted since it
+    /// started (\a accepted); false when it did not answer.
+    bool clients(int* open, int* accepted = nullptr);
     QProcess& process() { return m_process; }
 
 private:

@@ -25,6 +25,7 @@ struct FakeRtspCamera::Private
     std::unique_ptr<zelt::gst::RtspServerImpl> server;
     std::atomic<bool> stalled {false};
     std::atomic<int> frames {0};
+    int connections = 0;
     int port = 0;
     std::uint8_t blockY = 0;
     std::uint8_t blockU = 128;
@@ -168,6 +169,17 @@ GstRTSPFilterResult removeClient(GstRTSPServer*, GstRTSPClient*, gpointer)
     return GST_RTSP_FILTER_REMOVE;
 }
 
+GstRTSPFilterResult countClient(GstRTSPServer*, GstRTSPClient*, gpointer count)
+{
+    ++*static_cast<int*>(count);
+    return GST_RTSP_FILTER_KEEP;
+}
+
+void countConnection(GstRTSPServer*, GstRTSPClient*, gpointer user)
+{
+    ++static_cast<FakeRtspCamera::Private*>(user)->connections;
+}
+
 } // namespace
 
 FakeRtspCamera::FakeRtspCamera(const FakeCameraOptions& options)
@@ -204,6 +216,7 @@ FakeRtspCamera::FakeRtspCamera(const FakeCameraOptions& options)
     gst_rtsp_media_factory_set_launch(factory.get(), launch.toUtf8().constData());
     gst_rtsp_media_factory_set_shared(factory.get(), TRUE);
     g_signal_connect(factory.get(), "media-configure", G_CALLBACK(&configureMedia), d.get());
+    g_signal_connect(d->server->get(), "client-connected", G_CALLBACK(&countConnection), d.get());
     // The mount points take over the factory's one reference.
     gst_rtsp_mount_points_add_factory(d->server->mountpoints().get(), options.mount.toUtf8().constData(),
                                       factory.get());
@@ -253,6 +266,18 @@ void FakeRtspCamera::drop()
 void FakeRtspCamera::stall(bool stalled)
 {
     d->stalled = stalled;
+}
+
+int FakeRtspCamera::clients() const
+{
+    int count = 0;
+    gst_rtsp_server_client_filter(d->server->get(), &countClient, &count);
+    return count;
+}
+
+int FakeRtspCamera::connections() const
+{
+    return d->connections;
 }
 
 } // namespace zelttest

@@ -68,6 +68,10 @@ public:
     void drop();
     /// Frames stop (true) or flow again (false); the sessions stay open.
     void stall(bool stalled);
+    /// The client connections open now.
+    int clients() const;
+    /// The client connections accepted since the start.
+    int connections() const;
 
     /// The state the streaming threads' probes share.
     struct Private;

@@ -1,6 +1,7 @@
 // A fake RTSP camera in a process of its own. It prints "port <n>" once it listens, then takes
 // one command a line on its standard input: "refuse", "accept", "drop", "stall", "resume",
-// "quit" (end of input quits too).
+// "clients" (answered by "clients <open> <accepted>": the client connections open now and those
+// accepted since the start), "quit" (end of input quits too).
 #include "FakeRtspCamera.h"
 
 #include <QCommandLineParser>
@@ -88,6 +89,8 @@ int main(int argc, char** argv)
                 camera.stall(true);
             else if (command == "resume")
                 camera.stall(false);
+            else if (command == "clients")
+                std::cout << "clients " << camera.clients() << " " << camera.connections() << std::endl;
             else if (command == "quit")
                 application.quit();
             std::cout << "done " << command << std::endl;

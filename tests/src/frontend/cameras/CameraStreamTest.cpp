@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using oculon::CameraStreamImpl;
 using zelt::net::StableLinkState;
 using zelttest::FakeFrameProvider;
@@ -89,11 +91,13 @@ TEST_F(CameraStreamTest, NamesAndAddresses)
     EXPECT_EQ(stream->linkState(), StableLinkState::OFFLINE);
     stream->setPreviewUrl("rtsp://cam/preview2");
     EXPECT_EQ(stream->linkState(), StableLinkState::CONNECTING);
-    // A connected preview keeps its connection and uses the address from its next attempt on.
+    // A connected preview is restarted on its new address at once: a running pipeline keeps the
+    // address it started with.
     preview->report(StableLinkState::CONNECTED);
     stream->setPreviewUrl("rtsp://cam/preview3");
-    EXPECT_EQ(preview->linkState(), StableLinkState::CONNECTED);
+    EXPECT_EQ(preview->linkState(), StableLinkState::CONNECTING);
     EXPECT_EQ(preview->url(), "rtsp://cam/preview3");
+    EXPECT_EQ(preview->connectingUrls.back(), "rtsp://cam/preview3");
     EXPECT_TRUE(full->urls.size() == 1) << "the full-size link is driven only by its own setters";
 }
 
@@ -243,12 +247,15 @@ TEST_F(CameraStreamTest, WithoutAPreviewAddressTheStreamReportsTheFullSizeLink)
     EXPECT_EQ(surface->presented, QList<QSize> {QSize(640, 360)}) << "the full-size picture is shown";
 
     // A preview address makes the preview's link the stream's again, at once.
+    // The preview's link, left disconnected, is restarted on the address, and each of its
+    // reports is the stream's.
     links.clear();
     stream->setPreviewUrl("rtsp://cam/preview");
     EXPECT_EQ(stream->linkState(), preview->linkState());
-    EXPECT_EQ(links, std::vector<StableLinkState> {preview->linkState()});
+    EXPECT_EQ(links, (std::vector<StableLinkState> {StableLinkState::OFFLINE, StableLinkState::CONNECTING}));
+    EXPECT_EQ(preview->connectingUrls, std::vector<QString> {"rtsp://cam/preview"});
     full->report(StableLinkState::DISCONNECTED);
-    EXPECT_EQ(links.size(), 1u) << "the full-size link's reports are no longer the stream's";
+    EXPECT_EQ(links.size(), 2u) << "the full-size link's reports are no longer the stream's";
 
     // The preview address taken away: the preview provider goes offline and stays there.
     preview->report(StableLinkState::CONNECTED);
@@ -259,4 +266,87 @@ TEST_F(CameraStreamTest, WithoutAPreviewAddressTheStreamReportsTheFullSizeLink)
     stream->switchToOnline();
     EXPECT_EQ(preview->onlineCalls, onlineCalls);
     EXPECT_EQ(preview->linkState(), StableLinkState::OFFLINE);
+}
+
+/// Either link, the preview's and the full-size picture's, moved to a new address while it
+/// plays: it is restarted on it, waiting for the OFFLINE report of a link that is still
+/// disconnecting; several addresses in a row end on the last one with one start; the same
+/// address restarts nothing; an empty address, or a switch offline, while it disconnects leaves
+/// it offline; a switch online while it disconnects is not lost.
+TEST_F(CameraStreamTest, EitherLinkIsRestartedOnANewAddressAndEndsOnTheLastOne)
+{
+    struct Link
+    {
+        const char* name;
+        FakeFrameProvider* provider;
+        void (CameraStreamImpl::*setUrl)(const QString&);
+        std::function<void(CameraStreamImpl&, bool)> want;
+    };
+    const Link links[] = {
+        {"preview", preview, &CameraStreamImpl::setPreviewUrl,
+         [](CameraStreamImpl& s, bool on) { on ? s.switchToOnline() : s.switchToOffline(); }},
+        {"full size", full, &CameraStreamImpl::setFullSizeUrl,
+         [](CameraStreamImpl& s, bool on) { s.setUseFullSize(on); }},
+    };
+    for (const Link& link : links) {
+        SCOPED_TRACE(link.name);
+        FakeFrameProvider* provider = link.provider;
+        const auto set = [&](const char* url) { (stream.get()->*link.setUrl)(QString::fromLatin1(url)); };
+        link.want(*stream, true);
+        set("rtsp://cam/a");
+        ASSERT_EQ(provider->linkState(), StableLinkState::CONNECTING);
+        provider->report(StableLinkState::CONNECTED);
+        provider->slowStop = true;
+
+        // Two addresses while the first restart disconnects: one start, on the last.
+        const size_t starts = provider->connectingUrls.size();
+        set("rtsp://cam/b");
+        EXPECT_TRUE(provider->disconnecting);
+        set("rtsp://cam/c");
+        EXPECT_EQ(provider->url(), "rtsp://cam/c");
+        provider->finishStop();
+        EXPECT_EQ(provider->linkState(), StableLinkState::CONNECTING) << "switched online on its OFFLINE report";
+        ASSERT_EQ(provider->connectingUrls.size(), starts + 1);
+        EXPECT_EQ(provider->connectingUrls.back(), "rtsp://cam/c");
+        provider->report(StableLinkState::CONNECTED);
+
+        // The same address again, as every synchronisation of the settings sets it.
+        const int online = provider->onlineCalls;
+        const int offline = provider->offlineCalls;
+        set("rtsp://cam/c");
+        EXPECT_EQ(provider->onlineCalls, online);
+        EXPECT_EQ(provider->offlineCalls, offline);
+        EXPECT_EQ(provider->linkState(), StableLinkState::CONNECTED);
+
+        // Taken away while the restart disconnects: the link stays offline.
+        set("rtsp://cam/d");
+        set("");
+        provider->finishStop();
+        EXPECT_EQ(provider->linkState(), StableLinkState::OFFLINE);
+        EXPECT_EQ(provider->connectingUrls.size(), starts + 1);
+
+        // An offline link wanted online starts on a new address; switched offline while its
+        // restart disconnects, it stays offline.
+        set("rtsp://cam/e");
+        EXPECT_EQ(provider->connectingUrls.back(), "rtsp://cam/e");
+        provider->report(StableLinkState::CONNECTED);
+        set("rtsp://cam/f");
+        link.want(*stream, false);
+        provider->finishStop();
+        EXPECT_EQ(provider->linkState(), StableLinkState::OFFLINE);
+        EXPECT_EQ(provider->connectingUrls.size(), starts + 2);
+
+        // Switched offline and online again while it disconnects: it goes online once stopped.
+        link.want(*stream, true);
+        EXPECT_EQ(provider->connectingUrls.back(), "rtsp://cam/f");
+        provider->report(StableLinkState::CONNECTED);
+        link.want(*stream, false);
+        link.want(*stream, true);
+        EXPECT_TRUE(provider->disconnecting);
+        provider->finishStop();
+        EXPECT_EQ(provider->linkState(), StableLinkState::CONNECTING);
+        EXPECT_EQ(provider->connectingUrls.size(), starts + 4);
+        link.want(*stream, false);
+        provider->slowStop = false;
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -508,4 +509,78 @@ TEST_F(GstFrameProviderTest, AnAddressReachesTheSourceOnlyWhileItIsStopped)
         EXPECT_TRUE(player->waitFrames(3)) << "plays the address given last";
     EXPECT_GT(watch.taken(), 0) << "the watch sees the addresses the sources take";
     EXPECT_EQ(watch.takenWhileRunning(), 0) << "of " << watch.taken() << " addresses taken";
+}
+
+/// A report of an earlier run that reaches the link controller late (the failure of an attempt,
+/// queued before the link was restarted on a new address) ends the new run's attempt while its
+/// pipeline goes on starting. The retry, or a restart on yet another address made meanwhile, is
+/// a new run on the current address: it reports its start and plays that address, where asking
+/// the still playing pipeline for PLAYING again reported nothing until the connecting time-out
+/// and left the old address playing.
+TEST_F(GstFrameProviderTest, ARetryAfterALateReportOfAnEarlierRunPlaysTheCurrentAddress)
+{
+    const QColor red(255, 0, 0);
+    const QColor green(0, 255, 0);
+    const QColor blue(0, 0, 255);
+    const char* const stateNames[] = {"OFFLINE", "DISCONNECTED", "CONNECTING", "CONNECTED"};
+    const auto coloured = [](const QColor& colour) {
+        return QStringList {"--size", "160x90", "--rate", "10", "--block", "0,0,160,90", "--color", colour.name()};
+    };
+    FakeCameraProcess first(coloured(red));
+    FakeCameraProcess second(coloured(green));
+    FakeCameraProcess third(coloured(blue));
+    ASSERT_GT(first.port(), 0);
+    ASSERT_GT(second.port(), 0);
+    ASSERT_GT(third.port(), 0);
+    // The retry waits long enough for the pipeline to play meanwhile; an attempt gives up after
+    // 10 s.
+    const zelt::net::StableLinkPolicySettings policy {std::nullopt, 1500ms, 10000ms, std::nullopt,
+                                                      zelt::net::StableLinkPolicy::Action::Reconnect};
+    struct Case
+    {
+        const char* name;
+        /// Restarts the link on the third camera while it waits for its retry.
+        bool restartMeanwhile;
+    };
+    for (const Case c : {Case {"the retry", false}, Case {"a restart meanwhile", true}}) {
+        SCOPED_TRACE(c.name);
+        Player player(first.url(), {}, policy);
+        const auto shows
+            = [&](const QColor& colour) { return !player.last.isNull() && near(player.last.pixel(80, 45), colour); };
+        player.provider.switchToOnline();
+        ASSERT_TRUE(zelttest::spinUntil(
+            [&] { return shows(red) && player.provider.linkState() == StableLinkState::CONNECTED; }, 30000));
+
+        // Restarted on the second camera, as a stream restarts a link whose address changed.
+        player.provider.switchToOffline();
+        ASSERT_TRUE(player.waitState(StableLinkState::OFFLINE));
+        player.provider.setUrl(second.url());
+        player.provider.switchToOnline();
+        // The late report of the run before.
+        emit player.provider.playingInterrupted();
+        ASSERT_TRUE(zelttest::spinUntil(
+            [&] { return std::count(player.states.begin(), player.states.end(), StableLinkState::CONNECTING) >= 2; },
+            10000))
+            << "the attempt ended and waits for its retry";
+        ASSERT_TRUE(zelttest::spinUntil([&] { return shows(green); }, 30000)) << "the pipeline plays meanwhile";
+        EXPECT_NE(player.provider.linkState(), StableLinkState::CONNECTED);
+
+        const QColor expected = c.restartMeanwhile ? blue : green;
+        if (c.restartMeanwhile) {
+            player.provider.switchToOffline();
+            player.provider.setUrl(third.url());
+            player.provider.switchToOnline();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const int frames = player.frames;
+        EXPECT_TRUE(zelttest::spinUntil(
+            [&] {
+                return player.provider.linkState() == StableLinkState::CONNECTED && player.frames > frames
+                    && shows(expected);
+            },
+            6000))
+            << "after " << clock.elapsed() << " ms the link is " << stateNames[int(player.provider.linkState())]
+            << " and shows " << QColor(player.last.pixel(80, 45)).name().toStdString();
+    }
 }

@@ -23,6 +23,7 @@
 #include <frontend/map/MapControls.h>
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -1672,6 +1674,151 @@ TEST_F(GeneratedMarkupNamesTest, EveryRenamedStreamShowsAsItIsAndLoadsNothing)
         QMetaObject::invokeMethod(menu, "close");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 5000));
         EXPECT_EQ(probe.loads(engine, *window).join('\n').toStdString(), "");
+    }
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+/// A stream playing from fake cameras of their own colour, edited on its stream page while its
+/// picture plays: the preview in the cameras window, then the full-size picture in its camera
+/// window (which every video output of the stream shows once it plays).
+class PlayingStreamPageTest : public CameraPagesTest
+{
+protected:
+    void addDevices() override
+    {
+        for (const FakeCameraProcess* camera : {&red, &green, &blue})
+            ASSERT_GT(camera->port(), 0);
+        addDevice("uid-north", "North", {{"Main", red.url(), blue.url()}});
+    }
+
+    static QStringList coloured(const char* colour)
+    {
+        return {"--size", "320x180", "--rate", "10", "--block", "0,0,320,180", "--color", colour};
+    }
+
+    /// The colour \a window shows in \a item, off the names and buttons it carries.
+    static QColor shown(QQuickWindow* window, QQuickItem* item)
+    {
+        const QImage picture = window->grabWindow();
+        const QPointF corner = item->mapToScene(QPointF(20, 20));
+        return picture.isNull() ? QColor() : QColor(picture.pixel(corner.toPoint()));
+    }
+
+    /// Opens the page's dialog \a opener, types \a address over all of its text with the keys and
+    /// presses Return; grabbed as \a grab when given.
+    void type(QObject* streamPage, const char* opener, const QString& address, const char* grab = nullptr)
+    {
+        editInDialog(
+            streamPage,
+            [address](QQuickItem* field) {
+                QTest::keyClick(field->window(), Qt::Key_A, Qt::ControlModifier);
+                for (const QChar c : address)
+                    QTest::keyClick(field->window(), c.toLatin1());
+            },
+            address, grab, opener);
+    }
+
+    int open(FakeCameraProcess& camera)
+    {
+        int count = -1;
+        return camera.clients(&count) ? count : -1;
+    }
+
+    LogCapture log;
+    FakeCameraProcess red {coloured("#ff0000")};
+    FakeCameraProcess green {coloured("#00ff00")};
+    FakeCameraProcess blue {coloured("#0000ff")};
+};
+
+/// The preview and the full-size picture, each given another camera's address on the stream page
+/// while it plays: within a few seconds the window that shows it shows the new camera, the old
+/// camera is left without a connection, and the address typed again as it is restarts nothing.
+/// The address set back brings the old camera back the same way.
+TEST_F(PlayingStreamPageTest, AnAddressEditedWhileItPlaysShowsTheNewCameraWithinSeconds)
+{
+    oculon::CameraStreamQml* main = stream("uid-north", 0);
+    ASSERT_TRUE(main);
+    auto* camerasWindow = qobject_cast<QQuickWindow*>(create(QStringLiteral("qrc:///cameras/CamerasWindow.qml")));
+    ASSERT_TRUE(camerasWindow);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(camerasWindow, 10000));
+    // Below the settings window, which keeps the stream page in sight.
+    camerasWindow->setPosition(0, 640);
+    QQuickItem* tile = findNamed(*camerasWindow, "preview_0");
+    ASSERT_TRUE(tile);
+    QObject* streamPage = activeStreamPage(0);
+    ASSERT_TRUE(streamPage);
+    // The camera window of the full-size case.
+    QQuickWindow* cameraWindow = nullptr;
+    QQuickItem* video = nullptr;
+    const auto openCameraWindow = [&] {
+        cameraWindow = qobject_cast<QQuickWindow*>(create(QStringLiteral("qrc:///cameras/CameraWindow.qml"), nullptr,
+                                                          {{"uid", "uid-north"}, {"streamId", 0}}));
+        ASSERT_TRUE(cameraWindow);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(cameraWindow, 10000));
+        cameraWindow->setPosition(660, 640);
+        ASSERT_TRUE(video = findNamed(*cameraWindow, "video"));
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000)) << "the keys go to the settings window";
+    };
+
+    struct Case
+    {
+        const char* name;
+        const char* opener;
+        bool fullSize;
+        FakeCameraProcess* from;
+        QColor colour;
+    };
+    const Case cases[] = {{"preview", "editPreviewUrl", false, &blue, Qt::blue},
+                          {"full size", "editFullSizeUrl", true, &red, Qt::red}};
+    constexpr int limitMs = 10000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fullSize)
+            openCameraWindow();
+        QQuickWindow* view = c.fullSize ? cameraWindow : camerasWindow;
+        QQuickItem* item = c.fullSize ? video : tile;
+        ASSERT_TRUE(view && item);
+        const auto shows = [&](const QColor& colour) { return near(shown(view, item).rgb(), colour); };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shows(c.colour); }, 60000))
+            << "shows " << shown(view, item).name().toStdString();
+        const QString address = c.from->url();
+        const auto stored = [&] {
+            const auto entry = registry.find("uid-north")->settings().camera().streams.at(0);
+            return c.fullSize ? entry.fullSizeUrl : entry.previewUrl;
+        };
+
+        // Typed again as it is: stored as it was, and the link is not restarted. A busy machine
+        // may let the picture fall silent meanwhile, and the link reconnect on its own.
+        QSignalSpy links(main, &oculon::CameraStreamQml::linkStateChanged);
+        log.clear();
+        type(streamPage, c.opener, address);
+        EXPECT_EQ(stored(), address);
+        if (!log.contains("Connection not responding")) {
+            EXPECT_EQ(links.count(), 0) << "the link was restarted";
+        }
+
+        // Another camera's address.
+        type(streamPage, c.opener, green.url());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(stored(), green.url()) << "the device record";
+        const bool switched = QTest::qWaitFor([&] { return shows(Qt::green); }, limitMs);
+        EXPECT_TRUE(switched) << "the window still shows " << shown(view, item).name().toStdString() << " "
+                              << clock.elapsed() << " ms after the address of the green camera was accepted";
+        if (switched)
+            std::cout << c.name << ": the green camera shows " << clock.elapsed() << " ms after the address\n";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return open(*c.from) == 0 && open(green) == 1; }, limitMs))
+            << "the old camera has " << open(*c.from) << " connections, the green one " << open(green);
+        EXPECT_FALSE(
+            grabWindowScreen(*view, "camera-screens", QStringLiteral("edited_%1_shows_green").arg(c.opener)).isEmpty());
+
+        // Set back.
+        type(streamPage, c.opener, address);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shows(c.colour); }, limitMs))
+            << "the window still shows " << shown(view, item).name().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return open(*c.from) == 1 && open(green) == 0; }, limitMs))
+            << "the old camera has " << open(*c.from) << " connections, the green one " << open(green);
     }
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }

@@ -1,0 +1,590 @@
+// A stream's addresses changed while its pictures play, through the program's camera objects and
+// GStreamer frame providers, against three fake RTSP cameras, each of its own colour and in a
+// process of its own. Addresses come as the stream page writes them (through the stream's QML
+// adapter) and as settings synchronisation writes them (into the device record, which the camera
+// mirrors into its streams); the full-size picture is asked for as the camera window asks for it.
+#include "EventLoop.h"
+#include "FakeCameraProcess.h"
+#include "LogCapture.h"
+
+#include "core/devices/DeviceManager.h"
+#include "frontend/cameras/CameraQml.h"
+#include "frontend/cameras/CameraStreamImpl.h"
+#include "frontend/cameras/CameraStreamQml.h"
+#include "frontend/cameras/CamerasHelper.h"
+#include "frontend/videoprocessing/CameraSource.h"
+
+#include <QAbstractVideoSurface>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QVideoFrame>
+#include <QVideoSurfaceFormat>
+
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <random>
+
+using oculon::CameraStreamImpl;
+using videoprocessing::FrameEmitterSignals;
+using videoprocessing::FrameProvider;
+using zelt::net::StableLinkState;
+using zelttest::FakeCameraProcess;
+
+// Named, not anonymous: the fixture below holds these types.
+namespace streamaddresses {
+
+constexpr int cameraCount = 3;
+const QColor colours[cameraCount] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
+const char* const colourNames[cameraCount] = {"red", "green", "blue"};
+
+/// The camera whose colour \a image shows in its middle, or -1.
+int cameraIn(const QImage& image)
+{
+    if (image.isNull())
+        return -1;
+    const QRgb pixel = image.pixel(image.width() / 2, image.height() / 2);
+    for (int i = 0; i < cameraCount; ++i) {
+        if (std::abs(qRed(pixel) - colours[i].red()) <= 80 && std::abs(qGreen(pixel) - colours[i].green()) <= 80
+            && std::abs(qBlue(pixel) - colours[i].blue()) <= 80)
+            return i;
+    }
+    return -1;
+}
+
+QString cameraName(int camera)
+{
+    return camera >= 0 ? QString::fromLatin1(colourNames[camera]) : QStringLiteral("no camera");
+}
+
+class NoCameraClient : public oculon::BackendCameraClient
+{
+public:
+    void setCameraAddress(const oculon::ID&, const orvexcore::NetworkAddress&) override { }
+};
+
+/// What a video output is shown: the camera of every frame.
+class CameraSurface : public QAbstractVideoSurface
+{
+public:
+    QList<QVideoFrame::PixelFormat> supportedPixelFormats(QAbstractVideoBuffer::HandleType) const override
+    {
+        return {QVideoFrame::Format_RGB32};
+    }
+
+    bool present(const QVideoFrame& frame) override
+    {
+        cameras.push_back(cameraIn(frame.image()));
+        return true;
+    }
+
+    std::vector<int> cameras;
+};
+
+/// The frames and link reports of one frame provider since the last mark.
+struct Feed
+{
+    void mark()
+    {
+        cameras.clear();
+        reports.clear();
+    }
+
+    std::vector<int> cameras;
+    std::vector<StableLinkState> reports;
+    int frames = 0;
+};
+
+const char* stateName(StableLinkState state)
+{
+    switch (state) {
+    case StableLinkState::OFFLINE:
+        return "OFFLINE";
+    case StableLinkState::DISCONNECTED:
+        return "DISCONNECTED";
+    case StableLinkState::CONNECTING:
+        return "CONNECTING";
+    case StableLinkState::CONNECTED:
+        return "CONNECTED";
+    }
+    return "?";
+}
+
+/// The records of the stream's two link controllers in \a log.
+std::string linkLines(const zelttest::LogCapture& log)
+{
+    std::string lines;
+    for (const std::string& message : log.messages()) {
+        if (message.find("Provider]") != std::string::npos)
+            lines += message + "\n";
+    }
+    return lines;
+}
+
+/// \a cameras after the first frame of \a camera: only \a camera; empty when so, else what came.
+QString strayAfterFirst(const std::vector<int>& cameras, int camera)
+{
+    auto first = std::find(cameras.begin(), cameras.end(), camera);
+    for (auto it = first; it != cameras.end(); ++it) {
+        if (*it != camera)
+            return QStringLiteral("a frame of %1 after the first of %2").arg(cameraName(*it), cameraName(camera));
+    }
+    return QString();
+}
+
+} // namespace streamaddresses
+
+using namespace streamaddresses;
+
+class StreamAddressTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!gst_is_initialized())
+            gst_init(nullptr, nullptr);
+    }
+
+    void SetUp() override
+    {
+        for (int i = 0; i < cameraCount; ++i) {
+            cameras[size_t(i)] = std::make_unique<FakeCameraProcess>(QStringList {
+                "--size", "160x90", "--rate", "10", "--block", "0,0,160,90", "--color", colours[i].name()});
+            ASSERT_GT(cameras[size_t(i)]->port(), 0) << colourNames[i];
+        }
+    }
+
+    QString url(int camera) const { return camera >= 0 ? cameras[size_t(camera)]->url() : QString(); }
+
+    int cameraOf(const QString& address) const
+    {
+        for (int i = 0; i < cameraCount; ++i) {
+            if (address == url(i))
+                return i;
+        }
+        return -1;
+    }
+
+    /// The camera objects over one device whose one stream has \a full and \a preview, the
+    /// stream's picture shown on a surface, and every report and frame of its providers recorded.
+    void start(const QString& full, const QString& preview)
+    {
+        orvexcore::Device device(QStringLiteral("East"), Model::TQ_210, {});
+        device.setId(uid);
+        orvexcore::CameraSettings camera = device.settings().camera();
+        camera.streams = {{QStringLiteral("Main"), full, preview}};
+        device.settings().setCamera(camera);
+        registry.insert(std::move(device));
+        const oculon::FrameProviderFactory gst = oculon::gstFrameProviderFactory();
+        helper = std::make_unique<oculon::CamerasHelper>(
+            dir.filePath("vizors.conf"), config, &client, &registry, nullptr,
+            [this, gst](const QString& name, const videoprocessing::VizorsSettings& settings,
+                        zelt::gst::RtspProtocols::Protocols protocols,
+                        const zelt::net::StableLinkPolicySettings& policy, QObject* parent) {
+                FrameProvider* provider = gst(name, settings, protocols, policy, parent);
+                made.push_back(provider);
+                return provider;
+            });
+        ASSERT_EQ(made.size(), 2u);
+        fullProvider = made[0];
+        previewProvider = made[1];
+        stream = qobject_cast<CameraStreamImpl*>(dynamic_cast<QObject*>(fullProvider)->parent());
+        ASSERT_TRUE(stream);
+        adapter = helper->getCamera(uid)->streams().at(0);
+        for (auto [provider, feed] : {std::pair {fullProvider, &fullFeed}, std::pair {previewProvider, &previewFeed}}) {
+            QObject::connect(provider->emitterSignals().get(), &FrameEmitterSignals::frameReady, stream,
+                             [feed = feed](const QImage& image) {
+                                 feed->cameras.push_back(cameraIn(image));
+                                 ++feed->frames;
+                             });
+            QObject::connect(provider->linkSignals().get(), &zelt::net::StableLinkSignals::linkStateChanged, stream,
+                             [feed = feed](const StableLinkState& state) { feed->reports.push_back(state); });
+        }
+        QObject::connect(stream->linkSignals().get(), &zelt::net::StableLinkSignals::linkStateChanged, stream,
+                         [this](const StableLinkState& state) { streamReports.push_back(state); });
+        auto* source = qobject_cast<videoprocessing::CameraSource*>(adapter->source());
+        ASSERT_TRUE(source);
+        source->setVideoSurface(&surface);
+    }
+
+    /// Writes the stream's entry of the device record, as settings synchronisation does; the
+    /// camera's model is changed with it, so that the record changes even when the entry does not.
+    void synchronise(const QString& full, const QString& preview)
+    {
+        orvexcore::CameraSettings camera = registry.find(uid)->settings().camera();
+        camera.streams.at(0).fullSizeUrl = full;
+        camera.streams.at(0).previewUrl = preview;
+        camera.model = QStringLiteral("sync %1").arg(++synchronisations);
+        registry.find(uid)->settings().setCamera(camera);
+    }
+
+    /// The open RTSP connections of camera \a i, or -1 when it did not answer.
+    int open(int i)
+    {
+        int count = -1;
+        return cameras[size_t(i)]->clients(&count) ? count : -1;
+    }
+    int accepted(int i)
+    {
+        int count = -1;
+        int total = -1;
+        return cameras[size_t(i)]->clients(&count, &total) ? total : -1;
+    }
+
+    std::array<std::unique_ptr<FakeCameraProcess>, cameraCount> cameras;
+    QTemporaryDir dir;
+    CameraSurface surface;
+    oculon::OculonConfig config;
+    NoCameraClient client;
+    orvexcore::DeviceManagerImpl registry {dir.filePath(QStringLiteral("devices.json"))};
+    const QString uid = QStringLiteral("uid-east");
+    int synchronisations = 0;
+    Feed fullFeed;
+    Feed previewFeed;
+    std::vector<StableLinkState> streamReports;
+    std::vector<FrameProvider*> made;
+    // Last: its streams stop their pipelines before the cameras and the records above go.
+    std::unique_ptr<oculon::CamerasHelper> helper;
+    FrameProvider* fullProvider = nullptr;
+    FrameProvider* previewProvider = nullptr;
+    CameraStreamImpl* stream = nullptr;
+    oculon::CameraStreamQml* adapter = nullptr;
+};
+
+/// The preview and the full-size picture, each playing one camera, each given another camera's
+/// address by the stream page while it plays: within a few seconds its frames, and the picture
+/// shown, come from the new camera, the old camera has no connection left and the new one has
+/// one; the same address written again by the page or by settings synchronisation restarts
+/// nothing.
+TEST_F(StreamAddressTest, AnAddressEditedWhileItsPicturePlaysSwitchesItsLinkAndTheSameAddressRestartsNothing)
+{
+    // Red plays the full-size picture, blue the preview; each is moved to green.
+    start(url(0), url(2));
+    adapter->setUseFullSize(false);
+    struct Case
+    {
+        const char* name;
+        bool fullSize;
+        int from;
+    };
+    const Case cases[] = {{"preview", false, 2}, {"full size", true, 0}};
+    constexpr int limitMs = 10000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        adapter->setUseFullSize(c.fullSize);
+        FrameProvider* provider = c.fullSize ? fullProvider : previewProvider;
+        Feed& feed = c.fullSize ? fullFeed : previewFeed;
+        const auto plays = [&](int camera) {
+            return provider->linkState() == StableLinkState::CONNECTED && !feed.cameras.empty()
+                && feed.cameras.back() == camera && !surface.cameras.empty() && surface.cameras.back() == camera;
+        };
+        feed.mark();
+        surface.cameras.clear();
+        ASSERT_TRUE(zelttest::spinUntil([&] { return plays(c.from); }, 60000))
+            << "plays " << colourNames[c.from] << " first";
+
+        // The same address, from the page and from the device record: nothing restarts.
+        const int before = accepted(c.from);
+        feed.mark();
+        c.fullSize ? adapter->setFullSizeUrl(url(c.from)) : adapter->setPreviewUrl(url(c.from));
+        synchronise(adapter->fullSizeUrl(), adapter->previewUrl());
+        EXPECT_TRUE(feed.reports.empty()) << "the link was restarted";
+        const int frames = feed.frames;
+        ASSERT_TRUE(zelttest::spinUntil([&] { return feed.frames >= frames + 5; }, 30000));
+        if (feed.reports.empty()) {
+            EXPECT_EQ(accepted(c.from), before) << "a new connection to the same camera";
+        }
+
+        // Another camera's address while it plays.
+        feed.mark();
+        surface.cameras.clear();
+        QElapsedTimer clock;
+        clock.start();
+        c.fullSize ? adapter->setFullSizeUrl(url(1)) : adapter->setPreviewUrl(url(1));
+        EXPECT_EQ(c.fullSize ? registry.find(uid)->settings().camera().streams.at(0).fullSizeUrl
+                             : registry.find(uid)->settings().camera().streams.at(0).previewUrl,
+                  url(1))
+            << "the device record";
+        const bool switched = zelttest::spinUntil([&] { return plays(1); }, limitMs);
+        EXPECT_TRUE(switched) << "the picture still came from "
+                              << cameraName(feed.cameras.empty() ? -1 : feed.cameras.back()).toStdString() << " "
+                              << clock.elapsed() << " ms after the address of green was set, with the link "
+                              << stateName(provider->linkState());
+        if (switched)
+            std::cout << c.name << " switched to green in " << clock.elapsed() << " ms\n";
+        EXPECT_EQ(strayAfterFirst(feed.cameras, 1), QString());
+        EXPECT_EQ(strayAfterFirst(surface.cameras, 1), QString());
+        EXPECT_TRUE(zelttest::spinUntil([&] { return open(c.from) == 0 && open(1) == 1; }, limitMs))
+            << colourNames[c.from] << " has " << open(c.from) << " connections, green " << open(1);
+        EXPECT_EQ(stream->linkState(), previewProvider->linkState()) << "the stream reports the preview's link";
+        ASSERT_FALSE(streamReports.empty());
+        EXPECT_EQ(streamReports.back(), stream->linkState());
+
+        // Back to its own camera for the next case.
+        c.fullSize ? adapter->setFullSizeUrl(url(c.from)) : adapter->setPreviewUrl(url(c.from));
+        feed.mark();
+        surface.cameras.clear();
+        ASSERT_TRUE(zelttest::spinUntil([&] { return plays(c.from); }, 60000));
+    }
+}
+
+namespace streamaddresses {
+
+/// What the stream was last told, as the model of what it plays.
+struct Wanted
+{
+    QString full;
+    QString preview;
+    /// The preview is wanted online: the stream's switch online, or a new preview address.
+    bool online = true;
+    bool useFullSize = false;
+    std::array<bool, cameraCount> up {{true, true, true}};
+};
+
+} // namespace streamaddresses
+
+/// Random sequences of steps, each of a few actions in a row, taken at once or on the next
+/// report of a link that is connecting or disconnecting: a new address, the same address, no
+/// address or an earlier one, for the preview and for the full-size picture, written by the page
+/// or by settings synchronisation; the stream switched online and offline; the full-size picture
+/// asked for and given up; a camera going down and coming up. After every step, and waiting for
+/// it, each link plays the camera of the last address it was given when it is wanted and that
+/// camera is up and is offline when it is not wanted, the picture shown comes from the camera of
+/// the link that feeds it, no frame of another camera follows the first one of the expected
+/// camera, every camera has exactly the connections of the links that play it, and the stream
+/// reports the state of the link it shows. A step of the same addresses restarts nothing: no
+/// link reports a state and no camera accepts a new connection.
+TEST_F(StreamAddressTest, GeneratedAddressChangesEndOnTheLastAddressWithOneLinkEach)
+{
+    zelttest::LogCapture log;
+    std::mt19937 random {20270114};
+    const auto pick = [&random](int count) { return int(random() % unsigned(count)); };
+    Wanted wanted;
+    wanted.full = url(0);
+    wanted.preview = url(1);
+    start(wanted.full, wanted.preview);
+    constexpr int rounds = 45;
+    constexpr int limitMs = 15000;
+    QStringList history;
+    int restartsChecked = 0;
+    int sameSteps = 0;
+    qint64 slowest = 0;
+
+    const auto fullPlays = [&] { return wanted.useFullSize && !wanted.full.isEmpty(); };
+    const auto previewPlays = [&] { return wanted.online && !wanted.preview.isEmpty(); };
+    // What is still to happen before the stream has done what it was told; empty once done.
+    const auto unsettled = [&]() -> QString {
+        QStringList why;
+        const auto link = [&](const char* name, FrameProvider* provider, const Feed& feed, bool plays,
+                              const QString& address) {
+            const int camera = cameraOf(address);
+            if (!plays) {
+                if (provider->linkState() != StableLinkState::OFFLINE)
+                    why << QStringLiteral("the %1 link is %2, not offline")
+                               .arg(name)
+                               .arg(stateName(provider->linkState()));
+                return;
+            }
+            // A link to a camera that is down keeps trying; it has nothing to show.
+            if (!wanted.up[size_t(camera)])
+                return;
+            if (provider->linkState() != StableLinkState::CONNECTED || feed.cameras.empty()
+                || feed.cameras.back() != camera)
+                why << QStringLiteral("the %1 shows %2, not %3 (link %4)")
+                           .arg(name, cameraName(feed.cameras.empty() ? -1 : feed.cameras.back()), cameraName(camera))
+                           .arg(stateName(provider->linkState()));
+        };
+        link("preview", previewProvider, previewFeed, previewPlays(), wanted.preview);
+        link("full size", fullProvider, fullFeed, fullPlays(), wanted.full);
+        const int fullCamera = cameraOf(wanted.full);
+        const int previewCamera = cameraOf(wanted.preview);
+        const int shown = fullPlays() && wanted.up[size_t(fullCamera)]
+            ? fullCamera
+            : (previewPlays() && wanted.up[size_t(previewCamera)] ? previewCamera : -1);
+        if (shown >= 0 && (surface.cameras.empty() || surface.cameras.back() != shown))
+            why << QStringLiteral("the picture shows %1, not %2")
+                       .arg(cameraName(surface.cameras.empty() ? -1 : surface.cameras.back()), cameraName(shown));
+        FrameProvider* shownLink = wanted.preview.isEmpty() ? fullProvider : previewProvider;
+        if (stream->linkState() != shownLink->linkState())
+            why << QStringLiteral("the stream reports %1, its link is %2")
+                       .arg(stateName(stream->linkState()))
+                       .arg(stateName(shownLink->linkState()));
+        else if (!streamReports.empty() && streamReports.back() != stream->linkState())
+            why << QStringLiteral("the stream last announced %1, it is %2")
+                       .arg(stateName(streamReports.back()))
+                       .arg(stateName(stream->linkState()));
+        if (!why.isEmpty())
+            return why.join(QStringLiteral("; "));
+        for (int i = 0; i < cameraCount; ++i) {
+            const int expected = !wanted.up[size_t(i)]
+                ? 0
+                : int(previewPlays() && previewCamera == i) + int(fullPlays() && fullCamera == i);
+            const int connections = open(i);
+            if (connections != expected)
+                why << QStringLiteral("%1 has %2 connections, not %3")
+                           .arg(cameraName(i))
+                           .arg(connections)
+                           .arg(expected);
+        }
+        return why.join(QStringLiteral("; "));
+    };
+    const auto address = [&](const QString& current) {
+        const int choice = pick(cameraCount + 2);
+        return choice < cameraCount ? url(choice) : (choice == cameraCount ? QString() : current);
+    };
+    const auto describe = [&](const QString& address) {
+        return address.isEmpty() ? QStringLiteral("none") : cameraName(cameraOf(address));
+    };
+    // Waits for the next report of a link that is connecting or disconnecting, so that the next
+    // action meets it there; a link at rest is met at once.
+    const auto meet = [&](FrameProvider* provider, Feed& feed) {
+        const StableLinkState state = provider->linkState();
+        if (state == StableLinkState::CONNECTED || state == StableLinkState::OFFLINE)
+            return QStringLiteral("at once");
+        const size_t reports = feed.reports.size();
+        zelttest::spinUntil([&] { return feed.reports.size() > reports; }, limitMs);
+        return QStringLiteral("at a report %1 of the %2")
+            .arg(stateName(provider->linkState()), provider == fullProvider ? "full size" : "preview");
+    };
+
+    ASSERT_TRUE(zelttest::spinUntil([&] { return unsettled().isEmpty(); }, 60000)) << unsettled().toStdString();
+    for (int round = 0; round < rounds; ++round) {
+        if (pick(5) == 0) {
+            // Only the same addresses and switches: nothing may restart.
+            ++sameSteps;
+            std::array<int, cameraCount> acceptedBefore {};
+            for (int i = 0; i < cameraCount; ++i)
+                acceptedBefore[size_t(i)] = accepted(i);
+            const size_t fullReports = fullFeed.reports.size();
+            const size_t previewReports = previewFeed.reports.size();
+            QStringList done;
+            for (int action = pick(3) + 1; action > 0; --action) {
+                switch (pick(4)) {
+                case 0:
+                    adapter->setPreviewUrl(wanted.preview);
+                    done << "the page's same preview";
+                    break;
+                case 1:
+                    adapter->setFullSizeUrl(wanted.full);
+                    done << "the page's same full size";
+                    break;
+                case 2:
+                    synchronise(wanted.full, wanted.preview);
+                    done << "a synchronisation of the same addresses";
+                    break;
+                default:
+                    adapter->setUseFullSize(wanted.useFullSize);
+                    done << "the same full-size choice";
+                    break;
+                }
+            }
+            history << QStringLiteral("%1: %2").arg(round).arg(done.join(", "));
+            ASSERT_EQ(fullFeed.reports.size(), fullReports)
+                << "the full-size link restarted after " << history.join("\n").toStdString();
+            ASSERT_EQ(previewFeed.reports.size(), previewReports)
+                << "the preview link restarted after " << history.join("\n").toStdString();
+            // The links go on playing: a few frames of each that plays a camera that is up.
+            const int fullFrames = fullFeed.frames;
+            const int previewFrames = previewFeed.frames;
+            const bool fullOn = fullPlays() && wanted.up[size_t(cameraOf(wanted.full))];
+            const bool previewOn = previewPlays() && wanted.up[size_t(cameraOf(wanted.preview))];
+            ASSERT_TRUE(zelttest::spinUntil(
+                [&] {
+                    return (!fullOn || fullFeed.frames >= fullFrames + 3)
+                        && (!previewOn || previewFeed.frames >= previewFrames + 3);
+                },
+                limitMs));
+            // A link that the busy machine let fall silent meanwhile reconnects on its own.
+            const bool quiet = (!fullOn || fullFeed.reports.size() == fullReports)
+                && (!previewOn || previewFeed.reports.size() == previewReports);
+            for (int i = 0; quiet && i < cameraCount; ++i) {
+                if (wanted.up[size_t(i)]) {
+                    EXPECT_EQ(accepted(i), acceptedBefore[size_t(i)])
+                        << cameraName(i).toStdString() << " accepted a new connection after "
+                        << history.join("\n").toStdString();
+                }
+            }
+            continue;
+        }
+        QStringList done;
+        for (int action = pick(4) + 1; action > 0; --action) {
+            QString when = QStringLiteral("at once");
+            if (pick(2))
+                when = pick(2) ? meet(fullProvider, fullFeed) : meet(previewProvider, previewFeed);
+            const int kind = pick(10);
+            QString what;
+            if (kind < 3) {
+                const QString before = wanted.preview;
+                wanted.preview = address(before);
+                if (pick(2)) {
+                    adapter->setPreviewUrl(wanted.preview);
+                    what = "the page sets the preview to " + describe(wanted.preview);
+                } else {
+                    synchronise(wanted.full, wanted.preview);
+                    what = "a synchronisation sets the preview to " + describe(wanted.preview);
+                }
+                // A new preview address switches the preview online, also after the stream was
+                // switched offline; no address takes it offline.
+                if (wanted.preview != before)
+                    wanted.online = !wanted.preview.isEmpty();
+            } else if (kind < 6) {
+                wanted.full = address(wanted.full);
+                if (pick(2)) {
+                    adapter->setFullSizeUrl(wanted.full);
+                    what = "the page sets the full size to " + describe(wanted.full);
+                } else {
+                    synchronise(wanted.full, wanted.preview);
+                    what = "a synchronisation sets the full size to " + describe(wanted.full);
+                }
+            } else if (kind == 6) {
+                wanted.online = pick(2);
+                wanted.online ? adapter->switchToOnline() : adapter->switchToOffline();
+                what = wanted.online ? "the stream is switched online" : "the stream is switched offline";
+            } else if (kind == 7) {
+                wanted.useFullSize = pick(2);
+                adapter->setUseFullSize(wanted.useFullSize);
+                what = wanted.useFullSize ? "the full-size picture is asked for" : "the full-size picture is given up";
+            } else {
+                const int camera = pick(cameraCount);
+                wanted.up[size_t(camera)] = !wanted.up[size_t(camera)];
+                if (wanted.up[size_t(camera)]) {
+                    ASSERT_TRUE(cameras[size_t(camera)]->command("accept"));
+                } else {
+                    ASSERT_TRUE(cameras[size_t(camera)]->command("refuse"));
+                    ASSERT_TRUE(cameras[size_t(camera)]->command("drop"));
+                }
+                what = cameraName(camera) + (wanted.up[size_t(camera)] ? " comes up" : " goes down");
+            }
+            done << when + ", " + what;
+        }
+        history << QStringLiteral("%1: %2").arg(round).arg(done.join("; "));
+        fullFeed.mark();
+        previewFeed.mark();
+        surface.cameras.clear();
+        QElapsedTimer clock;
+        clock.start();
+        log.clear();
+        const bool settled = zelttest::spinUntil([&] { return unsettled().isEmpty(); }, limitMs);
+        ASSERT_TRUE(settled) << unsettled().toStdString() << ", " << clock.elapsed() << " ms after\n"
+                             << history.join("\n").toStdString() << "\nthe links meanwhile:\n"
+                             << linkLines(log);
+        slowest = std::max(slowest, clock.elapsed());
+        history.back() += QStringLiteral(" (settled in %1 ms)").arg(clock.elapsed());
+        for (auto [name, seen, given, plays] :
+             {std::tuple {"preview", &previewFeed.cameras, wanted.preview, previewPlays()},
+              std::tuple {"full size", &fullFeed.cameras, wanted.full, fullPlays()}}) {
+            if (plays && wanted.up[size_t(cameraOf(given))]) {
+                ++restartsChecked;
+                EXPECT_EQ(strayAfterFirst(*seen, cameraOf(given)), QString())
+                    << name << " after " << history.join("\n").toStdString();
+            }
+        }
+    }
+    std::cout << rounds << " steps (" << sameSteps << " of the same addresses), " << restartsChecked
+              << " links checked, the slowest step settled in " << slowest << " ms\n"
+              << history.join("\n").toStdString() << "\n";
+}
