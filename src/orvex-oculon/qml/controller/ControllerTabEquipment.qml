@@ -64,18 +64,26 @@ ControllerTab {
             Layout.leftMargin: SettingsLayout.sideMargin
         }
         Repeater {
+            objectName: "unitsRepeater"
             model: deviceUnitInfoModel
+            // A unit's roles come in as required properties: one of them is named "model", which
+            // hides the delegate's model object, so "model.type" would read a property of the
+            // unit's model text.
             delegate: GridLayout {
+                id: unit
+                required property int type
+                required property string model
+                required property string id
                 columns: 2
                 Layout.leftMargin: SettingsLayout.sideMargin
                 Layout.bottomMargin: SettingsLayout.bottomMargin
                 function valueText(value) { return value ? String(value) : DefaultsString.unavailable }
                 Label { text: qsTr("Type"); Layout.preferredWidth: SettingsLayout.parameterNameWidth }
-                Label { text: DeviceUnitType.toDisplayString(model.type) }
+                Label { objectName: "unitType"; text: DeviceUnitType.toDisplayString(unit.type) }
                 Label { text: qsTr("Model") }
-                Label { textFormat: Text.PlainText; text: valueText(model.model) }
+                Label { objectName: "unitModel"; textFormat: Text.PlainText; text: unit.valueText(unit.model) }
                 Label { text: qsTr("Id") }
-                Label { textFormat: Text.PlainText; text: valueText(model.id) }
+                Label { objectName: "unitId"; textFormat: Text.PlainText; text: unit.valueText(unit.id) }
             }
         }
     }

@@ -1,6 +1,7 @@
+#include "DeviceWiring.h"
 #include "MarkupProbe.h"
-#include "ShellScreens.h"
 #include "ScreenGrab.h"
+#include "ShellScreens.h"
 
 #include <FakeController.h>
 #include <FakeDevice.h>
@@ -24,8 +25,12 @@
 #include <QJsonObject>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <random>
 
 namespace zelttest {
 
@@ -33,17 +38,17 @@ namespace {
 
 QJsonObject output(const QByteArray& text)
 {
-    return QJsonObject {{"exit_status", "NormalExit"},
-                        {"exit_code", 0},
-                        {"process_output", QString::fromLatin1(text.toBase64())}};
+    return QJsonObject {
+        {"exit_status", "NormalExit"}, {"exit_code", 0}, {"process_output", QString::fromLatin1(text.toBase64())}};
 }
 
 QJsonObject failure(const QByteArray& errorText)
 {
-    return QJsonObject {{"exit_status", "NormalExit"},
-                        {"exit_code", 1},
-                        {"error_output", QString::fromLatin1(errorText.toBase64())}};
+    return QJsonObject {
+        {"exit_status", "NormalExit"}, {"exit_code", 1}, {"error_output", QString::fromLatin1(errorText.toBase64())}};
 }
+
+const QString unitsRoute = QStringLiteral("device/get_unit_info_list");
 
 const QByteArray settingsPage = "import QtQuick 2.15\nimport QtQuick.Controls 2.15\nimport \"settings\"\n"
                                 "ApplicationWindow { width: 420; height: 780; visible: true\n"
@@ -67,13 +72,17 @@ protected:
         agentOptions.address = loopback::controllersHelper.address(0);
         agent = std::make_unique<FakeController>(agentOptions);
         ASSERT_TRUE(agent->start());
-        agent->setResult("get_preferences", QJsonObject {{"default_process_timeout", 30000},
-                                                         {"specific_process_timeouts", QJsonArray()},
-                                                         {"developer_mode", "stable"}});
+        agent->setResult("get_preferences",
+                         QJsonObject {{"default_process_timeout", 30000},
+                                      {"specific_process_timeouts", QJsonArray()},
+                                      {"developer_mode", "stable"}});
         FakeDeviceOptions deviceOptions;
         deviceOptions.address = loopback::controllersHelper.address(2);
         service = std::make_unique<FakeDevice>(deviceOptions);
         service->acceptCredentials("admin", "");
+        // Start-up's wiring asks the service who it is and which units it has on every login.
+        service->addRoute(http::HttpMethod::GET, "device/get_device_id", QJsonObject {{"id", id}});
+        service->addRoute(http::HttpMethod::GET, unitsRoute, QJsonObject {{"info", QJsonArray()}});
         service->start();
 
         oculon::ControllerSettings settings;
@@ -93,7 +102,8 @@ protected:
         orvexcore::Device device("Radar 1", Model::TQ_210, service->httpSettings());
         device.setId(id);
         registry->insert(std::move(device));
-        backend = std::make_unique<oculon::BackendClient>(registry.get());
+        backend = std::make_shared<oculon::BackendClient>(registry.get());
+        oculon::connectDevices(*registry, backend, units);
         devices = std::make_unique<DeviceHelper>(backend.get(), registry.get(), QVariantMap(), nullptr);
         devices->setConnectionEnabled(id, true);
         deviceModel = std::make_unique<DeviceModel>(registry.get(), nullptr);
@@ -176,8 +186,7 @@ protected:
         for (int i = 0; i < tabCount(); ++i) {
             select(i);
             QTest::qWait(300);
-            grabWindowScreen(*window, "controller-screens",
-                             prefix + "_" + tab(i)->property("name").toString());
+            grabWindowScreen(*window, "controller-screens", prefix + "_" + tab(i)->property("name").toString());
         }
     }
 
@@ -190,11 +199,12 @@ protected:
     std::shared_ptr<oculon::ControllerObjectsProvider> provider;
     std::unique_ptr<ControllersModel> controllers;
     std::unique_ptr<ControllersHelper> helper;
+    // Before the registry: the wiring of its devices hands unit lists to it.
+    orvexcore::FixedUnitInfoManager units;
     std::unique_ptr<orvexcore::DeviceManagerImpl> registry;
-    std::unique_ptr<oculon::BackendClient> backend;
+    std::shared_ptr<oculon::BackendClient> backend;
     std::unique_ptr<DeviceHelper> devices;
     std::unique_ptr<DeviceModel> deviceModel;
-    orvexcore::FixedUnitInfoManager units;
     std::unique_ptr<DeviceUnitInfoModel> unitInfoModel;
     std::unique_ptr<QQuickWindow> window;
     QQuickItem* tabs = nullptr;
@@ -259,8 +269,10 @@ TEST_F(ControllerScreensTest, StatusTabAsksForPreferencesOnceThenPollsAndShowsOu
     EXPECT_TRUE(status->findChild<QQuickItem*>("rebootButton")->isEnabled());
     // Nothing of the state arrived: every value reads "Unavailable".
     EXPECT_EQ(status->findChild<QQuickItem*>("versionValue")->property("text").toString(), "Unavailable");
-    EXPECT_TRUE(status->findChild<QQuickItem*>("diskValue")->property("text").toString().startsWith(
-        "size: Unavailable\nused: Unavailable\n"));
+    EXPECT_TRUE(status->findChild<QQuickItem*>("diskValue")
+                    ->property("text")
+                    .toString()
+                    .startsWith("size: Unavailable\nused: Unavailable\n"));
 
     // A failure stays in the dialog with its reason and an OK button.
     agent->setResult("reboot", failure("permission denied"));
@@ -331,8 +343,8 @@ TEST_F(ControllerScreensTest, ServicesFollowTheRecordAndImagesTheSearch)
 
     // "*" stands for any run of characters; a broken expression leaves the list empty.
     QObject* search = services->findChild<QObject*>("searchField");
-    const std::vector<std::pair<QString, int>> searches {{"", 3}, {"a*a", 2}, {"g*m", 1}, {"beta", 1}, {"(", 0},
-                                                         {"zeta", 0}};
+    const std::vector<std::pair<QString, int>> searches {{"", 3},     {"a*a", 2}, {"g*m", 1},
+                                                         {"beta", 1}, {"(", 0},   {"zeta", 0}};
     QStringList names;
     for (const auto& image : provider->controller(id).images)
         names << image.repository + "|" + image.timestamp;
@@ -395,7 +407,8 @@ TEST_F(ControllerScreensTest, DevelopmentSwitchesAndTheirConfirmations)
     click("videoRecordSwitch", development);
     QObject* question = development->property("confirmation").value<QObject*>();
     ASSERT_TRUE(question);
-    EXPECT_TRUE(question->property("question").toString().endsWith("video record?\n\nzydo-detector will be restarted."));
+    EXPECT_TRUE(
+        question->property("question").toString().endsWith("video record?\n\nzydo-detector will be restarted."));
     grabWindowScreen(*window, "controller-screens", "development_video_question");
     QMetaObject::invokeMethod(question, "reject");
     EXPECT_EQ(video->property("checked").toBool(), recordWas);
@@ -407,7 +420,189 @@ TEST_F(ControllerScreensTest, DevelopmentSwitchesAndTheirConfirmations)
     question = development->property("confirmation").value<QObject*>();
     QMetaObject::invokeMethod(question, "accept");
     ASSERT_TRUE(waitFor([&] { return agent->arrivals("set_video_record_enabled") == 1; }));
-    EXPECT_EQ(agent->requests("set_video_record_enabled")[0], (QJsonObject {{"enabled", recordWas ? "false" : "true"}}));
+    EXPECT_EQ(agent->requests("set_video_record_enabled")[0],
+              (QJsonObject {{"enabled", recordWas ? "false" : "true"}}));
+}
+
+/// The Equipment tab over the units the device service reports, as start-up wires the service's
+/// unit list to the unit model. Each block shows the unit type's display text, the model and the
+/// id, with "Unavailable" for an empty value.
+class EquipmentTabTest : public ControllerScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        ControllerScreensTest::SetUp();
+        // Each list the service answers resets the unit model: from the first login on.
+        resets = std::make_unique<QSignalSpy>(unitInfoModel.get(), &QAbstractItemModel::modelReset);
+    }
+
+    /// Every unit list asked for so far has been answered and taken in.
+    bool listsTakenIn() const
+    {
+        const int asked = service->arrivals(unitsRoute);
+        return asked >= 1 && resets->count() >= asked;
+    }
+
+    /// One unit as the service sends it: a member left out when its value is undefined.
+    struct Unit
+    {
+        QJsonValue type;
+        QJsonValue model;
+        QJsonValue id;
+    };
+
+    static QJsonObject unitList(const std::vector<Unit>& list)
+    {
+        QJsonArray info;
+        for (const Unit& unit : list) {
+            QJsonObject object;
+            for (const auto& [key, value] : {std::pair {"type", unit.type}, {"model", unit.model}, {"id", unit.id}}) {
+                if (!value.isUndefined())
+                    object.insert(key, value);
+            }
+            info.append(object);
+        }
+        return QJsonObject {{"info", info}};
+    }
+
+    /// What the tab must show for \a unit: "Type|Model|Id".
+    static QString expected(const Unit& unit)
+    {
+        static const QMap<QString, QString> typeTexts {
+            {"RADAR", "Radar"}, {"CAMERA", "Camera"}, {"COMBINER", "Combiner"}, {"UNDEFINED", "Invalid value"}};
+        // A unit without a type is a radar.
+        const QString type = unit.type.isString() ? typeTexts.value(unit.type.toString()) : QStringLiteral("Radar");
+        const auto value
+            = [](const QJsonValue& v) { return v.toString().isEmpty() ? QStringLiteral("Unavailable") : v.toString(); };
+        return type + '|' + value(unit.model) + '|' + value(unit.id);
+    }
+
+    static QStringList expected(const std::vector<Unit>& list)
+    {
+        QStringList texts;
+        for (const Unit& unit : list)
+            texts << expected(unit);
+        return texts;
+    }
+
+    /// "Type|Model|Id" of each block the tab shows, top to bottom; a value that is not drawn,
+    /// or a block out of order, reads "(hidden)".
+    QStringList shown() const
+    {
+        QStringList texts;
+        auto* repeater = tab(1)->findChild<QQuickItem*>("unitsRepeater");
+        if (!repeater)
+            return {"(no list)"};
+        qreal bottom = -1;
+        for (int i = 0; i < repeater->property("count").toInt(); ++i) {
+            QQuickItem* block = nullptr;
+            QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, block), Q_ARG(int, i));
+            QStringList values;
+            for (const char* name : {"unitType", "unitModel", "unitId"}) {
+                auto* label = block ? block->findChild<QQuickItem*>(name) : nullptr;
+                // The model and the id are the service's texts: shown as they are.
+                const bool plain = label
+                    && (strcmp(name, "unitType") == 0 || label->property("textFormat").toInt() == Qt::PlainText);
+                const bool drawn = plain && label->isVisible() && label->width() > 0 && label->height() > 0;
+                values << (drawn ? label->property("text").toString() : QStringLiteral("(hidden)"));
+            }
+            if (!block || block->mapToScene(QPointF(0, 0)).y() <= bottom)
+                values = QStringList {"(hidden)"};
+            else
+                bottom = block->mapToScene(QPointF(0, 0)).y();
+            texts << values.join('|');
+        }
+        return texts;
+    }
+
+    /// Turns the mouse wheel over the Equipment tab until the tab's scroll area moves no
+    /// further; false when it did not move.
+    bool scrollToEnd()
+    {
+        QQuickItem* page = tab(1);
+        // The page hangs in the content of the scroll area that holds it.
+        QQuickItem* area = page->parentItem() ? page->parentItem()->parentItem() : nullptr;
+        if (!area || !area->property("contentY").isValid())
+            return false;
+        const QPointF at = page->mapToScene(QPointF(page->width() / 2, 40));
+        for (int turn = 0; turn < 20; ++turn) {
+            QWheelEvent wheel(at, window->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            const qreal before = area->property("contentY").toReal();
+            QCoreApplication::sendEvent(window.get(), &wheel);
+            if (!QTest::qWaitFor([&] { return area->property("contentY").toReal() != before; }, 1000))
+                break;
+            QTest::qWaitFor([&] { return !area->property("moving").toBool(); }, 2000);
+        }
+        return area->property("contentY").toReal() > 0;
+    }
+
+    /// The service answers \a list from now on; the operator logs in again on the Connection
+    /// tab, which has start-up's wiring ask for the list anew; the Equipment tab is shown again
+    /// once the answer is in. No earlier answer is on its way then.
+    void reportAndLogIn(const std::vector<Unit>& list)
+    {
+        ASSERT_TRUE(waitFor([&] { return listsTakenIn(); }));
+        service->setReply(unitsRoute, unitList(list));
+        const int asked = service->arrivals(unitsRoute);
+        select(0);
+        click("logInButton", tab(0));
+        ASSERT_TRUE(waitFor([&] { return service->arrivals(unitsRoute) > asked && listsTakenIn(); }));
+        select(1);
+    }
+
+    std::unique_ptr<QSignalSpy> resets;
+};
+
+TEST_F(EquipmentTabTest, ShowsEachUnitsTypeModelAndIdAsTheServiceReportsThem)
+{
+    open(settingsPage);
+    const QJsonValue left(QJsonValue::Undefined);
+    // The demo's units, then units of every type with values present, empty, null and left out.
+    const std::vector<std::vector<Unit>> lists {
+        {{"RADAR", "TQ-210", "radar-unit"}, {"CAMERA", "PTZ", "camera-unit"}, {"COMBINER", "FUSION", "combiner-unit"}},
+        {{"RADAR", "TQ-210", "r-1"},
+         {"CAMERA", "", "cam-7"},
+         {"COMBINER", "FUSION", left},
+         {"UNDEFINED", "0", ""},
+         {left, QJsonValue(), "7"},
+         {QJsonValue(), " ", QJsonValue()}},
+    };
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        SCOPED_TRACE(i);
+        reportAndLogIn(lists[i]);
+        EXPECT_TRUE(waitFor([&] { return shown() == expected(lists[i]); }))
+            << shown().join(", ").toStdString() << "\nexpected " << expected(lists[i]).join(", ").toStdString();
+        grabWindowScreen(*window, "controller-screens", QStringLiteral("equipment_units_%1").arg(i));
+    }
+    // Six blocks are more than the page's height: the last shows once the operator scrolls there.
+    ASSERT_TRUE(scrollToEnd());
+    grabWindowScreen(*window, "controller-screens", "equipment_units_1_end");
+}
+
+/// After every list the service reports, in any order of lists, the tab shows one block per
+/// unit of the last list in its order, each with the type's display text, and the model and id
+/// or "Unavailable" where they are empty.
+TEST_F(EquipmentTabTest, FollowsEveryListTheServiceReports)
+{
+    open(settingsPage);
+    std::mt19937 random(64);
+    const QJsonValue left(QJsonValue::Undefined);
+    const std::vector<QJsonValue> types {"RADAR", "CAMERA", "COMBINER", "UNDEFINED", QJsonValue(), left};
+    const std::vector<QJsonValue> values {"",       QJsonValue(), left,     "TQ-210", "PTZ",
+                                          "FUSION", "0",          "unit 7", "  ",     "a-very-long-unit-model-name-42"};
+    const auto pick = [&random](const std::vector<QJsonValue>& from) {
+        return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+    };
+    for (int step = 0; step < 16; ++step) {
+        std::vector<Unit> list(std::uniform_int_distribution<int>(0, 4)(random));
+        for (Unit& unit : list)
+            unit = {pick(types), pick(values), pick(values)};
+        SCOPED_TRACE(QStringLiteral("step %1: %2").arg(step).arg(expected(list).join(", ")).toStdString());
+        reportAndLogIn(list);
+        ASSERT_TRUE(waitFor([&] { return shown() == expected(list); })) << shown().join(", ").toStdString();
+    }
 }
 
 /// Names the agent gives that read as markup: a container image's.
@@ -451,7 +646,8 @@ const std::vector<ControllerMarkupTest::Screen> ControllerMarkupTest::screens {
 
 TEST_P(ControllerMarkupTest, ShowsTheNameAsItIsAndLoadsNothing)
 {
-    checkCase(screens, engine, [this] { return window.get(); }, "controller-screens");
+    checkCase(
+        screens, engine, [this] { return window.get(); }, "controller-screens");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ControllerMarkupTest, markupCases(int(ControllerMarkupTest::screens.size())),
