@@ -71,7 +71,7 @@ ControllerTab {
                 Layout.bottomMargin: SettingsLayout.bottomMargin
                 function valueText(value) { return value ? String(value) : DefaultsString.unavailable }
                 Label { text: qsTr("Type"); Layout.preferredWidth: SettingsLayout.parameterNameWidth }
-                Label { text: DeviceUnitType.toDisplayString(model.type) }
+                Label { textFormat: Text.PlainText; text: DeviceUnitType.toDisplayString(model.type) }
                 Label { text: qsTr("Model") }
                 Label { textFormat: Text.PlainText; text: valueText(model.model) }
                 Label { text: qsTr("Id") }
