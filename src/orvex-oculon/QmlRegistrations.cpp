@@ -48,9 +48,41 @@
 #include <zeltnet/StableLink>
 
 #include <QByteArray>
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QQuickItem>
 #include <QtQml>
 
 namespace {
+
+/// Makes the text label of each engine's shared tool tip, the one behind every attached
+/// ToolTip.text and ToolTip.show, plain text as the engine makes it. Its callers hand it names
+/// of devices and streams and texts of services and files; the style's label would read one that
+/// looks like markup as such and load the pictures it names. Watched on the application, since
+/// the engine makes the tool tip on first use and keeps it as a child of its own.
+class PlainSharedToolTips : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded && qobject_cast<QQmlEngine*>(watched)) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child && child->inherits("QQuickToolTip")) {
+                if (auto* label = child->property("contentItem").value<QQuickItem*>())
+                    label->setProperty("textFormat", 0); // Text.PlainText
+            }
+        }
+        return false;
+    }
+};
+
+void watchSharedToolTips()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    application->installEventFilter(new PlainSharedToolTips(application));
+}
 
 const char* const typesModule = "Oculon.Types";
 
@@ -188,6 +220,14 @@ void registerTypes()
 
 void qmlRegisterSingletonTypes()
 {
+    // Every engine that shows the client's documents reads these singletons, so the shared tool
+    // tips of all of them, the tests' included, are made plain from here: now for this
+    // application, and again for any application made later.
+    static bool watched = false;
+    if (!watched) {
+        qAddPreRoutine(watchSharedToolTips);
+        watched = true;
+    }
     // Every window reads its measures, colours and fonts from these, so they exist before any window.
     struct Row
     {

@@ -5,4 +5,5 @@
 void qmlRegisterUncreatableTypes();
 void registerQmlValueSingletons();
 void registerTypes();
+/// Also makes the controls' shared tool tip of every engine show its text as plain text.
 void qmlRegisterSingletonTypes();

@@ -31,9 +31,9 @@ Item {
         anchors.margins: 15
         Text { text: "VEXARO"; font.pixelSize: 40; color: root.textColor; anchors.right: parent.right }
         Text { text: qsTr("Client software"); font.pixelSize: 15; color: root.textColor; anchors.right: parent.right }
-        Text { text: qsTr("Version:") + " " + version + " / " + revision; font.pixelSize: 15; color: root.textColor; anchors.right: parent.right }
-        Text { text: qsTr("Date:") + " " + buildDate; font.pixelSize: 15; color: root.textColor; anchors.right: parent.right }
-        Text { text: qsTr("Build:") + " " + buildNumber; font.pixelSize: 15; color: root.textColor; anchors.right: parent.right }
+        Text { textFormat: Text.PlainText; text: qsTr("Version:") + " " + version + " / " + revision; font.pixelSize: 15; color: root.textColor; anchors.right: parent.right }
+        Text { textFormat: Text.PlainText; text: qsTr("Date:") + " " + buildDate; font.pixelSize: 15; color: root.textColor; anchors.right: parent.right }
+        Text { textFormat: Text.PlainText; text: qsTr("Build:") + " " + buildNumber; font.pixelSize: 15; color: root.textColor; anchors.right: parent.right }
     }
 
     Column {
@@ -42,8 +42,8 @@ Item {
         anchors.right: parent.right
         anchors.margins: 15
         spacing: 20
-        Text { text: qsTr("Qt Version:") + " " + qtVersion; font.pixelSize: 12; color: root.textColor }
-        Text { text: qsTr("Built by:") + " " + compilerInfo; font.pixelSize: 12; color: root.textColor }
+        Text { textFormat: Text.PlainText; text: qsTr("Qt Version:") + " " + qtVersion; font.pixelSize: 12; color: root.textColor }
+        Text { textFormat: Text.PlainText; text: qsTr("Built by:") + " " + compilerInfo; font.pixelSize: 12; color: root.textColor }
         Text { textFormat: Text.PlainText; text: qsTr("System:") + " " + systemInfo; font.pixelSize: 12; color: root.textColor }
 
         Row {

@@ -75,11 +75,12 @@ ListView {
                 Layout.preferredWidth: 120
                 Layout.alignment: Qt.AlignLeft
                 spacing: 0
-                Label { text: qsTr("Id") + ": " + row.alarmData.id.source; font: row.mainFont }
-                Label { text: row.alarmData.timestamp; font.pixelSize: 12 }
+                Label { textFormat: Text.PlainText; text: qsTr("Id") + ": " + row.alarmData.id.source; font: row.mainFont }
+                Label { textFormat: Text.PlainText; text: row.alarmData.timestamp; font.pixelSize: 12 }
             }
             Label {
                 visible: view.extended
+                textFormat: Text.PlainText
                 text: {
                     var coordinate = row.alarmData.coordinate
                     var comma = coordinate.lastIndexOf(",")
@@ -104,6 +105,7 @@ ListView {
                 Layout.alignment: Qt.AlignLeft
             }
             Label {
+                textFormat: Text.PlainText
                 text: objectClass.toDisplayString(row.alarmData.objectClass)
                 font: row.mainFont
                 Layout.preferredWidth: view.extended ? 160 : 80

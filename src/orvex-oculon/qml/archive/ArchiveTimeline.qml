@@ -68,6 +68,7 @@ Rectangle {
             }
             Text {
                 x: 2
+                textFormat: Text.PlainText
                 text: (index < 10 ? "0" : "") + index
                 font: StyleFont.dialogTextSmall
             }

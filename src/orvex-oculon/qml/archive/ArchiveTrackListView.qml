@@ -92,6 +92,7 @@ ListView {
                         Layout.fillWidth: true
                         elide: Text.ElideRight
                         font: row.font
+                        textFormat: Text.PlainText
                         text: row.trackItem ? qsTr("Id") + ": " + row.trackItem.id.source + " "
                                               + objectClass.toDisplayString(row.trackItem.objectClass) : ""
                     }
@@ -150,6 +151,7 @@ ListView {
                             objectName: "trackTimes"
                             Layout.fillWidth: true
                             font.pixelSize: 12
+                            textFormat: Text.PlainText
                             text: row.trackItem ? row.trackItem.first_timestamp + "\n" + row.trackItem.last_timestamp : ""
                         }
                     }

@@ -105,6 +105,7 @@ Pane {
             wrapMode: Text.Wrap
             color: sidebar.errorMark ? StyleColor.textError : StyleColor.textNormal
             visible: sidebar.state !== "tracksLoaded" || sidebar.errorMark || !trackList.visible
+            textFormat: Text.PlainText
             text: {
                 if (sidebar.state === "tracksLoading")
                     return qsTr("Loading tracks...")
@@ -122,6 +123,7 @@ Pane {
                 objectName: "loadedLabel"
                 Layout.fillWidth: true
                 visible: trackList.visible
+                textFormat: Text.PlainText
                 text: qsTr("Loaded %1 of %2 tracks").arg(trackArchiveProvider.currentTracksCount)
                                                     .arg(trackArchiveProvider.allTracksCount)
                 color: sidebar.overloaded ? StyleColor.textError : StyleColor.textNormal

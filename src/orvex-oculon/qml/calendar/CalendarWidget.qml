@@ -64,6 +64,7 @@ ColumnLayout {
             objectName: "monthTitle"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
             text: grid.title
         }
         FlatIconButton {
@@ -110,6 +111,7 @@ ColumnLayout {
 
             Label {
                 anchors.centerIn: parent
+                textFormat: Text.PlainText
                 text: model.day
             }
 

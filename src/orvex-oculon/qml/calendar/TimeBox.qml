@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../controls"
 
 // A combo box of the clock: its entries are the numbers from 0 with two digits.
 ComboBox {
@@ -13,9 +14,11 @@ ComboBox {
     }
 
     delegate: ItemDelegate {
+        id: entry
         width: box.width
         height: 36
         text: box.twoDigits(index)
         highlighted: box.highlightedIndex === index
+        contentItem: ControlText { control: entry }
     }
 }

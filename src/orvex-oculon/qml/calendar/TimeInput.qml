@@ -57,6 +57,7 @@ TextField {
                                                        : DefaultsColor.clickableBackground(parent.pressed, parent.hovered)
                 }
                 contentItem: Label {
+                    textFormat: Text.PlainText
                     text: field.entryText(index)
                     font: field.font
                     horizontalAlignment: Text.AlignLeft

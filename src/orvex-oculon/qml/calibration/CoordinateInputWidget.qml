@@ -61,6 +61,7 @@ Item {
         id: row
         anchors.fill: parent
         Label {
+            textFormat: Text.PlainText
             id: label
             Layout.preferredWidth: 150
             horizontalAlignment: Text.AlignLeft

@@ -173,6 +173,7 @@ Pane {
                     width: sectorBox.width
                     highlighted: sectorBox.highlightedIndex === index
                     contentItem: Text {
+                        textFormat: Text.PlainText
                         text: propertiesHelper.sectorToString(modelData)
                         font: sectorBox.font
                         opacity: 0.6

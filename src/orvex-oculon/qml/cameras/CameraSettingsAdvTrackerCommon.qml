@@ -42,6 +42,7 @@ CameraSettingsAdvPage {
                     property alias floatValue: slider.floatValue
                     Layout.columnSpan: 2
                     Label {
+                        textFormat: Text.PlainText
                         text: modelData[0]
                         Layout.preferredWidth: 150
                         enabled: page.modifiable

@@ -83,6 +83,7 @@ CameraSettingsAdvPage {
                     property alias inputWidth: slider.inputWidth
                     Layout.columnSpan: 2
                     Label {
+                        textFormat: Text.PlainText
                         text: modelData[0]
                         Layout.preferredWidth: 150
                         enabled: page.modifiable

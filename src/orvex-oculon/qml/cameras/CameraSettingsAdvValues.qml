@@ -54,6 +54,7 @@ CameraSettingsAdvPage {
                 columnSpacing: 10
                 Label {
                     Layout.columnSpan: 4
+                    textFormat: Text.PlainText
                     text: modelData[0]
                     color: DefaultsColor.textTitleColor
                 }

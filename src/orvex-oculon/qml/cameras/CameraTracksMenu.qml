@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../controls"
 
 // The tracks a camera can follow, the current one in bold, after a "Next target" item.
 Menu {
@@ -20,10 +21,12 @@ Menu {
     Instantiator {
         model: menu.tracksModel
         delegate: MenuItem {
+            id: entry
             readonly property int trackId: modelData.id
             objectName: "trackItem" + trackId
             text: qsTr("Target: ") + trackId
             font.bold: trackId === menu.trackId
+            contentItem: ControlText { control: entry }
             onTriggered: menu.trackSelected(trackId)
         }
         onObjectAdded: menu.insertItem(index + 1, object)

@@ -278,6 +278,7 @@ Window {
                 id: statistics
                 objectName: "statisticsText"
                 visible: false
+                textFormat: Text.PlainText
                 text: root.fps + " fps"
                 color: root.fpsColor
                 font.pixelSize: 16

@@ -41,6 +41,7 @@ GridLayout {
                 // Position k from the top stands for the value count - k.
                 readonly property int stepValue: count - index
                 objectName: "stepLabel" + stepValue
+                textFormat: Text.PlainText
                 text: control.sliderData[count - 1 - index]
                 enabled: slider.value >= stepValue
                 Layout.topMargin: (slider.availableHeight - height * count) / count - slider.handle.height / 2

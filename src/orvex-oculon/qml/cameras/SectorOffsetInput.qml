@@ -16,6 +16,7 @@ Row {
     spacing: 4
 
     Label {
+        textFormat: Text.PlainText
         text: row.label
         color: row.textColor
         anchors.verticalCenter: parent.verticalCenter

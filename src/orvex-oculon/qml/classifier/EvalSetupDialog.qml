@@ -154,7 +154,7 @@ Dialog {
                 icon.source: "qrc:///icons/add.svg"
                 onClicked: dialog.addUnit()
             }
-            ComboBox {
+            PlainComboBox {
                 id: classCombo
                 objectName: "classCombo"
                 Layout.fillWidth: true
@@ -236,6 +236,8 @@ Dialog {
                         onClicked: dialog.askRemove(index)
                     }
                 }
+                // A unit's values are shown as they are: the device service and files carry them
+                // as they were read, an unknown operation's key included.
                 Column {
                     anchors.left: parent.left
                     anchors.leftMargin: 6
@@ -256,6 +258,7 @@ Dialog {
                         font.pixelSize: 14
                         font.bold: true
                         color: DefaultsColor.styleGray2
+                        textFormat: Text.PlainText
                         text: unitRow.linear ? qsTr("in range") + " [" + unitRow.min + ", " + unitRow.max + "]"
                                              : Eval.displayName(Eval.operations, unitRow.unit.compare) + " "
                                                + unitRow.unit.threshold
@@ -269,6 +272,7 @@ Dialog {
                     font.pixelSize: 18
                     font.bold: true
                     color: DefaultsColor.styleGray2
+                    textFormat: Text.PlainText
                     text: unitRow.linear ? unitRow.unit.coeff : unitRow.unit.result
                 }
             }

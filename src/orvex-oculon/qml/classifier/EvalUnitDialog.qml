@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
 import QtQuick.Layouts 1.15
 import Validators 1.0
+import "../controls"
 import "Evaluation.js" as Eval
 
 // One evaluation unit of a classifier: a linear weight over a range or a threshold comparison.
@@ -132,7 +133,7 @@ Dialog {
                 font.bold: true
                 text: qsTr("Parameter")
             }
-            ComboBox {
+            PlainComboBox {
                 id: parameterCombo
                 Layout.fillWidth: true
                 font.pixelSize: 18
@@ -158,7 +159,7 @@ Dialog {
                 font.bold: true
                 text: qsTr("Evaluation type")
             }
-            ComboBox {
+            PlainComboBox {
                 id: typeCombo
                 Layout.fillWidth: true
                 font.pixelSize: 18
@@ -242,7 +243,7 @@ Dialog {
                 font.bold: true
                 text: qsTr("Compare operation")
             }
-            ComboBox {
+            PlainComboBox {
                 id: compareCombo
                 Layout.fillWidth: true
                 font.pixelSize: 18

@@ -89,6 +89,7 @@ Dialog {
                 Layout.maximumWidth: 400
             }
             Label {
+                textFormat: Text.PlainText
                 id: percentLabel
                 objectName: "percentLabel"
                 visible: dialog.mode === "percent"

@@ -79,7 +79,7 @@ ControllerTab {
                 Layout.bottomMargin: SettingsLayout.bottomMargin
                 function valueText(value) { return value ? String(value) : DefaultsString.unavailable }
                 Label { text: qsTr("Type"); Layout.preferredWidth: SettingsLayout.parameterNameWidth }
-                Label { objectName: "unitType"; text: DeviceUnitType.toDisplayString(unit.type) }
+                Label { objectName: "unitType"; textFormat: Text.PlainText; text: DeviceUnitType.toDisplayString(unit.type) }
                 Label { text: qsTr("Model") }
                 Label { objectName: "unitModel"; textFormat: Text.PlainText; text: unit.valueText(unit.model) }
                 Label { text: qsTr("Id") }

@@ -72,7 +72,7 @@ ControllerTab {
             columns: 2
             Layout.leftMargin: SettingsLayout.sideMargin
             Label { text: qsTr("Use DHCP: ") }
-            Label { objectName: "dhcpValue"; text: tab.onOff(tab.network["use_dhcp"], "true") }
+            Label { textFormat: Text.PlainText; objectName: "dhcpValue"; text: tab.onOff(tab.network["use_dhcp"], "true") }
             Label { text: qsTr("IP address: ") }
             Label { objectName: "addressValue"; textFormat: Text.PlainText; text: tab.plain(tab.network["address"]) }
             Label { text: qsTr("Mask: ") }
@@ -80,7 +80,7 @@ ControllerTab {
             Label { text: qsTr("Gateway: ") }
             Label { textFormat: Text.PlainText; text: tab.plain(tab.network["gateway"]) }
             Label { text: qsTr("Use DNS\nfrom DHCP: ") }
-            Label { objectName: "dnsModeValue"; text: tab.onOff(tab.network["dns_mode"], "dhcp") }
+            Label { textFormat: Text.PlainText; objectName: "dnsModeValue"; text: tab.onOff(tab.network["dns_mode"], "dhcp") }
             Label { text: qsTr("DNS: ") }
             Label { textFormat: Text.PlainText; text: tab.plain(tab.network["dns_nameservers"]) }
         }

@@ -1,5 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import QtQuick.Controls.Material 2.15
+import QtQuick.Controls.impl 2.15
 import QtQuick.Layouts 1.15
 import Qt.labs.folderlistmodel 2.15
 import "../controls"
@@ -30,6 +32,23 @@ Dialog {
     // Only its own buttons and Escape end it: a press beside it must not close it unanswered.
     closePolicy: Popup.NoAutoClose
     title: selectFolder ? qsTr("Choose a folder") : qsTr("Choose a file")
+    // The style's title, shown as it is: openers name the file it is for, as a device gave it.
+    header: Label {
+        text: dialog.title
+        textFormat: Text.PlainText
+        visible: dialog.title
+        elide: Label.ElideRight
+        padding: 24
+        bottomPadding: 0
+        font.bold: true
+        font.pixelSize: 16
+        background: PaddedRectangle {
+            radius: 2
+            color: dialog.Material.dialogColor
+            bottomPadding: -2
+            clip: true
+        }
+    }
 
     // Shows another folder, and keeps the folder it was given pointing there.
     function show(url) {

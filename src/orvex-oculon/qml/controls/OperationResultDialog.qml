@@ -82,6 +82,7 @@ Dialog {
         Label {
             objectName: "resultMessage"
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: dialog.presentation.message
             font: DefaultsFont.dialogText
             wrapMode: Text.Wrap

@@ -49,11 +49,13 @@ Row {
         }
 
         Label {
+            textFormat: Text.PlainText
             text: row.minValue
             x: 8
             y: -8 - height
         }
         Label {
+            textFormat: Text.PlainText
             text: row.maxValue
             x: parent.width - width - 8
             y: -8 - height

@@ -62,6 +62,7 @@ Pane {
                 delegate: ColumnLayout {
                     Layout.alignment: Qt.AlignTop
                     Label {
+                        textFormat: Text.PlainText
                         text: modelData.title
                         font: SettingsFont.sectionName
                     }

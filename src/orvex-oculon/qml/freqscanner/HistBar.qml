@@ -21,6 +21,7 @@ Item {
         anchors.topMargin: 1
         anchors.horizontalCenter: frame.horizontalCenter
         font.pixelSize: 11
+        textFormat: Text.PlainText
         text: "Top"
     }
     Rectangle {
@@ -49,6 +50,7 @@ Item {
         anchors.bottomMargin: 1
         anchors.horizontalCenter: frame.horizontalCenter
         font.pixelSize: 11
+        textFormat: Text.PlainText
         text: "Bottom"
     }
 }

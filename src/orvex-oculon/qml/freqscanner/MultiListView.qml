@@ -87,6 +87,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 leftPadding: 6
                 font.pointSize: 11
+                textFormat: Text.PlainText
                 text: Qt.formatDateTime(modelData, "dd MMM yyyy hh:mm:ss")
             }
             MouseArea {

@@ -64,6 +64,7 @@ MapItemGroup {
         anchorPoint.y: text.height / 2
         sourceItem: Text {
             id: text
+            textFormat: Text.PlainText
             text: label.number
             color: "black"
             font: DefaultsFont.radarItem

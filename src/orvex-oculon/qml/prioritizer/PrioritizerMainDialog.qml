@@ -130,6 +130,7 @@ Dialog {
                     Delimiter { Layout.fillWidth: true; thickness: 3 }
                     Label {
                         id: txt
+                        textFormat: Text.PlainText
                         text: priv.sectionNames[sectionItem.category] || ""
                         font: SettingsFont.sectionName
                     }

@@ -86,6 +86,7 @@ Dialog {
         Label {
             objectName: "dialogTitle"
             Layout.columnSpan: 2
+            textFormat: Text.PlainText
             text: dialog.dialogTitle
             font.pixelSize: 16
             font.bold: true

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import "../controls"
 import "qrc:/Dialogs.js" as Dialogs
 
 // The settings page of the alarm thresholds: each threshold opens a dialog bounded by the other.
@@ -30,7 +31,7 @@ Pane {
     ColumnLayout {
         anchors.fill: parent
         Label { id: highLabel; text: qsTr("High level threshold:") }
-        Button {
+        PlainButton {
             objectName: "highButton"
             text: page.formatted(alarmSettingsHelper.highThreshold)
             enabled: page.isDeviceModifiable
@@ -39,7 +40,7 @@ Pane {
                                        function(value) { alarmSettingsHelper.highThreshold = value })
         }
         Label { id: mediumLabel; text: qsTr("Medium level threshold:") }
-        Button {
+        PlainButton {
             objectName: "mediumButton"
             text: page.formatted(alarmSettingsHelper.mediumThreshold)
             enabled: page.isDeviceModifiable

@@ -119,6 +119,7 @@ ContentTemplate {
                             }
                             Label {
                                 objectName: "deviceStatus"
+                                textFormat: Text.PlainText
                                 text: row.statusText.toUpperCase()
                                 font.pixelSize: 12
                                 color: row.statusColor

@@ -45,7 +45,7 @@ Dialog {
 
     ColumnLayout {
         anchors.fill: parent
-        Label { text: dialog.text }
+        Label { textFormat: Text.PlainText; text: dialog.text }
         RowLayout {
             Slider {
                 id: slider

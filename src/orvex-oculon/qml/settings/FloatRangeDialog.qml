@@ -19,7 +19,7 @@ Dialog {
 
     ColumnLayout {
         anchors.fill: parent
-        Label { text: dialog.text }
+        Label { textFormat: Text.PlainText; text: dialog.text }
         RowLayout {
             RangeSlider {
                 objectName: "rangeSlider"

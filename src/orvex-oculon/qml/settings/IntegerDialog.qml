@@ -44,7 +44,7 @@ Dialog {
 
     ColumnLayout {
         anchors.fill: parent
-        Label { objectName: "caption"; text: dialog.text }
+        Label { textFormat: Text.PlainText; objectName: "caption"; text: dialog.text }
         RowLayout {
             Slider {
                 id: slider

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Defaults.Fonts 1.0
+import "../controls"
 
 // The map plug-in for the next start. Accepting records the choice as "next" when it differs
 // from the running plug-in, and drops "next" when it does not.
@@ -53,7 +54,7 @@ Dialog {
             ButtonGroup { id: group }
             Repeater {
                 model: ["mapboxgl", "osm"]
-                RadioButton {
+                PlainRadioButton {
                     objectName: "plugin_" + modelData
                     text: modelData
                     ButtonGroup.group: group

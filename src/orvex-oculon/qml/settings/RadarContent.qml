@@ -386,6 +386,7 @@ ContentTemplate {
                 visible: enabler.deviceEnabled
                 font: SettingsFont.parameterName
                 Layout.preferredWidth: SettingsLayout.parameterValueWidth
+                textFormat: Text.PlainText
                 text: Converter.radarModelString(page.radar ? page.radar.general.model : Model.UNKNOWN)
             }
             Cover { objectName: "modelCover"; text: page.coverText; visible: !enabler.deviceEnabled }

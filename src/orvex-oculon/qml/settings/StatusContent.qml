@@ -45,7 +45,8 @@ ContentTemplate {
         return ok ? DefaultsColor.normalColor : DefaultsColor.criticalColor
     }
 
-    // Rows: [object name, caption, value, text of a value, colour of a value].
+    // Rows: [object name, caption, value, text of a value, colour of a value, and true where the
+    // text is markup of the page's own: the sectors' numbers, each in its colour].
     readonly property var rows: [
         ["cpuLoad", qsTr("CPU load"), telemetry ? telemetry.cpuLoad : undefined, Converter.cpuLoadString,
          Converter.cpuLoadColor],
@@ -68,10 +69,10 @@ ContentTemplate {
          Converter.operableColor],
         ["sectorAntenna", qsTr("Ant. status by sectors"), device("sectorAntenna"),
          function(list) { return Converter.statusListToString(list, page.sectorColor) },
-         function() { return DefaultsColor.normalColor }],
+         function() { return DefaultsColor.normalColor }, true],
         ["sectorJammer", qsTr("Jammer level by sectors"), hardware("sectorJammer"),
          function(list) { return Converter.statusListToString(list, page.sectorColor) },
-         function() { return DefaultsColor.normalColor }]
+         function() { return DefaultsColor.normalColor }, true]
     ]
 
     ColumnLayout {
@@ -99,6 +100,7 @@ ContentTemplate {
             Label {
                 objectName: "radarStatusValue"
                 font: SettingsFont.parameterValue
+                textFormat: Text.PlainText
                 text: page.radarStatus === RadarStatus.UNAVAILABLE ? DefaultsString.unavailable
                                                                    : Converter.radarStatusString(page.radarStatus)
                 color: page.radarStatus === RadarStatus.UNAVAILABLE ? DefaultsColor.unavailableColor
@@ -109,6 +111,7 @@ ContentTemplate {
                 readonly property var mode: page.telemetry ? page.telemetry.mode : undefined
                 objectName: "modeValue"
                 font: SettingsFont.parameterValue
+                textFormat: Text.PlainText
                 text: !page.telemetryShown ? DefaultsString.unavailable
                       : mode === undefined ? DefaultsString.noData : Converter.radarModeString(mode)
                 color: !page.telemetryShown ? DefaultsColor.unavailableColor
@@ -122,7 +125,7 @@ ContentTemplate {
                     readonly property var value: row[2]
                     objectName: caption ? "" : row[0] + "Value"
                     font: caption ? SettingsFont.parameterName : SettingsFont.parameterValue
-                    textFormat: caption ? Text.PlainText : Text.StyledText
+                    textFormat: caption || !row[5] ? Text.PlainText : Text.StyledText
                     text: caption ? row[1]
                           : !page.telemetryShown ? DefaultsString.unavailable
                           : value === undefined || value === null ? DefaultsString.noData : row[3](value)

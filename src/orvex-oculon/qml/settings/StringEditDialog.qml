@@ -23,6 +23,7 @@ Dialog {
     ColumnLayout {
         anchors.fill: parent
         Label {
+            textFormat: Text.PlainText
             text: dialog.name
             font.pixelSize: 16
             font.bold: true
@@ -59,6 +60,7 @@ Dialog {
         Label {
             objectName: "refusal"
             visible: !dialog.acceptable
+            textFormat: Text.PlainText
             text: dialog.edit ? dialog.edit.refusal : ""
             color: DefaultsColor.criticalColor
             wrapMode: Text.Wrap

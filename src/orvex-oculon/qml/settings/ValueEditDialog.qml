@@ -20,6 +20,7 @@ Dialog {
     ColumnLayout {
         anchors.fill: parent
         Label {
+            textFormat: Text.PlainText
             text: dialog.name
             font.pixelSize: 16
             font.bold: true

@@ -39,6 +39,7 @@ Row {
         width: Math.max(0, content.width - square.width - content.spacing)
         elide: Text.ElideRight
         anchors.verticalCenter: parent.verticalCenter
+        textFormat: Text.PlainText
         text: qsTr("Blank zone %1").arg(rowIndex + 1)
         color: contentColor
         MouseArea {

@@ -94,6 +94,7 @@ Pane {
         }
         Label {
             objectName: "panelTitle"
+            textFormat: Text.PlainText
             text: panel.name
             font.pixelSize: 16
             font.bold: true
@@ -169,7 +170,7 @@ Pane {
                                 text: qsTr("Altitude:")
                                 color: row.contentColor
                             }
-                            Button {
+                            PlainButton {
                                 objectName: "altitudeButton"
                                 Layout.fillWidth: true
                                 flat: true

@@ -4,7 +4,8 @@
 
 namespace zelttest {
 
-PeerServices::PeerServices(int count, const loopback::Block& block, const QStringList& routes)
+PeerServices::PeerServices(int count, const loopback::Block& block, const QStringList& routes,
+                           const QStringList& getRoutes)
 {
     registry = std::make_unique<orvexcore::DeviceManagerImpl>(dir.filePath("devices.json"));
     for (int i = 0; i < count; ++i) {
@@ -15,6 +16,8 @@ PeerServices::PeerServices(int count, const loopback::Block& block, const QStrin
         service.acceptCredentials("admin", "");
         for (const QString& route : routes)
             service.addRoute(http::HttpMethod::POST, route);
+        for (const QString& route : getRoutes)
+            service.addRoute(http::HttpMethod::GET, route);
         cameras.push_back(std::make_unique<FakeCamera>(service));
         service.start();
 

@@ -15,13 +15,15 @@
 namespace zelttest {
 
 /// Fake device services (with a camera) on the addresses of a loopback block, by default the
-/// presentation block, recording the bodies of \a routes (by default the filtration's), and a
-/// real registry whose devices are connected and logged in to them.
+/// presentation block, recording the bodies of \a routes (by default the filtration's), answering
+/// \a getRoutes with an empty object until a test sets their reply, and a real registry whose
+/// devices are connected and logged in to them.
 class PeerServices
 {
 public:
     explicit PeerServices(int count, const loopback::Block& block = loopback::presentation,
-                          const QStringList& routes = {QStringLiteral("device/setup_filtration")});
+                          const QStringList& routes = {QStringLiteral("device/setup_filtration")},
+                          const QStringList& getRoutes = {});
     ~PeerServices();
 
     /// True once every device is connected and logged in.

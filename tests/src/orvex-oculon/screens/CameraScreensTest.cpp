@@ -1494,6 +1494,36 @@ const std::vector<MarkupNameTest::Screen> MarkupNameTest::screens {
          t.push("device", 0);
          return MarkupProbe::shownOnce(t.markup.left(7) + "...");
      }},
+    // The camera button of the device page's header names the first stream in its tool tip,
+    // shown while the pointer rests on the button.
+    {"headerCameraToolTip",
+     [](MarkupNameTest& t) {
+         t.push("devices", -1);
+         t.push("device", 0);
+         QQuickItem* button = findNamed(*t.window, "cameraStatusButton");
+         if (!button || !QTest::qWaitFor([&] { return button->isVisible() && button->width() > 0; }, 5000))
+             return QString();
+         QTest::mouseMove(t.window, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+         return MarkupProbe::shownOnce(t.markup + ": ");
+     }},
+    // Any caller of the controls' shared tool tip: an item of its own that shows the name.
+    {"sharedToolTipOfAnyCaller",
+     [](MarkupNameTest& t) {
+         QQmlComponent component(&t.engine);
+         component.setData("import QtQuick 2.15\nimport QtQuick.Controls 2.15\n"
+                           "Item { property string name; width: 200; height: 40\n"
+                           "  ToolTip.text: name; ToolTip.visible: name !== '' }",
+                           QUrl(QStringLiteral("qrc:///SharedToolTipCaller.qml")));
+         QObject* caller = component.beginCreate(t.engine.rootContext());
+         if (!caller)
+             return QString();
+         caller->setProperty("name", t.markup);
+         QQuickItem* root = findNamed(*t.window, "root");
+         caller->setParent(root);
+         qobject_cast<QQuickItem*>(caller)->setParentItem(root);
+         component.completeCreate();
+         return MarkupProbe::shownOnce(t.markup);
+     }},
     {"deleteDeviceConfirmation",
      [](MarkupNameTest& t) {
          t.push("devices", -1);
@@ -1644,8 +1674,8 @@ protected:
     MarkupProbe probe;
 };
 
-/// Every rename shows as it is on the stream page, in the streams list and in the stream menu, and
-/// after each one nothing was read or asked for.
+/// Every rename shows as it is on the stream page, in the tool tip of its header's camera button,
+/// in the streams list and in the stream menu, and after each one nothing was read or asked for.
 TEST_F(GeneratedMarkupNamesTest, EveryRenamedStreamShowsAsItIsAndLoadsNothing)
 {
     ASSERT_EQ(probe.error(), "");
@@ -1658,6 +1688,14 @@ TEST_F(GeneratedMarkupNamesTest, EveryRenamedStreamShowsAsItIsAndLoadsNothing)
         SCOPED_TRACE(QStringLiteral("step %1: %2").arg(step).arg(name).toStdString());
         renameOnThePage(name);
         ASSERT_FALSE(MarkupProbe::shownOnce(name).isEmpty()) << "the page shows it";
+        EXPECT_EQ(MarkupProbe::notPlain(name).join('\n').toStdString(), "");
+
+        // The header's camera button names the first stream in its tool tip.
+        QQuickItem* cameraButton = findNamed(*window, "cameraStatusButton");
+        ASSERT_TRUE(cameraButton && cameraButton->isVisible());
+        QTest::mouseMove(window,
+                         cameraButton->mapToScene(QPointF(cameraButton->width() / 2, cameraButton->height() / 2)).toPoint());
+        ASSERT_FALSE(MarkupProbe::shownOnce(name + ": ").isEmpty()) << "the tool tip shows it";
         EXPECT_EQ(MarkupProbe::notPlain(name).join('\n').toStdString(), "");
 
         push("cameraStreams", 0);

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -642,12 +643,32 @@ const std::vector<ControllerMarkupTest::Screen> ControllerMarkupTest::screens {
          QTest::mouseMove(t.window.get(), row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
          return QTest::qWaitFor([&] { return MarkupProbe::holders(name) == 2; }, 5000) ? name : QString();
      }},
+    // The folder chooser for a service's log is titled with the log's name as the agent gave it.
+    {"serviceLogFolderTitle",
+     [](ControllerMarkupTest& t) {
+         const QString name = MarkupProbe::withoutSlashes(t.markup);
+         if (!QDir().mkpath(t.dir.filePath("agent")))
+             return QString();
+         writeFile(t.dir.filePath("agent/" + name), "log");
+         t.agent->prepareFile("get_service_logs_part", t.dir.filePath("agent/" + name));
+         t.open(settingsPage);
+         QQuickItem* services = t.tab(3);
+         t.select(3);
+         if (!t.waitFor([&] { return services->findChild<QQuickItem*>("logsButton")->isEnabled(); }))
+             return QString();
+         t.click("logsButton", services);
+         return MarkupProbe::shownOnce("Select folder to save " + name, 15000);
+     }},
 };
 
 TEST_P(ControllerMarkupTest, ShowsTheNameAsItIsAndLoadsNothing)
 {
-    checkCase(
-        screens, engine, [this] { return window.get(); }, "controller-screens");
+    checkCase(screens, engine, [this] { return window.get(); }, "controller-screens");
+    // The folder chooser goes once answered, as Cancel answers it.
+    if (QPointer<QObject> chooser = window ? findNamed<QObject>(window.get(), "serviceLogFolderDialog") : nullptr) {
+        QMetaObject::invokeMethod(chooser, "reject");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !chooser; }, 5000)) << "the folder chooser stays";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ControllerMarkupTest, markupCases(int(ControllerMarkupTest::screens.size())),

@@ -2,6 +2,7 @@
 // classifier dialogs and the frequency scanner window over the real helpers and models, with a
 // fake device service on 127.0.3.10; their pictures go to <build>/test-artefacts/prioritizer-screens.
 #include "../../frontend/targets/PeerServices.h"
+#include "DeviceWiring.h"
 #include "MarkupProbe.h"
 #include "QtMessageCapture.h"
 #include "ScreenGrab.h"
@@ -15,6 +16,7 @@
 #include <frontend/ClassifierModel.h>
 #include <frontend/FilterHelper.h>
 #include <frontend/PrioritizerHelper.h>
+#include <frontend/alarms/AlarmSettingsHelper.h>
 #include <frontend/backend/BackendClient.h>
 #include <frontend/devices/DeviceHelper.h>
 #include <frontend/devices/DeviceModel.h>
@@ -34,6 +36,8 @@
 #include <QQuickItem>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QJsonDocument>
+#include <QQuickStyle>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -41,6 +45,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 
 namespace zelttest {
 
@@ -223,7 +228,10 @@ protected:
     }
 
     QtMessageCapture messages;
-    PeerServices peers {1, loopback::prioritizer, {filtrationRoute, QStringLiteral("device/setup_prioritizer")}};
+    PeerServices peers {1,
+                       loopback::prioritizer,
+                       {filtrationRoute, QStringLiteral("device/setup_prioritizer")},
+                       {QStringLiteral("device/get_service_settings")}};
     oculon::BackendClient client {peers.registry.get()};
     oculon::LogicalZoneStorage storage {peers.dir.filePath("logical.json")};
     QQmlEngine engine;
@@ -677,10 +685,67 @@ TEST_F(PrioritizerScreensTest, ClassifierFilesAreChosenOverTheDialog)
     EXPECT_EQ(classes->property("name").toString(), "winter") << "the saved set is back";
 }
 
+/// The two sources of a radar's classifier parameters besides the operator: the device service,
+/// whose settings the program's settings synchronisation takes, and a file loaded in the
+/// classifier dialog.
+template<typename Base>
+class ClassifierSources : public Base
+{
+protected:
+    using Base::peers;
+
+    /// The classifier dialog as the radar page opens it, once it shows.
+    QObject* classifierDialog()
+    {
+        this->load();
+        QObject* setup = this->make("qrc:///classifier/EvalSetupDialog.qml",
+                                    {{"deviceUid", peers.ids[0]}, {"isDeviceModifiable", true}});
+        return QTest::qWaitFor([&] { return setup->property("opened").toBool(); }, 5000) ? setup : nullptr;
+    }
+
+    /// The device service reports \a classifier in its settings, and the program's settings
+    /// synchronisation takes it, as on every connection; then the dialog opens.
+    QObject* fromService(const QJsonObject& classifier)
+    {
+        if (!peers.ready())
+            return nullptr;
+        peers.services[0]->setReply(QStringLiteral("device/get_service_settings"), {{"classifier", classifier}});
+        oculon::synchronizeServicesWithDevices(*peers.registry, *sync.detector);
+        if (!QTest::qWaitFor([&] { return this->radar().classifier() == classifier; }, 10000))
+            return nullptr;
+        return classifierDialog();
+    }
+
+    /// The dialog opened over the radar's parameters, then \a params loaded from a file chosen in
+    /// its file chooser: the file's path typed, and Return.
+    QObject* fromFile(const QJsonObject& params)
+    {
+        this->radar().setupClassifier({{"name", "summer"}, {"drone", QJsonArray {linearUnit}}});
+        QObject* setup = classifierDialog();
+        if (!setup)
+            return nullptr;
+        const QString file = peers.dir.filePath(QStringLiteral("classes.json"));
+        json::toFile(params, file);
+        QObject* chooser = this->openChooser(this->named("loadButton"));
+        if (!chooser)
+            return nullptr;
+        this->clearPath(chooser);
+        this->typeIntoChooser(chooser, setup, file.toLatin1().constData());
+        return setup->property("lastError").toString().isEmpty() ? setup : nullptr;
+    }
+
+    oculon::BlankZoneStorage blank {peers.dir.filePath("blank.json")};
+    AlarmSettingsHelper alarms {&this->client, orvexcore::AlarmSettings {0.5, 0.8}};
+    oculon::SettingsSynchronization sync {*peers.registry, this->client,        blank, this->storage,
+                                          *this->filterHelper, *this->prioritizerHelper, alarms};
+};
+
 /// Names from outside that read as markup where the targets pages show them: a zone type's in the
 /// prioritizer's weights, a weight's from a prioritizer file, a classifier parameter's from the
-/// device, a file's in the file chooser, and a file's path in the message of a failed load.
-class PrioritizerMarkupNameTest : public MarkupNames<PrioritizerScreensTest>
+/// device, a unit's result, threshold, compare operation and coefficient from the device service's
+/// settings and from a loaded file, a file's in the file chooser, and a file's path in the message
+/// of a failed load.
+class PrioritizerMarkupNameTest : public MarkupNames<ClassifierSources<PrioritizerScreensTest>>
 {
 public:
     using Screen = MarkupScreen<PrioritizerMarkupNameTest>;
@@ -692,6 +757,13 @@ protected:
         load();
         QObject* dialog = make("qrc:///prioritizer/PrioritizerMainDialog.qml", {{"isDeviceModifiable", true}});
         return QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000) ? dialog : nullptr;
+    }
+
+    /// The classifier parameters with one drone unit, \a unit with \a key set to the name.
+    QJsonObject withName(QJsonObject unit, const char* key) const
+    {
+        unit[QLatin1String(key)] = markup;
+        return {{"name", "winter"}, {"drone", QJsonArray {unit}}};
     }
 };
 
@@ -739,6 +811,42 @@ const std::vector<PrioritizerMarkupNameTest::Screen> PrioritizerMarkupNameTest::
          return QTest::qWaitFor([&] { return setup->property("opened").toBool(); }, 5000) ? MarkupProbe::shownOnce(t.markup)
                                                                                             : QString();
      }},
+    // A unit's values, as the service and a file carry them: the result and the coefficient on
+    // the right, the threshold after its operation, an unknown operation as it is.
+    {"classifierResultFromService",
+     [](PrioritizerMarkupNameTest& t) {
+         return t.fromService(t.withName(thresholdUnit, "result")) ? MarkupProbe::shownOnce(t.markup) : QString();
+     }},
+    {"classifierThresholdFromService",
+     [](PrioritizerMarkupNameTest& t) {
+         return t.fromService(t.withName(thresholdUnit, "threshold")) ? MarkupProbe::shownOnce("Greater than " + t.markup)
+                                                                      : QString();
+     }},
+    {"classifierCompareFromService",
+     [](PrioritizerMarkupNameTest& t) {
+         return t.fromService(t.withName(thresholdUnit, "compare")) ? MarkupProbe::shownOnce(t.markup + " 5") : QString();
+     }},
+    {"classifierCoeffFromService",
+     [](PrioritizerMarkupNameTest& t) {
+         return t.fromService(t.withName(linearUnit, "coeff")) ? MarkupProbe::shownOnce(t.markup) : QString();
+     }},
+    {"classifierResultFromFile",
+     [](PrioritizerMarkupNameTest& t) {
+         return t.fromFile(t.withName(thresholdUnit, "result")) ? MarkupProbe::shownOnce(t.markup) : QString();
+     }},
+    {"classifierThresholdFromFile",
+     [](PrioritizerMarkupNameTest& t) {
+         return t.fromFile(t.withName(thresholdUnit, "threshold")) ? MarkupProbe::shownOnce("Greater than " + t.markup)
+                                                                   : QString();
+     }},
+    {"classifierCompareFromFile",
+     [](PrioritizerMarkupNameTest& t) {
+         return t.fromFile(t.withName(thresholdUnit, "compare")) ? MarkupProbe::shownOnce(t.markup + " 5") : QString();
+     }},
+    {"classifierCoeffFromFile",
+     [](PrioritizerMarkupNameTest& t) {
+         return t.fromFile(t.withName(linearUnit, "coeff")) ? MarkupProbe::shownOnce(t.markup) : QString();
+     }},
     // A file's name holds no "/": the chooser lists one whose slashes are division slashes.
     {"fileChooser",
      [](PrioritizerMarkupNameTest& t) {
@@ -773,5 +881,96 @@ INSTANTIATE_TEST_SUITE_P(Screens, PrioritizerMarkupNameTest,
                          [](const ::testing::TestParamInfo<MarkupCase>& info) {
                              return markupCaseName(PrioritizerMarkupNameTest::screens, info.param);
                          });
+
+/// Classifier parameters whose units' values are drawn at random from markup, entities, pictures
+/// of the probe's own, plain words and numbers, and come from the device service or from a file,
+/// in a random order.
+class GeneratedClassifierValuesTest : private ProgramStyle, public ClassifierSources<PrioritizerScreensTest>
+{
+protected:
+    /// A number, or one to five fragments; never only blanks.
+    QJsonValue randomValue(std::mt19937& random) const
+    {
+        if (random() % 4 == 0)
+            return double(int(random() % 19) - 9) / 2;
+        const QString web = probe.webPicture();
+        const QStringList fragments {"Big", "Red", " ", "<b>", "</b>", "<i>", "<font color='red'>", "</font>", "<br>",
+                                     "<h1>", "<qt>", "&lt;", "&amp;", "&nbsp;", "'", "\"", "<a href='" + web + "'>",
+                                     "</a>", probe.name(MarkupProbe::Kind::FileImage),
+                                     probe.name(MarkupProbe::Kind::WebImage), "<img src=\"" + web + "\">",
+                                     "less", "greater"};
+        std::uniform_int_distribution<int> count(1, 5);
+        std::uniform_int_distribution<int> fragment(0, fragments.size() - 1);
+        QString value;
+        for (int n = count(random); n > 0; --n)
+            value += fragments.at(fragment(random));
+        return value.trimmed().isEmpty() ? QStringLiteral("<b>Big</b>") : value;
+    }
+
+    /// The text the dialog shows of \a value: JavaScript's String of it.
+    static QString shown(const QJsonValue& value)
+    {
+        return value.isString() ? value.toString() : QString::number(value.toDouble());
+    }
+
+    /// A unit of a random kind with random values, and the texts of its row that hold a value
+    /// drawn as a text.
+    QJsonObject randomUnit(std::mt19937& random, QStringList& texts) const
+    {
+        if (random() % 2 == 0) {
+            QJsonObject unit = linearUnit;
+            unit["coeff"] = randomValue(random);
+            if (unit["coeff"].isString())
+                texts << unit["coeff"].toString();
+            return unit;
+        }
+        QJsonObject unit = thresholdUnit;
+        for (const char* key : {"threshold", "compare", "result"})
+            unit[QLatin1String(key)] = randomValue(random);
+        const QString compare = shown(unit["compare"]);
+        const QString operation = compare == "less" ? "Less than" : compare == "greater" ? "Greater than" : compare;
+        if (unit["threshold"].isString() || (unit["compare"].isString() && operation == compare))
+            texts << operation + " " + shown(unit["threshold"]);
+        if (unit["result"].isString())
+            texts << unit["result"].toString();
+        return unit;
+    }
+
+    MarkupProbe probe;
+};
+
+/// After every step, each value that the dialog's rows show shows as it is, every character laid
+/// out, and nothing was read or asked for.
+TEST_F(GeneratedClassifierValuesTest, EveryUnitValueShowsAsItIsAndLoadsNothing)
+{
+    ASSERT_EQ(probe.error(), "");
+    EXPECT_EQ(QQuickStyle::name(), "Material");
+    std::mt19937 random(29);
+    for (int step = 0; step < 10; ++step) {
+        QJsonArray units;
+        QStringList texts;
+        for (int n = 1 + int(random() % 3); n > 0; --n)
+            units.append(randomUnit(random, texts));
+        const QJsonObject params {{"name", "winter"}, {"drone", units}};
+        const bool service = random() % 2 == 0;
+        SCOPED_TRACE(QStringLiteral("step %1 from the %2: %3")
+                         .arg(step)
+                         .arg(service ? "service" : "file", QString::fromUtf8(QJsonDocument(params).toJson()))
+                         .toStdString());
+        QPointer<QObject> setup = service ? fromService(params) : fromFile(params);
+        ASSERT_TRUE(setup);
+        const QByteArray lastRow = "unitRow" + QByteArray::number(units.size() - 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return named(lastRow.constData()) != nullptr; }, 5000));
+        for (const QString& text : texts) {
+            ASSERT_FALSE(MarkupProbe::shownOnce(text).isEmpty()) << text.toStdString();
+            EXPECT_EQ(MarkupProbe::notPlain(text).join('\n').toStdString(), "");
+        }
+        if (step == 0)
+            grab("markup_generated_classifier_first");
+        EXPECT_EQ(probe.loads(engine, *window).join('\n').toStdString(), "");
+        QMetaObject::invokeMethod(setup, "reject");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !setup; }, 5000)) << "the dialog stays";
+    }
+}
 
 } // namespace zelttest

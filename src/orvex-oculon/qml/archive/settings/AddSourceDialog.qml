@@ -47,6 +47,7 @@ Dialog {
         Label {
             Layout.columnSpan: 2
             bottomPadding: 10
+            textFormat: Text.PlainText
             text: dialog.dialogTitle
             font.pixelSize: 16
             font.bold: true

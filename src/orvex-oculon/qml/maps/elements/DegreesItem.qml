@@ -41,6 +41,7 @@ MapItemGroup {
         anchorPoint.y: label.height / 2
         sourceItem: Text {
             id: label
+            textFormat: Text.PlainText
             text: degrees.azimuth + "°"
             font: DefaultsFont.radarItem
             color: degrees.textColor

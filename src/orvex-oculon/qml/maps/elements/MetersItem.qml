@@ -32,6 +32,7 @@ MapItemGroup {
         anchorPoint.y: label.height / 2
         sourceItem: Text {
             id: label
+            textFormat: Text.PlainText
             text: ring.radius + "m"
             font: DefaultsFont.radarItem
             color: ring.textColor

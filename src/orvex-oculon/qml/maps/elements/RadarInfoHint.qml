@@ -146,36 +146,42 @@ MapQuickItem {
             Label { text: qsTr("Radar status") }
             Label {
                 objectName: "radarStatusValue"
+                textFormat: Text.PlainText
                 text: hint.statusValue.text
                 color: hint.statusValue.color
             }
             Label { text: qsTr("Frequency") }
             Label {
                 objectName: "frequencyValue"
+                textFormat: Text.PlainText
                 text: hint.telemetryValue("frequency").text
                 color: hint.telemetryValue("frequency").color
             }
             Label { text: qsTr("Jammer level") }
             Label {
                 objectName: "jammerValue"
+                textFormat: Text.PlainText
                 text: hint.telemetryValue("jammer").text
                 color: hint.telemetryValue("jammer").color
             }
             Label { text: qsTr("Sensitivity") }
             Label {
                 objectName: "sensitivityValue"
+                textFormat: Text.PlainText
                 text: hint.telemetryValue("sensitivity").text
                 color: hint.telemetryValue("sensitivity").color
             }
             Label { text: qsTr("CPU load") }
             Label {
                 objectName: "cpuLoadValue"
+                textFormat: Text.PlainText
                 text: hint.telemetryValue("cpuLoad").text
                 color: hint.telemetryValue("cpuLoad").color
             }
             Label { text: qsTr("CPU temperature") }
             Label {
                 objectName: "temperatureValue"
+                textFormat: Text.PlainText
                 text: hint.telemetryValue("temperature").text
                 color: hint.telemetryValue("temperature").color
             }
