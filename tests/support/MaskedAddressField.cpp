@@ -403,4 +403,21 @@ std::vector<std::vector<FieldOp>> FieldOpGenerator::visit(const MaskedAddressFie
     return operations;
 }
 
+void VisitFaults::add(const QString& kind, const QString& what)
+{
+    ++m_kinds[kind];
+    m_wrongVisits += m_visitWrong ? 0 : 1;
+    m_visitWrong = true;
+    if (m_told.size() < m_toldAtMost)
+        m_told << what;
+}
+
+QString VisitFaults::countsText(const std::map<QString, int>& counts)
+{
+    QStringList parts;
+    for (const auto& [what, number] : counts)
+        parts << QStringLiteral("%1 %2").arg(number).arg(what);
+    return parts.join(QStringLiteral(", "));
+}
+
 } // namespace zelttest

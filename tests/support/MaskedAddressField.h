@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <map>
 
 #include <functional>
 #include <random>
@@ -142,6 +145,34 @@ private:
 
     std::mt19937 m_random;
     QString m_other;
+};
+
+/// The faults a generated run of visits finds: counted by kind, the visits they spoiled, and the
+/// first few told in words.
+class VisitFaults
+{
+public:
+    explicit VisitFaults(int toldAtMost) : m_toldAtMost(toldAtMost) {}
+
+    /// A new visit: its first fault counts it as wrong.
+    void startVisit() { m_visitWrong = false; }
+    void add(const QString& kind, const QString& what);
+    bool empty() const { return m_kinds.empty(); }
+    int wrongVisits() const { return m_wrongVisits; }
+    /// "N kind, …", the faults by kind.
+    QString byKind() const { return countsText(m_kinds); }
+    /// The first faults, one a line.
+    QString first() const { return m_told.join(QLatin1Char('\n')); }
+
+    /// "N what, …" of a table of counts.
+    static QString countsText(const std::map<QString, int>& counts);
+
+private:
+    int m_toldAtMost;
+    std::map<QString, int> m_kinds;
+    QStringList m_told;
+    int m_wrongVisits = 0;
+    bool m_visitWrong = false;
 };
 
 } // namespace zelttest

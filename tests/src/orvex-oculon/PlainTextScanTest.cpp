@@ -3,8 +3,8 @@
 // plain text: found by a scan of every QML document below src/, not by a table of screens.
 #include "QmlRegistrations.h"
 #include "QmlTextScan.h"
+#include "screens/ShellScreens.h"
 
-#include <gui/controls/Validators.h>
 
 #include <QFile>
 #include <QQmlComponent>
@@ -55,24 +55,12 @@ std::vector<Scan::Singleton> programSingletons()
     return rows;
 }
 
-void registerAsStartUp()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    qmlRegisterUncreatableTypes();
-    registerQmlValueSingletons();
-    registerTypes();
-    qmlRegisterSingletonTypes();
-    registerValidators();
-    registered = true;
-}
 
 /// The text format of the controls' shared tool tip in an engine of the program's, as the
 /// attached ToolTip of an item finds it; -1 when there is none.
 int sharedToolTipFormat()
 {
-    registerAsStartUp();
+    registerOnce();
     QQmlEngine engine;
     QQmlComponent component(&engine);
     component.setData("import QtQuick 2.15\nimport QtQuick.Controls 2.15\n"

@@ -23,6 +23,7 @@ using zelttest::FakeFrameProvider;
 using zelttest::FieldOp;
 using zelttest::FieldOpGenerator;
 using zelttest::MaskedAddressField;
+using zelttest::VisitFaults;
 
 TEST(CameraStreamQmlTest, MasksEveryPasswordCharacter)
 {
@@ -1202,23 +1203,14 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheOperatorChanged)
             g.url[g.passwordAt + pick(g.password.size())] = QLatin1Char('*');
         return g.url;
     };
-    QStringList faults;
-    std::map<QString, int> kinds; ///< the faults by kind
-    int wrongVisits = 0;
-    bool visitWrong = false;
-    const auto fault = [&](const QString& kind, const QString& what) {
-        ++kinds[kind];
-        wrongVisits += visitWrong ? 0 : 1;
-        visitWrong = true;
-        if (faults.size() < 20)
-            faults << what;
-    };
+    VisitFaults faults(20);
+    const auto fault = [&](const QString& kind, const QString& what) { faults.add(kind, what); };
     std::map<QString, int> counts;
     QString clipboard;
     for (int chain = 0; chain < 10000; ++chain) {
         StreamUnderEdit s(starred(addresses.next()), starred(addresses.next()));
         for (int visit = 0, visits = 1 + pick(4); visit < visits; ++visit) {
-            visitWrong = false;
+            faults.startVisit();
             const bool fullSize = pick(2) == 0;
             const QString before = s.address(fullSize);
             const QString other = s.address(!fullSize);
@@ -1342,24 +1334,19 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheOperatorChanged)
                 += !outcome.refused && !maskLeft && outcome.stored != model.text() ? 1 : 0;
         }
     }
-    QStringList counted;
-    for (const auto& [what, number] : counts)
-        counted << QStringLiteral("%1 %2").arg(number).arg(what);
-    QStringList wrong;
-    for (const auto& [what, number] : kinds)
-        wrong << QStringLiteral("%1 %2").arg(number).arg(what);
-    EXPECT_TRUE(kinds.empty()) << wrongVisits << " visits wrong (" << wrong.join(", ").toStdString() << ") in "
-                               << counted.join(", ").toStdString() << ", the first:\n"
-                               << faults.join('\n').toStdString();
-    EXPECT_GT(counts["refused"], counts["visits"] / 50) << counted.join(", ").toStdString();
-    EXPECT_GT(counts["changed"], counts["visits"] / 3) << counted.join(", ").toStdString();
-    EXPECT_GT(counts["with a '*' in the stored password"], counts["visits"] / 10) << counted.join(", ").toStdString();
-    EXPECT_GT(counts["with undo or redo"], counts["visits"] / 10) << counted.join(", ").toStdString();
-    EXPECT_GT(counts["with Ctrl+C"], counts["visits"] / 10) << counted.join(", ").toStdString();
-    EXPECT_GT(counts["with the other address pasted"], counts["visits"] / 20) << counted.join(", ").toStdString();
-    EXPECT_GT(counts["read as shown after a change"], counts["visits"] / 50) << counted.join(", ").toStdString();
+    const QString counted = VisitFaults::countsText(counts);
+    EXPECT_TRUE(faults.empty()) << faults.wrongVisits() << " visits wrong (" << faults.byKind().toStdString()
+                                << ") in " << counted.toStdString() << ", the first:\n"
+                                << faults.first().toStdString();
+    EXPECT_GT(counts["refused"], counts["visits"] / 50) << counted.toStdString();
+    EXPECT_GT(counts["changed"], counts["visits"] / 3) << counted.toStdString();
+    EXPECT_GT(counts["with a '*' in the stored password"], counts["visits"] / 10) << counted.toStdString();
+    EXPECT_GT(counts["with undo or redo"], counts["visits"] / 10) << counted.toStdString();
+    EXPECT_GT(counts["with Ctrl+C"], counts["visits"] / 10) << counted.toStdString();
+    EXPECT_GT(counts["with the other address pasted"], counts["visits"] / 20) << counted.toStdString();
+    EXPECT_GT(counts["read as shown after a change"], counts["visits"] / 50) << counted.toStdString();
     EXPECT_GT(counts["the stored password put back with no star of the mask left"], counts["visits"] / 100)
-        << counted.join(", ").toStdString();
+        << counted.toStdString();
 }
 
 /// Passwords holding the characters that end a user information, an authority or a port, under

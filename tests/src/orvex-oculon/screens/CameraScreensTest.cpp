@@ -1224,8 +1224,9 @@ TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheSt
         model.setClipboard(QGuiApplication::clipboard()->text());
         for (const auto& run : c.keys)
             EXPECT_EQ(follow(field, model, run), QString());
-        if (c.grab)
+        if (c.grab) {
             EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", QString::fromLatin1(c.grab)).isEmpty());
+        }
         if (c.saved.isNull()) {
             EXPECT_TRUE(model.outcome().refused);
             const bool closedByReturn = pressReturn();
@@ -1269,17 +1270,8 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheKeysChanged)
         "rtsp://127.0.0.1:1/plain",
     };
     FieldOpGenerator generator(20261220);
-    QStringList faults;
-    std::map<QString, int> kinds; ///< the faults by kind
-    int wrongVisits = 0;
-    bool visitWrong = false;
-    const auto fault = [&](const QString& kind, const QString& what) {
-        ++kinds[kind];
-        wrongVisits += visitWrong ? 0 : 1;
-        visitWrong = true;
-        if (faults.size() < 10)
-            faults << what;
-    };
+    VisitFaults faults(10);
+    const auto fault = [&](const QString& kind, const QString& what) { faults.add(kind, what); };
     int refused = 0;
     int changed = 0;
     int readAsShown = 0;
@@ -1287,7 +1279,7 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheKeysChanged)
     int starsRefused = 0;
     const int visits = 600;
     for (int visit = 0, chainEnd = 0; visit < visits; ++visit) {
-        visitWrong = false;
+        faults.startVisit();
         if (visit == chainEnd) {
             chainEnd += 1 + generator.pick(5);
             stream("uid-north", 0)->setFullSizeUrl(starts[generator.pick(int(std::size(starts)))]);
@@ -1371,12 +1363,9 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheKeysChanged)
             EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", name).isEmpty());
         }
     }
-    QStringList wrong;
-    for (const auto& [kind, number] : kinds)
-        wrong << QStringLiteral("%1 %2").arg(number).arg(kind);
-    EXPECT_TRUE(kinds.empty()) << wrongVisits << " visits of " << visits << " wrong (" << wrong.join(", ").toStdString()
-                               << "), the first:\n"
-                               << faults.join('\n').toStdString();
+    EXPECT_TRUE(faults.empty()) << faults.wrongVisits() << " visits of " << visits << " wrong ("
+                                << faults.byKind().toStdString() << "), the first:\n"
+                                << faults.first().toStdString();
     EXPECT_GT(refused, 0) << "visits that took away what holds the stars";
     EXPECT_GT(changed, visits / 3) << "visits that changed the address";
     EXPECT_GT(readAsShown, visits / 50) << "visits that brought the shown text back";
@@ -1707,8 +1696,9 @@ TEST_F(GeneratedMarkupNamesTest, EveryRenamedStreamShowsAsItIsAndLoadsNothing)
         QMetaObject::invokeMethod(menu, "open");
         ASSERT_FALSE(MarkupProbe::shownOnce("North: " + name).isEmpty()) << "the menu shows it";
         EXPECT_EQ(MarkupProbe::notPlain(name).join('\n').toStdString(), "");
-        if (step == 0)
+        if (step == 0) {
             EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "markup_generated_first").isEmpty());
+        }
         QMetaObject::invokeMethod(menu, "close");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 5000));
         EXPECT_EQ(probe.loads(engine, *window).join('\n').toStdString(), "");
