@@ -21,7 +21,9 @@ public:
     /// camera has carried it out.
     bool command(const QString& command);
     /// The RTSP client connections the camera has open now (\a open) and has accepted since it
-    /// started (\a accepted); false when it did not answer.
+    /// started (\a accepted), as FakeRtspCamera::clients() and connections() count them: a
+    /// connection its client closed before the camera took it counts as neither; false when it
+    /// did not answer.
     bool clients(int* open, int* accepted = nullptr);
     QProcess& process() { return m_process; }
 

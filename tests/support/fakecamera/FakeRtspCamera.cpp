@@ -7,7 +7,17 @@
 #include <zeltgst/RtspServer>
 
 #include <gst/rtp/gstrtpbuffer.h>
+#include <gst/rtsp-server/rtsp-client.h>
 #include <gst/video/video.h>
+
+#include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -169,15 +179,83 @@ GstRTSPFilterResult removeClient(GstRTSPServer*, GstRTSPClient*, gpointer)
     return GST_RTSP_FILTER_REMOVE;
 }
 
-GstRTSPFilterResult countClient(GstRTSPServer*, GstRTSPClient*, gpointer count)
+/// Whether the client of a connection the server has just taken still holds it open. A client
+/// that gave up an attempt at once (a link switched offline right after it started) may have
+/// closed its connection before the server took it from the listening socket's queue; the server
+/// then takes it only to find it closed and drop it.
+bool heldOpen(GstRTSPClient* client)
 {
-    ++*static_cast<int*>(count);
-    return GST_RTSP_FILTER_KEEP;
+    GstRTSPConnection* connection = gst_rtsp_client_get_connection(client);
+    GSocket* socket = connection ? gst_rtsp_connection_get_read_socket(connection) : nullptr;
+    if (!socket)
+        return false;
+    tcp_info info {};
+    socklen_t size = sizeof(info);
+    return getsockopt(g_socket_get_fd(socket), IPPROTO_TCP, TCP_INFO, &info, &size) == 0
+        && info.tcpi_state == TCP_ESTABLISHED;
 }
 
-void countConnection(GstRTSPServer*, GstRTSPClient*, gpointer user)
+/// Called as the server takes a connection, before the client's own thread handles it.
+void countConnection(GstRTSPServer*, GstRTSPClient* client, gpointer user)
 {
-    ++static_cast<FakeRtspCamera::Private*>(user)->connections;
+    if (heldOpen(client))
+        ++static_cast<FakeRtspCamera::Private*>(user)->connections;
+}
+
+/// The TCP connections on \a address and \a port that both ends hold open, as the system
+/// knows them: the server's clients and those still waiting in its listening socket's queue,
+/// and none that its client has closed, even while the server has not yet taken or dropped it;
+/// -1 when the system did not tell.
+int establishedConnections(const QString& address, int port)
+{
+    in_addr bound {};
+    if (inet_pton(AF_INET, address.toLatin1().constData(), &bound) != 1)
+        return -1;
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0)
+        return -1;
+    // Only the port's established sockets: the kernel leaves out those of other states and ports.
+    struct
+    {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } ask {};
+    ask.header.nlmsg_len = sizeof(ask);
+    ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    ask.request.sdiag_family = AF_INET;
+    ask.request.sdiag_protocol = IPPROTO_TCP;
+    ask.request.idiag_states = 1u << TCP_ESTABLISHED;
+    ask.request.id.idiag_sport = htons(static_cast<std::uint16_t>(port));
+    sockaddr_nl kernel {};
+    kernel.nl_family = AF_NETLINK;
+    int count = -1;
+    if (::sendto(fd, &ask, sizeof(ask), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof(kernel)) == sizeof(ask)) {
+        int found = 0;
+        alignas(nlmsghdr) char buffer[1 << 15];
+        for (bool more = true; more;) {
+            const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
+            if (got <= 0)
+                break;
+            int left = static_cast<int>(got);
+            for (auto* header = reinterpret_cast<nlmsghdr*>(buffer); more && NLMSG_OK(header, left);
+                 header = NLMSG_NEXT(header, left)) {
+                if (header->nlmsg_type == NLMSG_DONE) {
+                    count = found;
+                    more = false;
+                } else if (header->nlmsg_type == NLMSG_ERROR) {
+                    more = false;
+                } else {
+                    const auto* socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+                    if (socket->idiag_state == TCP_ESTABLISHED && ntohs(socket->id.idiag_sport) == port
+                        && socket->id.idiag_src[0] == bound.s_addr)
+                        ++found;
+                }
+            }
+        }
+    }
+    ::close(fd);
+    return count;
 }
 
 } // namespace
@@ -270,9 +348,10 @@ void FakeRtspCamera::stall(bool stalled)
 
 int FakeRtspCamera::clients() const
 {
-    int count = 0;
-    gst_rtsp_server_client_filter(d->server->get(), &countClient, &count);
-    return count;
+    // The kernel's view, not the server's list of clients: the server takes a connection from
+    // its queue and drops one its client closed only when its threads get to it, so its list
+    // would count a connection its client closed long before and miss one that waits.
+    return establishedConnections(d->options.address, d->port);
 }
 
 int FakeRtspCamera::connections() const

@@ -68,9 +68,12 @@ public:
     void drop();
     /// Frames stop (true) or flow again (false); the sessions stay open.
     void stall(bool stalled);
-    /// The client connections open now.
+    /// The client connections open now: those that both ends hold open, taken by the server or
+    /// still waiting for it; a connection its client has closed is not open, even while the
+    /// server has still to take or drop it.
     int clients() const;
-    /// The client connections accepted since the start.
+    /// The client connections accepted since the start that their clients still held open when
+    /// the server took them.
     int connections() const;
 
     /// The state the streaming threads' probes share.

@@ -1,7 +1,8 @@
 // A fake RTSP camera in a process of its own. It prints "port <n>" once it listens, then takes
 // one command a line on its standard input: "refuse", "accept", "drop", "stall", "resume",
 // "clients" (answered by "clients <open> <accepted>": the client connections open now and those
-// accepted since the start), "quit" (end of input quits too).
+// accepted since the start, neither counting a connection its client closed before the camera
+// took it), "quit" (end of input quits too).
 #include "FakeRtspCamera.h"
 
 #include <QCommandLineParser>
@@ -15,6 +16,20 @@
 #include <iostream>
 #include <string>
 #include <unistd.h>
+
+namespace {
+
+/// Writes one line of the answers in a single call: the log's records, written to the same
+/// standard output from the streaming threads at any time, may then come between two lines but
+/// never inside one, where they would hide the line from the test that waits for it.
+void answer(const std::string& line)
+{
+    const std::string whole = line + "\n";
+    std::fwrite(whole.data(), 1, whole.size(), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -33,7 +48,8 @@ int main(int argc, char** argv)
     const QCommandLineOption mount("mount", "Mount path.", "path", "/test");
     const QCommandLineOption bitrate("bitrate", "Encoder bit rate.", "bps", "4000000");
     const QCommandLineOption audioFirst("audio-first", "Announce an audio stream before the video.");
-    parser.addOptions({size, rate, block, color, record, recordOffset, shortElement, clock, mount, bitrate, audioFirst});
+    parser.addOptions(
+        {size, rate, block, color, record, recordOffset, shortElement, clock, mount, bitrate, audioFirst});
     parser.process(application);
 
     zelttest::FakeCameraOptions options;
@@ -62,7 +78,7 @@ int main(int argc, char** argv)
         std::cerr << "fake-rtsp-camera: " << error.what() << std::endl;
         return 1;
     }
-    std::cout << "port " << camera.port() << std::endl;
+    answer("port " + std::to_string(camera.port()));
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     std::string pending;
@@ -90,10 +106,10 @@ int main(int argc, char** argv)
             else if (command == "resume")
                 camera.stall(false);
             else if (command == "clients")
-                std::cout << "clients " << camera.clients() << " " << camera.connections() << std::endl;
+                answer("clients " + std::to_string(camera.clients()) + " " + std::to_string(camera.connections()));
             else if (command == "quit")
                 application.quit();
-            std::cout << "done " << command << std::endl;
+            answer("done " + command);
         }
     });
     return application.exec();

@@ -332,6 +332,96 @@ TEST_F(StreamAddressTest, AnAddressEditedWhileItsPicturePlaysSwitchesItsLinkAndT
     }
 }
 
+/// A preview address given by the page starts the preview, or restarts it while it plays
+/// another camera, and the stream switched offline at once ends that start: the link ends
+/// offline, the camera of the new address has no connection open at any moment after, while the
+/// full-size picture is asked for, plays a third camera and is given up again, and has accepted
+/// no connection but that of the attempt. The attempt's connection often reaches that camera,
+/// and its client closes it at once; the camera's server takes such a connection from its queue,
+/// and drops it, only when its threads get to it, and a count of the server's clients showed it
+/// open until then (a link that played nothing seen with a connection).
+TEST_F(StreamAddressTest, AStartEndedAtOnceLeavesTheCameraItDialledNoConnection)
+{
+    // Red plays the full-size picture when asked for; green is what the preview plays before,
+    // blue is the new address.
+    start(url(0), QString());
+    adapter->setUseFullSize(false);
+    struct Case
+    {
+        const char* name;
+        /// The preview plays green before blue's address comes; else it has no address.
+        bool playing;
+    };
+    constexpr int rounds = 10;
+    constexpr int limitMs = 30000;
+    for (const Case c : {Case {"from no address", false}, Case {"from green playing", true}}) {
+        SCOPED_TRACE(c.name);
+        int seen = 0;
+        QStringList where;
+        for (int round = 0; round < rounds; ++round) {
+            if (c.playing) {
+                adapter->setPreviewUrl(url(1));
+                adapter->switchToOnline();
+                ASSERT_TRUE(zelttest::spinUntil(
+                    [&] {
+                        return previewProvider->linkState() == StableLinkState::CONNECTED
+                            && !previewFeed.cameras.empty() && previewFeed.cameras.back() == 1 && open(1) == 1;
+                    },
+                    limitMs))
+                    << "the preview plays green";
+            }
+            const int acceptedBefore = accepted(2);
+            previewFeed.mark();
+            adapter->setPreviewUrl(url(2));
+            adapter->switchToOffline();
+            ASSERT_TRUE(zelttest::spinUntil(
+                [&] {
+                    return std::count(previewFeed.reports.begin(), previewFeed.reports.end(), StableLinkState::OFFLINE)
+                        > 0;
+                },
+                limitMs))
+                << "the preview reports OFFLINE";
+            QString last;
+            const auto blueClear = [&](const char* when) {
+                const int connections = open(2);
+                if (connections == 0)
+                    return;
+                ++seen;
+                const QString what = QStringLiteral("round %1, %2: %3").arg(round).arg(when).arg(connections);
+                if (what != last)
+                    where << what;
+                last = what;
+            };
+            blueClear("at once");
+            adapter->setUseFullSize(true);
+            ASSERT_TRUE(zelttest::spinUntil(
+                [&] {
+                    blueClear("while red starts");
+                    return fullProvider->linkState() == StableLinkState::CONNECTED && !fullFeed.cameras.empty()
+                        && fullFeed.cameras.back() == 0 && open(0) == 1;
+                },
+                limitMs))
+                << "the full size plays red";
+            adapter->setUseFullSize(false);
+            ASSERT_TRUE(zelttest::spinUntil(
+                [&] {
+                    blueClear("while red stops");
+                    return fullProvider->linkState() == StableLinkState::OFFLINE && open(0) == 0;
+                },
+                limitMs))
+                << "the full size stops";
+            EXPECT_EQ(previewProvider->linkState(), StableLinkState::OFFLINE) << "round " << round;
+            EXPECT_EQ(open(1), 0) << "green, round " << round;
+            EXPECT_EQ(accepted(2), acceptedBefore + int(accepted(2) > acceptedBefore))
+                << "at most the attempt's own connection, round " << round;
+            adapter->setPreviewUrl(QString());
+            fullFeed.mark();
+        }
+        EXPECT_EQ(seen, 0) << "readings of blue with a connection, in rounds and phases:\n"
+                           << where.join("\n").toStdString();
+    }
+}
+
 namespace streamaddresses {
 
 /// What the stream was last told, as the model of what it plays.
