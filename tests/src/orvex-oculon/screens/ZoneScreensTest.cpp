@@ -970,10 +970,19 @@ const std::vector<ZoneMarkupNameTest::Screen> ZoneMarkupNameTest::screens {
          QQuickItem* row = nullptr;
          if (!QTest::qWaitFor([&] { return (row = t.find("zoneTypeRow0")) != nullptr; }, 5000))
              return QString();
-         for (QQuickItem* item : row->childItems()) {
-             if (item->property("text").toString() == t.markup && item->property("truncated").toBool())
-                 QTest::mouseMove(t.window.get(), centreOf(item));
-         }
+         // The row is there before its name is laid out and cut: the pointer rests on the name
+         // once it reads as cut, as the operator's would.
+         QQuickItem* name = nullptr;
+         const auto cutName = [&] {
+             for (QQuickItem* item : row->childItems()) {
+                 if (item->property("text").toString() == t.markup && item->property("truncated").toBool())
+                     name = item;
+             }
+             return name != nullptr;
+         };
+         if (!QTest::qWaitFor(cutName, 5000))
+             return QString();
+         QTest::mouseMove(t.window.get(), centreOf(name));
          return QTest::qWaitFor([&] { return MarkupProbe::holders(t.markup) == 2; }, 5000) ? t.markup : QString();
      }},
     {"logicalZonesPanel",
