@@ -99,19 +99,9 @@ struct Feed
     int frames = 0;
 };
 
-const char* stateName(StableLinkState state)
+QString stateName(StableLinkState state)
 {
-    switch (state) {
-    case StableLinkState::OFFLINE:
-        return "OFFLINE";
-    case StableLinkState::DISCONNECTED:
-        return "DISCONNECTED";
-    case StableLinkState::CONNECTING:
-        return "CONNECTING";
-    case StableLinkState::CONNECTED:
-        return "CONNECTED";
-    }
-    return "?";
+    return zelt::net::StableLinkStateQt::toQString(zelt::net::StableLinkStateQt::Value(state));
 }
 
 /// The records of the stream's two link controllers in \a log.
@@ -313,7 +303,7 @@ TEST_F(StreamAddressTest, AnAddressEditedWhileItsPicturePlaysSwitchesItsLinkAndT
         EXPECT_TRUE(switched) << "the picture still came from "
                               << cameraName(feed.cameras.empty() ? -1 : feed.cameras.back()).toStdString() << " "
                               << clock.elapsed() << " ms after the address of green was set, with the link "
-                              << stateName(provider->linkState());
+                              << stateName(provider->linkState()).toStdString();
         if (switched)
             std::cout << c.name << " switched to green in " << clock.elapsed() << " ms\n";
         EXPECT_EQ(strayAfterFirst(feed.cameras, 1), QString());
