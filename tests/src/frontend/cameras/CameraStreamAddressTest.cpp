@@ -194,6 +194,16 @@ protected:
         watchStream();
     }
 
+    /// Starts with red's full size and green's preview, as the generated sequences begin.
+    Wanted startOnRedAndGreen()
+    {
+        Wanted wanted;
+        wanted.full = url(0);
+        wanted.preview = url(1);
+        start(wanted.full, wanted.preview);
+        return wanted;
+    }
+
     /// The device added to the registry, as its device service announces it.
     void insertDevice(const QString& full, const QString& preview)
     {
@@ -536,10 +546,7 @@ TEST_F(StreamAddressTest, GeneratedAddressChangesEndOnTheLastAddressWithOneLinkE
     zelttest::LogCapture log;
     std::mt19937 random {20270114};
     const auto pick = [&random](int count) { return int(random() % unsigned(count)); };
-    Wanted wanted;
-    wanted.full = url(0);
-    wanted.preview = url(1);
-    start(wanted.full, wanted.preview);
+    Wanted wanted = startOnRedAndGreen();
     constexpr int rounds = 45;
     constexpr int limitMs = 15000;
     QStringList history;
@@ -738,10 +745,7 @@ TEST_F(StreamAddressTest, GeneratedLateReportsAndSwitchesLeaveNoUnwantedLinkPlay
     zelttest::LogCapture log;
     std::mt19937 random {seed};
     const auto pick = [&random](int count) { return int(random() % unsigned(count)); };
-    Wanted wanted;
-    wanted.full = url(0);
-    wanted.preview = url(1);
-    start(wanted.full, wanted.preview);
+    Wanted wanted = startOnRedAndGreen();
     constexpr int rounds = 30;
     constexpr int limitMs = 15000;
     QStringList history;
