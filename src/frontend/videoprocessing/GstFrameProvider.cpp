@@ -20,8 +20,19 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <shared_mutex>
 
 namespace videoprocessing {
+
+/// What the pipeline's callbacks reach their provider through: each callback holds the read lock
+/// while it runs and finds the provider, or nothing once the provider, under the write lock,
+/// has let go of it. A streaming thread or a bus message that outlives a stop that timed out
+/// therefore never reaches a destroyed provider.
+struct ProviderLife
+{
+    std::shared_mutex mutex;
+    GstFrameProvider* provider = nullptr;
+};
 
 using appkit::logger::SeverityLevel;
 using zelt::gst::PtrGObject;
@@ -55,6 +66,50 @@ appkit::logger::DelayTimer& timestampGate()
 
 constexpr std::uint64_t noTime = std::numeric_limits<std::uint64_t>::max();
 
+using LifePin = std::shared_ptr<ProviderLife>;
+
+/// The user data of one callback: its own share of the provider's life.
+gpointer shareLife(const LifePin& life)
+{
+    return new LifePin(life);
+}
+
+void dropLife(gpointer data)
+{
+    delete static_cast<LifePin*>(data);
+}
+
+void dropLifeClosure(gpointer data, GClosure*)
+{
+    dropLife(data);
+}
+
+/// The provider that a callback's user data reaches, held for the callback's duration; null
+/// once the provider let go of it.
+class Reach
+{
+public:
+    explicit Reach(void* data)
+        : m_life(*static_cast<LifePin*>(data))
+        , m_lock(m_life->mutex)
+    { }
+
+    GstFrameProvider* provider() const { return m_life->provider; }
+    /// Lets go before work that may post a message in this thread, whose handler reaches again.
+    void release() { m_lock.unlock(); }
+
+private:
+    LifePin m_life;
+    std::shared_lock<std::shared_mutex> m_lock;
+};
+
+/// Marks a source pad with the id of the metadata probe it carries.
+GQuark metadataProbeQuark()
+{
+    static const GQuark quark = g_quark_from_static_string("zelt-metadata-probe");
+    return quark;
+}
+
 /// Makes one element; logs the factory and the element name when its plug-in is missing.
 GstElement* makeElement(const char* factory, const char* name)
 {
@@ -75,7 +130,9 @@ GstFrameProvider::GstFrameProvider(const QString& name, const VizorsSettings& vi
     , m_vizorSettings(vizorSettings)
     , m_protocols(protocols)
     , m_emitterSignals(new FrameEmitterSignals(this))
+    , m_life(std::make_shared<ProviderLife>())
 {
+    m_life->provider = this;
     m_linkController = new zelt::net::StableLinkController(
         std::make_unique<zelt::net::PeriodicalLinkPolicy>(linkPolicySettings), this);
     m_pipeline = gst_pipeline_new(nullptr);
@@ -107,8 +164,12 @@ GstFrameProvider::GstFrameProvider(const QString& name, const VizorsSettings& vi
 GstFrameProvider::~GstFrameProvider()
 {
     m_linkController->switchToOffline();
+    // Nothing of the pipeline may call into the provider from here on, whatever state the link
+    // left it in: its callbacks are detached before it is stopped and released.
+    detachPipeline();
     if (m_pipeline) {
-        // Stopped already unless the last stop timed out; no probe may run once released.
+        if (gst_element_set_state(m_pipeline, GST_STATE_NULL) == GST_STATE_CHANGE_FAILURE)
+            APPKIT_LOG(SeverityLevel::Error) << "Failed to stop playing";
         reachNullState();
         gst_object_unref(m_pipeline);
         m_pipeline = nullptr;
@@ -131,10 +192,11 @@ void GstFrameProvider::setupGstPipeline()
     // Frames are shown as they are painted; a sink that waited for each frame's clock time would
     // hold the queue's thread and add the pipeline's latency to every frame.
     g_object_set(sink, "sync", FALSE, nullptr);
-    g_signal_connect_data(m_source, "pad-added", G_CALLBACK(&GstFrameProvider::linkSource), this, nullptr,
-                          GConnectFlags(0));
-    g_signal_connect_data(m_videoDecoder, "pad-added", G_CALLBACK(&GstFrameProvider::linkVideoDecoder), this, nullptr,
-                          GConnectFlags(0));
+    m_sourcePadHandler = g_signal_connect_data(m_source, "pad-added", G_CALLBACK(&GstFrameProvider::linkSource),
+                                               shareLife(m_life), &dropLifeClosure, GConnectFlags(0));
+    m_decoderPadHandler
+        = g_signal_connect_data(m_videoDecoder, "pad-added", G_CALLBACK(&GstFrameProvider::linkVideoDecoder),
+                                shareLife(m_life), &dropLifeClosure, GConnectFlags(0));
     gst_bin_add_many(GST_BIN(m_pipeline), m_source, m_videoDecoder, m_queue, m_videoConverter1, m_capsFilter,
                      m_videoConverter2, sink, nullptr);
     if (!gst_element_link_many(m_queue, m_videoConverter1, m_capsFilter, m_videoConverter2, sink, nullptr))
@@ -146,26 +208,80 @@ void GstFrameProvider::setupGstPipeline()
     g_object_set(m_source, "protocols", zelt::gst::RtspProtocols::protocolsToGst(m_protocols), nullptr);
 
     PtrGObject<GstPad> pad(gst_element_get_static_pad(m_videoConverter2, "sink"));
-    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &GstFrameProvider::paintFrame, this, nullptr);
+    m_paintProbe = gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, &GstFrameProvider::paintFrame,
+                                     shareLife(m_life), &dropLife);
     PtrGObject<GstBus> bus(gst_element_get_bus(m_pipeline));
-    gst_bus_set_sync_handler(bus.get(), &GstFrameProvider::handlePipelineMessage, this, nullptr);
+    gst_bus_set_sync_handler(bus.get(), &GstFrameProvider::handlePipelineMessage, shareLife(m_life), &dropLife);
+}
+
+void GstFrameProvider::detachPipeline()
+{
+    {
+        // Waits for the callbacks under way; those that come later find no provider.
+        std::unique_lock<std::shared_mutex> lock(m_life->mutex);
+        m_life->provider = nullptr;
+    }
+    if (!m_pipeline || m_broken)
+        return;
+    PtrGObject<GstBus> bus(gst_element_get_bus(m_pipeline));
+    gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
+    PtrGObject<GstPad> pad(gst_element_get_static_pad(m_videoConverter2, "sink"));
+    if (m_paintProbe)
+        gst_pad_remove_probe(pad.get(), m_paintProbe);
+    m_paintProbe = 0;
+    GstIterator* pads = gst_element_iterate_src_pads(m_source);
+    GValue item = G_VALUE_INIT;
+    bool done = false;
+    while (!done) {
+        switch (gst_iterator_next(pads, &item)) {
+        case GST_ITERATOR_OK: {
+            auto* sourcePad = static_cast<GstPad*>(g_value_get_object(&item));
+            if (const gulong probe = GPOINTER_TO_SIZE(g_object_get_qdata(G_OBJECT(sourcePad), metadataProbeQuark())))
+                gst_pad_remove_probe(sourcePad, probe);
+            g_value_reset(&item);
+            break;
+        }
+        case GST_ITERATOR_RESYNC:
+            gst_iterator_resync(pads);
+            break;
+        default:
+            done = true;
+            break;
+        }
+    }
+    g_value_unset(&item);
+    gst_iterator_free(pads);
+    if (m_sourcePadHandler)
+        g_signal_handler_disconnect(m_source, m_sourcePadHandler);
+    if (m_decoderPadHandler)
+        g_signal_handler_disconnect(m_videoDecoder, m_decoderPadHandler);
+    m_sourcePadHandler = m_decoderPadHandler = 0;
 }
 
 void GstFrameProvider::setupLinkController(const QString& name)
 {
     m_linkController->setObjectName(name);
     using Controller = zelt::net::StableLinkController;
+    // The playing signals are emitted on the provider's thread once their run was found current
+    // there (see report()), so they reach the controller at once: a queue between would let a
+    // restart begin a new run before the controller took the old one's report.
     connect(this, &GstFrameProvider::playingStarted, m_linkController, &Controller::linkConnected,
-            Qt::QueuedConnection);
+            Qt::DirectConnection);
     connect(this, &GstFrameProvider::playingStopped, m_linkController, &Controller::linkDisconnected,
-            Qt::QueuedConnection);
+            Qt::DirectConnection);
     connect(this, &GstFrameProvider::playingInterrupted, m_linkController, &Controller::linkInterrupted,
-            Qt::QueuedConnection);
+            Qt::DirectConnection);
     connect(m_emitterSignals, &FrameEmitterSignals::frameReady, m_linkController, &Controller::linkResponded,
             Qt::QueuedConnection);
     connect(m_linkController, &Controller::connectLink, this, [this] { startPlaying(); });
     connect(m_linkController, &Controller::disconnectLink, this, [this] { stopPlaying(); });
     connect(m_linkController, &Controller::abortLink, this, [this] { stopPlaying(); });
+    // Made before any user's connection: the pipeline is stopped before a user acts on OFFLINE.
+    connect(m_linkController->linkSignals().get(), &zelt::net::StableLinkSignals::linkStateChanged, this,
+            [this](const zelt::net::StableLinkState& state) {
+                if (state == zelt::net::StableLinkState::OFFLINE)
+                    haltPipeline();
+            });
 }
 
 QSize GstFrameProvider::frameSize() const
@@ -226,11 +342,11 @@ void GstFrameProvider::setStopTimeout(std::chrono::milliseconds timeout)
 void GstFrameProvider::startPlaying()
 {
     // A start follows a stop, which brought the pipeline to NULL, unless the controller gave up
-    // a run that still goes on: a report of an earlier run (its failure, queued before a restart)
-    // ended this one's attempt, and its retry finds the pipeline started, or playing the address
-    // it had when the stream's address changed. Asked for PLAYING again, such a pipeline would
-    // report nothing and keep that address: it is stopped first. When a stop times out the
-    // source may still run, and keeps the address it has until a later start.
+    // a run that still goes on (a report that ended its attempt while the pipeline went on
+    // starting), and its retry finds the pipeline started, or playing the address it had when
+    // the stream's address changed. Asked for PLAYING again, such a pipeline would report
+    // nothing and keep that address: it is stopped first. When a stop times out the source may
+    // still run, and keeps the address it has until a later start.
     GstState state = GST_STATE_VOID_PENDING;
     GstState pending = GST_STATE_VOID_PENDING;
     gst_element_get_state(m_pipeline, &state, &pending, 0);
@@ -242,11 +358,17 @@ void GstFrameProvider::startPlaying()
     }
     if (m_source && state == GST_STATE_NULL && pending == GST_STATE_VOID_PENDING)
         g_object_set(m_source, "location", m_url.toLocal8Bit().constData(), nullptr);
+    const std::uint64_t run = beginRun();
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         APPKIT_LOG(SeverityLevel::Error) << "Failed to start playing";
-        notifyInterrupted();
+        notifyInterrupted(run);
     }
     resetFps();
+}
+
+std::uint64_t GstFrameProvider::beginRun()
+{
+    return ++m_run;
 }
 
 bool GstFrameProvider::reachNullState()
@@ -261,39 +383,77 @@ bool GstFrameProvider::reachNullState()
 
 void GstFrameProvider::stopPlaying()
 {
-    if (gst_element_set_state(m_pipeline, GST_STATE_NULL) != GST_STATE_CHANGE_FAILURE) {
-        notifyPlayingStopped();
-    } else {
+    const bool requested = gst_element_set_state(m_pipeline, GST_STATE_NULL) != GST_STATE_CHANGE_FAILURE;
+    if (!requested)
         APPKIT_LOG(SeverityLevel::Error) << "Failed to stop playing";
-        notifyInterrupted();
-    }
     // A teardown that hangs must not freeze the interface: the wait is bounded.
-    if (!reachNullState())
-        notifyInterrupted();
+    const bool stopped = reachNullState();
+    // Once the pipeline is stopped no thread of the run that ends posts anything more; the
+    // stop's own reports belong to the run that follows.
+    const std::uint64_t run = beginRun();
+    if (requested)
+        notifyPlayingStopped(run);
+    else
+        notifyInterrupted(run);
+    if (!stopped)
+        notifyInterrupted(run);
     resetFps();
 }
 
-void GstFrameProvider::interruptPlaying()
+void GstFrameProvider::interruptPlaying(std::uint64_t run)
 {
+    // A failure of an earlier run must not stop the current one, nor end its attempt.
+    if (run != m_run)
+        return;
     if (gst_element_set_state(m_pipeline, GST_STATE_NULL) == GST_STATE_CHANGE_FAILURE)
         APPKIT_LOG(SeverityLevel::Error) << "Failed to stop playing";
-    notifyInterrupted();
+    notifyInterrupted(beginRun());
     resetFps();
 }
 
-void GstFrameProvider::notifyPlayingStarted()
+void GstFrameProvider::haltPipeline()
 {
-    emit playingStarted();
+    if (!m_pipeline || m_broken)
+        return;
+    GstState state = GST_STATE_VOID_PENDING;
+    GstState pending = GST_STATE_VOID_PENDING;
+    gst_element_get_state(m_pipeline, &state, &pending, 0);
+    if (state == GST_STATE_NULL && pending == GST_STATE_VOID_PENDING)
+        return;
+    APPKIT_LOG(SeverityLevel::Info) << "Stopping the pipeline of a link that went offline while it ran";
+    if (gst_element_set_state(m_pipeline, GST_STATE_NULL) == GST_STATE_CHANGE_FAILURE)
+        APPKIT_LOG(SeverityLevel::Error) << "Failed to stop playing";
+    reachNullState();
+    beginRun();
+    resetFps();
 }
 
-void GstFrameProvider::notifyPlayingStopped()
+void GstFrameProvider::notifyPlayingStarted(std::uint64_t run)
 {
-    emit playingStopped();
+    report(&GstFrameProvider::playingStarted, run);
 }
 
-void GstFrameProvider::notifyInterrupted()
+void GstFrameProvider::notifyPlayingStopped(std::uint64_t run)
 {
-    emit playingInterrupted();
+    report(&GstFrameProvider::playingStopped, run);
+}
+
+void GstFrameProvider::notifyInterrupted(std::uint64_t run)
+{
+    report(&GstFrameProvider::playingInterrupted, run);
+}
+
+void GstFrameProvider::report(void (GstFrameProvider::*signal)(), std::uint64_t run)
+{
+    // Queued also from the provider's own thread, as a report of a streaming thread is: the
+    // controller takes a report after the step of its state machine that asked for it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, signal, run] {
+            if (run == m_run)
+                (this->*signal)();
+        },
+        Qt::QueuedConnection);
 }
 
 void GstFrameProvider::resetFps()
@@ -305,7 +465,10 @@ void GstFrameProvider::resetFps()
 
 void GstFrameProvider::linkSource(GstElement*, GstPad* newPad, void* data)
 {
-    auto* provider = static_cast<GstFrameProvider*>(data);
+    Reach reach(data);
+    GstFrameProvider* provider = reach.provider();
+    if (!provider)
+        return;
     PtrGObject<GstCaps> caps(gst_pad_get_current_caps(newPad));
     if (!caps || gst_caps_get_size(caps.get()) == 0)
         return;
@@ -318,21 +481,35 @@ void GstFrameProvider::linkSource(GstElement*, GstPad* newPad, void* data)
     if (!mediaText || !g_str_has_prefix(mediaText, "video"))
         return;
     // Only a video pad takes the decoder: an audio pad announced first must not take its place.
-    gst_pad_add_probe(newPad, GST_PAD_PROBE_TYPE_BUFFER, &GstFrameProvider::parseExtensionHeader, provider, nullptr);
+    const gulong probe = gst_pad_add_probe(newPad, GST_PAD_PROBE_TYPE_BUFFER, &GstFrameProvider::parseExtensionHeader,
+                                           shareLife(provider->m_life), &dropLife);
+    g_object_set_qdata(G_OBJECT(newPad), metadataProbeQuark(), GSIZE_TO_POINTER(probe));
+    // The decoder belongs to the pipeline, which outlives this call; linking it plugs elements
+    // whose messages reach the bus handler in this thread.
     PtrGObject<GstPad> sinkPad(gst_element_get_static_pad(provider->m_videoDecoder, "sink"));
+    reach.release();
     gst_pad_link(newPad, sinkPad.get());
 }
 
 void GstFrameProvider::linkVideoDecoder(GstElement*, GstPad* newPad, void* data)
 {
-    auto* provider = static_cast<GstFrameProvider*>(data);
+    Reach reach(data);
+    GstFrameProvider* provider = reach.provider();
+    if (!provider)
+        return;
     PtrGObject<GstPad> sinkPad(gst_element_get_static_pad(provider->m_queue, "sink"));
+    reach.release();
     gst_pad_link(newPad, sinkPad.get());
 }
 
 GstBusSyncReply GstFrameProvider::handlePipelineMessage(GstBus*, GstMessage* message, void* data)
 {
-    auto* provider = static_cast<GstFrameProvider*>(data);
+    const Reach reach(data);
+    GstFrameProvider* provider = reach.provider();
+    if (!provider)
+        return GST_BUS_PASS;
+    // The run the message belongs to: the one under way when it was posted.
+    const std::uint64_t run = provider->m_run;
     bool interrupt = false;
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR:
@@ -360,9 +537,9 @@ GstBusSyncReply GstFrameProvider::handlePipelineMessage(GstBus*, GstMessage* mes
             gst_message_parse_state_changed(message, &oldState, &newState, &pending);
             if (oldState != newState) {
                 if (newState == GST_STATE_NULL)
-                    provider->notifyPlayingStopped();
+                    provider->notifyPlayingStopped(run);
                 else if (newState == GST_STATE_PLAYING)
-                    provider->notifyPlayingStarted();
+                    provider->notifyPlayingStarted(run);
             }
             APPKIT_LOG(SeverityLevel::Trace) << "Pipeline state changed from " << gst_element_state_get_name(oldState)
                                              << " to " << gst_element_state_get_name(newState);
@@ -373,7 +550,7 @@ GstBusSyncReply GstFrameProvider::handlePipelineMessage(GstBus*, GstMessage* mes
     }
     if (interrupt)
         QMetaObject::invokeMethod(
-            provider, [provider] { provider->interruptPlaying(); }, Qt::QueuedConnection);
+            provider, [provider, run] { provider->interruptPlaying(run); }, Qt::QueuedConnection);
     return GST_BUS_PASS;
 }
 
@@ -394,7 +571,10 @@ void GstFrameProvider::storeMeta(const zydo::DroneMeta& meta)
 
 GstPadProbeReturn GstFrameProvider::parseExtensionHeader(GstPad*, GstPadProbeInfo* info, void* data)
 {
-    auto* provider = static_cast<GstFrameProvider*>(data);
+    const Reach reach(data);
+    GstFrameProvider* provider = reach.provider();
+    if (!provider)
+        return GST_PAD_PROBE_OK;
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     if (!buffer)
         return GST_PAD_PROBE_OK;
@@ -429,7 +609,11 @@ GstPadProbeReturn GstFrameProvider::parseExtensionHeader(GstPad*, GstPadProbeInf
 
 GstPadProbeReturn GstFrameProvider::paintFrame(GstPad* pad, GstPadProbeInfo* info, void* data)
 {
-    auto* provider = static_cast<GstFrameProvider*>(data);
+    const Reach reach(data);
+    GstFrameProvider* provider = reach.provider();
+    if (!provider)
+        return GST_PAD_PROBE_OK;
+    const std::uint64_t run = provider->m_run;
     PtrGObject<GstCaps> caps(gst_pad_get_current_caps(pad));
     GstVideoInfo videoInfo;
     if (!caps || !gst_video_info_from_caps(&videoInfo, caps.get()))
@@ -486,7 +670,7 @@ GstPadProbeReturn GstFrameProvider::paintFrame(GstPad* pad, GstPadProbeInfo* inf
     }
     QImage image = convertFrame(frame).copy();
     gst_buffer_unmap(buffer, &map);
-    provider->postFrame(std::move(image));
+    provider->postFrame(std::move(image), run);
     return GST_PAD_PROBE_OK;
 }
 
@@ -495,11 +679,12 @@ QImage GstFrameProvider::convertFrame(const cv::Mat& frame)
     return QImage(frame.data, frame.cols, frame.rows, static_cast<int>(frame.step), QImage::Format_RGB32);
 }
 
-void GstFrameProvider::postFrame(QImage image)
+void GstFrameProvider::postFrame(QImage image, std::uint64_t run)
 {
     {
         std::lock_guard<std::mutex> lock(m_frameMutex);
         m_pendingFrame = std::move(image);
+        m_pendingFrameRun = run;
         // A busy GUI thread finds only the newest frame, not a queue of them.
         if (m_framePosted)
             return;
@@ -509,13 +694,16 @@ void GstFrameProvider::postFrame(QImage image)
         this,
         [this] {
             QImage frame;
+            std::uint64_t run = 0;
             {
                 std::lock_guard<std::mutex> lock(m_frameMutex);
                 frame = std::move(m_pendingFrame);
                 m_pendingFrame = QImage();
+                run = m_pendingFrameRun;
                 m_framePosted = false;
             }
-            if (!frame.isNull())
+            // A frame painted before a stop or a restart is not the current run's picture.
+            if (!frame.isNull() && run == m_run)
                 emitFrame(frame);
         },
         Qt::QueuedConnection);

@@ -13,8 +13,11 @@
 #include <QObject>
 #include <QRgba64>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 namespace zelt::net {
@@ -27,10 +30,16 @@ class Mat;
 
 namespace videoprocessing {
 
+struct ProviderLife;
+
 /// Plays one RTSP video stream in a GStreamer pipeline under link supervision and hands its
 /// frames, with the detection box and its zoomed inset drawn in, to the thread that made it.
 /// The pipeline: rtspsrc ! decodebin ! queue ! videoconvert ! capsfilter(BGRx) ! videoconvert !
 /// fakesink; frames are painted by a probe in front of the second converter.
+/// Every start, stop and interruption of the pipeline begins a run of its own: a report or a
+/// frame of the pipeline reaches the link controller and the users only while the run it came
+/// from is the current one, so a late report of an earlier run (a start or a failure queued
+/// before a restart) is not taken for the current run's.
 class GstFrameProvider : public QObject, public FrameProvider
 {
     Q_OBJECT
@@ -41,7 +50,8 @@ public:
     GstFrameProvider(const QString& name, const VizorsSettings& vizorSettings,
                      zelt::gst::RtspProtocols::Protocols protocols,
                      const zelt::net::StableLinkPolicySettings& linkPolicySettings, QObject* parent);
-    /// Switches the link offline, which brings the pipeline to NULL, then releases it.
+    /// Switches the link offline, detaches the provider from the pipeline (its bus handler,
+    /// probes and pad handlers), brings the pipeline to NULL, then releases it.
     ~GstFrameProvider() override;
 
     QSize frameSize() const override;
@@ -72,10 +82,22 @@ private:
     void setupLinkController(const QString& name);
     void startPlaying();
     void stopPlaying();
-    void interruptPlaying();
-    void notifyPlayingStarted();
-    void notifyPlayingStopped();
-    void notifyInterrupted();
+    /// Stops the pipeline after an error or the end of its stream of \a run; nothing when a
+    /// later run began meanwhile.
+    void interruptPlaying(std::uint64_t run);
+    /// Brings a pipeline that still runs to NULL once the link is offline: a link that leaves
+    /// its wait for a retry stops nothing, and a late report may have held it there while a
+    /// restart's pipeline played.
+    void haltPipeline();
+    /// Begins a new run and returns it; only on the provider's thread.
+    std::uint64_t beginRun();
+    void notifyPlayingStarted(std::uint64_t run);
+    void notifyPlayingStopped(std::uint64_t run);
+    void notifyInterrupted(std::uint64_t run);
+    /// Queues \a signal to the provider's thread, emitted there while \a run is still current.
+    void report(void (GstFrameProvider::*signal)(), std::uint64_t run);
+    /// Clears what the pipeline's callbacks reach the provider through and removes them.
+    void detachPipeline();
     void resetFps();
     /// Brings the pipeline to NULL within the stop timeout; false (logged) when it did not.
     bool reachNullState();
@@ -87,8 +109,9 @@ private:
     static GstPadProbeReturn paintFrame(GstPad* pad, GstPadProbeInfo* info, void* data);
 
     static QImage convertFrame(const cv::Mat& frame);
-    /// Posts \a image to the provider's thread; one frame at most waits there.
-    void postFrame(QImage image);
+    /// Posts \a image of \a run to the provider's thread; one frame at most waits there, and it
+    /// is handed out only while its run is current.
+    void postFrame(QImage image, std::uint64_t run);
     void emitFrame(const QImage& image);
     void calculateFps();
     static qint64 getCurrentTime();
@@ -119,7 +142,15 @@ private:
     /// The frame waiting for the provider's thread, and whether a call to take it is posted.
     std::mutex m_frameMutex;
     QImage m_pendingFrame;
+    std::uint64_t m_pendingFrameRun = 0;
     bool m_framePosted = false;
+    /// The current run; written on the provider's thread, read by the pipeline's threads.
+    std::atomic<std::uint64_t> m_run {0};
+    /// What the pipeline's callbacks are given to reach the provider.
+    std::shared_ptr<ProviderLife> m_life;
+    gulong m_paintProbe = 0;
+    gulong m_sourcePadHandler = 0;
+    gulong m_decoderPadHandler = 0;
 };
 
 } // namespace videoprocessing

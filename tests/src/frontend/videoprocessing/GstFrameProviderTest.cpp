@@ -3,6 +3,7 @@
 #include "EventLoop.h"
 #include "FakeCameraProcess.h"
 #include "LogCapture.h"
+#include "PipelineMessageHook.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -583,4 +585,72 @@ TEST_F(GstFrameProviderTest, ARetryAfterALateReportOfAnEarlierRunPlaysTheCurrent
             << "after " << clock.elapsed() << " ms the link is " << stateNames[int(player.provider.linkState())]
             << " and shows " << QColor(player.last.pixel(80, 45)).name().toStdString();
     }
+}
+
+/// A link restarted on another camera at the moment its pipeline learnt that its attempt failed,
+/// before that failure reached the link (as a site that reconfigures a camera sends the camera's
+/// drop and its new address together), and the provider destroyed while the new camera's
+/// picture plays, as a removed device destroys its streams: the camera keeps no connection from
+/// it, and the camera's end reaches nothing of it. The late failure had ended the new run's
+/// attempt while its pipeline went on to play, the destruction released that playing pipeline
+/// with its bus handler and probes still calling into the freed provider, the camera kept the
+/// connection, and the camera's end crashed the client.
+TEST_F(GstFrameProviderTest, AProviderDestroyedWhileItsPipelinePlaysLeavesNothingThatCallsIntoIt)
+{
+    const auto coloured = [](const QColor& colour) {
+        return QStringList {"--size", "160x90", "--rate", "10", "--block", "0,0,160,90", "--color", colour.name()};
+    };
+    FakeCameraProcess down(coloured(QColor(255, 0, 0)));
+    FakeCameraProcess up(coloured(QColor(0, 255, 0)));
+    ASSERT_GT(down.port(), 0);
+    ASSERT_GT(up.port(), 0);
+    ASSERT_TRUE(down.command("refuse"));
+    const auto openOf = [](FakeCameraProcess& camera) {
+        int open = -1;
+        return camera.clients(&open) ? open : -1;
+    };
+    // A retry long after the attempt, so that the destruction meets the link waiting for it
+    // wherever the late failure left it.
+    const zelt::net::StableLinkPolicySettings policy {std::nullopt, 60000ms, 10000ms, std::nullopt,
+                                                      zelt::net::StableLinkPolicy::Action::Reconnect};
+    // Plays the camera that is up from before the destruction until after the camera's end.
+    Player witness(up.url());
+    witness.provider.switchToOnline();
+    ASSERT_TRUE(witness.waitFrames(3));
+
+    auto player = std::make_unique<Player>(down.url(), videoprocessing::VizorsSettings {}, policy);
+    GstFrameProvider& provider = player->provider;
+    QObject turns;
+    zelttest::PipelineMessageHook hook;
+    hook.arm(zelttest::PipelineMessageHook::failing(down.url()), zelttest::PipelineMessageHook::When::AfterItsHandler,
+             &turns, [&] {
+                 provider.switchToOffline();
+                 provider.setUrl(up.url());
+                 provider.switchToOnline();
+             });
+    provider.switchToOnline();
+    ASSERT_TRUE(zelttest::spinUntil([&] { return hook.fired(); }, 20000)) << "the attempt on the refusing camera";
+    const auto green = [&] { return !player->last.isNull() && near(player->last.pixel(80, 45), QColor(0, 255, 0)); };
+    ASSERT_TRUE(zelttest::spinUntil([&] { return green() && openOf(up) == 2; }, 20000))
+        << "the provider plays the camera that is up; it has " << openOf(up) << " connections";
+    const StableLinkState before = provider.linkState();
+    const char* const stateNames[] = {"OFFLINE", "DISCONNECTED", "CONNECTING", "CONNECTED"};
+    std::cout << "the link is " << stateNames[int(before)] << " while its pipeline plays\n";
+
+    player.reset();
+    EXPECT_TRUE(zelttest::spinUntil([&] { return openOf(up) == 1; }, 10000))
+        << "the camera has " << openOf(up) << " connections, the witness's and "
+        << "the destroyed provider's";
+
+    // The camera's end reaches every pipeline that still plays it, as it reaches the witness's.
+    const size_t reports = witness.states.size();
+    ASSERT_TRUE(up.command("drop"));
+    ASSERT_TRUE(zelttest::spinUntil(
+        [&] {
+            return std::find(witness.states.begin() + long(reports), witness.states.end(), StableLinkState::CONNECTED)
+                != witness.states.end();
+        },
+        30000))
+        << "the witness learns of the camera's end and plays again";
+    EXPECT_EQ(openOf(up), 1);
 }
