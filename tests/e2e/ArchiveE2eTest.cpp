@@ -29,7 +29,8 @@ int targetPixels(const QImage& shot, const QRect& area)
 } // namespace
 
 /// The archive of a site: a search returns its recorded tracks, playing one moves the tracks the
-/// server plays over the archive map, and the timeline follows to the played time.
+/// server plays over the archive map, the timeline follows to the played time, and the bar's clock
+/// runs while the server plays.
 TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAndTimeline)
 {
     SiteOptions options;
@@ -94,6 +95,24 @@ TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAn
         30000, 250);
     EXPECT_GT(withTargets, 0) << "no target on the archive map while playing (" << grabs << " grabs)";
     EXPECT_GT(changes, 1) << "the archive map stood still while playing (" << grabs << " grabs)";
+
+    // The bar's clock runs while the server plays: the time it shows changes from grab to grab.
+    const QRect clock = archiveClock.translated(origin);
+    QImage lastClock;
+    int clockGrabs = 0;
+    int ticks = 0;
+    waitUntil(
+        [&] {
+            const QImage shot = grab(QStringLiteral("archive_clock_%1").arg(std::min(clockGrabs++, 6)));
+            if (shot.isNull())
+                return false;
+            if (areaChanged(lastClock, shot, clock))
+                ++ticks;
+            lastClock = shot;
+            return ticks > 2;
+        },
+        20000, 400);
+    EXPECT_GT(ticks, 2) << "the archive clock stood still while playing (" << clockGrabs << " grabs)";
 
     // The recorded video plays in the camera video player: a picture, and one that moves.
     const QRect cameraFrame = clickForWindow(origin + archiveCameraButton, "Camera video player");
