@@ -306,9 +306,11 @@ TEST_F(PlayerApiAdapterLoop, FollowsTheServersPlayer)
     EXPECT_EQ(archive->rawPaths().filter("/api/v1/player/").size(), 4);
 }
 
-/// Play as the archive bar sends it, a seek and a play at once, of a stopped player: the server
-/// serves them in order, so its "stopped" for the seek and its "playing" for the play carry the
-/// same moment; the play is followed, and so is the moment the server then tells as it plays.
+/// Play as the archive bar sends it, a seek and a play at once, of a stopped player: a server that
+/// serves them in order pushes "stopped" for the seek and "playing" for the play at the same
+/// moment; the play is followed, and so is the later moment the server then tells as it plays.
+/// (The two requests may also reach the server the other way round: the play then starts from
+/// where the player stood, and the seek moves it to the chosen moment.)
 TEST_F(PlayerApiAdapterLoop, APlayFromAChosenMomentIsFollowedAsTheServerPlays)
 {
     connectAndLogIn();
@@ -316,17 +318,22 @@ TEST_F(PlayerApiAdapterLoop, APlayFromAChosenMomentIsFollowedAsTheServerPlays)
     core::Player& player = adapter;
     PlayerLog log(player);
     const QDateTime chosen(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
+    const QString fromChosen = "playing " + chosen.toString(Qt::ISODate);
+    // Whether the log shows playing from the chosen moment, and then a later moment reached.
+    const auto followed = [&] {
+        const int from = log.lines.lastIndexOf(fromChosen);
+        for (int i = from + 1; from >= 0 && i < log.lines.size(); ++i) {
+            const QStringList words = log.lines.at(i).split(' ');
+            if (words.at(0) == "playing" && QDateTime::fromString(words.at(1), Qt::ISODate) > chosen)
+                return true;
+        }
+        return false;
+    };
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         player.seek(chosen);
         player.play();
-        ASSERT_TRUE(zelttest::spinUntil([&] { return log.lines.filter("playing").size() >= 2; }, 20000))
-            << log.lines.join(", ").toStdString();
-        const QStringList lines = log.take();
-        const QStringList playing = lines.filter("playing");
-        EXPECT_EQ(playing.first(), "playing 2024-03-01T10:00:00Z") << lines.join(", ").toStdString();
-        const QDateTime reached = QDateTime::fromString(playing.at(1).mid(8), Qt::ISODate);
-        EXPECT_GT(reached, chosen) << "the server tells the moment it has reached";
+        EXPECT_TRUE(zelttest::spinUntil(followed, 20000)) << log.lines.join(", ").toStdString();
         EXPECT_EQ(player.state(), PlayerState::PLAYING);
         player.stop();
         ASSERT_TRUE(zelttest::spinUntil([&] { return player.state() == PlayerState::STOPPED; }, 20000));
