@@ -29,7 +29,8 @@ int targetPixels(const QImage& shot, const QRect& area)
 } // namespace
 
 /// The archive of a site: a search returns its recorded tracks, playing one moves the tracks the
-/// server plays over the archive map, and the timeline follows to the played time.
+/// server plays over the archive map, the timeline follows to the played time, and the bar's clock
+/// runs while the server plays.
 TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAndTimeline)
 {
     SiteOptions options;
@@ -68,14 +69,18 @@ TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAn
     ASSERT_FALSE(played.isNull()) << "the timeline did not follow";
     EXPECT_TRUE(areaChanged(found, played, archiveTimelineRow.translated(origin)));
 
-    // With the sidebar closed, the tracks the server plays come and go over the map.
+    // With the sidebar closed, the tracks the server plays come and go over the map, and the bar's
+    // clock runs: the time it shows changes from grab to grab.
     ASSERT_FALSE(clickAndSettle(origin + archiveSidebarClose, "archive_map", sidebar).isNull());
     const QRect map = QRect(origin, QSize(1024, 690)).adjusted(0, 60, -120, 0);
-    // Grabs go on until one has shown a target and the map has changed between grabs twice.
+    const QRect clock = archiveClock.translated(origin);
+    // Grabs go on until one has shown a target, the map has changed between grabs twice and the
+    // clock three times.
     QImage previous;
     int grabs = 0;
     int withTargets = 0;
     int changes = 0;
+    int ticks = 0;
     waitUntil(
         [&] {
             // The first twelve grabs are kept, then the last one.
@@ -88,12 +93,15 @@ TEST_F(ArchiveE2eTest, SearchFindsTheRecordedTracksAndPlayingMovesThemOnTheMapAn
                 ++withTargets;
             if (areaChanged(previous, shot, map))
                 ++changes;
+            if (areaChanged(previous, shot, clock))
+                ++ticks;
             previous = shot;
-            return withTargets > 0 && changes > 1;
+            return withTargets > 0 && changes > 1 && ticks > 2;
         },
         30000, 250);
     EXPECT_GT(withTargets, 0) << "no target on the archive map while playing (" << grabs << " grabs)";
     EXPECT_GT(changes, 1) << "the archive map stood still while playing (" << grabs << " grabs)";
+    EXPECT_GT(ticks, 2) << "the archive clock stood still while playing (" << grabs << " grabs)";
 
     // The recorded video plays in the camera video player: a picture, and one that moves.
     const QRect cameraFrame = clickForWindow(origin + archiveCameraButton, "Camera video player");

@@ -35,6 +35,8 @@ inline const QPoint archiveFirstTrackPlay(101, 508);
 inline const QPoint archiveSidebarClose(389, 50);
 inline const QRect archiveTrackList(30, 460, 380, 160);
 inline const QRect archiveTimelineRow(60, 695, 960, 45);
+/// The bar's clock: the date and the time being played, between the time field and the day's strip.
+inline const QRect archiveClock(330, 697, 90, 42);
 inline const QPoint archiveCameraButton(984, 155);
 
 class OperatorE2eTest : public E2eTest

@@ -5,11 +5,13 @@
 
 #include <json/JsonComposer>
 
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QSet>
 #include <QTimer>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <set>
@@ -109,6 +111,28 @@ struct FakeArchive::Private
     int nextSourceId = 1;
     QString state = QStringLiteral("STOPPED");
     QDateTime position;
+    /// Wall time since the player last told its moment.
+    QElapsedTimer sinceMoment;
+    /// Sends the pushes; set by the owner, called on its thread.
+    std::function<void(const QJsonObject&)> send;
+    QObject* owner = nullptr;
+
+    /// Queues \a message for the owner's thread. Call under the lock: messages leave in the order
+    /// in which the commands and ticks that made them were served.
+    void enqueue(const QJsonObject& message)
+    {
+        QMetaObject::invokeMethod(
+            owner, [send = send, message] { send(message); }, Qt::QueuedConnection);
+    }
+
+    /// The player's state and moment as a push. Call under the lock.
+    void enqueueState()
+    {
+        if (state == QLatin1String("PLAYING"))
+            sinceMoment.start();
+        enqueue(QJsonObject {{"type", QStringLiteral("player/") + state.toLower()},
+                             {"data", position.toString(Qt::ISODate)}});
+    }
     /// The recorded tracks, read once, and those the player has shown and not yet removed.
     std::vector<orvexcore::Track> recorded;
     std::set<std::size_t> shown;
@@ -242,35 +266,28 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
                         });
                     }));
 
-    // The player: each command changes the state under the lock and pushes from this object's thread.
-    auto command = [this, p](const QString& route, const QString& newState) {
-        return FakeDevice::RouteFunction([this, p, route, newState](const QJsonObject& body) {
+    // The player: each command changes the state and queues the push of the state it leaves in
+    // one step under the lock, so that pushes follow the order in which the commands were served.
+    d->owner = this;
+    d->send = [this, p](const QJsonObject& message) {
+        p->device->push(message);
+        emit pushed(message.value("type").toString());
+    };
+    auto command = [p](const QString& route, const QString& newState) {
+        return FakeDevice::RouteFunction([p, route, newState](const QJsonObject& body) {
             return p->answer(route, [&] {
-                {
-                    std::lock_guard<std::mutex> lock(p->mutex);
-                    // The client empties its view of the played tracks before a seek, and a stopped
-                    // player shows none.
-                    if (route == QLatin1String("player/seek")) {
-                        p->position = QDateTime::fromString(body.value("seek").toString(), Qt::ISODate);
+                std::lock_guard<std::mutex> lock(p->mutex);
+                // The client empties its view of the played tracks before a seek, and a stopped
+                // player shows none.
+                if (route == QLatin1String("player/seek")) {
+                    p->position = QDateTime::fromString(body.value("seek").toString(), Qt::ISODate);
+                    p->shown.clear();
+                } else {
+                    p->state = newState;
+                    if (newState == QLatin1String("STOPPED"))
                         p->shown.clear();
-                    } else {
-                        p->state = newState;
-                        if (newState == QLatin1String("STOPPED"))
-                            p->shown.clear();
-                    }
                 }
-                QMetaObject::invokeMethod(this, [this, p]() {
-                    QString state;
-                    QDateTime position;
-                    {
-                        std::lock_guard<std::mutex> lock(p->mutex);
-                        state = p->state;
-                        position = p->position;
-                    }
-                    const QString topic = QStringLiteral("player/") + state.toLower();
-                    p->device->push(QJsonObject {{"type", topic}, {"data", position.toString(Qt::ISODate)}});
-                    emit pushed(topic);
-                });
+                p->enqueueState();
                 return QJsonObject();
             });
         });
@@ -287,23 +304,19 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
                     }));
     auto* ticker = new QTimer(this);
     ticker->setInterval(d->options.playTick);
-    connect(ticker, &QTimer::timeout, this, [this, p]() {
+    connect(ticker, &QTimer::timeout, this, [p]() {
+        std::lock_guard<std::mutex> lock(p->mutex);
+        if (p->state != QLatin1String("PLAYING") || !p->position.isValid())
+            return;
         QJsonArray current;
         QJsonArray removed;
-        {
-            std::lock_guard<std::mutex> lock(p->mutex);
-            if (p->state != QLatin1String("PLAYING") || !p->position.isValid())
-                return;
-            p->advance(current, removed);
-        }
-        if (!current.isEmpty()) {
-            p->device->push(QJsonObject {{"type", "tracks"}, {"tracks", current}});
-            emit pushed(QStringLiteral("tracks"));
-        }
-        if (!removed.isEmpty()) {
-            p->device->push(QJsonObject {{"type", "removetracks"}, {"tracks", removed}});
-            emit pushed(QStringLiteral("removetracks"));
-        }
+        p->advance(current, removed);
+        if (!current.isEmpty())
+            p->enqueue(QJsonObject {{"type", "tracks"}, {"tracks", current}});
+        if (!removed.isEmpty())
+            p->enqueue(QJsonObject {{"type", "removetracks"}, {"tracks", removed}});
+        if (p->options.momentEvery.count() > 0 && p->sinceMoment.hasExpired(p->options.momentEvery.count()))
+            p->enqueueState();
     });
     ticker->start();
 

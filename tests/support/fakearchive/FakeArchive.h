@@ -32,6 +32,10 @@ struct FakeArchiveOptions
     /// recorded points of that second, and as "removetracks" the identities of the tracks that
     /// ended a few seconds before.
     std::chrono::milliseconds playTick {200};
+    /// While playing, how often (in wall time) the player also tells the moment it has reached,
+    /// as "player/playing" with that moment, so that a client's clock follows this player's speed;
+    /// 0: never, the player tells only the moments at which it starts, pauses and stops.
+    std::chrono::milliseconds momentEvery {1000};
     /// Tracks to hold instead of generated ones (each in the JSON form of a track), in this order.
     QJsonArray tracks;
     QString login = QStringLiteral("archivist");
@@ -39,10 +43,13 @@ struct FakeArchiveOptions
 };
 
 /// An archive server on loopback over a FakeDevice: a seeded generated archive behind the
-/// "provider/..." routes (find_tracks pages by the filter's "offset" and "count"), a player whose
-/// commands push "player/playing", "player/paused" and "player/stopped" (and, while playing, the
-/// recorded points of the player's moment as "tracks" and the identities of the tracks that have
-/// ended as "removetracks"), and the "source/..." routes over a list of its own, with
+/// "provider/..." routes (find_tracks pages by the filter's "offset" and "count"), a player that
+/// serves its commands in the order they arrive and pushes, for each, the state it leaves:
+/// "player/playing", "player/paused" or "player/stopped" with the moment it stands at (a seek
+/// moves the moment and keeps the state). While playing it pushes the recorded points of the
+/// player's moment as "tracks", the identities of the tracks that have ended as "removetracks",
+/// and now and then the moment reached as "player/playing". Every push leaves in the order its
+/// command or tick was served. The "source/..." routes work over a list of its own, with
 /// "source/<id>/change_host" taken for any id. Faults per route go through device(); a route can
 /// also answer a malformed reply, or hold its replies until released. Lives on the thread that
 /// creates it, which must run an event loop for the pushes.

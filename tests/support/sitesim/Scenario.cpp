@@ -14,6 +14,7 @@ using orvexcore::ObjectClass;
 
 constexpr double pi = 3.14159265358979323846;
 constexpr double metresPerDegree = 111320.0;
+constexpr double kmhPerMetreSecond = 3.6;
 
 /// A small portable generator (splitmix64): the same numbers on every platform and library, which
 /// the standard distributions do not promise.
@@ -311,14 +312,15 @@ orvexcore::Track Scenario::update(Target& target, const QDateTime& now, const st
     orvexcore::TrackPoint point;
     point.coord = toCoordinate(target.x, target.y, target.z);
     point.timestamp = now;
+    // The targets move in metres and seconds; a device service tells velocities in km/h.
     if (target.seen) {
-        point.velocity.x = (target.x - px) / dt;
-        point.velocity.y = (target.y - py) / dt;
-        point.velocity.z = (target.z - pz) / dt;
-        point.velocity.radial = (target.range - pr) / dt;
+        point.velocity.x = kmhPerMetreSecond * (target.x - px) / dt;
+        point.velocity.y = kmhPerMetreSecond * (target.y - py) / dt;
+        point.velocity.z = kmhPerMetreSecond * (target.z - pz) / dt;
+        point.velocity.radial = kmhPerMetreSecond * (target.range - pr) / dt;
     } else {
-        point.velocity.x = target.speed * std::sin(target.heading);
-        point.velocity.y = target.speed * std::cos(target.heading);
+        point.velocity.x = kmhPerMetreSecond * target.speed * std::sin(target.heading);
+        point.velocity.y = kmhPerMetreSecond * target.speed * std::cos(target.heading);
     }
     point.velocity.full = std::sqrt(point.velocity.x * point.velocity.x + point.velocity.y * point.velocity.y
                                     + point.velocity.z * point.velocity.z);

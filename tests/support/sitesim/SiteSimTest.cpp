@@ -35,7 +35,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <set>
 #include <tuple>
@@ -82,6 +85,9 @@ QJsonObject quarterZone(const Scenario& scenario)
                                   {"is_min_altitude_infinite", true},
                                   {"is_max_altitude_infinite", true}}}}};
 }
+
+/// A device service tells velocities in km/h.
+constexpr double kmhPerMetreSecond = 3.6;
 
 double metresBetween(const QGeoCoordinate& a, const QGeoCoordinate& b)
 {
@@ -158,7 +164,9 @@ TEST(SiteScenario, TargetsMoveSmoothlyAtPlausibleSpeedsAndHeightsAndComeAndGo)
                 const double speed = metresBetween(previous->second.coord, point.coord) / dt;
                 ASSERT_LE(speed, limit.speed * 1.05)
                     << ObjectClass::toString(track.objectClass).toStdString() << " " << track.id.source << " jumped";
-                EXPECT_NEAR(point.velocity.full, speed, 0.05 * limit.speed + 0.01);
+                EXPECT_NEAR(point.velocity.full, kmhPerMetreSecond * speed,
+                            kmhPerMetreSecond * (0.05 * limit.speed + 0.01))
+                    << "km/h";
             }
             last[track.id.source] = point;
         }
@@ -312,6 +320,75 @@ TEST_F(SimDeviceTest, PushesTracksAndTakesTheZonesTheClientSends)
     EXPECT_TRUE(record.contains("device/setup_logical_zones")) << "the request is in the record";
     EXPECT_TRUE(record.contains("\"alarms\"")) << "the alarms are in the record";
     EXPECT_TRUE(record.contains("\"kind\":\"peer-connected\""));
+}
+
+/// The velocities of the pushed points are those an operator measures from the points' places
+/// and times, in km/h: over pairs of points of a track a second apart, the full velocity against
+/// the distance covered, the radial one against the change of range and the components against the
+/// change of the radar's east, north and up offsets. The median ratio of each is 1.
+TEST_F(SimDeviceTest, PushedVelocitiesAreTheMeasuredOnesInKilometresPerHour)
+{
+    auto device = startDevice(0);
+    open(*device);
+    struct Pair
+    {
+        orvexcore::TrackPoint before;
+        orvexcore::TrackPoint after;
+    };
+    std::map<int, QList<orvexcore::TrackPoint>> points;
+    std::vector<Pair> pairs;
+    int read = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (; read < tracks.size(); ++read) {
+                for (const QJsonValue& value : tracks.at(read)) {
+                    const auto track = json::fromValue<orvexcore::Track>(value);
+                    for (const orvexcore::TrackPoint& point : track.points) {
+                        QList<orvexcore::TrackPoint>& list = points[track.id.source];
+                        // The first point of the track at least a second before this one.
+                        for (int i = list.size() - 1; i >= 0; --i) {
+                            if (list.at(i).timestamp.msecsTo(point.timestamp) >= 1000) {
+                                pairs.push_back({list.at(i), point});
+                                break;
+                            }
+                        }
+                        list.append(point);
+                    }
+                }
+            }
+            return pairs.size() >= 120;
+        },
+        30000))
+        << pairs.size() << " pairs";
+
+    const auto medianRatio = [&](const char* name, const std::function<double(const orvexcore::TrackPoint&)>& served,
+                                 const std::function<double(const Pair&)>& metres) {
+        std::vector<double> ratios;
+        for (const Pair& pair : pairs) {
+            const double seconds = pair.before.timestamp.msecsTo(pair.after.timestamp) / 1000.0;
+            const double measured = kmhPerMetreSecond * metres(pair) / seconds;
+            // Where the target hardly moves that way, a ratio tells nothing.
+            if (std::abs(measured) > 1.0)
+                ratios.push_back(served(pair.after) / measured);
+        }
+        ASSERT_GE(ratios.size(), 20u) << name;
+        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+        const double median = ratios[ratios.size() / 2];
+        EXPECT_NEAR(median, 1.0, 0.1) << name << " over " << ratios.size() << " pairs";
+        std::cout << name << ": median ratio " << median << " over " << ratios.size() << " pairs\n";
+    };
+    medianRatio(
+        "vfull", [](const orvexcore::TrackPoint& p) { return p.velocity.full; },
+        [](const Pair& pair) { return metresBetween(pair.before.coord, pair.after.coord); });
+    medianRatio(
+        "vrad", [](const orvexcore::TrackPoint& p) { return p.velocity.radial; },
+        [](const Pair& pair) { return pair.after.geometry.range - pair.before.geometry.range; });
+    medianRatio(
+        "vx", [](const orvexcore::TrackPoint& p) { return p.velocity.x; },
+        [](const Pair& pair) { return pair.after.geometry.x - pair.before.geometry.x; });
+    medianRatio(
+        "vy", [](const orvexcore::TrackPoint& p) { return p.velocity.y; },
+        [](const Pair& pair) { return pair.after.geometry.y - pair.before.geometry.y; });
 }
 
 /// Every request goes to the record with its body, a refused one too; a long body is kept up to

@@ -41,8 +41,12 @@ void PlayerApiAdapter::setupSignals()
 {
     m_restClient->subscribe(playingTopic, [this](const QJsonObject& message) {
         const QDateTime time = pushedTime(message);
-        if (m_stopTime && *m_stopTime == time)
+        if (m_playsAsked > 0) {
+            --m_playsAsked;
+            m_playedSinceStop = true;
+        } else if (m_stopTime && *m_stopTime == time && !m_playedSinceStop) {
             return;
+        }
         m_state = core::PlayerState::PLAYING;
         emit m_playerSignals->playing(time);
     });
@@ -54,6 +58,7 @@ void PlayerApiAdapter::setupSignals()
     m_restClient->subscribe(stoppedTopic, [this](const QJsonObject& message) {
         const QDateTime time = pushedTime(message);
         m_stopTime = time;
+        m_playedSinceStop = false;
         m_state = core::PlayerState::STOPPED;
         emit m_playerSignals->stopped(time);
     });
@@ -61,8 +66,13 @@ void PlayerApiAdapter::setupSignals()
 
 void PlayerApiAdapter::play()
 {
-    m_stopTime.reset();
-    m_restClient->post(QStringLiteral("player/play"), QJsonObject());
+    ++m_playsAsked;
+    // A play that fails, or is never sent, gets no answer.
+    std::weak_ptr<bool> alive = m_alive;
+    m_restClient->post(QStringLiteral("player/play"), QJsonObject(), [this, alive](int) {
+        if (!alive.expired() && m_playsAsked > 0)
+            --m_playsAsked;
+    });
 }
 
 void PlayerApiAdapter::pause()
@@ -77,7 +87,6 @@ void PlayerApiAdapter::stop()
 
 void PlayerApiAdapter::seek(const QDateTime& timestamp)
 {
-    m_stopTime.reset();
     QJsonObject body;
     body.insert(QStringLiteral("seek"), json::toValue(timestamp.isValid() ? timestamp.toUTC() : QDateTime()));
     m_restClient->post(QStringLiteral("player/seek"), body);

@@ -41,9 +41,16 @@ private:
     // Filled by the const state() through its request's answer.
     mutable std::optional<core::PlayerState> m_state;
     std::unique_ptr<core::PlayerSignals> m_playerSignals;
-    /// The archive time of the last stop; a "player/playing" push at that very instant is the
-    /// server's stale echo of the stopped playback. Forgotten once the client seeks or plays.
+    /// The archive time of the last stop; a "player/playing" push at that very instant, with no
+    /// play asked since, is the server's stale echo of the stopped playback.
     std::optional<QDateTime> m_stopTime;
+    /// Plays sent and not yet answered by a "player/playing" push nor failed. The server serves
+    /// the commands in order, so the next "player/playing" answers the oldest of them, whatever
+    /// its time: the seek before a play leaves a stopped player stopped at the very moment the
+    /// play then starts from.
+    int m_playsAsked = 0;
+    /// Whether a play was answered since the last stop.
+    bool m_playedSinceStop = false;
     /// Whether this adapter still lives, for a state answer that arrives after it.
     std::shared_ptr<bool> m_alive;
 };

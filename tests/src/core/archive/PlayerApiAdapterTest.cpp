@@ -118,10 +118,107 @@ TEST(PlayerApiAdapter, StalePlayingAfterAStopIsDropped)
     player.play();
     rest.push("player/playing", at("2024-03-01T11:00:00Z"));
     EXPECT_EQ(log.take(), (QStringList {"stopped 2024-03-01T11:00:00Z", "playing 2024-03-01T11:00:00Z"}));
+    // A seek is no play: a "playing" at the stop's instant after it is still the stale one.
     rest.push("player/stopped", at("2024-03-01T12:00:00Z"));
     player.seek(QDateTime(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC));
     rest.push("player/playing", at("2024-03-01T12:00:00Z"));
-    EXPECT_EQ(log.take(), (QStringList {"stopped 2024-03-01T12:00:00Z", "playing 2024-03-01T12:00:00Z"}));
+    EXPECT_EQ(log.take(), (QStringList {"stopped 2024-03-01T12:00:00Z"}));
+    EXPECT_EQ(player.state(), PlayerState::STOPPED);
+}
+
+/// The pushes a server that serves the commands in order can send, after the operator's commands
+/// (as the archive bar sends them) and a stop at 10:00: the play that the server answers is
+/// followed whatever its time, and a "playing" at the stop's instant with no play asked since the
+/// stop is dropped. "!" sends a command: "!seek 10:00", "!play"; "stopped 10:00" pushes; "fail 1"
+/// fails the case's request 1 (counted from 0); "offline" and "online" switch the connection.
+TEST(PlayerApiAdapter, ThePlayTheServerAnswersIsFollowedAndAStaleOneIsNot)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList steps;
+        QStringList emitted;
+        PlayerState state;
+    };
+    const QList<Case> cases {
+        {"seek of a stopped player, then play, served in order",
+         {"!seek 10:00", "!play", "stopped 10:00", "playing 10:00"},
+         {"stopped 10:00", "playing 10:00"},
+         PlayerState::PLAYING},
+        {"the play served before the seek",
+         {"!seek 11:00", "!play", "playing 10:00", "playing 11:00"},
+         {"playing 10:00", "playing 11:00"},
+         PlayerState::PLAYING},
+        {"played again from the stop's instant, twice",
+         {"!seek 10:00", "!play", "!seek 10:00", "!play", "stopped 10:00", "playing 10:00", "playing 10:00",
+          "playing 10:00"},
+         {"stopped 10:00", "playing 10:00", "playing 10:00", "playing 10:00"},
+         PlayerState::PLAYING},
+        {"a stale playing after the stop, with no play asked",
+         {"playing 10:00", "!seek 10:00", "stopped 10:00", "playing 10:00"},
+         {"stopped 10:00"},
+         PlayerState::STOPPED},
+        {"the answered play is followed by the moments it reaches, then stopped and a stale echo",
+         {"!seek 10:00", "!play", "stopped 10:00", "playing 10:00", "playing 10:00:05", "!stop", "stopped 10:00:05",
+          "playing 10:00:05"},
+         {"stopped 10:00", "playing 10:00", "playing 10:00:05", "stopped 10:00:05"},
+         PlayerState::STOPPED},
+        {"a play that failed awaits no answer",
+         {"!seek 10:00", "!play", "fail 1", "stopped 10:00", "playing 10:00"},
+         {"stopped 10:00"},
+         PlayerState::STOPPED},
+        {"a play never sent awaits no answer",
+         {"offline", "!play", "online", "!seek 10:00", "stopped 10:00", "playing 10:00"},
+         {"stopped 10:00"},
+         PlayerState::STOPPED},
+        {"a seek to the stop's instant while a play since the stop runs",
+         {"!seek 11:00", "!play", "playing 11:00", "!seek 10:00", "playing 10:00"},
+         {"playing 11:00", "playing 10:00"},
+         PlayerState::PLAYING},
+        {"a pause at the stop's instant and a stale playing",
+         {"!seek 10:00", "!play", "stopped 10:00", "playing 10:00", "!pause", "paused 10:00:02", "!stop",
+          "stopped 10:00:02", "playing 10:00:02"},
+         {"stopped 10:00", "playing 10:00", "paused 10:00:02", "stopped 10:00:02"},
+         PlayerState::STOPPED},
+    };
+    const auto time = [](const QString& text) {
+        return QDateTime(QDate(2024, 3, 1), QTime::fromString(text, text.size() == 5 ? "hh:mm" : "hh:mm:ss"), Qt::UTC);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeRestClient rest;
+        client::PlayerApiAdapter adapter(&rest);
+        core::Player& player = adapter;
+        // Where every case begins: stopped at 10:00.
+        rest.push("player/stopped", at("2024-03-01T10:00:00Z"));
+        PlayerLog log(player);
+        for (const QString& step : c.steps) {
+            const QStringList words = step.split(' ');
+            if (step == "offline" || step == "online") {
+                rest.connected = step == "online";
+            } else if (words.at(0) == "fail") {
+                rest.fail(words.at(1).toInt(), 500);
+            } else if (words.at(0) == "!seek") {
+                player.seek(time(words.at(1)));
+            } else if (step == "!play") {
+                player.play();
+            } else if (step == "!pause") {
+                player.pause();
+            } else if (step == "!stop") {
+                player.stop();
+            } else {
+                rest.push("player/" + words.at(0), at(time(words.at(1)).toString(Qt::ISODate)));
+            }
+        }
+        QStringList emitted;
+        for (const QString& line : log.take()) {
+            const QStringList words = line.split(' ');
+            const QTime moment = QDateTime::fromString(words.at(1), Qt::ISODate).time();
+            emitted << words.at(0) + " " + moment.toString(moment.second() ? "hh:mm:ss" : "hh:mm");
+        }
+        EXPECT_EQ(emitted, c.emitted);
+        EXPECT_EQ(player.state(), c.state);
+    }
 }
 
 TEST(PlayerApiAdapter, CommandsPostAndChangeNothing)
@@ -207,6 +304,41 @@ TEST_F(PlayerApiAdapterLoop, FollowsTheServersPlayer)
     ASSERT_TRUE(zelttest::spinUntil([&] { return player.state() == PlayerState::STOPPED; }, 20000));
     EXPECT_EQ(archive->requests("player/seek").value(0), (QJsonObject {{"seek", "2024-03-01T10:00:00Z"}}));
     EXPECT_EQ(archive->rawPaths().filter("/api/v1/player/").size(), 4);
+}
+
+/// Play as the archive bar sends it, a seek and a play at once, of a stopped player: a server that
+/// serves them in order pushes "stopped" for the seek and "playing" for the play at the same
+/// moment; the play is followed, and so is the later moment the server then tells as it plays.
+/// (The two requests may also reach the server the other way round: the play then starts from
+/// where the player stood, and the seek moves it to the chosen moment.)
+TEST_F(PlayerApiAdapterLoop, APlayFromAChosenMomentIsFollowedAsTheServerPlays)
+{
+    connectAndLogIn();
+    client::PlayerApiAdapter adapter(client.get());
+    core::Player& player = adapter;
+    PlayerLog log(player);
+    const QDateTime chosen(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
+    const QString fromChosen = "playing " + chosen.toString(Qt::ISODate);
+    // Whether the log shows playing from the chosen moment, and then a later moment reached.
+    const auto followed = [&] {
+        const int from = log.lines.lastIndexOf(fromChosen);
+        for (int i = from + 1; from >= 0 && i < log.lines.size(); ++i) {
+            const QStringList words = log.lines.at(i).split(' ');
+            if (words.at(0) == "playing" && QDateTime::fromString(words.at(1), Qt::ISODate) > chosen)
+                return true;
+        }
+        return false;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        player.seek(chosen);
+        player.play();
+        EXPECT_TRUE(zelttest::spinUntil(followed, 20000)) << log.lines.join(", ").toStdString();
+        EXPECT_EQ(player.state(), PlayerState::PLAYING);
+        player.stop();
+        ASSERT_TRUE(zelttest::spinUntil([&] { return player.state() == PlayerState::STOPPED; }, 20000));
+        log.take();
+    }
 }
 
 } // namespace

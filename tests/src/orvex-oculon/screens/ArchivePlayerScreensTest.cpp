@@ -32,6 +32,7 @@
 #include <gst/gst.h>
 
 #include <QGeoCoordinate>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QPointer>
@@ -40,6 +41,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+
+#include <random>
 
 namespace zelttest {
 
@@ -494,6 +497,117 @@ TEST_F(ArchivePlayerScreensTest, PlayingATrackBroadcastsItsTracksAndRunsTheClock
     click(find("stopButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return archive->playerState() == "STOPPED"; }, 20000));
 }
+
+/// The player window against an archive that, while it plays, tells the moment it has reached
+/// every second of wall time, or one that tells only the moments at which it starts and stops.
+class ArchiveClockScreensTest : public ArchivePlayerScreensTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void shapeArchive(FakeArchiveOptions& options) override
+    {
+        options.momentEvery = std::chrono::milliseconds(GetParam());
+    }
+};
+
+/// Random sequences of what an operator does on the bar and the track list: a moment picked on
+/// the day's strip, Play, a track row's play, Stop. After every play that the server answered
+/// with "playing", the clock shows the moment played from and then a later one, within a few
+/// seconds; after a stop it shows the moment the server stopped at, and stays there.
+TEST_P(ArchiveClockScreensTest, TheClockRunsAfterEveryAnsweredPlayAndStandsAfterAStop)
+{
+    ASSERT_TRUE(open());
+    findTracks(50);
+    auto* clock = find("currentTimeLabel");
+    auto* strip = find("archiveTimeline");
+    ASSERT_TRUE(clock && strip);
+    const auto shown
+        = [&] { return QDateTime::fromString(clock->property("text").toString(), "dd-MM-yyyy\nhh:mm:ss"); };
+    const auto served = [&](const char* route) { return archive->requests(route).size(); };
+    enum Action { PickMoment, BarPlay, RowPlay, Stop };
+    const char* const names[] = {"moment picked", "Play", "track row's play", "Stop"};
+    for (const unsigned seed : {20261228u, 20261229u}) {
+        std::mt19937 random(seed);
+        QStringList history;
+        for (int step = 0; step < 8; ++step) {
+            const Action action = static_cast<Action>(std::uniform_int_distribution<int>(0, 3)(random));
+            history << names[action];
+            SCOPED_TRACE(testing::Message()
+                         << "seed " << seed << ", step " << step << ": " << history.join(", ").toStdString());
+            if (action == PickMoment) {
+                const double x = std::uniform_real_distribution<double>(0.05, 0.95)(random);
+                const QString before = find("timeInput")->property("text").toString();
+                QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier,
+                                  strip->mapToScene(QPointF(strip->width() * x, strip->height() / 2)).toPoint());
+                // The strip gives whole minutes; a click may land on the minute already there.
+                QTest::qWaitFor([&] { return find("timeInput")->property("text").toString() != before; }, 2000);
+                continue;
+            }
+            if (action == Stop) {
+                const int stops = served("player/stop");
+                click(find("stopButton"));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return served("player/stop") > stops; }, 20000));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return archive->playerState() == "STOPPED"; }, 20000));
+                const QDateTime at = archive->playerPosition();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == at; }, 10000))
+                    << "shows " << clock->property("text").toString().toStdString() << ", stopped at "
+                    << at.toString(Qt::ISODate).toStdString();
+                // Longer than a period of the clock's own timer.
+                QElapsedTimer watched;
+                watched.start();
+                QTest::qWaitFor([&] { return shown() != at || watched.elapsed() > 1500; }, 3000);
+                EXPECT_EQ(shown(), at) << "the stopped clock moved";
+                continue;
+            }
+            QDateTime from;
+            const int plays = served("player/play");
+            if (action == BarPlay) {
+                from = QDateTime::fromString(find("dateInput")->property("text").toString() + " "
+                                                 + find("timeInput")->property("text").toString(),
+                                             "dd-MM-yyyy hh:mm");
+                click(find("playButton"));
+            } else {
+                // The operator scrolls the row into view first.
+                const int index = std::uniform_int_distribution<int>(0, 9)(random);
+                QMetaObject::invokeMethod(find("trackList"), "positionViewAtIndex", Q_ARG(int, index),
+                                          Q_ARG(int, 0 /* ListView.Beginning */));
+                auto* row = this->row(index);
+                ASSERT_TRUE(row);
+                const QVariantMap item = tracks.searchModel
+                                             ->data(tracks.searchModel->index(index),
+                                                    archivefrontend::ArchiveTrackObjectsProvider::DataRole)
+                                             .toMap();
+                from = QDateTime::fromString(item.value("first_timestamp").toString(), "hh:mm:ss dd.MM.yyyy");
+                click(findIn(row, "playTrackButton"));
+            }
+            ASSERT_TRUE(from.isValid());
+            // The server answered the play with "playing".
+            const bool answered = QTest::qWaitFor(
+                [&] { return served("player/play") > plays && archive->playerState() == "PLAYING"; }, 20000);
+            if (!answered)
+                grabWindowScreen(*window, "archive-player-screens", "clock_unanswered");
+            ASSERT_TRUE(answered) << "plays served " << served("player/play") << " (before the click " << plays
+                                  << "), the archive's player " << archive->playerState().toStdString();
+            // It shows the moment played from, then a later one.
+            bool sawFrom = false;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    sawFrom = sawFrom || shown() == from;
+                    return sawFrom && shown() > from;
+                },
+                10000))
+                << (sawFrom ? "" : "never showed the moment played from; ") << "shows "
+                << clock->property("text").toString().toStdString() << ", played from "
+                << from.toString(Qt::ISODate).toStdString();
+        }
+    }
+    grabWindowScreen(*window, "archive-player-screens",
+                     QStringLiteral("clock_after_sequences_%1").arg(GetParam() ? "moments" : "no_moments"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ArchiveClockScreensTest, ::testing::Values(1000, 0),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param ? std::string("MomentsEverySecond") : std::string("NoMoments");
+                         });
 
 TEST_F(ArchivePlayerScreensTest, TheCameraWindowOpensOnceAndTheGeometrySurvives)
 {
