@@ -165,6 +165,22 @@ TEST(PlainTextScan, FindsWhatItShould)
            "QtObject { property string writable: qsTr(\"Not set\") }"}},
          {"a/A.qml:4 text", "a/A.qml:7 text", "a/A.qml:10 text", "a/A.qml:11 text", "a/A.qml:12 text",
           "a/A.qml:14 model"}},
+        {"a script block gives every value it returns; an object literal its values",
+         {{"a/A.qml",
+           doc("Item {\n"
+               "  Label { text: { var n = model.name; return n ? n : \"\" } }\n"
+               "  Label {\n    text: {\n      if (!ok)\n        return \"\"\n"
+               "      var n = f(a, b)\n      return n ? n : \"\"\n    }\n  }\n"
+               "  Label { text: { if (ok) return qsTr(\"a\"); return \"b\" } }\n"
+               "  Label { text: { if (ok) { return qsTr(\"a\") } else return n < 0 ? \"-\" : \"+\" } }\n"
+               "  Label { text: { if (ok) return qsTr(\"a\")\n    name } }\n"
+               "  Label { text: { var f = function () { return name }; return qsTr(\"b\") } }\n"
+               "  Label { text: { if (ok) return qsTr(\"a\"); else return name } }\n"
+               "  Label { text: { var n = model.name; return n ? n : \"\" }; textFormat: Text.PlainText }\n"
+               "  ComboBox { model: [{ text: qsTr(\"a\"), value: 1 }, { \"text\": \"b\" }] }\n"
+               "  ComboBox { model: [{ text: name }] }\n"
+               "}")}},
+         {"a/A.qml:4 text", "a/A.qml:6 text", "a/A.qml:15 text", "a/A.qml:18 text", "a/A.qml:21 model"}},
         {"comments and strings hide nothing and make nothing",
          {{"a/A.qml",
            doc("// Label { text: name }\n"

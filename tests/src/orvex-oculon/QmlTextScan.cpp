@@ -121,6 +121,125 @@ int expressionEnd(const Tokens& tokens, int from, bool commaEnds = false)
     return tokens.size();
 }
 
+/// Whether the braces [b, e) hold an object literal rather than a block of statements: each of
+/// its comma-separated items is "key: one expression", a shorthand name, a spread or a method,
+/// and no ";" separates statements. A block such as "{ var n = f(); return n ? n : "" }" is not
+/// one, though a ":" comes in it.
+bool objectLiteral(const Tokens& t, int b, int e)
+{
+    int from = b + 1;
+    const int inner = e - 1;
+    while (from < inner) {
+        int to = from;
+        for (int depth = 0; to < inner; ++to) {
+            if (opens(t[to]))
+                ++depth;
+            else if (closes(t[to]))
+                --depth;
+            else if (depth == 0 && (is(t[to], ",") || is(t[to], ";")))
+                break;
+        }
+        if (to < inner && is(t[to], ";"))
+            return false;
+        const Token& key = t[from];
+        int next = from + 1;
+        if (is(key, "[")) {
+            const int close = matching(t, from, to);
+            next = close < 0 ? to : close + 1;
+        }
+        if (is(key, "...")) {
+            // A spread: one expression.
+            if (expressionEnd(t, from + 1, true) != to)
+                return false;
+        } else if (next < to && is(t[next], ":")
+                   && (is(key, "[") || key.kind == Kind::Name || key.kind == Kind::String || key.kind == Kind::Number)) {
+            if (next + 1 >= to || expressionEnd(t, next + 1, true) != to)
+                return false;
+        } else if (key.kind == Kind::Name && next == to) {
+            // A shorthand "{ name }".
+        } else if (key.kind == Kind::Name && next < to && is(t[next], "(")) {
+            // A method "name(...) { ... }".
+            const int close = matching(t, next, to);
+            if (close < 0 || close + 1 >= to || !is(t[close + 1], "{") || matching(t, close + 1, to) != to - 1)
+                return false;
+        } else {
+            return false;
+        }
+        from = to + 1;
+    }
+    return true;
+}
+
+/// The end (exclusive) of the statement of a block that starts at \a i, before \a end, and
+/// whether it always leaves the block (a return or a throw, or an "if" whose both branches do),
+/// so that what follows it is never reached.
+std::pair<int, bool> statement(const Tokens& t, int i, int end)
+{
+    const auto semicolon = [&](int at) { return at < end && is(t[at], ";") ? at + 1 : at; };
+    const auto parenthesized = [&](int at) {
+        if (at < end && is(t[at], "(")) {
+            const int close = matching(t, at, end);
+            return close < 0 ? end : close + 1;
+        }
+        return at;
+    };
+    if (i >= end)
+        return {end, false};
+    const Token& first = t[i];
+    if (is(first, ";"))
+        return {i + 1, false};
+    if (is(first, "{")) {
+        const int close = matching(t, i, end);
+        if (close < 0)
+            return {end, false};
+        bool leaves = false;
+        for (int k = i + 1; k < close;) {
+            const auto [next, always] = statement(t, k, close);
+            leaves = leaves || always;
+            k = next > k ? next : k + 1;
+        }
+        return {close + 1, leaves};
+    }
+    if (isName(first, "return") || isName(first, "throw")) {
+        int to = i + 1;
+        if (to < end && !t[to].lineBreakBefore && !is(t[to], ";") && !is(t[to], "}"))
+            to = std::min(expressionEnd(t, to), end);
+        return {semicolon(to), true};
+    }
+    if (isName(first, "if")) {
+        const auto [then, thenLeaves] = statement(t, parenthesized(i + 1), end);
+        if (then < end && isName(t[then], "else")) {
+            const auto [after, elseLeaves] = statement(t, then + 1, end);
+            return {after, thenLeaves && elseLeaves};
+        }
+        return {then, false};
+    }
+    if (isName(first, "for") || isName(first, "while") || isName(first, "with"))
+        return {statement(t, parenthesized(i + 1), end).first, false};
+    if (isName(first, "do")) {
+        int after = statement(t, i + 1, end).first;
+        if (after < end && isName(t[after], "while"))
+            after = semicolon(parenthesized(after + 1));
+        return {after, false};
+    }
+    if (isName(first, "switch"))
+        return {statement(t, parenthesized(i + 1), end).first, false};
+    if (isName(first, "try")) {
+        int after = statement(t, i + 1, end).first;
+        while (after < end && (isName(t[after], "catch") || isName(t[after], "finally")))
+            after = statement(t, parenthesized(after + 1), end).first;
+        return {after, false};
+    }
+    if (isName(first, "function")) {
+        int at = i + 1;
+        while (at < end && !is(t[at], "("))
+            ++at;
+        return {statement(t, parenthesized(at), end).first, false};
+    }
+    // An expression or a declaration.
+    return {semicolon(std::min(expressionEnd(t, i), end)), false};
+}
+
 QString joined(const Tokens& tokens, int begin = 0, int end = -1)
 {
     if (end < 0)
@@ -1094,6 +1213,9 @@ struct Judge
         // Wholly in parentheses.
         if (is(t[b], "(") && matching(t, b, e) == e - 1)
             return own(doc, t, b + 1, e - 1, depth + 1);
+        // A block of statements: what it returns.
+        if (is(t[b], "{") && matching(t, b, e) == e - 1 && !objectLiteral(t, b, e))
+            return ownBlock(doc, t, b, e, depth);
         // A condition: both branches.
         int nested = 0;
         int level = 0;
@@ -1195,6 +1317,43 @@ struct Judge
         if (is(t[b], "!") || is(t[b], "-") || is(t[b], "+") || is(t[b], "~") || isName(t[b], "typeof"))
             return true;
         return ownPrimary(doc, t, b, e, depth);
+    }
+
+    /// Whether the block [b, e) gives only own text: every value it returns is own, functions it
+    /// declares aside, and its end is never reached, where it would give the value of its last
+    /// statement, which the scan does not follow.
+    bool ownBlock(const Document& doc, const Tokens& t, int b, int e, int depth) const
+    {
+        const int close = e - 1;
+        if (!statement(t, b, e).second)
+            return false;
+        for (int i = b + 1; i < close; ++i) {
+            // A function's returns are its own, not the block's.
+            if (isName(t[i], "function") || is(t[i], "=>")) {
+                int body = i + 1;
+                if (isName(t[i], "function")) {
+                    while (body < close && !is(t[body], "("))
+                        ++body;
+                    const int params = body < close ? matching(t, body, close) : -1;
+                    body = params < 0 ? close : params + 1;
+                }
+                if (body < close && is(t[body], "{")) {
+                    const int end = matching(t, body, close);
+                    i = end < 0 ? close : end;
+                }
+                continue;
+            }
+            if (!isName(t[i], "return"))
+                continue;
+            const int from = i + 1;
+            if (from >= close || t[from].lineBreakBefore || is(t[from], ";") || is(t[from], "}"))
+                continue;
+            const int to = std::min(expressionEnd(t, from), close);
+            if (!own(doc, t, from, to, depth + 1))
+                return false;
+            i = to - 1;
+        }
+        return true;
     }
 
     bool ownPrimary(const Document& doc, const Tokens& t, int b, int e, int depth) const

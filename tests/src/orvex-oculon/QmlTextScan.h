@@ -144,7 +144,9 @@ struct AllowedRichText
 ///   changes; Number, parseInt, parseFloat and Math calls, .toFixed, .toPrecision, .length;
 ///   comparisons, differences, products and negations (numbers and truth values); a condition
 ///   both of whose branches are own; sums, "||", "&&" and "??" of own parts; arrays and objects
-///   of own values; a read-only property, not an alias, of one of the program's QML singletons or
+///   of own values; a block of statements whose every returned value is own and whose end is
+///   never reached (there it would give its last statement's value, which is not followed); a
+///   read-only property, not an alias, of one of the program's QML singletons or
 ///   of an object of the same document, whose own value is own text. Anything else is not.
 /// - Plain: Text and Label with a text format of PlainText (written as X.PlainText); TextEdit
 ///   and TextArea without a text format or with PlainText; the buttons and entries with a content

@@ -119,6 +119,7 @@ Item {
         Label {
             objectName: "currentTimeLabel"
             // The clock reads nothing until the player has reported a moment.
+            textFormat: Text.PlainText
             text: {
                 var now = archiveTimeline.currentTimestamp
                 return now && !isNaN(now.getTime())
