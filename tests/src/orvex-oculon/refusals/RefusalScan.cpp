@@ -1,4 +1,5 @@
 #include "RefusalScan.h"
+#include "../SourceTree.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -10,14 +11,6 @@
 namespace zelttest::refusals {
 
 namespace {
-
-QString readSource(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
 
 /// The text from the "{" at \a open up to its matching "}".
 QString bodyAt(const QString& text, int open)
@@ -107,13 +100,9 @@ QString withoutStrings(const QString& source)
 SendFacts SendFacts::read(const QString& sourceDir)
 {
     SendFacts facts;
-    QMap<QString, QString> files;
-    QDirIterator it(sourceDir, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(path, withoutComments(readSource(path)));
-    }
+    QMap<QString, QString> files = readSourceTree(sourceDir, {QStringLiteral("*.h"), QStringLiteral("*.cpp")});
+    for (QString& text : files)
+        text = withoutComments(text);
 
     // Member definitions out of their class: "R Class::name(...) [const] [override] {".
     const QRegularExpression definitionHead(

@@ -2,6 +2,7 @@
 // was sent for want of a login or a right: the scan finds the pages, what they open and what
 // sends from the sources themselves.
 #include "RefusalScan.h"
+#include "../SourceTree.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,23 +17,14 @@ namespace zelttest::refusals {
 
 namespace {
 
-QString readDocument(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 /// Every QML document and script of the client, by its path under the resource root.
 QMap<QString, QString> clientDocuments()
 {
     const QDir root(QStringLiteral(OCULON_SOURCE_DIR "/orvex-oculon/qml"));
+    const QMap<QString, QString> files = readSourceTree(root.path(), {QStringLiteral("*.qml"), QStringLiteral("*.js")});
     QMap<QString, QString> documents;
-    QDirIterator it(root.path(), {QStringLiteral("*.qml"), QStringLiteral("*.js")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        documents.insert(root.relativeFilePath(path), readDocument(path));
-    }
+    for (auto file = files.cbegin(); file != files.cend(); ++file)
+        documents.insert(root.relativeFilePath(file.key()), file.value());
     return documents;
 }
 

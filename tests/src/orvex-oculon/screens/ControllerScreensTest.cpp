@@ -31,7 +31,6 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include <deque>
 #include <random>
 
 namespace zelttest {
@@ -480,18 +479,7 @@ TEST_F(ControllerScreensTest, ARefusedPowerSwitchIsShownOnThePage)
         grabWindowScreen(*window, "controller-screens", c.name);
         if (dialog->property("visible").toBool()) {
             // The operator presses the dialog's OK.
-            QQuickItem* ok = nullptr;
-            std::deque<QQuickItem*> queue {dialog->property("footer").value<QQuickItem*>()};
-            while (!queue.empty() && !ok) {
-                QQuickItem* item = queue.front();
-                queue.pop_front();
-                if (!item)
-                    continue;
-                if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == "OK")
-                    ok = item;
-                for (QQuickItem* child : item->childItems())
-                    queue.push_back(child);
-            }
+            QQuickItem* ok = footerButton(dialog, QStringLiteral("OK"));
             ASSERT_TRUE(ok);
             QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier,
                               ok->mapToScene(QPointF(ok->width() / 2, ok->height() / 2)).toPoint());

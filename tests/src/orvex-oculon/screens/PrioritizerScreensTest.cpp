@@ -1025,24 +1025,6 @@ protected:
         QTest::qWaitFor([&] { return (item = named(name)) && item->isVisible() && item->width() > 0; }, 10000);
         return item && item->isVisible() ? item : nullptr;
     }
-    /// The button of \a popup's footer that reads \a text.
-    static QQuickItem* footerButton(QObject* popup, const QString& text)
-    {
-        auto* footer = popup->property("footer").value<QQuickItem*>();
-        std::deque<QQuickItem*> queue {footer};
-        while (!queue.empty()) {
-            QQuickItem* item = queue.front();
-            queue.pop_front();
-            if (!item)
-                continue;
-            if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text)
-                return item;
-            for (QQuickItem* child : item->childItems())
-                queue.push_back(child);
-        }
-        return nullptr;
-    }
-
     /// The settings window opened and walked from its main menu to the Alarm page.
     void openAlarmPage()
     {
