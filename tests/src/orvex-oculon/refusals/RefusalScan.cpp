@@ -336,13 +336,17 @@ SendFacts SendFacts::read(const QString& sourceDir)
     }
 
     // The classes whose objects QML is handed by another object: a property's type or an
-    // invokable's result.
+    // invokable's result; and the names of the properties that hand them out.
     const QRegularExpression handedType(
-        QStringLiteral(R"((?:Q_PROPERTY\s*\(|Q_INVOKABLE\s+)(?:const\s+)?(?:[\w]+::)*(\w+)\s*\*)"));
+        QStringLiteral(R"((Q_PROPERTY\s*\(|Q_INVOKABLE\s+)(?:const\s+)?(?:[\w]+::)*(\w+)\s*\*\s*(\w+))"));
     for (auto file = files.cbegin(); file != files.cend(); ++file) {
         auto matches = handedType.globalMatch(file.value());
-        while (matches.hasNext())
-            facts.handedOut.insert(matches.next().captured(1));
+        while (matches.hasNext()) {
+            const auto match = matches.next();
+            facts.handedOut.insert(match.captured(2));
+            if (match.captured(1).startsWith(QLatin1String("Q_PROPERTY")))
+                facts.handingProperties[match.captured(3)].insert(match.captured(2));
+        }
     }
 
     // The classes start-up publishes as context properties: "new Class(" in the call, or the
@@ -465,6 +469,26 @@ RefusalScan::RefusalScan(const QMap<QString, QString>& documents, const SendFact
                                     .arg(d.key())
                                     .arg(line)
                                     .arg(a.captured(0).simplified(), names.join(QStringLiteral(", ")));
+        }
+
+        // A write by a computed name ("page.probe[property] = value") on an object named like a
+        // property that hands out a class whose properties send.
+        static const QRegularExpression computedWrite(QStringLiteral(R"(\b(\w+)\s*\[[^\]\n]*\]\s*=(?![=>]))"));
+        auto computed = computedWrite.globalMatch(withoutStrings(text));
+        while (computed.hasNext()) {
+            const auto c = computed.next();
+            QStringList names;
+            for (const QString& cls : facts.handingProperties.value(c.captured(1)))
+                if (!facts.writes.value(cls).isEmpty())
+                    names << cls;
+            if (names.isEmpty())
+                continue;
+            names.sort();
+            const int line = text.left(c.capturedStart()).count(QLatin1Char('\n')) + 1;
+            m_sends[d.key()] << QStringLiteral("%1:%2 %3 (%4)")
+                                    .arg(d.key())
+                                    .arg(line)
+                                    .arg(c.captured(0).simplified(), names.join(QStringLiteral(", ")));
         }
 
         // Whether it reports refusals: an operation result dialog of its own that its handler of

@@ -29,6 +29,8 @@ struct SendFacts
     /// The classes whose objects QML gets from another object (a property's type, an invokable's
     /// result) rather than by a context property's name.
     QSet<QString> handedOut;
+    /// Property name -> the classes of the objects that properties of that name hand out.
+    QMap<QString, QSet<QString>> handingProperties;
     /// Context property name -> the class start-up publishes under it, where the sources tell.
     QMap<QString, QString> contextClasses;
     /// Context properties whose class the sources do not tell.

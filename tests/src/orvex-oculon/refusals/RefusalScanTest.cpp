@@ -143,7 +143,8 @@ void publish(QQmlContext* context) { context->setContextProperty(QStringLiteral(
                                 "e": ["qrc:///settings/Opens.qml"], "f": ["qrc:///settings/MakesType.qml"],
                                 "g": ["qrc:///settings/Comment.qml"], "h": ["qrc:///settings/Calls.qml"],
                                 "i": ["qrc:///settings/OtherObject.qml"], "j": ["qrc:///settings/DialogUnfed.qml"],
-                                "k": ["qrc:///settings/OtherQuiet.qml"] })"},
+                                "k": ["qrc:///settings/OtherQuiet.qml"], "l": ["qrc:///settings/ComputedName.qml"],
+                                "m": ["qrc:///settings/ComputedElsewhere.qml"] })"},
         {"settings/Writes.qml", "Item { function f(v) { helper.level = v } }"},
         {"settings/Reports.qml", "Item { function f(v) { helper.level = v }" + report + "\n}"},
         {"settings/Reads.qml", "Item { property int l: helper.level; property bool same: helper.level == 3\n"
@@ -157,6 +158,8 @@ void publish(QQmlContext* context) { context->setContextProperty(QStringLiteral(
         {"settings/Calls.qml", "Item { Button { onClicked: helper.push(3) } }"},
         {"settings/OtherObject.qml", "Item { property var p: helper.probe; function f() { p.gain = 2 } }"},
         {"settings/OtherQuiet.qml", "Item { property var p: helper.probe; function f() { p.start = 2 } }"},
+        {"settings/ComputedName.qml", "Item { property var probe: helper.probe; function f(k, v) { probe[k] = v } }"},
+        {"settings/ComputedElsewhere.qml", "Item { property var list: []; function f(k, v) { list[k] = v; list[k] == v } }"},
         {"settings/DialogUnfed.qml", "Item { OperationResultDialog { id: result }\n function f() { helper.level = 1 } }"},
     };
     const RefusalScan scan(documents, facts);
@@ -165,7 +168,8 @@ void publish(QQmlContext* context) { context->setContextProperty(QStringLiteral(
         flagged << u.path.join(" > ");
     flagged.removeDuplicates();
     flagged.sort();
-    EXPECT_EQ(flagged.join('\n').toStdString(), QStringList({"settings/Calls.qml", "settings/DialogUnfed.qml",
+    EXPECT_EQ(flagged.join('\n').toStdString(), QStringList({"settings/Calls.qml", "settings/ComputedName.qml",
+                                                             "settings/DialogUnfed.qml",
                                                              "settings/MakesType.qml > dialogs/Sender.qml",
                                                              "settings/Opens.qml > dialogs/Sender.qml",
                                                              "settings/OtherObject.qml",
