@@ -50,4 +50,16 @@ Pane {
         }
         Item { Layout.fillHeight: true }
     }
+
+    // Every threshold change goes to every device service: a device that refuses it for want of a
+    // login or a right says so here, or the page would read as if every device took the value.
+    OperationResultDialog {
+        id: resultDialog
+        objectName: "operationResultDialog"
+    }
+
+    Connections {
+        target: typeof deviceHelper !== "undefined" ? deviceHelper : null
+        function onOperationResultReceived(uid, operation, code) { resultDialog.reportResult(uid, code) }
+    }
 }

@@ -26,8 +26,16 @@ ContentTemplate {
         mousewheelSnapToTabEnds: true
     }
 
+    // The equipment switch goes to the device service: a device that refuses it for want of a
+    // login or a right says so here, or the switch would read as if the device took it.
+    OperationResultDialog {
+        id: resultDialog
+        objectName: "operationResultDialog"
+    }
+
     Connections {
         target: deviceHelper
+        function onOperationResultReceived(uid, operation, code) { resultDialog.reportResult(uid, code) }
         function onConnectionEnabledChanged(uid, enabled) { page.applyConnectionEnabled() }
         function onDeviceConnectionDisabled(uid) {
             if (uid === page.controllerUid)

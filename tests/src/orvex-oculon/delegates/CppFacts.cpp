@@ -1,4 +1,5 @@
 #include "DelegateScan.h"
+#include "../SourceTree.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -14,14 +15,6 @@ const QStringList qtModelBases {"QAbstractListModel", "QAbstractTableModel", "QA
 const QStringList qtProxyBases {"QSortFilterProxyModel", "QIdentityProxyModel", "QAbstractProxyModel"};
 // The roles of a model that does not name its own.
 const QSet<QString> qtDefaultRoles {"display", "decoration", "edit", "toolTip", "statusTip", "whatsThis"};
-
-QString read(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
 
 /// The text of a body that starts at the "{" at \a open, up to its matching "}".
 QString bodyAt(const QString& text, int open)
@@ -55,13 +48,7 @@ QString callAt(const QString& text, int start)
 CppFacts CppFacts::read(const QString& sourceDir)
 {
     CppFacts facts;
-    QMap<QString, QString> files;
-    QDirIterator it(sourceDir, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(path, delegates::read(path));
-    }
+    const QMap<QString, QString> files = readSourceTree(sourceDir, {QStringLiteral("*.h"), QStringLiteral("*.cpp")});
 
     // Model classes: derived from a Qt model, or from a model class of the program.
     const QRegularExpression classLine(

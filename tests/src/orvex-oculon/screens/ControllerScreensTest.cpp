@@ -50,6 +50,8 @@ QJsonObject failure(const QByteArray& errorText)
 }
 
 const QString unitsRoute = QStringLiteral("device/get_unit_info_list");
+const QString switchOnRoute = QStringLiteral("device/switch_on");
+const QString switchOffRoute = QStringLiteral("device/switch_off");
 
 const QByteArray settingsPage = "import QtQuick 2.15\nimport QtQuick.Controls 2.15\nimport \"settings\"\n"
                                 "ApplicationWindow { width: 420; height: 780; visible: true\n"
@@ -84,6 +86,8 @@ protected:
         // Start-up's wiring asks the service who it is and which units it has on every login.
         service->addRoute(http::HttpMethod::GET, "device/get_device_id", QJsonObject {{"id", id}});
         service->addRoute(http::HttpMethod::GET, unitsRoute, QJsonObject {{"info", QJsonArray()}});
+        for (const QString& route : {switchOnRoute, switchOffRoute})
+            service->addRoute(http::HttpMethod::POST, route);
         service->start();
 
         oculon::ControllerSettings settings;
@@ -423,6 +427,65 @@ TEST_F(ControllerScreensTest, DevelopmentSwitchesAndTheirConfirmations)
     ASSERT_TRUE(waitFor([&] { return agent->arrivals("set_video_record_enabled") == 1; }));
     EXPECT_EQ(agent->requests("set_video_record_enabled")[0],
               (QJsonObject {{"enabled", recordWas ? "false" : "true"}}));
+}
+
+/// The Equipment tab's power switch goes to the device service: a switch that the service refuses
+/// for a missing right or a failed login opens the page's result dialog, named after the device,
+/// with the refusal's message; a switch the service takes opens nothing.
+TEST_F(ControllerScreensTest, ARefusedPowerSwitchIsShownOnThePage)
+{
+    struct Case
+    {
+        const char* name;
+        FakeFault fault;
+        const char* message;
+    };
+    const Case cases[] {{"equipment_switch_taken", FakeFault::None, ""},
+                        {"equipment_switch_refused_no_permission", FakeFault::Forbidden,
+                         "No permission to perform the operation."},
+                        {"equipment_switch_refused_authentication", FakeFault::Unauthorized,
+                         "Authentication failed during operation."}};
+    open(settingsPage);
+    QQuickItem* equipment = tab(1);
+    select(1);
+    auto* power = equipment->findChild<QQuickItem*>("powerSwitch");
+    ASSERT_TRUE(power);
+    auto* dialog = findNamed<QObject>(window.get(), QStringLiteral("operationResultDialog"));
+    ASSERT_TRUE(dialog) << "the page has no result dialog";
+    QSignalSpy results(devices.get(), &DeviceHelper::operationResultReceived);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(waitFor([&] { return power->isEnabled() && power->isVisible(); })) << "the device is logged in";
+        const QString route = power->property("checked").toBool() ? switchOffRoute : switchOnRoute;
+        if (c.fault != FakeFault::None)
+            service->setNextFault(route, c.fault);
+        const int asked = service->arrivals(route);
+        const int from = results.size();
+        click("powerSwitch", equipment);
+        ASSERT_TRUE(waitFor([&] {
+            for (int i = from; i < results.size(); ++i)
+                if (results.at(i).at(1).toString() == route)
+                    return true;
+            return false;
+        })) << "no result for " << route.toStdString();
+        EXPECT_EQ(service->arrivals(route), asked + 1);
+        EXPECT_EQ(dialog->property("visible").toBool(), c.fault != FakeFault::None);
+        if (c.fault != FakeFault::None) {
+            EXPECT_EQ(dialog->property("title").toString(), "Radar 1");
+            auto* message = findNamed<QQuickItem>(dialog, QStringLiteral("resultMessage"));
+            ASSERT_TRUE(message);
+            EXPECT_EQ(message->property("text").toString(), c.message);
+        }
+        grabWindowScreen(*window, "controller-screens", c.name);
+        if (dialog->property("visible").toBool()) {
+            // The operator presses the dialog's OK.
+            QQuickItem* ok = footerButton(dialog, QStringLiteral("OK"));
+            ASSERT_TRUE(ok);
+            QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier,
+                              ok->mapToScene(QPointF(ok->width() / 2, ok->height() / 2)).toPoint());
+            EXPECT_TRUE(waitFor([&] { return !dialog->property("visible").toBool(); })) << "OK left the dialog open";
+        }
+    }
 }
 
 /// The Equipment tab over the units the device service reports, as start-up wires the service's

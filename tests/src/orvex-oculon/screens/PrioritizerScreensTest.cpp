@@ -39,10 +39,12 @@
 #include <QJsonDocument>
 #include <QQuickStyle>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <random>
@@ -52,6 +54,7 @@ namespace zelttest {
 namespace {
 
 const QString filtrationRoute = QStringLiteral("device/setup_filtration");
+const QString alarmRoute = QStringLiteral("device/set_alarm_settings");
 const char* const suite = "prioritizer-screens";
 
 const QJsonObject linearUnit {{"type", "linear_weight"}, {"parameter", "altitude"}, {"mean", 30}, {"range", 10},
@@ -74,7 +77,10 @@ void registerScreensOnce()
 class PrioritizerScreensTest : public ::testing::Test
 {
 protected:
-    PrioritizerScreensTest()
+    /// \a deviceCount fake device services, the first on the block's first address.
+    explicit PrioritizerScreensTest(int deviceCount = 1)
+        : peers(deviceCount, loopback::prioritizer, {filtrationRoute, QStringLiteral("device/setup_prioritizer"), alarmRoute},
+                {QStringLiteral("device/get_service_settings")})
     {
         registerScreensOnce();
         QQmlContext* context = engine.rootContext();
@@ -228,10 +234,7 @@ protected:
     }
 
     QtMessageCapture messages;
-    PeerServices peers {1,
-                       loopback::prioritizer,
-                       {filtrationRoute, QStringLiteral("device/setup_prioritizer")},
-                       {QStringLiteral("device/get_service_settings")}};
+    PeerServices peers;
     oculon::BackendClient client {peers.registry.get()};
     oculon::LogicalZoneStorage storage {peers.dir.filePath("logical.json")};
     QQmlEngine engine;
@@ -970,6 +973,269 @@ TEST_F(GeneratedClassifierValuesTest, EveryUnitValueShowsAsItIsAndLoadsNothing)
         EXPECT_EQ(probe.loads(engine, *window).join('\n').toStdString(), "");
         QMetaObject::invokeMethod(setup, "reject");
         ASSERT_TRUE(QTest::qWaitFor([&] { return !setup; }, 5000)) << "the dialog stays";
+    }
+}
+
+/// Settings, Targets, Alarm over three device services that the operator's threshold changes go
+/// to, each of which may refuse a send; everything through the window's own buttons and fields.
+class AlarmPageScreensTest : public PrioritizerScreensTest
+{
+protected:
+    /// How a device service answers the next threshold send.
+    enum class Reply { Accept, Forbidden, Unauthorized };
+
+    AlarmPageScreensTest() : PrioritizerScreensTest(3)
+    {
+        qRegisterMetaType<orvexcore::OperationResult::Value>();
+        engine.rootContext()->setContextProperty("alarmSettingsHelper", alarms);
+        deviceHelper = qobject_cast<DeviceHelper*>(engine.rootContext()->contextProperty("deviceHelper").value<QObject*>());
+    }
+
+    /// What the operator is told of a refusal: the device's name and the dialog's message.
+    static QString refusalText(Reply reply)
+    {
+        switch (reply) {
+        case Reply::Forbidden:
+            return QStringLiteral("No permission to perform the operation.");
+        case Reply::Unauthorized:
+            return QStringLiteral("Authentication failed during operation.");
+        case Reply::Accept:
+            break;
+        }
+        return QString();
+    }
+    static orvexcore::OperationResult::Value resultOf(Reply reply)
+    {
+        return reply == Reply::Forbidden      ? orvexcore::OperationResult::NOT_PERMITTED
+               : reply == Reply::Unauthorized ? orvexcore::OperationResult::UNAUTHORIZED
+                                              : orvexcore::OperationResult::SUCCESS;
+    }
+
+    /// A press of the left button in the middle of \a item.
+    void press(QQuickItem* item)
+    {
+        ASSERT_TRUE(item);
+        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier,
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+    /// The visible item named \a name, once there is one.
+    QQuickItem* shown(const char* name)
+    {
+        QQuickItem* item = nullptr;
+        QTest::qWaitFor([&] { return (item = named(name)) && item->isVisible() && item->width() > 0; }, 10000);
+        return item && item->isVisible() ? item : nullptr;
+    }
+    /// The settings window opened and walked from its main menu to the Alarm page.
+    void openAlarmPage()
+    {
+        ASSERT_TRUE(peers.ready());
+        load();
+        ASSERT_TRUE(make("qrc:///settings/SettingsWidget.qml"));
+        press(shown("navigation_targetsProcessing"));
+        press(shown("navigation_alarm"));
+        ASSERT_TRUE(shown("mediumButton"));
+        ASSERT_TRUE(named("mediumButton")->isEnabled()) << "the first device is logged in: the page may change";
+    }
+
+    /// The result dialog of the Alarm page.
+    QObject* resultDialog()
+    {
+        QObject* page = named<QObject>("mediumButton");
+        while (page && !page->inherits("QQuickPane"))
+            page = page->parent();
+        return page ? below<QObject>(page, QStringLiteral("operationResultDialog")) : nullptr;
+    }
+    bool resultShown()
+    {
+        QObject* dialog = resultDialog();
+        return dialog && dialog->property("visible").toBool();
+    }
+
+    /// As an operator: the threshold's button pressed, \a value typed over the dialog's number,
+    /// OK pressed; returns the text typed.
+    QString enter(const char* button, double value)
+    {
+        press(shown(button));
+        QPointer<QObject> dialog;
+        QTest::qWaitFor([&] { return (dialog = named<QObject>("floatDialog")) && dialog->property("opened").toBool(); },
+                        10000);
+        EXPECT_TRUE(dialog && dialog->property("opened").toBool()) << "no threshold dialog";
+        if (!dialog)
+            return QString();
+        QQuickItem* field = below<QQuickItem>(dialog, QStringLiteral("valueField"));
+        EXPECT_TRUE(field);
+        if (!field)
+            return QString();
+        // The number as the field shows numbers: its decimal separator is the one before the two
+        // decimals of the text it shows.
+        const QString was = field->property("text").toString();
+        QString typed = QString::number(value, 'f', 1);
+        typed.replace('.', was.at(was.size() - 3));
+        press(field);
+        QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 5000);
+        QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : typed)
+            QTest::keyClick(window.get(), c.toLatin1());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return field->property("text").toString() == typed; }, 5000))
+            << field->property("text").toString().toStdString() << " after typing " << typed.toStdString();
+        QQuickItem* ok = footerButton(dialog, QStringLiteral("OK"));
+        EXPECT_TRUE(ok && ok->isEnabled()) << typed.toStdString();
+        press(ok);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000))
+            << "OK left the threshold dialog open";
+        return typed;
+    }
+
+    /// The results the device helper reported for threshold sends since \a from.
+    std::vector<std::pair<QString, orvexcore::OperationResult::Value>> thresholdResults(const QSignalSpy& spy,
+                                                                                        int from = 0)
+    {
+        std::vector<std::pair<QString, orvexcore::OperationResult::Value>> results;
+        for (int i = from; i < spy.size(); ++i)
+            if (spy.at(i).at(1).toString() == alarmRoute)
+                results.emplace_back(spy.at(i).at(0).toString(),
+                                     spy.at(i).at(2).value<orvexcore::OperationResult::Value>());
+        return results;
+    }
+
+    /// Index of the device with \a uid.
+    int deviceIndex(const QString& uid) const
+    {
+        for (std::size_t i = 0; i < peers.ids.size(); ++i)
+            if (peers.ids[i] == uid)
+                return int(i);
+        return -1;
+    }
+
+    AlarmSettingsHelper* alarms = new AlarmSettingsHelper(&client, orvexcore::AlarmSettings {30, 60}, &engine);
+    DeviceHelper* deviceHelper = nullptr;
+};
+
+/// A threshold send that a device refuses for a missing right or a failed login opens the page's
+/// result dialog over the page, named after that device, with the refusal's own message; a send
+/// that every device takes opens nothing. Either way the page reads the new value, which every
+/// device that took it holds.
+TEST_F(AlarmPageScreensTest, ARefusedThresholdIsShownWithTheDevice)
+{
+    struct Case
+    {
+        const char* name;
+        int refusing; ///< the device that refuses, or -1
+        Reply reply;
+    };
+    const Case cases[] {{"alarm_accepted", -1, Reply::Accept},
+                        {"alarm_refused_no_permission", 2, Reply::Forbidden},
+                        {"alarm_refused_authentication", 1, Reply::Unauthorized}};
+    openAlarmPage();
+    ASSERT_EQ(named("mediumButton")->property("text").toString(), QLocale().toString(30.0, 'f', 2));
+    QSignalSpy results(deviceHelper, &DeviceHelper::operationResultReceived);
+    double value = 25;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(peers.ready());
+        const int from = results.size();
+        std::vector<int> before;
+        for (const auto& service : peers.services)
+            before.push_back(service->arrivals(alarmRoute));
+        if (c.refusing >= 0)
+            peers.services[c.refusing]->setNextFault(alarmRoute, c.reply == Reply::Forbidden ? FakeFault::Forbidden
+                                                                                            : FakeFault::Unauthorized);
+        enter("mediumButton", value);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return thresholdResults(results, from).size() == 3; }, 20000))
+            << thresholdResults(results, from).size() << " of 3 devices answered";
+        // Each device was asked once; those that took it hold the new value, the one that
+        // refused keeps what it had.
+        for (std::size_t i = 0; i < peers.services.size(); ++i) {
+            EXPECT_EQ(peers.services[i]->arrivals(alarmRoute), before[i] + 1) << "device " << i;
+            const double held = peers.services[i]->requests(alarmRoute).last()["alarm"].toObject()["medium"].toDouble();
+            if (int(i) == c.refusing)
+                EXPECT_NE(held, value) << "device " << i;
+            else
+                EXPECT_EQ(held, value) << "device " << i;
+        }
+        EXPECT_EQ(alarms->mediumThreshold(), value);
+        EXPECT_EQ(named("mediumButton")->property("text").toString(), QLocale().toString(value, 'f', 2));
+        QObject* dialog = resultDialog();
+        ASSERT_TRUE(dialog);
+        if (c.refusing < 0) {
+            EXPECT_FALSE(resultShown()) << "every device took the value";
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000))
+                << "no dialog for the refusal";
+            EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Device %1").arg(c.refusing));
+            EXPECT_EQ(below<QQuickItem>(dialog, "resultMessage")->property("text").toString(), refusalText(c.reply));
+        }
+        grab(c.name);
+        if (c.refusing >= 0) {
+            press(footerButton(dialog, QStringLiteral("OK")));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !resultShown(); }, 5000)) << "OK left the result dialog open";
+        }
+        value -= 1;
+    }
+}
+
+/// After every send of random threshold changes through the page, with each device taking or
+/// refusing it at random: the result dialog is open exactly when a device refused that send for
+/// a right or a login, and then names the first refusing device to answer, with the message of
+/// its refusal (later results leave it as it is); the page and the helper read the value typed.
+TEST_F(AlarmPageScreensTest, EverySendShowsItsFirstRefusal)
+{
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    openAlarmPage();
+    QSignalSpy results(deviceHelper, &DeviceHelper::operationResultReceived);
+    for (int step = 0; step < 8; ++step) {
+        ASSERT_TRUE(peers.ready()) << "a device that failed its login is logged in again";
+        const bool high = random() % 2 == 0;
+        const double low = high ? alarms->mediumThreshold() : 0;
+        const double top = high ? 100 : alarms->highThreshold();
+        const double current = high ? alarms->highThreshold() : alarms->mediumThreshold();
+        double value = current;
+        while (value == current)
+            value = std::round((low + (top - low) * (random() % 1000) / 999.0) * 10) / 10;
+        std::vector<Reply> replies;
+        QString plan;
+        for (std::size_t i = 0; i < peers.services.size(); ++i) {
+            const unsigned roll = random() % 5;
+            replies.push_back(roll < 3 ? Reply::Accept : roll == 3 ? Reply::Forbidden : Reply::Unauthorized);
+            if (replies.back() != Reply::Accept)
+                peers.services[i]->setNextFault(alarmRoute, replies.back() == Reply::Forbidden ? FakeFault::Forbidden
+                                                                                              : FakeFault::Unauthorized);
+            plan += QStringLiteral(" %1").arg(int(replies.back()));
+        }
+        SCOPED_TRACE(QStringLiteral("step %1: %2 %3, replies%4").arg(step).arg(high ? "high" : "medium").arg(value).arg(plan)
+                         .toStdString());
+        const int from = results.size();
+        enter(high ? "highButton" : "mediumButton", value);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return thresholdResults(results, from).size() == 3; }, 20000))
+            << thresholdResults(results, from).size() << " of 3 devices answered";
+        EXPECT_EQ(high ? alarms->highThreshold() : alarms->mediumThreshold(), value);
+        EXPECT_EQ(named(high ? "highButton" : "mediumButton")->property("text").toString(),
+                  QLocale().toString(value, 'f', 2));
+
+        // The oracle: the first refusal reported is the one shown.
+        const auto reported = thresholdResults(results, from);
+        int first = -1;
+        for (const auto& [uid, code] : reported) {
+            const int device = deviceIndex(uid);
+            ASSERT_GE(device, 0);
+            EXPECT_EQ(code, resultOf(replies[device])) << "device " << device;
+            if (first < 0 && replies[device] != Reply::Accept)
+                first = device;
+        }
+        QObject* dialog = resultDialog();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(resultShown(), first >= 0);
+        if (first >= 0 && resultShown()) {
+            EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Device %1").arg(first));
+            EXPECT_EQ(below<QQuickItem>(dialog, "resultMessage")->property("text").toString(),
+                      refusalText(replies[first]));
+            if (step == 0 || first == 2)
+                grab("alarm_generated_refusal");
+            press(footerButton(dialog, QStringLiteral("OK")));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !resultShown(); }, 5000)) << "OK left the result dialog open";
+        }
     }
 }
 

@@ -71,6 +71,23 @@ T* findNamed(QQuickWindow& window, const char* name)
     return findNamed<T>(&window, QString::fromLatin1(name));
 }
 
+/// The button of \a popup's footer that reads \a text, as the operator finds it.
+inline QQuickItem* footerButton(QObject* popup, const QString& text)
+{
+    std::deque<QQuickItem*> queue {popup ? popup->property("footer").value<QQuickItem*>() : nullptr};
+    while (!queue.empty()) {
+        QQuickItem* item = queue.front();
+        queue.pop_front();
+        if (!item)
+            continue;
+        if (item->inherits("QQuickAbstractButton") && item->property("text").toString() == text)
+            return item;
+        for (QQuickItem* child : item->childItems())
+            queue.push_back(child);
+    }
+    return nullptr;
+}
+
 /// Closes each popup named in \a names under \a window, as the operator leaves it, and waits until
 /// it is gone (each destroys itself once closed); the names of those that stayed.
 inline QStringList closeUntilGone(QQuickWindow& window, std::initializer_list<const char*> names)
