@@ -425,21 +425,47 @@ protected:
         QTest::qWait(50);
     }
 
+    /// The dialog that \a page's \a opener opens, once it is open and its \a field has the keys;
+    /// null when it did not open. The dialog destroys itself once closed.
+    static QPointer<QObject> openDialog(QObject* page, const char* opener, QQuickItem*& field)
+    {
+        QVariant made;
+        QMetaObject::invokeMethod(page, opener, Q_RETURN_ARG(QVariant, made));
+        QPointer<QObject> dialog = made.value<QObject*>();
+        field = dialog ? dialog->findChild<QQuickItem*>(QStringLiteral("textField")) : nullptr;
+        if (!field
+            || !QTest::qWaitFor([&] { return dialog->property("opened").toBool() && field->hasActiveFocus(); }, 5000))
+            return nullptr;
+        return dialog;
+    }
+
+    /// Presses Return in the open \a dialog, which must stay open and tell \a why: its refusal
+    /// label, or null when it closed (storing \a stored) or says nothing.
+    QObject* refusedOnReturn(const QPointer<QObject>& dialog, const char* why, const std::function<QString()>& stored)
+    {
+        QTest::keyClick(window, Qt::Key_Return);
+        if (!dialog || !dialog->property("opened").toBool()) {
+            ADD_FAILURE() << "Return does not close it; stored " << stored().toStdString();
+            return nullptr;
+        }
+        auto* refusal = dialog->findChild<QObject*>(QStringLiteral("refusal"));
+        if (!refusal)
+            return nullptr;
+        EXPECT_TRUE(refusal->property("visible").toBool());
+        EXPECT_TRUE(refusal->property("text").toString().contains(QLatin1String(why)))
+            << refusal->property("text").toString().toStdString();
+        return refusal;
+    }
+
     /// Opens the full-size address dialog of \a page (or the one \a opener opens), lets \a edit
     /// change its field with the operator's keys, to \a typed, and presses Return. The dialog is
     /// grabbed as \a grab when given.
     void editInDialog(QObject* page, const std::function<void(QQuickItem*)>& edit, const QString& typed,
                       const char* grab = nullptr, const char* opener = "editFullSizeUrl")
     {
-        QVariant made;
-        QMetaObject::invokeMethod(page, opener, Q_RETURN_ARG(QVariant, made));
-        // The dialog destroys itself once closed.
-        QPointer<QObject> dialog = made.value<QObject*>();
-        ASSERT_TRUE(dialog);
-        auto* field = dialog->findChild<QQuickItem*>(QStringLiteral("textField"));
-        ASSERT_TRUE(field);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return dialog->property("opened").toBool() && field->hasActiveFocus(); }, 5000));
+        QQuickItem* field = nullptr;
+        const QPointer<QObject> dialog = openDialog(page, opener, field);
+        ASSERT_TRUE(dialog && field);
         const QByteArray which(opener);
         const char* shown = which == "editName" ? "nameButton"
             : which == "editPreviewUrl"         ? "previewButton"
@@ -676,24 +702,12 @@ TEST_F(StreamPasswordEditTest, StarsOfTheMaskDeletedTakeTheirCharactersWithThem)
             EXPECT_EQ(text(streamPage, "fullSizeButton"), oculon::CameraStreamQml::hideUrlPassword(edit.stored));
             continue;
         }
-        QVariant made;
-        QMetaObject::invokeMethod(streamPage, "editFullSizeUrl", Q_RETURN_ARG(QVariant, made));
-        QPointer<QObject> dialog = made.value<QObject*>();
-        ASSERT_TRUE(dialog);
-        auto* field = dialog->findChild<QQuickItem*>(QStringLiteral("textField"));
-        ASSERT_TRUE(field);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return dialog->property("opened").toBool() && field->hasActiveFocus(); }, 5000));
+        QQuickItem* field = nullptr;
+        const QPointer<QObject> dialog = openDialog(streamPage, "editFullSizeUrl", field);
+        ASSERT_TRUE(dialog && field);
         edit.edit(field);
         EXPECT_EQ(field->property("text").toString(), edit.typed);
-        QTest::keyClick(window, Qt::Key_Return);
-        ASSERT_TRUE(dialog && dialog->property("opened").toBool())
-            << "Return does not close it; stored " << stream("uid-north", 0)->fullSizeUrl().toStdString();
-        auto* refusal = dialog->findChild<QObject*>(QStringLiteral("refusal"));
-        ASSERT_TRUE(refusal);
-        EXPECT_TRUE(refusal->property("visible").toBool());
-        EXPECT_TRUE(refusal->property("text").toString().contains("whole password"))
-            << refusal->property("text").toString().toStdString();
+        ASSERT_TRUE(refusedOnReturn(dialog, "whole password", [&] { return stream("uid-north", 0)->fullSizeUrl(); }));
         if (edit.grab)
             EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", QString::fromLatin1(edit.grab)).isEmpty());
         QTest::keyClick(window, Qt::Key_Escape);
@@ -758,24 +772,15 @@ TEST_F(StreamPasswordEditTest, HostTypedAnewBeforeAMaskedPortAndPathWouldShowThe
     ASSERT_TRUE(streamPage);
     EXPECT_EQ(text(streamPage, "fullSizeButton"), wideMasked);
     EXPECT_EQ(stream("uid-north", 1)->fullSizeUrlShort(), "127.0.0.1");
-    QVariant made;
-    QMetaObject::invokeMethod(streamPage, "editFullSizeUrl", Q_RETURN_ARG(QVariant, made));
-    QPointer<QObject> dialog = made.value<QObject*>();
-    ASSERT_TRUE(dialog);
-    auto* field = dialog->findChild<QQuickItem*>(QStringLiteral("textField"));
-    ASSERT_TRUE(field);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool() && field->hasActiveFocus(); }, 5000));
+    QQuickItem* field = nullptr;
+    const QPointer<QObject> dialog = openDialog(streamPage, "editFullSizeUrl", field);
+    ASSERT_TRUE(dialog && field);
     const int host = wideMasked.indexOf(QLatin1String("localhost"));
     typeAt(host, 9, "[::1]")(field);
     EXPECT_EQ(field->property("text").toString(), "rtsp://viewer@[::1]:******@127.0.0.1");
-    QTest::keyClick(window, Qt::Key_Return);
-    ASSERT_TRUE(dialog && dialog->property("opened").toBool())
-        << "Return does not close it; stored " << stream("uid-north", 1)->fullSizeUrl().toStdString();
-    auto* refusal = dialog->findChild<QObject*>(QStringLiteral("refusal"));
+    QObject* refusal = refusedOnReturn(dialog, "would show what the stars hide",
+                                       [&] { return stream("uid-north", 1)->fullSizeUrl(); });
     ASSERT_TRUE(refusal);
-    EXPECT_TRUE(refusal->property("visible").toBool());
-    EXPECT_TRUE(refusal->property("text").toString().contains("would show what the stars hide"))
-        << refusal->property("text").toString().toStdString();
     EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_stream_host_before_mask").isEmpty());
     EXPECT_EQ(stream("uid-north", 1)->fullSizeUrl(), wide);
 
@@ -1278,6 +1283,9 @@ TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheSt
     const std::vector<FieldOp> copy {{FieldOp::Copy}};
     const std::vector<FieldOp> cut {{FieldOp::Cut}};
     const std::vector<FieldOp> paste {{FieldOp::Paste}};
+    // The full-size stars copied in the full-size dialog.
+    std::vector<FieldOp> copyStars = selecting(stars, 5);
+    copyStars.push_back({FieldOp::Copy});
     struct Case
     {
         const char* name;
@@ -1347,11 +1355,7 @@ TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheSt
         {"the full-size stars copied and pasted over the preview's stars, its path changed",
          ownPreview,
          false,
-         [&] {
-             std::vector<FieldOp> keys = selecting(stars, 5);
-             keys.push_back({FieldOp::Copy});
-             return keys;
-         }(),
+         copyStars,
          {selecting(14, 4), paste, {{FieldOp::End}}, typing("2")},
          QString(),
          nullptr,
@@ -1359,11 +1363,7 @@ TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheSt
         {"the full-size stars copied and pasted over as many of the preview's stars, its path changed",
          "rtsp://viewer:pr3vQ@10.0.0.5/preview",
          false,
-         [&] {
-             std::vector<FieldOp> keys = selecting(stars, 5);
-             keys.push_back({FieldOp::Copy});
-             return keys;
-         }(),
+         copyStars,
          {selecting(14, 5), paste, {{FieldOp::End}}, typing("2")},
          "rtsp://viewer:pr3vQ@10.0.0.5/preview2",
          nullptr},
