@@ -166,7 +166,7 @@ MaskedAddressField::Outcome MaskedAddressField::outcome() const
 {
     const QString shown = text();
     if (shown == opened())
-        return {false, m_stored};
+        return {false, m_stored, {}, false};
     const bool masked = std::any_of(m_chars.begin(), m_chars.end(), [](const Char& c) { return c.from == From::Mask; });
     const auto marker = [this](int at) {
         for (size_t i = 0; i < m_chars.size(); ++i) {
@@ -177,64 +177,81 @@ MaskedAddressField::Outcome MaskedAddressField::outcome() const
     };
     const int colon = m_mask.first >= 0 ? marker(m_mask.first - 1) : -1;
     const int at = m_mask.first >= 0 ? marker(m_mask.second) : -1;
+    const Outcome refused {true, QString(), {}, false};
     // The address to store, character by character, with whether the operator typed each.
-    QString result;
-    std::vector<bool> typedAt;
+    Outcome result {false, QString(), {}, false};
+    const auto put = [&result](QChar c, bool typed) {
+        result.stored += c;
+        result.typed.push_back(typed);
+    };
     const auto take = [&](int from, int to) {
-        for (int i = from; i < to; ++i) {
-            result += m_chars[size_t(i)].c;
-            typedAt.push_back(m_chars[size_t(i)].from == From::Typed);
-        }
+        for (int i = from; i < to; ++i)
+            put(m_chars[size_t(i)].c, m_chars[size_t(i)].from == From::Typed);
     };
     int newFrom = -1; ///< the new password typed between the ':' and the '@'
     int newTo = -1;
-    int keptFrom = -1; ///< the stored password put back there
-    int keptTo = -1;
     if (colon >= 0 && at >= 0) {
-        QString typed;
-        for (int i = colon + 1; i < at; ++i) {
-            if (m_chars[size_t(i)].from == From::Typed)
-                typed += m_chars[size_t(i)].c;
-        }
-        const bool newPassword = std::any_of(typed.begin(), typed.end(), [](QChar c) { return c != QLatin1Char('*'); });
-        const bool keeps = !newPassword && (masked || !typed.isEmpty());
         const QString storedPassword = m_stored.mid(m_mask.first, m_mask.second - m_mask.first);
+        std::vector<Char> between(m_chars.begin() + colon + 1, m_chars.begin() + at);
+        const auto count = [&between](const std::function<bool(const Char&)>& which) {
+            return int(std::count_if(between.begin(), between.end(), which));
+        };
+        const int maskStars = count([](const Char& c) { return c.from == From::Mask; });
+        const int typedStars = count([](const Char& c) { return c.from == From::Typed && c.c == QLatin1Char('*'); });
+        const int typedOthers = count([](const Char& c) { return c.from == From::Typed && c.c != QLatin1Char('*'); });
         take(0, colon + 1);
-        result += keeps ? storedPassword : typed;
-        typedAt.insert(typedAt.end(), size_t(keeps ? storedPassword.size() : typed.size()), !keeps);
-        take(at, int(m_chars.size()));
-        if (keeps) {
-            const auto [from, to] = m_maskedSpan(result);
-            if (from < 0 || from > colon + 1 || colon + 1 + storedPassword.size() > to)
-                return {true, QString()};
-            keptFrom = colon + 1;
-            keptTo = colon + 1 + int(storedPassword.size());
+        const int passwordAt = int(result.stored.size());
+        if (typedStars > 0 && typedOthers == 0 && maskStars + typedStars == storedPassword.size()) {
+            // The stars read as the mask did, one for each character: the stored password.
+            for (const QChar c : storedPassword)
+                put(c, false);
+        } else if (typedStars > 0 && (maskStars > 0 || typedOthers == 0)) {
+            // Which character a star typed there stands for, if any, cannot be told.
+            return refused;
         } else {
-            newFrom = colon + 1;
-            newTo = colon + 1 + int(typed.size());
+            // Each star of the mask still there is the stored character it hides; typed ones are
+            // where they were typed.
+            for (const Char& c : between)
+                put(c.from == From::Mask ? storedPassword.at(c.at - m_mask.first) : c.c, c.from == From::Typed);
+            if (maskStars == 0) {
+                newFrom = passwordAt;
+                newTo = int(result.stored.size());
+            }
+            result.besideTheMask = maskStars > 0 && typedOthers > 0;
+        }
+        const int passwordEnd = int(result.stored.size());
+        take(at, int(m_chars.size()));
+        if (newFrom < 0) {
+            // Stored characters put back must all be masked where they are.
+            const auto [from, to] = m_maskedSpan(result.stored);
+            if (from < 0 || from > passwordAt || passwordEnd > to)
+                return refused;
         }
     } else if (masked) {
-        return {true, QString()};
+        return refused;
     } else {
         take(0, int(m_chars.size()));
     }
-    for (const auto& [from, to] : m_passwordSpans(result)) {
-        const bool kept = keptFrom >= 0 && from >= keptFrom && to <= keptTo;
-        if (!kept && result.mid(from, to - from) == QString(to - from, QLatin1Char('*')))
-            return {true, QString()};
+    const QString& address = result.stored;
+    const auto anyTyped = [&result](int from, int to) {
+        return std::any_of(result.typed.begin() + from, result.typed.begin() + to, [](bool t) { return t; });
+    };
+    for (const auto& [from, to] : m_passwordSpans(address)) {
+        if (address.mid(from, to - from) == QString(to - from, QLatin1Char('*')) && anyTyped(from, to))
+            return refused;
     }
-    for (int i = 0; i < result.size(); ++i) {
-        if (result.at(i) != QLatin1Char(':'))
+    for (int i = 0; i < address.size(); ++i) {
+        if (address.at(i) != QLatin1Char(':'))
             continue;
         int end = i + 1;
-        bool typedStar = false;
-        for (; end < result.size() && result.at(end) == QLatin1Char('*'); ++end)
-            typedStar = typedStar || typedAt[size_t(end)];
+        while (end < address.size() && address.at(end) == QLatin1Char('*'))
+            ++end;
         const bool inNew = newFrom >= 0 && i + 1 >= newFrom && end <= newTo;
-        if (typedStar && end < result.size() && result.at(end) == QLatin1Char('@') && !inNew)
-            return {true, QString()};
+        if (end > i + 1 && end < address.size() && address.at(end) == QLatin1Char('@') && anyTyped(i + 1, end)
+            && !inNew)
+            return refused;
     }
-    return {false, result};
+    return result;
 }
 
 int FieldOpGenerator::place(const MaskedAddressField& field)
@@ -294,7 +311,21 @@ std::vector<FieldOp> FieldOpGenerator::operation(const MaskedAddressField& field
         keys.push_back(op);
         return keys;
     };
-    switch (pick(20)) {
+    // The runs of stars the text holds, as [from, to).
+    const auto starRuns = [&] {
+        std::vector<std::pair<int, int>> runs;
+        for (int i = 0; i < length; ++i) {
+            if (text.at(i) != QLatin1Char('*'))
+                continue;
+            int end = i;
+            while (end < length && text.at(end) == QLatin1Char('*'))
+                ++end;
+            runs.emplace_back(i, end);
+            i = end;
+        }
+        return runs;
+    };
+    switch (pick(22)) {
     case 0:
     case 1:
         return moveTo(place(field));
@@ -352,16 +383,7 @@ std::vector<FieldOp> FieldOpGenerator::operation(const MaskedAddressField& field
     }
     case 17: {
         // Stars typed over stars: over a run of them, or part of one.
-        std::vector<std::pair<int, int>> runs;
-        for (int i = 0; i < length; ++i) {
-            if (text.at(i) != QLatin1Char('*'))
-                continue;
-            int end = i;
-            while (end < length && text.at(end) == QLatin1Char('*'))
-                ++end;
-            runs.emplace_back(i, end);
-            i = end;
-        }
+        const auto runs = starRuns();
         if (runs.empty())
             return {{FieldOp::Type, false, QStringLiteral("*")}};
         auto [from, to] = runs[size_t(pick(int(runs.size())))];
@@ -379,6 +401,20 @@ std::vector<FieldOp> FieldOpGenerator::operation(const MaskedAddressField& field
         if (pick(3))
             return {{FieldOp::SelectAll}, {FieldOp::Paste, false, other}};
         return then(moveTo(place(field)), {FieldOp::Paste, false, other});
+    }
+    case 19:
+    case 20: {
+        // Characters typed or pasted beside stars, among them or over some of them, as in a
+        // password field: a star or a '@' with them now and then.
+        static const char* const beside[] = {"9", "a", "x", "Z1", "!x", "P@ss1", "s*cret", "7", "q"};
+        const auto runs = starRuns();
+        const QString what = QString::fromLatin1(beside[pick(int(std::size(beside)))]);
+        if (runs.empty())
+            return then(moveTo(place(field)), {FieldOp::Type, false, what});
+        const auto [from, to] = runs[size_t(pick(int(runs.size())))];
+        const int at = from + pick(to - from + 1);
+        const int over = pick(3) ? 0 : pick(to - at + 1);
+        return then(selectRange(at, at + over), {pick(4) ? FieldOp::Type : FieldOp::Paste, false, what});
     }
     default: {
         // What the stars and the ':' and the '@' around them read as the dialog opened, pasted

@@ -43,15 +43,18 @@ using PasswordSpans = std::function<std::vector<std::pair<int, int>>(const QStri
 /// the entry open:
 /// - the stored address when the text reads as the dialog opened with it, however it got there;
 /// - else, while the ':' before the mask and the '@' after it are the stored address's own, the
-///   text outside them as it stands, and between them the stored password when the operator left
-///   stars of the mask there or typed nothing there but stars, or else everything typed there
-///   (nothing at all: an empty password);
+///   text outside them as it stands, and between them what a password field would hold: each star
+///   of the mask still there is the stored character it hides, in its place, each typed character
+///   is itself, and a star of the mask deleted took its character with it;
+/// - but there, stars typed or pasted alone, as many as the mask had with its stars left, are the
+///   stored password; stars typed or pasted beside stars of the mask, or alone in another number,
+///   are refused: which character each stands for cannot be told;
 /// - else, without a star of the mask left, the text as it stands;
 /// - refused when a star of the mask is left but the ':' or the '@' is gone, when the stored
-///   password would not be all masked where it is put back, when a reading of the address to
-///   store takes stars alone for its password outside the stored password put back, or when it
-///   holds stars alone between a ':' and an '@', one of them at least typed, outside the new
-///   password typed between the ':' and the '@' above.
+///   characters would not be all masked where they are put back, when a reading of the address to
+///   store takes stars alone for its password, one of them at least typed, or when it holds stars
+///   alone between a ':' and an '@', one of them at least typed, outside the new password typed
+///   between the ':' and the '@' above. The stored address's own stars are never the operator's.
 class MaskedAddressField
 {
 public:
@@ -66,6 +69,8 @@ public:
     {
         bool refused = false;
         QString stored; ///< what the dialog stores when it is not refused
+        std::vector<bool> typed; ///< of each character of \ref stored, whether the operator typed it
+        bool besideTheMask = false; ///< the password stored holds characters typed beside stars of the mask
     };
 
     MaskedAddressField(const QString& stored, const MaskedSpan& maskedSpan, const PasswordSpans& passwordSpans);
@@ -122,7 +127,8 @@ private:
 /// or of parts of it and pastes of what they took, undo and redo, and what brings the shown text
 /// back or nearly: the text the dialog opened with typed or pasted over all or part of it, a
 /// stretch typed anew as it reads, stars typed over stars, and the other address's masked text
-/// pasted (see \ref setOther).
+/// pasted (see \ref setOther); and characters typed or pasted beside stars, among them or over
+/// some of them, as a password field is edited.
 class FieldOpGenerator
 {
 public:

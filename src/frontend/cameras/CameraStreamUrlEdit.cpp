@@ -135,17 +135,19 @@ bool starsAlone(const QStringRef& text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char('*'); });
 }
 
-/// Whether \a address holds stars that stand for a password it cannot hold: a reading of it takes
-/// stars alone for its password, other than the stored password put back at \a given; or stars
-/// alone, one of them at least typed (\a typed tells of each character), stand between a ':' and
-/// an '@', the form a masked password has, other than within the new password typed in the stored
-/// one's place at \a newPassword, whose stars are the operator's.
-bool hidesAPassword(const QString& address, const std::vector<bool>& typed, std::pair<int, int> given,
-                    std::pair<int, int> newPassword)
+/// Whether \a address holds stars that stand for a password it cannot hold (\a typed tells of each
+/// character whether the operator typed or pasted it): a reading of it takes stars alone for its
+/// password, one of them at least typed; or stars alone, one of them at least typed, stand between
+/// a ':' and an '@', the form a masked password has, other than within the new password typed in
+/// the stored one's place at \a newPassword, whose stars are the operator's. The stored address's
+/// own stars, and the stored password's characters put back, are what they are.
+bool hidesAPassword(const QString& address, const std::vector<bool>& typed, std::pair<int, int> newPassword)
 {
+    const auto byOperator = [&typed](int from, int to) {
+        return std::any_of(typed.begin() + from, typed.begin() + to, [](bool t) { return t; });
+    };
     for (const auto& [from, to] : CameraStreamQml::passwordSpans(address)) {
-        const bool givenBack = given.first >= 0 && from >= given.first && to <= given.second;
-        if (!givenBack && starsAlone(address.midRef(from, to - from)))
+        if (starsAlone(address.midRef(from, to - from)) && byOperator(from, to))
             return true;
     }
     for (int colon = address.indexOf(QLatin1Char(':')); colon >= 0;
@@ -155,10 +157,9 @@ bool hidesAPassword(const QString& address, const std::vector<bool>& typed, std:
             ++end;
         if (end == colon + 1 || end == address.size() || address.at(end) != QLatin1Char('@'))
             continue;
-        const bool byOperator = std::any_of(typed.begin() + colon + 1, typed.begin() + end, [](bool t) { return t; });
         const bool inNewPassword
             = newPassword.first >= 0 && colon + 1 >= newPassword.first && end <= newPassword.second;
-        if (byOperator && !inNewPassword)
+        if (byOperator(colon + 1, end) && !inNewPassword)
             return true;
     }
     return false;
@@ -181,53 +182,79 @@ void CameraStreamUrlEdit::evaluate()
         // so the characters keep their order.
         const int colon = m_mask.first >= 0 ? find(Origin::Stored, m_mask.first - 1) : -1;
         const int at = m_mask.first >= 0 ? find(Origin::Stored, m_mask.second) : -1;
-        // Of each character of the address to store, whether the operator typed it.
+        // The address to store, and of each of its characters whether the operator typed it.
+        QString address;
         std::vector<bool> typedAt;
         typedAt.reserve(m_chars.size());
-        const auto origins = [&](int from, int to) {
-            for (int i = from; i < to; ++i)
+        const auto take = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                address += m_chars[size_t(i)].c;
                 typedAt.push_back(m_chars[size_t(i)].origin == Origin::Typed);
+            }
         };
-        std::pair<int, int> given {-1, -1}; ///< where the stored password went back
         std::pair<int, int> newPassword {-1, -1};
         if (colon >= 0 && at >= 0) {
-            QString typed;
+            const QString storedPassword = m_stored.mid(m_mask.first, m_mask.second - m_mask.first);
+            int maskStars = 0;
+            int typedStars = 0;
+            int typedOthers = 0;
             for (int i = colon + 1; i < at; ++i) {
-                if (m_chars[size_t(i)].origin == Origin::Typed)
-                    typed += m_chars[size_t(i)].c;
+                const Char& c = m_chars[size_t(i)];
+                if (c.origin == Origin::Mask)
+                    ++maskStars;
+                else if (c.c == QLatin1Char('*'))
+                    ++typedStars;
+                else
+                    ++typedOthers;
             }
-            const bool starsOnly
-                = std::all_of(typed.begin(), typed.end(), [](QChar c) { return c == QLatin1Char('*'); });
-            // Stars there stand for the stored password, the mask's own or typed in their place;
-            // with all of them deleted and nothing typed, the password is empty.
-            const bool restores = starsOnly && (masked || !typed.isEmpty());
-            const QString password = restores ? m_stored.mid(m_mask.first, m_mask.second - m_mask.first) : typed;
-            m_address = shown.left(colon + 1) + password + shown.mid(at);
-            origins(0, colon + 1);
-            typedAt.insert(typedAt.end(), size_t(password.size()), !restores);
-            origins(at, int(m_chars.size()));
-            if (restores) {
-                given = {colon + 1, colon + 1 + int(password.size())};
-                // Put back, the stored password must still be read as the password, all of it.
-                const auto [from, to] = CameraStreamQml::maskedSpan(m_address);
-                if (from < 0 || from > colon + 1 || colon + 1 + password.size() > to)
+            take(0, colon + 1);
+            bool putBack = false; ///< the password holds characters of the stored one
+            if (typedStars > 0 && typedOthers == 0 && maskStars + typedStars == int(storedPassword.size())) {
+                // Stars alone, some typed or pasted, as many as the mask had: they read as it did
+                // and stand for the stored password.
+                address += storedPassword;
+                typedAt.insert(typedAt.end(), size_t(storedPassword.size()), false);
+                putBack = true;
+            } else if (typedStars > 0 && (maskStars > 0 || typedOthers == 0)) {
+                // Stars typed or pasted that are not as many as the mask's, or that stand beside
+                // what is left of it: whether each is a star of the password or stands for one of
+                // its characters, and for which, cannot be told.
+                refusal = tr("Which characters of the password these stars stand for cannot be told: type the "
+                             "whole password over all the stars.");
+            } else {
+                // Each star of the mask left stands for the stored character it masks; what was
+                // typed there goes where it was typed; a star deleted took its character with it.
+                for (int i = colon + 1; i < at; ++i) {
+                    const Char& c = m_chars[size_t(i)];
+                    const bool typed = c.origin == Origin::Typed;
+                    address += typed ? c.c : storedPassword.at(c.at - m_mask.first);
+                    typedAt.push_back(typed);
+                }
+                putBack = maskStars > 0;
+                if (!putBack)
+                    newPassword = {colon + 1, int(address.size())};
+            }
+            if (refusal.isEmpty()) {
+                const int passwordEnd = int(address.size());
+                take(at, int(m_chars.size()));
+                // Put back, the stored characters must still be read as the password, all of it.
+                const auto [from, to] = CameraStreamQml::maskedSpan(address);
+                if (putBack && (from < 0 || from > colon + 1 || passwordEnd > to))
                     refusal = tr("Stored like this, the address would show what the stars hide: undo (Ctrl+Z), "
                                  "or type over all the stars what they stand for.");
-            } else {
-                newPassword = {colon + 1, colon + 1 + int(password.size())};
             }
         } else if (masked) {
             refusal = tr("The stars hide the stored password, which needs the ':' before them and the '@' after "
                          "them: undo (Ctrl+Z), or type the password over all the stars.");
         } else {
-            m_address = shown;
-            origins(0, int(m_chars.size()));
+            take(0, int(m_chars.size()));
         }
-        // Stars anywhere else that read as a password hide one that cannot be told: another
-        // address's, or this one's with the ':' and the '@' that held it typed anew.
-        if (refusal.isEmpty() && hidesAPassword(m_address, typedAt, given, newPassword))
+        // Stars typed anywhere else that read as a password hide one that cannot be told:
+        // another address's, or this one's with the ':' and the '@' that held it typed anew.
+        if (refusal.isEmpty() && hidesAPassword(address, typedAt, newPassword))
             refusal = tr("The stars hide a password that cannot be copied into this address: type the password "
                          "in their place.");
+        m_address = address;
     }
     if (!refusal.isEmpty())
         m_address = QString();

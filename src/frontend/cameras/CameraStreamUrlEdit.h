@@ -22,19 +22,24 @@ class CameraStreamQml;
 /// - a text that reads as the dialog showed it stores nothing, however it was got back (pasted
 ///   over itself, cut and pasted, typed anew);
 /// - characters typed are stored as typed, and the stored address's own as they are stored;
-/// - between the ':' and the '@' that held the password when the dialog opened, the stars of the
-///   mask, left alone, some of them deleted, or stars typed or pasted among them or in their
-///   place, stand for the stored password, which goes back there; once anything but a star is
-///   typed there, what was typed there is the new password, stars included; with nothing left
-///   there, the password is empty;
-/// - no password of stars alone is stored but the stored one given back: where a reading of the
-///   address would take stars alone for its password, or where stars typed or pasted stand alone
-///   between a ':' and an '@', as a masked password shows, outside a new password typed in the
-///   stored one's place (with the ':' and the '@' typed or pasted too, as when another address's
-///   masked text is pasted over the field), they hide a password the edit cannot tell, so it
-///   refuses and asks for it.
-/// The stored password goes back only into its own place and only where the address still reads
-/// it as its password (masked): while the ':' or the '@' that holds the mask's stars is gone, or
+/// - between the ':' and the '@' that held the password when the dialog opened, each star of the
+///   mask left there stands for the stored character it masks, in its place, and what was typed
+///   there goes where it was typed, as in a password field: a star of the mask deleted takes its
+///   character with it, and with nothing left there the password is empty;
+/// - stars typed or pasted there alone, as many as the mask had (with those of its stars left),
+///   read as the mask did and stand for the stored password; any other stars typed there beside
+///   what is left of the mask, or alone in another number, cannot be matched to its characters, so
+///   the edit refuses and asks for the whole password; with no star of the mask left and more than
+///   stars typed there, what was typed is the new password, stars included;
+/// - no password of stars alone is stored but the stored one's own: where a reading of the address
+///   would take stars alone, one of them typed or pasted, for its password, or where stars typed or
+///   pasted stand alone between a ':' and an '@', as a masked password shows, outside a new
+///   password typed in the stored one's place (with the ':' and the '@' typed or pasted too, as
+///   when another address's masked text is pasted over the field), they hide a password the edit
+///   cannot tell, so it refuses and asks for it. A star the stored address holds outside its
+///   password is its own character, never one of the mask.
+/// The stored password's characters go back only into their own place and only where the address
+/// still reads them as its password (masked): while the ':' or the '@' that holds the mask's stars is gone, or
 /// what was typed around it would show it, the edit refuses, says why in \ref refusal, and stores
 /// nothing.
 /// Undo and redo go through the edit, which keeps what each step left.

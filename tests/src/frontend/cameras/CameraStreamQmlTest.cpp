@@ -312,21 +312,26 @@ TEST(CameraStreamQmlTest, EditsNeverStoreTheMask)
         {"user changed, mask kept", {"rtsp://root:****@10.0.0.5/live"}, "rtsp://root:p@ss@10.0.0.5/live"},
         {"new password", {"rtsp://admin:new@10.0.0.5/live"}, "rtsp://admin:new@10.0.0.5/live"},
         {"new password with a star", {"rtsp://admin:new*pw@10.0.0.5/live"}, "rtsp://admin:new*pw@10.0.0.5/live"},
-        {"a star typed among characters typed among the stars",
-         {"rtsp://admin:**x*y**@10.0.0.5/live"},
-         "rtsp://admin:x*y@10.0.0.5/live"},
-        {"one star deleted", {"rtsp://admin:***@10.0.0.5/live"}, stored},
-        {"one star added", {"rtsp://admin:*****@10.0.0.5/live"}, stored},
-        {"a single star", {"rtsp://admin:*@10.0.0.5/live"}, stored},
+        // Each star of the mask left is its character; typed ones go where they were typed.
+        {"characters typed on both sides of a star",
+         {"rtsp://admin:**x**@10.0.0.5/live", "rtsp://admin:**x*y*@10.0.0.5/live"},
+         "rtsp://admin:p@xsys@10.0.0.5/live"},
+        // A star typed there: one of the password, or one standing for a character?
+        {"a star typed among characters typed among the stars", {"rtsp://admin:**x*y**@10.0.0.5/live"}, refused},
+        {"one star deleted", {"rtsp://admin:***@10.0.0.5/live"}, "rtsp://admin:p@s@10.0.0.5/live"},
+        {"one star added", {"rtsp://admin:*****@10.0.0.5/live"}, refused},
+        {"a single star left", {"rtsp://admin:*@10.0.0.5/live"}, "rtsp://admin:p@10.0.0.5/live"},
         {"IPv6 host, mask kept", {"rtsp://admin:****@[fe80::2]:554/live"}, "rtsp://admin:p@ss@[fe80::2]:554/live"},
         {"e-mail user, scheme in capitals, a star deleted",
          {"RTSP://admin:****@10.0.0.5/live", "RTSP://op@cam.local:****@10.0.0.5/live",
           "RTSP://op@cam.local:***@10.0.0.5/live"},
-         "RTSP://op@cam.local:p@ss@10.0.0.5/live"},
+         "RTSP://op@cam.local:p@s@10.0.0.5/live"},
         {"'P@ss1' typed before the stars, the host changed",
          {"rtsp://admin:P@ss1****@10.0.0.5/live", "rtsp://admin:P@ss1****@10.0.0.6/live"},
-         "rtsp://admin:P@ss1@10.0.0.6/live"},
-        {"a character typed after the stars", {"rtsp://admin:****x@10.0.0.5/live"}, "rtsp://admin:x@10.0.0.5/live"},
+         "rtsp://admin:P@ss1p@ss@10.0.0.6/live"},
+        {"a character typed after the stars",
+         {"rtsp://admin:****x@10.0.0.5/live"},
+         "rtsp://admin:p@ssx@10.0.0.5/live"},
         {"every star deleted", {"rtsp://admin:@10.0.0.5/live"}, "rtsp://admin:@10.0.0.5/live"},
         {"no password any more", {"rtsp://10.0.0.5/live"}, "rtsp://10.0.0.5/live"},
         // What holds the stars in place taken away: the dialog stays open.
@@ -383,6 +388,7 @@ TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
         return changes;
     };
     const QString fullMasked = "rtsp://op:*******@10.0.0.7/main";
+    const QString untold = "<asks for the whole password>";
     struct Case
     {
         const char* name;
@@ -401,13 +407,18 @@ TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
          "",
          {{stars, stars + 5, "*****"}, {host + 7, host + 8, "6"}},
          "rtsp://admin:Zq7xW@10.0.0.6/live"},
+        // Stars in another number than the mask's cannot be matched to its characters.
         {"fewer stars pasted over the stars, the path changed",
          "",
          {{stars, stars + 5, "**"}, {end - 7, end - 3, "main"}},
-         "rtsp://admin:Zq7xW@10.0.0.5/main"},
-        {"every star deleted, then stars typed",
+         untold},
+        {"every star deleted, then fewer stars typed",
          "",
          {{stars, stars + 5, ""}, {stars, stars, "*"}, {stars + 1, stars + 1, "**"}},
+         untold},
+        {"every star deleted, then as many stars typed",
+         "",
+         {{stars, stars + 5, ""}, {stars, stars, "*"}, {stars + 1, stars + 1, "****"}},
          stored},
         {"stars and a character typed over the stars",
          "",
@@ -437,8 +448,9 @@ TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
         const QString refusal = field.edit().refusal();
         field.edit().store();
         EXPECT_EQ(s.stream.previewUrl(), preview) << "the other address, byte for byte";
-        if (c.saved == refused) {
-            EXPECT_TRUE(refusal.contains("cannot be copied")) << refusal.toStdString();
+        if (c.saved == refused || c.saved == untold) {
+            EXPECT_TRUE(refusal.contains(c.saved == refused ? "cannot be copied" : "whole password"))
+                << refusal.toStdString();
             EXPECT_EQ(s.stream.fullSizeUrl(), stored) << "stored nothing";
             EXPECT_EQ(fulls.count(), 0);
             continue;
@@ -493,8 +505,9 @@ TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
             field.replace(change.from, change.to, change.typed);
         const QString refusal = field.edit().refusal();
         field.edit().store();
-        if (c.saved == refused) {
-            EXPECT_TRUE(refusal.contains("cannot be copied")) << refusal.toStdString();
+        if (c.saved == refused || c.saved == untold) {
+            EXPECT_TRUE(refusal.contains(c.saved == refused ? "cannot be copied" : "whole password"))
+                << refusal.toStdString();
             EXPECT_EQ(s.stream.fullSizeUrl(), c.stored) << "stored nothing";
         } else {
             EXPECT_EQ(refusal, QString());
@@ -539,17 +552,17 @@ TEST(CameraStreamQmlTest, AddressesReadMoreThanOneWay)
          "cam.local/live",
          {"rtsp://admin:********@[fe80::2]/live"},
          "rtsp://admin:2024/x?y@[fe80::2]/live"},
-        {"digits, '/' then '#' in the password",
+        {"digits, '/' then '#' in the password, the last star deleted",
          "rtsp://admin:12/3#4@cam.local/live",
          "rtsp://admin:******@cam.local/live",
          "cam.local/live",
          {"rtsp://admin:*****@cam.local/live"},
-         "rtsp://admin:12/3#4@cam.local/live"},
+         "rtsp://admin:12/3#@cam.local/live"},
         {"'@' before a '/' in the password",
          "rtsp://admin:p@ss/1@cam.local/live",
          "rtsp://admin:******@cam.local/live",
          "cam.local/live",
-         {"rtsp://admin:*******@cam.local/live", "rtsp://admin:*******@10.0.0.7/live"},
+         {"rtsp://admin:******@10.0.0.7/live"},
          "rtsp://admin:p@ss/1@10.0.0.7/live"},
         {"'@' in the user name, '/' in the password",
          "rtsp://a@b:pa/ssQ@10.0.0.1:554/stream",
@@ -588,13 +601,13 @@ TEST(CameraStreamQmlTest, AddressesReadMoreThanOneWay)
          "RTSP://op.er-2:***********@127.0.21.2:18554/camera",
          "127.0.21.2:18554/camera",
          {"RTSP://op.er-2:**********@127.0.21.2:18554/camera"},
-         "RTSP://op.er-2:s3cr/t?#@x!@127.0.21.2:18554/camera"},
+         "RTSP://op.er-2:s3cr/t?#@x@127.0.21.2:18554/camera"},
         {"star added, user renamed",
          "RTSP://op.er-2:s3cr/t?#@x!@127.0.21.2:18554/camera",
          "RTSP://op.er-2:***********@127.0.21.2:18554/camera",
          "127.0.21.2:18554/camera",
          {"rtsp://root:***********@127.0.21.2:18554/camera", "rtsp://root:************@127.0.21.2:18554/camera"},
-         "rtsp://root:s3cr/t?#@x!@127.0.21.2:18554/camera"},
+         refused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -606,10 +619,11 @@ TEST(CameraStreamQmlTest, AddressesReadMoreThanOneWay)
 }
 
 /// An edit of the masked text follows what the operator changed. What the mask shows (user, host,
-/// port, path) is stored as the operator left it; stars alone, fewer or more, stand for the stored
-/// password; characters typed among the stars or right before or after them are the new
-/// password, stars typed with them included. Where an edit leaves no reading that takes what
-/// the mask hides for a password, the dialog keeps the entry open.
+/// port, path) is stored as the operator left it; each star left is the character it hid, a star
+/// deleted takes its character with it, and characters typed among the stars or right before or
+/// after them go where they were typed; stars added cannot be matched to characters, and the
+/// dialog keeps the entry open. Where an edit leaves no reading that takes what the mask hides
+/// for a password, the dialog keeps the entry open too.
 TEST(CameraStreamQmlTest, EditsFollowWhatTheOperatorChanged)
 {
     struct Edit
@@ -658,44 +672,44 @@ TEST(CameraStreamQmlTest, EditsFollowWhatTheOperatorChanged)
              {"host to an IPv4 literal", {"rtsp://10.0.0.6/stream?start=10:**@utc"}, refused},
              {"host to an IPv6 literal", {"rtsp://[fe80::2]/stream?start=10:**@utc"}, refused},
              {"path", {"rtsp://cam.local/live?start=10:**@utc"}, "rtsp://cam.local/live?start=10:30@utc"},
-             {"a star added", {"rtsp://cam.local/stream?start=10:***@utc"}, "rtsp://cam.local/stream?start=10:30@utc"},
+             {"a star added", {"rtsp://cam.local/stream?start=10:***@utc"}, refused},
          }},
         {"'/' and '@' in the password",
          typedInto,
          "rtsp://admin:********@10.0.0.5:554/live",
          "10.0.0.5:554/live",
          {
-             {"three stars replaced by abc",
+             // Each star left is the character it hid: "s3cr/t@x" with "t@x" typed over.
+             {"the last three stars replaced by abc",
               {"rtsp://admin:*****abc@10.0.0.5:554/live"},
-              "rtsp://admin:abc@10.0.0.5:554/live"},
+              "rtsp://admin:s3cr/abc@10.0.0.5:554/live"},
              {"three stars within replaced by abc",
               {"rtsp://admin:**abc***@10.0.0.5:554/live"},
-              "rtsp://admin:abc@10.0.0.5:554/live"},
+              "rtsp://admin:s3abct@x@10.0.0.5:554/live"},
              {"X typed after the stars",
               {"rtsp://admin:********X@10.0.0.5:554/live"},
-              "rtsp://admin:X@10.0.0.5:554/live"},
+              "rtsp://admin:s3cr/t@xX@10.0.0.5:554/live"},
              {"X typed before the stars",
               {"rtsp://admin:X********@10.0.0.5:554/live"},
-              "rtsp://admin:X@10.0.0.5:554/live"},
-             {"a colon typed before the stars goes into them",
+              "rtsp://admin:Xs3cr/t@x@10.0.0.5:554/live"},
+             {"a colon typed before the stars goes into the password",
               {"rtsp://admin:x:********@10.0.0.5:554/live"},
-              "rtsp://admin:x:@10.0.0.5:554/live"},
+              "rtsp://admin:x:s3cr/t@x@10.0.0.5:554/live"},
              {"X typed among the stars",
               {"rtsp://admin:****X****@10.0.0.5:554/live"},
-              "rtsp://admin:X@10.0.0.5:554/live"},
+              "rtsp://admin:s3crX/t@x@10.0.0.5:554/live"},
              {"a host pasted over five stars",
               {"rtsp://admin:127.0.31.2***@10.0.0.5:554/live"},
-              "rtsp://admin:127.0.31.2@10.0.0.5:554/live"},
-             {"characters and a star typed among the stars",
-              {"rtsp://admin:**a*b**@10.0.0.5:554/live"},
-              "rtsp://admin:a*b@10.0.0.5:554/live"},
+              "rtsp://admin:127.0.31.2t@x@10.0.0.5:554/live"},
+             // A star typed beside the mask's: which character it stands for cannot be told.
+             {"characters and a star typed among the stars", {"rtsp://admin:**a*b**@10.0.0.5:554/live"}, refused},
              {"every star replaced", {"rtsp://admin:new@10.0.0.5:554/live"}, "rtsp://admin:new@10.0.0.5:554/live"},
              {"every star deleted, then stars and characters typed",
               {"rtsp://admin:@10.0.0.5:554/live", "rtsp://admin:*n*w*@10.0.0.5:554/live"},
               "rtsp://admin:*n*w*@10.0.0.5:554/live"},
-             {"a star deleted", {"rtsp://admin:*******@10.0.0.5:554/live"}, typedInto},
-             {"stars added", {"rtsp://admin:**********@10.0.0.5:554/live"}, typedInto},
-             {"a single star left", {"rtsp://admin:*@10.0.0.5:554/live"}, typedInto},
+             {"the last star deleted", {"rtsp://admin:*******@10.0.0.5:554/live"}, "rtsp://admin:s3cr/t@@10.0.0.5:554/live"},
+             {"stars added", {"rtsp://admin:**********@10.0.0.5:554/live"}, refused},
+             {"a single star left", {"rtsp://admin:*@10.0.0.5:554/live"}, "rtsp://admin:s@10.0.0.5:554/live"},
              {"every star deleted", {"rtsp://admin:@10.0.0.5:554/live"}, "rtsp://admin:@10.0.0.5:554/live"},
              {"host to an IPv4 literal",
               {"rtsp://admin:********@10.0.0.6:554/live"},
@@ -709,13 +723,13 @@ TEST(CameraStreamQmlTest, EditsFollowWhatTheOperatorChanged)
               "rtsp://admin:s3cr/t@x@10.0.0.5:554/a@b:c"},
              {"user renamed, a star added",
               {"rtsp://root:********@10.0.0.5:554/live", "rtsp://root:*********@10.0.0.5:554/live"},
-              "rtsp://root:s3cr/t@x@10.0.0.5:554/live"},
+              refused},
              {"host changed, a star deleted",
               {"rtsp://admin:********@[fe80::2]:554/live", "rtsp://admin:*******@[fe80::2]:554/live"},
-              "rtsp://admin:s3cr/t@x@[fe80::2]:554/live"},
+              "rtsp://admin:s3cr/t@@[fe80::2]:554/live"},
              {"host changed, characters typed among the stars",
               {"rtsp://admin:**ab**@10.0.0.5:554/live", "rtsp://admin:**ab**@10.0.0.6:554/live"},
-              "rtsp://admin:ab@10.0.0.6:554/live"},
+              "rtsp://admin:s3ab@x@10.0.0.6:554/live"},
              {"user renamed to one with an '@', host changed",
               {"rtsp://op@site:********@10.0.0.5:554/live", "rtsp://op@site:********@10.0.0.6:554/live"},
               "rtsp://op@site:s3cr/t@x@10.0.0.6:554/live"},
@@ -735,13 +749,13 @@ TEST(CameraStreamQmlTest, EditsFollowWhatTheOperatorChanged)
          {
              {"scheme in capitals, a star added",
               {"RTSP://op*1:**@cam.local/live", "RTSP://op*1:***@cam.local/live"},
-              "RTSP://op*1:pw@cam.local/live"},
+              refused},
              {"user and host changed",
               {"rtsp://root:**@cam.local/live", "rtsp://root:**@[fe80::2]/live"},
               "rtsp://root:pw@[fe80::2]/live"},
              {"user renamed, characters typed among the stars",
               {"rtsp://root:**@cam.local/live", "rtsp://root:x**@cam.local/live"},
-              "rtsp://root:x@cam.local/live"},
+              "rtsp://root:xpw@cam.local/live"},
              {"a new password and host",
               {"rtsp://op*1:new@cam.local/live", "rtsp://op*1:new@10.0.0.6/live"},
               "rtsp://op*1:new@10.0.0.6/live"},
@@ -753,8 +767,8 @@ TEST(CameraStreamQmlTest, EditsFollowWhatTheOperatorChanged)
          "10.0.0.5:554/live",
          {
              {"host to an IPv6 literal", {"admin:******@[fe80::2]:554/live"}, "admin:secret@[fe80::2]:554/live"},
-             {"X typed after the stars", {"admin:******X@10.0.0.5:554/live"}, "admin:X@10.0.0.5:554/live"},
-             {"a star deleted", {"admin:*****@10.0.0.5:554/live"}, "admin:secret@10.0.0.5:554/live"},
+             {"X typed after the stars", {"admin:******X@10.0.0.5:554/live"}, "admin:secretX@10.0.0.5:554/live"},
+             {"the last star deleted", {"admin:*****@10.0.0.5:554/live"}, "admin:secre@10.0.0.5:554/live"},
              {"scheme and '//' typed before",
               {"rtsp://admin:******@10.0.0.5:554/live"},
               "rtsp://admin:secret@10.0.0.5:554/live"},
@@ -767,7 +781,7 @@ TEST(CameraStreamQmlTest, EditsFollowWhatTheOperatorChanged)
              {"host to an IPv4 literal",
               {"rtsp:************@10.0.0.6:554/live"},
               "rtsp:admin:secret@10.0.0.6:554/live"},
-             {"stars added", {"rtsp:**************@10.0.0.5:554/live"}, "rtsp:admin:secret@10.0.0.5:554/live"},
+             {"stars added", {"rtsp:**************@10.0.0.5:554/live"}, refused},
              {"scheme in capitals", {"RTSP:************@10.0.0.5:554/live"}, "RTSP:admin:secret@10.0.0.5:554/live"},
          }},
         {"a scheme, its colon and a slash, no '//'",
@@ -1007,9 +1021,9 @@ std::pair<int, int> starsOf(const Generated& g, const QString& masked)
 /// Generated addresses and the operator's edits of their masked text: no password character is
 /// shown, masked or in the short form, and each edit stores the stored address with exactly the
 /// operator's change. A part the mask shows typed anew (an IP literal too), alone or with stars
-/// deleted or added, is stored as typed with the stored password, unless the address would then
-/// show it; stars only deleted or added store the stored address; characters typed among the
-/// stars are the new password.
+/// deleted or added, is stored as typed with what the stars left hide, unless the address would
+/// then show it; a star deleted takes its character with it and stars added are refused; characters
+/// typed among the stars go where they were typed, the stars left being what they hid.
 TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
 {
     struct Replacement
@@ -1063,6 +1077,15 @@ TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
     const auto keeping = [](const QString& edited, int at, int length) {
         const auto [from, to] = CameraStreamQml::maskedSpan(edited);
         return from >= 0 && from <= at && at + length <= to ? edited : refused;
+    };
+    // What \a edited, the stored address with the password of \a length at \a passwordAt, stores
+    // once \a change deleted one of its stars, which takes its character with it, or added stars,
+    // which cannot be matched to its characters.
+    const auto afterStarsChanged = [&](const QString& edited, int passwordAt, int length, const Change& change) {
+        if (!change.typed.isEmpty())
+            return refused;
+        const QString shorter = QString(edited).remove(change.from, 1);
+        return length == 1 ? shorter : keeping(shorter, passwordAt, length - 1);
     };
     const auto starsChanged = [&](int from, int to) -> Change {
         if (to - from >= 2 && pick(2)) {
@@ -1121,18 +1144,23 @@ TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
             }
             const int shift = part.at < from ? int(replacement->text.size()) - part.length : 0;
             checkEdit(what, g, {typed}, keeping(expected, from + shift, to - from));
-            checkEdit(what + ", stars deleted or added", g, {typed, starsChanged(from + shift, to + shift)},
-                      keeping(expected, from + shift, to - from));
+            const Change stars = starsChanged(from + shift, to + shift);
+            checkEdit(what + ", stars deleted or added", g, {typed, stars},
+                      afterStarsChanged(expected, from + shift, to - from, stars));
         }
         if (from < 0)
             continue;
 
-        // Stars only deleted or added keep the stored password; all of them deleted clear it.
-        checkEdit("stars deleted or added", g, {starsChanged(from, to)}, g.url);
+        // A star deleted takes its character with it, stars added are refused; all of them
+        // deleted clear the password.
+        const Change stars = starsChanged(from, to);
+        checkEdit("stars deleted or added", g, {stars}, afterStarsChanged(g.url, from, to - from, stars));
         checkEdit("every star deleted", g, {{from, to, QString()}}, QString(g.url).remove(from, to - from));
 
-        // Characters typed among the stars, over some of them or between them, are the new
-        // password, with the stars typed among them.
+        // Characters typed among the stars, over some of them or between them, go where they were
+        // typed, and the stars left are the characters they hid; a star typed with them beside
+        // the stars left cannot be matched to a character. Typed over all the stars, they are the
+        // new password, stars included.
         QString typed;
         for (int length = 1 + pick(5); typed.size() < length;)
             typed += QLatin1Char("abcXYZ0189"[pick(10)]);
@@ -1140,7 +1168,12 @@ TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
             typed.insert(pick(typed.size() + 1), QLatin1Char('*'));
         const int at = from + pick(to - from + 1);
         const int over = pick(to - at + 1);
-        checkEdit("typed among the stars", g, {{at, at + over, typed}}, QString(g.url).replace(from, to - from, typed));
+        const QString replaced = QString(g.url).replace(at, over, typed);
+        const bool overAll = at == from && over == to - from;
+        checkEdit("typed among the stars", g, {{at, at + over, typed}},
+                  overAll                             ? replaced
+                      : typed.contains(QLatin1Char('*')) ? refused
+                                                         : keeping(replaced, from, to - from - over + int(typed.size())));
     }
     EXPECT_GT(withDelimiters, count / 10) << "the table holds passwords with '/', '?', '#' or '@'";
     EXPECT_GT(edits["host before the mask to an IP literal"], count / 200)
@@ -1190,7 +1223,8 @@ std::set<int> starPasswords(const QString& address)
 /// cursor the field then takes); after every key the edit stores what the model's characters
 /// tell, or refuses, and Return stores it, or the dialog stays open. Whatever the model says, a
 /// text read as the dialog showed it stores nothing, and no password of stars alone is stored
-/// that the address did not hold. The other address is never opened and is kept byte for byte.
+/// whose stars the operator typed or pasted. The other address is never opened and is kept byte
+/// for byte.
 TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheOperatorChanged)
 {
     AddressGenerator addresses;
@@ -1304,10 +1338,13 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheOperatorChanged)
                 fault("stored otherwise", what + ": stored \"" + after + "\", not \"" + expected + "\"");
             if (model.text() == model.opened() && after != before)
                 fault("read as shown, stored otherwise", what + ": read as shown, stored \"" + after + "\"");
-            if (after != before) {
-                const std::set<int> held = starPasswords(before);
-                for (const int length : starPasswords(after)) {
-                    if (!held.count(length))
+            // Stars the operator typed or pasted are never stored as a password of stars alone;
+            // the stored address's own stars, its password's too, are what they are.
+            if (after != before && after == outcome.stored) {
+                for (const auto& [from, to] : CameraStreamQml::passwordSpans(after)) {
+                    const bool byOperator = std::any_of(outcome.typed.begin() + from, outcome.typed.begin() + to,
+                                                        [](bool typed) { return typed; });
+                    if (byOperator && after.mid(from, to - from) == QString(to - from, QLatin1Char('*')))
                         fault("a password of stars stored", what + ": stored \"" + after + "\", stars as a password");
                 }
             }
@@ -1317,6 +1354,7 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheOperatorChanged)
             ++counts["visits"];
             counts["refused"] += outcome.refused ? 1 : 0;
             counts["changed"] += expected != before ? 1 : 0;
+            counts["stored characters typed beside stars of the mask"] += outcome.besideTheMask ? 1 : 0;
             const auto [from, to] = model.mask();
             counts["with a '*' in the stored password"]
                 += from >= 0 && before.mid(from, to - from).contains('*') ? 1 : 0;
@@ -1340,6 +1378,8 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheOperatorChanged)
                                 << faults.first().toStdString();
     EXPECT_GT(counts["refused"], counts["visits"] / 50) << counted.toStdString();
     EXPECT_GT(counts["changed"], counts["visits"] / 3) << counted.toStdString();
+    EXPECT_GT(counts["stored characters typed beside stars of the mask"], counts["visits"] / 50)
+        << counted.toStdString();
     EXPECT_GT(counts["with a '*' in the stored password"], counts["visits"] / 10) << counted.toStdString();
     EXPECT_GT(counts["with undo or redo"], counts["visits"] / 10) << counted.toStdString();
     EXPECT_GT(counts["with Ctrl+C"], counts["visits"] / 10) << counted.toStdString();

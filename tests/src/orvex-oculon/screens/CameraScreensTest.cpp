@@ -425,21 +425,47 @@ protected:
         QTest::qWait(50);
     }
 
+    /// The dialog that \a page's \a opener opens, once it is open and its \a field has the keys;
+    /// null when it did not open. The dialog destroys itself once closed.
+    static QPointer<QObject> openDialog(QObject* page, const char* opener, QQuickItem*& field)
+    {
+        QVariant made;
+        QMetaObject::invokeMethod(page, opener, Q_RETURN_ARG(QVariant, made));
+        QPointer<QObject> dialog = made.value<QObject*>();
+        field = dialog ? dialog->findChild<QQuickItem*>(QStringLiteral("textField")) : nullptr;
+        if (!field
+            || !QTest::qWaitFor([&] { return dialog->property("opened").toBool() && field->hasActiveFocus(); }, 5000))
+            return nullptr;
+        return dialog;
+    }
+
+    /// Presses Return in the open \a dialog, which must stay open and tell \a why: its refusal
+    /// label, or null when it closed (storing \a stored) or says nothing.
+    QObject* refusedOnReturn(const QPointer<QObject>& dialog, const char* why, const std::function<QString()>& stored)
+    {
+        QTest::keyClick(window, Qt::Key_Return);
+        if (!dialog || !dialog->property("opened").toBool()) {
+            ADD_FAILURE() << "Return does not close it; stored " << stored().toStdString();
+            return nullptr;
+        }
+        auto* refusal = dialog->findChild<QObject*>(QStringLiteral("refusal"));
+        if (!refusal)
+            return nullptr;
+        EXPECT_TRUE(refusal->property("visible").toBool());
+        EXPECT_TRUE(refusal->property("text").toString().contains(QLatin1String(why)))
+            << refusal->property("text").toString().toStdString();
+        return refusal;
+    }
+
     /// Opens the full-size address dialog of \a page (or the one \a opener opens), lets \a edit
     /// change its field with the operator's keys, to \a typed, and presses Return. The dialog is
     /// grabbed as \a grab when given.
     void editInDialog(QObject* page, const std::function<void(QQuickItem*)>& edit, const QString& typed,
                       const char* grab = nullptr, const char* opener = "editFullSizeUrl")
     {
-        QVariant made;
-        QMetaObject::invokeMethod(page, opener, Q_RETURN_ARG(QVariant, made));
-        // The dialog destroys itself once closed.
-        QPointer<QObject> dialog = made.value<QObject*>();
-        ASSERT_TRUE(dialog);
-        auto* field = dialog->findChild<QQuickItem*>(QStringLiteral("textField"));
-        ASSERT_TRUE(field);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return dialog->property("opened").toBool() && field->hasActiveFocus(); }, 5000));
+        QQuickItem* field = nullptr;
+        const QPointer<QObject> dialog = openDialog(page, opener, field);
+        ASSERT_TRUE(dialog && field);
         const QByteArray which(opener);
         const char* shown = which == "editName" ? "nameButton"
             : which == "editPreviewUrl"         ? "previewButton"
@@ -620,13 +646,18 @@ protected:
     const QString bare = QStringLiteral("admin:s3cr@t@127.0.0.1:1/camera");
 };
 
-TEST_F(StreamPasswordEditTest, MaskWithStarsDeletedOrAddedKeepsTheStoredPassword)
+/// Stars of the mask deleted take the characters they hid with them, whatever else changed; stars
+/// added to the mask cannot be matched to its characters: the dialog asks for the whole password,
+/// stays open, and stores nothing.
+TEST_F(StreamPasswordEditTest, StarsOfTheMaskDeletedTakeTheirCharactersWithThem)
 {
     QObject* streamPage = activeStreamPage(0);
     ASSERT_TRUE(streamPage);
     EXPECT_EQ(text(streamPage, "fullSizeButton"), masked);
     const int firstStar = masked.indexOf(QLatin1Char('*'));
-    const int host = masked.indexOf(QLatin1String("127.0.0.1"));
+    // Where the host begins once the stars are ten, and once they are four.
+    const int host = masked.indexOf(QLatin1String("127.0.0.1")) - 1;
+    const int hostAfterFour = firstStar + 4 + 1;
     const auto keysAtStar = [firstStar](std::vector<Qt::Key> keys) {
         return [firstStar, keys](QQuickItem* field) {
             field->setProperty("cursorPosition", firstStar + 1);
@@ -639,41 +670,60 @@ TEST_F(StreamPasswordEditTest, MaskWithStarsDeletedOrAddedKeepsTheStoredPassword
         const char* name;
         std::function<void(QQuickItem*)> edit;
         QString typed;
-        QString stored;
+        QString stored; ///< null when the dialog must stay open
         const char* grab;
     };
+    const QString shorter = QStringLiteral("RTSP://op.er-2:3cr/t?#@x!@127.0.0.1:1/camera");
     const Edit edits[] = {
-        {"one star deleted", keysAtStar({Qt::Key_Backspace}), QString(masked).remove(firstStar, 1), stored,
+        {"the first star deleted", keysAtStar({Qt::Key_Backspace}), QString(masked).remove(firstStar, 1), shorter,
          "settings_stream_star_deleted"},
-        {"two stars added", keysAtStar({Qt::Key_Asterisk, Qt::Key_Asterisk}), QString(masked).insert(firstStar, "**"),
-         stored, nullptr},
-        {"IPv6 host typed, stars deleted",
+        {"two stars added", keysAtStar({Qt::Key_Asterisk, Qt::Key_Asterisk}),
+         QString(masked).remove(firstStar, 1).insert(firstStar, "**"), QString(), "settings_stream_stars_added"},
+        {"IPv6 host typed, the last six stars deleted",
          [=](QQuickItem* field) {
              typeAt(host, 9, "[::1]")(field);
              field->setProperty("cursorPosition", host - 1);
              for (int i = 0; i < 6; ++i)
                  QTest::keyClick(field->window(), Qt::Key_Backspace);
          },
-         QStringLiteral("RTSP://op.er-2:*****@[::1]:1/camera"),
-         QStringLiteral("RTSP://op.er-2:s3cr/t?#@x!@[::1]:1/camera"), nullptr},
-        {"back to the first host", typeAt(host, 5, "127.0.0.1"),
-         QStringLiteral("RTSP://op.er-2:***********@127.0.0.1:1/camera"), stored, nullptr},
+         QStringLiteral("RTSP://op.er-2:****@[::1]:1/camera"), QStringLiteral("RTSP://op.er-2:3cr/@[::1]:1/camera"),
+         nullptr},
+        {"back to the first host", typeAt(hostAfterFour, 5, "127.0.0.1"),
+         QStringLiteral("RTSP://op.er-2:****@127.0.0.1:1/camera"),
+         QStringLiteral("RTSP://op.er-2:3cr/@127.0.0.1:1/camera"), nullptr},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
-        editInDialog(streamPage, edit.edit, edit.typed, edit.grab);
-        EXPECT_EQ(stream("uid-north", 0)->fullSizeUrl(), edit.stored);
-        EXPECT_EQ(storedAddress(), edit.stored) << "the device record holds no star";
+        const QString before = stream("uid-north", 0)->fullSizeUrl();
+        if (!edit.stored.isNull()) {
+            editInDialog(streamPage, edit.edit, edit.typed, edit.grab);
+            EXPECT_EQ(stream("uid-north", 0)->fullSizeUrl(), edit.stored);
+            EXPECT_EQ(storedAddress(), edit.stored) << "the device record holds no star";
+            EXPECT_EQ(text(streamPage, "fullSizeButton"), oculon::CameraStreamQml::hideUrlPassword(edit.stored));
+            continue;
+        }
+        QQuickItem* field = nullptr;
+        const QPointer<QObject> dialog = openDialog(streamPage, "editFullSizeUrl", field);
+        ASSERT_TRUE(dialog && field);
+        edit.edit(field);
+        EXPECT_EQ(field->property("text").toString(), edit.typed);
+        ASSERT_TRUE(refusedOnReturn(dialog, "whole password", [&] { return stream("uid-north", 0)->fullSizeUrl(); }));
+        if (edit.grab)
+            EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", QString::fromLatin1(edit.grab)).isEmpty());
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+        EXPECT_EQ(stream("uid-north", 0)->fullSizeUrl(), before) << "stored nothing";
+        EXPECT_EQ(storedAddress(), before);
     }
-    EXPECT_EQ(text(streamPage, "fullSizeButton"), masked);
     EXPECT_EQ(stream("uid-north", 0)->fullSizeUrlShort(), "127.0.0.1:1/camera");
     EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_stream_star_edits").isEmpty());
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
-/// Characters typed into the stars, over some of them or right before or after them, are the new
-/// password, without the stars; the page then shows the new password masked.
-TEST_F(StreamPasswordEditTest, CharactersTypedIntoTheStarsAreTheNewPassword)
+/// Characters typed into the stars, over some of them or right before or after them, go where they
+/// were typed, and each star left is the character it hid, as in a password field; the page then
+/// shows the password masked, a star for each of its characters.
+TEST_F(StreamPasswordEditTest, CharactersTypedIntoTheStarsGoWhereTheyWereTyped)
 {
     QObject* streamPage = activeStreamPage(0);
     ASSERT_TRUE(streamPage);
@@ -690,12 +740,15 @@ TEST_F(StreamPasswordEditTest, CharactersTypedIntoTheStarsAreTheNewPassword)
         const char* grab;
     };
     const Edit edits[] = {
+        // "s3cr/t?#@x!" with "r/t?#" typed over.
         {"a host typed over five stars", typeAt(firstStar + 3, 5, "127.0.31.2"), before + "***127.0.31.2***" + after,
-         "127.0.31.2", "settings_stream_typed_over_stars"},
-        // The password above has ten characters.
-        {"three stars replaced by abc", typeAt(firstStar + 7, 3, "abc"), before + "*******abc" + after, "abc", nullptr},
-        {"X typed before the stars", typeAt(firstStar, 0, "X"), before + "X***" + after, "X", nullptr},
-        {"Y typed after the star", typeAt(firstStar + 1, 0, "Y"), before + "*Y" + after, "Y", nullptr},
+         "s3c127.0.31.2@x!", "settings_stream_typed_over_stars"},
+        {"three stars replaced by abc", typeAt(firstStar + 7, 3, "abc"), before + "*******abc******" + after,
+         "s3c127.abc1.2@x!", nullptr},
+        {"X typed before the stars", typeAt(firstStar, 0, "X"), before + "X" + QString(16, '*') + after,
+         "Xs3c127.abc1.2@x!", nullptr},
+        {"Y typed after the first star", typeAt(firstStar + 1, 0, "Y"), before + "*Y" + QString(16, '*') + after,
+         "XYs3c127.abc1.2@x!", nullptr},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
@@ -719,24 +772,15 @@ TEST_F(StreamPasswordEditTest, HostTypedAnewBeforeAMaskedPortAndPathWouldShowThe
     ASSERT_TRUE(streamPage);
     EXPECT_EQ(text(streamPage, "fullSizeButton"), wideMasked);
     EXPECT_EQ(stream("uid-north", 1)->fullSizeUrlShort(), "127.0.0.1");
-    QVariant made;
-    QMetaObject::invokeMethod(streamPage, "editFullSizeUrl", Q_RETURN_ARG(QVariant, made));
-    QPointer<QObject> dialog = made.value<QObject*>();
-    ASSERT_TRUE(dialog);
-    auto* field = dialog->findChild<QQuickItem*>(QStringLiteral("textField"));
-    ASSERT_TRUE(field);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool() && field->hasActiveFocus(); }, 5000));
+    QQuickItem* field = nullptr;
+    const QPointer<QObject> dialog = openDialog(streamPage, "editFullSizeUrl", field);
+    ASSERT_TRUE(dialog && field);
     const int host = wideMasked.indexOf(QLatin1String("localhost"));
     typeAt(host, 9, "[::1]")(field);
     EXPECT_EQ(field->property("text").toString(), "rtsp://viewer@[::1]:******@127.0.0.1");
-    QTest::keyClick(window, Qt::Key_Return);
-    ASSERT_TRUE(dialog && dialog->property("opened").toBool())
-        << "Return does not close it; stored " << stream("uid-north", 1)->fullSizeUrl().toStdString();
-    auto* refusal = dialog->findChild<QObject*>(QStringLiteral("refusal"));
+    QObject* refusal = refusedOnReturn(dialog, "would show what the stars hide",
+                                       [&] { return stream("uid-north", 1)->fullSizeUrl(); });
     ASSERT_TRUE(refusal);
-    EXPECT_TRUE(refusal->property("visible").toBool());
-    EXPECT_TRUE(refusal->property("text").toString().contains("would show what the stars hide"))
-        << refusal->property("text").toString().toStdString();
     EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_stream_host_before_mask").isEmpty());
     EXPECT_EQ(stream("uid-north", 1)->fullSizeUrl(), wide);
 
@@ -950,9 +994,10 @@ protected:
 
     /// Opens the dialog of the full-size or the preview address, presses \a keys, each run in
     /// turn, and Return: the dialog closes and the edited address is \a saved, in the stream and
-    /// the device record, and the other address is kept byte for byte.
+    /// the device record, and the other address is kept byte for byte. The field shows \a typed
+    /// before Return, when given.
     void edit(bool fullSize, const std::vector<std::vector<FieldOp>>& keys, const QString& saved,
-              const char* grab = nullptr)
+              const char* grab = nullptr, const QString& typed = QString())
     {
         const QString other = address(!fullSize);
         QQuickItem* field = open(fullSize);
@@ -965,6 +1010,8 @@ protected:
             << "it starts from what the page shows";
         for (const auto& run : keys)
             EXPECT_EQ(follow(field, model, run), QString());
+        if (!typed.isNull())
+            EXPECT_EQ(field->property("text").toString(), typed) << "what the field shows";
         EXPECT_FALSE(model.outcome().refused);
         EXPECT_EQ(model.outcome().stored, saved) << "the edit as its characters tell it";
         if (grab) {
@@ -1004,7 +1051,7 @@ TEST_F(StreamAddressKeysTest, EachDialogAcceptedUnchangedOrWithItsPortEditedKeep
 
 /// Keys that change the password, the user and the host: a new password with a '*' typed over all
 /// the stars, a user renamed to one with an '@' and the host changed in one visit, and 'P@ss1'
-/// typed before the stars with the host changed.
+/// typed before the stars, which still stand for the password, with the host changed.
 TEST_F(StreamAddressKeysTest, KeysStoreWhatTheyChanged)
 {
     const int user = fullMasked.indexOf(QLatin1String("admin"));
@@ -1039,8 +1086,8 @@ TEST_F(StreamAddressKeysTest, KeysStoreWhatTheyChanged)
         // Typed before the stars, and the host then five characters further.
         {"'P@ss1' before the stars and the host",
          {selecting(firstStar + 2, 0), typing("P@ss1"), selecting(host + 7, 9), typing("127.0.0.3")},
-         "rtsp://op@site:P@ss1@127.0.0.3:1/main",
-         "rtsp://op@site:*****@127.0.0.3:1/main",
+         "rtsp://op@site:P@ss1new*pw@127.0.0.3:1/main",
+         "rtsp://op@site:***********@127.0.0.3:1/main",
          "settings_stream_password_with_at"},
     };
     for (const Case& c : cases) {
@@ -1048,6 +1095,122 @@ TEST_F(StreamAddressKeysTest, KeysStoreWhatTheyChanged)
         edit(true, c.keys, c.saved, c.grab);
         EXPECT_EQ(text(streamPage, "fullSizeButton"), c.shown);
         EXPECT_EQ(address(false), preview);
+    }
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+/// Characters typed, pasted or deleted beside the stars of a password, in either dialog, with the
+/// operator's keys and the clipboard: each star still shown stands for the stored character it
+/// masks, in its place, what was typed goes where it was typed, and a star deleted takes its
+/// character with it. Where a star typed there cannot be matched to a character, the dialog asks
+/// for the whole password and stores nothing. A star that the stored address holds outside its
+/// password is no star of the mask.
+TEST_F(StreamAddressKeysTest, StarsBesideTypedCharactersKeepWhatTheyStandFor)
+{
+    const QString stored = QStringLiteral("rtsp://admin:Pv9kQ@10.0.0.5/camera");
+    const QString shown = QStringLiteral("rtsp://admin:*****@10.0.0.5/camera");
+    const int stars = shown.indexOf(QLatin1Char('*'));
+    const int host = shown.indexOf(QLatin1String("10.0.0.5"));
+    const QString starred = QStringLiteral("rtsp://admin:ZQ7XW@10.0.0.5/live?pw=a:*@b");
+    const std::vector<FieldOp> backspace {{FieldOp::Backspace}};
+    const std::vector<FieldOp> erase {{FieldOp::Delete}};
+    const auto withPassword = [&](const QString& password) {
+        return QString(stored).replace(QLatin1String("Pv9kQ"), password);
+    };
+    struct Case
+    {
+        const char* name;
+        QString address; ///< stored before the dialog opens
+        std::vector<std::vector<FieldOp>> keys;
+        QString typed; ///< what the field then shows
+        QString saved; ///< null when the dialog must ask for the whole password
+        const char* grab;
+    };
+    const Case cases[] = {
+        {"'9' after the five stars", stored, {selecting(stars + 5, 0), typing("9")},
+         "rtsp://admin:*****9@10.0.0.5/camera", withPassword("Pv9kQ9"), "settings_stream_typed_after_stars"},
+        {"the third star replaced by 'a'", stored, {selecting(stars + 2, 1), typing("a")},
+         "rtsp://admin:**a**@10.0.0.5/camera", withPassword("PvakQ"), nullptr},
+        {"'X' typed before the stars", stored, {selecting(stars, 0), typing("X")},
+         "rtsp://admin:X*****@10.0.0.5/camera", withPassword("XPv9kQ"), nullptr},
+        {"'x' after the second star, 'y' after the third", stored,
+         {selecting(stars + 2, 0), typing("x"), selecting(stars + 4, 0), typing("y")},
+         "rtsp://admin:**x*y**@10.0.0.5/camera", withPassword("Pvx9ykQ"), nullptr},
+        {"the first star replaced by '7', the last deleted by Backspace", stored,
+         {selecting(stars, 1), typing("7"), selecting(stars + 5, 0), backspace},
+         "rtsp://admin:7***@10.0.0.5/camera", withPassword("7v9k"), nullptr},
+        {"'Z1' between the stars, the host changed", stored,
+         {selecting(stars + 3, 0), typing("Z1"), selecting(host + 2, 8), typing("10.0.0.6")},
+         "rtsp://admin:***Z1**@10.0.0.6/camera", "rtsp://admin:Pv9Z1kQ@10.0.0.6/camera", nullptr},
+        {"'!x' pasted after the stars", stored, {selecting(stars + 5, 0), {{FieldOp::Paste, false, "!x"}}},
+         "rtsp://admin:*****!x@10.0.0.5/camera", withPassword("Pv9kQ!x"), nullptr},
+        {"the second star deleted, '9' typed after the stars", stored,
+         {selecting(stars + 1, 1), erase, selecting(stars + 4, 0), typing("9")},
+         "rtsp://admin:****9@10.0.0.5/camera", withPassword("P9kQ9"), nullptr},
+        {"all stars but the first cut, 'abc' pasted there", stored,
+         {selecting(stars + 1, 4), {{FieldOp::Cut}}, {{FieldOp::Paste, false, "abc"}}},
+         "rtsp://admin:*abc@10.0.0.5/camera", withPassword("Pabc"), nullptr},
+        {"the last star deleted", stored, {selecting(stars + 5, 0), backspace}, "rtsp://admin:****@10.0.0.5/camera",
+         withPassword("Pv9k"), nullptr},
+        // What holds today.
+        {"the stars typed anew, the host changed", stored,
+         {selecting(stars, 5), typing("*****"), selecting(host, 8), typing("10.0.0.6")},
+         "rtsp://admin:*****@10.0.0.6/camera", "rtsp://admin:Pv9kQ@10.0.0.6/camera", nullptr},
+        {"a new password over all the stars", stored, {selecting(stars, 5), typing("N3w*pw")},
+         "rtsp://admin:N3w*pw@10.0.0.5/camera", withPassword("N3w*pw"), nullptr},
+        // A star typed beside the stars: a star of the password, or one standing for a character?
+        {"'x*' typed between the stars", stored, {selecting(stars + 2, 0), typing("x*")},
+         "rtsp://admin:**x****@10.0.0.5/camera", QString(), "settings_stream_stars_cannot_be_told"},
+        {"a star added to the stars", stored, {selecting(stars + 5, 0), typing("*")},
+         "rtsp://admin:******@10.0.0.5/camera", QString(), nullptr},
+        {"three stars pasted over the five", stored, {selecting(stars, 5), {{FieldOp::Paste, false, "***"}}},
+         "rtsp://admin:***@10.0.0.5/camera", QString(), nullptr},
+        // The star of the query is the stored address's own.
+        {"the user, the stars and the host typed over by a host", starred,
+         {selecting(7, 20), typing("localhost")}, "rtsp://localhost/live?pw=a:*@b",
+         "rtsp://localhost/live?pw=a:*@b", nullptr},
+        {"the stars with the ':' and the '@' deleted", starred, {selecting(12, 7), erase},
+         "rtsp://admin10.0.0.5/live?pw=a:*@b", "rtsp://admin10.0.0.5/live?pw=a:*@b", nullptr},
+    };
+    for (const bool fullSize : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(fullSize ? "full size: " : "preview: ") + c.name);
+            QGuiApplication::clipboard()->clear();
+            stream("uid-north", 0)->setFullSizeUrl(fullSize ? c.address : full);
+            stream("uid-north", 0)->setPreviewUrl(fullSize ? preview : c.address);
+            const char* button = fullSize ? "fullSizeButton" : "previewButton";
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return text(streamPage, button) == oculon::CameraStreamQml::hideUrlPassword(c.address); },
+                5000));
+            const QString grab = c.grab ? QString::fromLatin1(c.grab) + (fullSize ? "_full_size" : "_preview") : "";
+            if (!c.saved.isNull()) {
+                edit(fullSize, c.keys, c.saved, c.grab ? grab.toLatin1().constData() : nullptr, c.typed);
+                continue;
+            }
+            const QString other = address(!fullSize);
+            QQuickItem* field = open(fullSize);
+            ASSERT_TRUE(field);
+            MaskedAddressField model(c.address, &maskedSpan, &passwordSpans);
+            model.setClipboard(QGuiApplication::clipboard()->text());
+            for (const auto& run : c.keys)
+                EXPECT_EQ(follow(field, model, run), QString());
+            EXPECT_EQ(field->property("text").toString(), c.typed);
+            EXPECT_TRUE(model.outcome().refused);
+            if (c.grab)
+                EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", grab).isEmpty());
+            const bool closedByReturn = pressReturn();
+            EXPECT_FALSE(closedByReturn) << "Return does not close it; stored " << address(fullSize).toStdString();
+            if (!closedByReturn) {
+                EXPECT_TRUE(refusal().contains("whole password")) << refusal().toStdString();
+                EXPECT_FALSE(dialog->property("acceptable").toBool()) << "OK waits";
+                QTest::keyClick(window, Qt::Key_Escape);
+            }
+            ASSERT_TRUE(closed());
+            EXPECT_EQ(address(fullSize), c.address) << "stored nothing";
+            EXPECT_EQ(recorded(fullSize), c.address);
+            EXPECT_EQ(address(!fullSize), other) << "the other address, byte for byte";
+            EXPECT_EQ(recorded(!fullSize), other);
+        }
     }
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
@@ -1104,9 +1267,11 @@ TEST_F(StreamAddressKeysTest, TakingAwayTheColonOrTheAtOfTheStarsKeepsTheDialogO
 
 /// Stars pasted or typed back where the mask's stars were, with the keys and the clipboard an
 /// operator uses: the text brought back as shown stores nothing, stars typed or pasted between
-/// the ':' and the '@' that held the password stand for it, and stars read as a password anywhere
-/// else (another address's masked text pasted over the field) hide a password the dialog cannot
-/// copy: it says so, OK and Return wait, and nothing is stored.
+/// the ':' and the '@' that held the password, as many as it has characters, stand for it, and
+/// stars read as a password anywhere else (another address's masked text pasted over the field)
+/// hide a password the dialog cannot copy: it says so, OK and Return wait, and nothing is stored.
+/// Stars pasted there in another number cannot be matched to its characters: the dialog asks for
+/// the whole password.
 TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheStoredPassword)
 {
     const QString stored = QStringLiteral("rtsp://admin:Zq7xW@10.0.0.5/live");
@@ -1118,6 +1283,9 @@ TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheSt
     const std::vector<FieldOp> copy {{FieldOp::Copy}};
     const std::vector<FieldOp> cut {{FieldOp::Cut}};
     const std::vector<FieldOp> paste {{FieldOp::Paste}};
+    // The full-size stars copied in the full-size dialog.
+    std::vector<FieldOp> copyStars = selecting(stars, 5);
+    copyStars.push_back({FieldOp::Copy});
     struct Case
     {
         const char* name;
@@ -1127,6 +1295,7 @@ TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheSt
         std::vector<std::vector<FieldOp>> keys;
         QString saved; ///< null when the dialog must stay open
         const char* grab;
+        const char* says = "cannot be copied"; ///< what the refusal tells, when it refuses
     };
     const Case cases[] = {
         {"the shown text copied and pasted over itself",
@@ -1181,17 +1350,22 @@ TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheSt
          {selectAll, copy, selectAll, paste, selecting(host, 8), typing("10.0.0.6")},
          QString(),
          nullptr},
-        // The preview's four stars follow "rtsp://viewer:".
+        // The preview's four stars follow "rtsp://viewer:": five stars cannot be matched to
+        // its four characters.
         {"the full-size stars copied and pasted over the preview's stars, its path changed",
          ownPreview,
          false,
-         [&] {
-             std::vector<FieldOp> keys = selecting(stars, 5);
-             keys.push_back({FieldOp::Copy});
-             return keys;
-         }(),
+         copyStars,
          {selecting(14, 4), paste, {{FieldOp::End}}, typing("2")},
-         "rtsp://viewer:pr3v@10.0.0.5/preview2",
+         QString(),
+         nullptr,
+         "whole password"},
+        {"the full-size stars copied and pasted over as many of the preview's stars, its path changed",
+         "rtsp://viewer:pr3vQ@10.0.0.5/preview",
+         false,
+         copyStars,
+         {selecting(14, 5), paste, {{FieldOp::End}}, typing("2")},
+         "rtsp://viewer:pr3vQ@10.0.0.5/preview2",
          nullptr},
         {"a password of stars alone typed into an address without one",
          "rtsp://10.0.0.5/preview",
@@ -1232,7 +1406,7 @@ TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheSt
             const bool closedByReturn = pressReturn();
             EXPECT_FALSE(closedByReturn) << "Return does not close it; stored " << address(c.fullSize).toStdString();
             if (!closedByReturn) {
-                EXPECT_TRUE(refusal().contains("cannot be copied")) << refusal().toStdString();
+                EXPECT_TRUE(refusal().contains(c.says)) << refusal().toStdString();
                 EXPECT_FALSE(dialog->property("acceptable").toBool()) << "OK waits";
                 QTest::keyClick(window, Qt::Key_Escape);
             }
@@ -1277,6 +1451,7 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheKeysChanged)
     int readAsShown = 0;
     int copiedInOther = 0;
     int starsRefused = 0;
+    int besideTheMask = 0;
     const int visits = 600;
     for (int visit = 0, chainEnd = 0; visit < visits; ++visit) {
         faults.startVisit();
@@ -1350,6 +1525,7 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheKeysChanged)
         ASSERT_TRUE(closed()) << what.toStdString();
         const QString expected = outcome.refused ? before : outcome.stored;
         changed += expected != before ? 1 : 0;
+        besideTheMask += outcome.besideTheMask ? 1 : 0;
         readAsShown += model.changes() > 0 && model.text() == model.opened() ? 1 : 0;
         if (address(fullSize) != expected || recorded(fullSize) != expected)
             fault("stored otherwise",
@@ -1371,6 +1547,7 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheKeysChanged)
     EXPECT_GT(readAsShown, visits / 50) << "visits that brought the shown text back";
     EXPECT_GT(copiedInOther, visits / 10) << "visits that copied in the other dialog first";
     EXPECT_GT(starsRefused, visits / 50) << "visits refused for stars whose password cannot be copied";
+    EXPECT_GT(besideTheMask, visits / 50) << "visits that stored characters typed beside stars of the mask";
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
