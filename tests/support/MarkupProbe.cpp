@@ -30,6 +30,8 @@ namespace {
 
 // Long enough for a loaded machine to hand a picture request over loopback.
 constexpr int requestLimitMs = 30000;
+// Long enough for a loaded machine to finish the rows a view makes a few at a time each frame.
+constexpr int completeLimitMs = 15000;
 
 /// Every item of every window, popups included: they hang under the window's own content item.
 void forEachItem(const std::function<void(QQuickItem*)>& visit)
@@ -48,6 +50,16 @@ void forEachItem(const std::function<void(QQuickItem*)>& visit)
 bool isText(const QQuickItem* item)
 {
     return item->inherits("QQuickText") || item->inherits("QQuickTextEdit");
+}
+
+/// True once \a item is complete: until then a text item holds its text without laying it out.
+bool isComplete(const QQuickItem* item)
+{
+    struct Completion : QQuickItem
+    {
+        static bool of(const QQuickItem* item) { return (item->*(&Completion::isComponentComplete))(); }
+    };
+    return Completion::of(item);
 }
 
 /// The width a plain layout of \a text takes in \a font: its widest line.
@@ -140,13 +152,24 @@ const char* MarkupProbe::kindName(Kind kind)
 
 QStringList MarkupProbe::notPlain(const QString& name)
 {
+    const auto allComplete = [&] {
+        bool complete = true;
+        forEachItem([&](QQuickItem* item) {
+            if (isText(item) && !isComplete(item) && item->property("text").toString().contains(name))
+                complete = false;
+        });
+        return complete;
+    };
+    // Not judged before it is complete; once the bound is over, judged as it stands.
+    (void)QTest::qWaitFor(allComplete, completeLimitMs);
     QStringList found;
     forEachItem([&](QQuickItem* item) {
         const QString text = item->property("text").toString();
         if (!isText(item) || !text.contains(name))
             return;
-        const QString what
-            = QStringLiteral("%1 '%2': ").arg(QString::fromLatin1(item->metaObject()->className()), text);
+        const QString what = QStringLiteral("%1 '%2'%3: ")
+                                 .arg(QString::fromLatin1(item->metaObject()->className()), text,
+                                      isComplete(item) ? QString() : QStringLiteral(" (not complete)"));
         const int format = item->property("textFormat").toInt();
         // PlainText is 0 for Text and TextEdit alike.
         if (format != 0) {

@@ -52,7 +52,9 @@ public:
 
     /// The text items of every window (each text item of their controls included) whose text
     /// holds \a name, described as "<item class> '<text>': <what is wrong>" for each that does
-    /// not show it as plain text or does not lay out every character of it.
+    /// not show it as plain text or does not lay out every character of it. Judged once each
+    /// such item is complete (within a bound): a view that makes its rows over several frames
+    /// sets a row's text before the row is complete and lays the text out.
     static QStringList notPlain(const QString& name);
     /// How many text items of every window hold \a name.
     static int holders(const QString& name);

@@ -6,6 +6,7 @@
 #include "LogCapture.h"
 #include "MaskedAddressField.h"
 #include "MarkupProbe.h"
+#include "PointerRest.h"
 #include "ScreenGrab.h"
 #include "ShellScreens.h"
 
@@ -1667,10 +1668,8 @@ const std::vector<MarkupNameTest::Screen> MarkupNameTest::screens {
          t.push("devices", -1);
          t.push("device", 0);
          QQuickItem* button = findNamed(*t.window, "cameraStatusButton");
-         if (!button || !QTest::qWaitFor([&] { return button->isVisible() && button->width() > 0; }, 5000))
-             return QString();
-         QTest::mouseMove(t.window, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-         return MarkupProbe::shownOnce(t.markup + ": ");
+         return button && restPointerForToolTip(button, t.markup + ": ") ? MarkupProbe::shownOnce(t.markup + ": ")
+                                                                         : QString();
      }},
     // Any caller of the controls' shared tool tip: an item of its own that shows the name.
     {"sharedToolTipOfAnyCaller",
@@ -1859,8 +1858,7 @@ TEST_F(GeneratedMarkupNamesTest, EveryRenamedStreamShowsAsItIsAndLoadsNothing)
         // The header's camera button names the first stream in its tool tip.
         QQuickItem* cameraButton = findNamed(*window, "cameraStatusButton");
         ASSERT_TRUE(cameraButton && cameraButton->isVisible());
-        QTest::mouseMove(window,
-                         cameraButton->mapToScene(QPointF(cameraButton->width() / 2, cameraButton->height() / 2)).toPoint());
+        ASSERT_TRUE(restPointerForToolTip(cameraButton, name + ": "));
         ASSERT_FALSE(MarkupProbe::shownOnce(name + ": ").isEmpty()) << "the tool tip shows it";
         EXPECT_EQ(MarkupProbe::notPlain(name).join('\n').toStdString(), "");
 

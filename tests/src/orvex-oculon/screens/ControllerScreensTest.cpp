@@ -1,5 +1,6 @@
 #include "DeviceWiring.h"
 #include "MarkupProbe.h"
+#include "PointerRest.h"
 #include "ScreenGrab.h"
 #include "ShellScreens.h"
 
@@ -703,8 +704,9 @@ const std::vector<ControllerMarkupTest::Screen> ControllerMarkupTest::screens {
          QMetaObject::invokeMethod(images, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, 0));
          if (!row)
              return QString();
-         QTest::mouseMove(t.window.get(), row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
-         return QTest::qWaitFor([&] { return MarkupProbe::holders(name) == 2; }, 5000) ? name : QString();
+         return restPointerForToolTip(row, name) && QTest::qWaitFor([&] { return MarkupProbe::holders(name) == 2; }, 5000)
+             ? name
+             : QString();
      }},
     // The folder chooser for a service's log is titled with the log's name as the agent gave it.
     {"serviceLogFolderTitle",

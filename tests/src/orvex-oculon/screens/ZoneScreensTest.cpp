@@ -2,6 +2,7 @@
 // wizards from the settings page, drawing by mouse, saving, failed loads, types and altitudes.
 #include "MapScreenFixture.h"
 #include "MarkupProbe.h"
+#include "PointerRest.h"
 #include "ScreenGrab.h"
 
 #include <core/devices/DeviceManager.h>
@@ -982,8 +983,10 @@ const std::vector<ZoneMarkupNameTest::Screen> ZoneMarkupNameTest::screens {
          };
          if (!QTest::qWaitFor(cutName, 5000))
              return QString();
-         QTest::mouseMove(t.window.get(), centreOf(name));
-         return QTest::qWaitFor([&] { return MarkupProbe::holders(t.markup) == 2; }, 5000) ? t.markup : QString();
+         return restPointerForToolTip(name, t.markup)
+                 && QTest::qWaitFor([&] { return MarkupProbe::holders(t.markup) == 2; }, 5000)
+             ? t.markup
+             : QString();
      }},
     {"logicalZonesPanel",
      [](ZoneMarkupNameTest& t) {
