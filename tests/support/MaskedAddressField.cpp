@@ -175,8 +175,29 @@ MaskedAddressField::Outcome MaskedAddressField::outcome() const
         }
         return -1;
     };
-    const int colon = m_mask.first >= 0 ? marker(m_mask.first - 1) : -1;
-    const int at = m_mask.first >= 0 ? marker(m_mask.second) : -1;
+    int colon = m_mask.first >= 0 ? marker(m_mask.first - 1) : -1;
+    int at = m_mask.first >= 0 ? marker(m_mask.second) : -1;
+    if (masked) {
+        // A ':' typed anew before what is left of the mask, or an '@' after it, holds it as the
+        // stored one did, with nothing but typed characters, and no '/', '?' or '#', between.
+        std::vector<int> stars;
+        for (size_t i = 0; i < m_chars.size(); ++i) {
+            if (m_chars[i].from == From::Mask)
+                stars.push_back(int(i));
+        }
+        const auto typedWithin = [this](int i) {
+            const Char& c = m_chars[size_t(i)];
+            return c.from == From::Typed && !QStringLiteral("/?#").contains(c.c);
+        };
+        for (int i = stars.front() - 1; colon < 0 && i >= 0 && typedWithin(i); --i) {
+            if (m_chars[size_t(i)].c == QLatin1Char(':'))
+                colon = i;
+        }
+        for (int i = stars.back() + 1; at < 0 && i < int(m_chars.size()) && typedWithin(i); ++i) {
+            if (m_chars[size_t(i)].c == QLatin1Char('@'))
+                at = i;
+        }
+    }
     const Outcome refused {true, QString(), {}, false};
     // The address to store, character by character, with whether the operator typed each.
     Outcome result {false, QString(), {}, false};
@@ -209,6 +230,14 @@ MaskedAddressField::Outcome MaskedAddressField::outcome() const
             // Which character a star typed there stands for, if any, cannot be told.
             return refused;
         } else {
+            // With the mask gone, a run of stars typed beside other characters as long as the mask
+            // (two at least) reads as the mask: which it is cannot be told.
+            int run = 0;
+            for (const Char& c : between) {
+                run = c.c == QLatin1Char('*') ? run + 1 : 0;
+                if (maskStars == 0 && run >= std::max(2, int(storedPassword.size())))
+                    return refused;
+            }
             // Each star of the mask still there is the stored character it hides; typed ones are
             // where they were typed.
             for (const Char& c : between)

@@ -119,6 +119,17 @@ bool CameraStreamUrlEdit::redo()
     return true;
 }
 
+int CameraStreamUrlEdit::longestStarRun(int from, int to) const
+{
+    int longest = 0;
+    int run = 0;
+    for (int i = from; i < to; ++i) {
+        run = m_chars[size_t(i)].c == QLatin1Char('*') ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
 int CameraStreamUrlEdit::find(Origin origin, int at) const
 {
     for (size_t i = 0; i < m_chars.size(); ++i) {
@@ -180,8 +191,30 @@ void CameraStreamUrlEdit::evaluate()
         // Every star of the mask, and whatever was typed in their place, lies between the ':' and
         // the '@' that held them, as long as both are there: a change only removes and inserts,
         // so the characters keep their order.
-        const int colon = m_mask.first >= 0 ? find(Origin::Stored, m_mask.first - 1) : -1;
-        const int at = m_mask.first >= 0 ? find(Origin::Stored, m_mask.second) : -1;
+        int colon = m_mask.first >= 0 ? find(Origin::Stored, m_mask.first - 1) : -1;
+        int at = m_mask.first >= 0 ? find(Origin::Stored, m_mask.second) : -1;
+        if (masked) {
+            // A ':' or an '@' typed anew around what is left of the mask (a user renamed with its
+            // ':', a host retyped with its '@') holds it as the stored one did: the nearest one
+            // typed before its first star and after its last, with nothing but typed characters,
+            // and no '/', '?' or '#', between.
+            const auto isMask = [](const Char& c) { return c.origin == Origin::Mask; };
+            const int first = int(std::find_if(m_chars.begin(), m_chars.end(), isMask) - m_chars.begin());
+            const int last = int(m_chars.rend() - std::find_if(m_chars.rbegin(), m_chars.rend(), isMask)) - 1;
+            const auto typedWithin = [this](int i) {
+                const Char& c = m_chars[size_t(i)];
+                return c.origin == Origin::Typed && c.c != QLatin1Char('/') && c.c != QLatin1Char('?')
+                    && c.c != QLatin1Char('#');
+            };
+            for (int i = first - 1; colon < 0 && i >= 0 && typedWithin(i); --i) {
+                if (m_chars[size_t(i)].c == QLatin1Char(':'))
+                    colon = i;
+            }
+            for (int i = last + 1; at < 0 && i < int(m_chars.size()) && typedWithin(i); ++i) {
+                if (m_chars[size_t(i)].c == QLatin1Char('@'))
+                    at = i;
+            }
+        }
         // The address to store, and of each of its characters whether the operator typed it.
         QString address;
         std::vector<bool> typedAt;
@@ -219,6 +252,13 @@ void CameraStreamUrlEdit::evaluate()
                 // Stars typed or pasted that are not as many as the mask's, or that stand beside
                 // what is left of it: whether each is a star of the password or stands for one of
                 // its characters, and for which, cannot be told.
+                refusal = tr("Which characters of the password these stars stand for cannot be told: type the "
+                             "whole password over all the stars.");
+            } else if (typedStars > 0 && longestStarRun(colon + 1, at) >= std::max(2, int(storedPassword.size()))) {
+                // With the mask gone, a run of stars typed or pasted there as long as it was, or
+                // longer, reads as the mask beside what was typed: whether they are the new
+                // password's or stand for the stored one cannot be told. A lone star is the new
+                // password's.
                 refusal = tr("Which characters of the password these stars stand for cannot be told: type the "
                              "whole password over all the stars.");
             } else {

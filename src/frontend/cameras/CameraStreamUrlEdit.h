@@ -30,7 +30,10 @@ class CameraStreamQml;
 ///   read as the mask did and stand for the stored password; any other stars typed there beside
 ///   what is left of the mask, or alone in another number, cannot be matched to its characters, so
 ///   the edit refuses and asks for the whole password; with no star of the mask left and more than
-///   stars typed there, what was typed is the new password, stars included;
+///   stars typed there, what was typed is the new password, stars included, unless it holds a run
+///   of stars as long as the mask, which reads as the mask and so cannot be told either;
+/// - a ':' or an '@' typed anew right around what is left of the mask holds it as the stored one
+///   did (a user renamed with its ':', a host retyped with its '@');
 /// - no password of stars alone is stored but the stored one's own: where a reading of the address
 ///   would take stars alone, one of them typed or pasted, for its password, or where stars typed or
 ///   pasted stand alone between a ':' and an '@', as a masked password shows, outside a new
@@ -107,6 +110,8 @@ private:
     /// What the characters now give: the address to store, or why there is none.
     void evaluate();
     int find(Origin origin, int at) const;
+    /// The longest run of stars among the characters [from, to).
+    int longestStarRun(int from, int to) const;
 
     QPointer<CameraStreamQml> m_stream;
     Setter m_setter;

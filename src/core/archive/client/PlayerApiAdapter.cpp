@@ -44,6 +44,9 @@ void PlayerApiAdapter::setupSignals()
         if (m_playsAsked > 0) {
             --m_playsAsked;
             m_playedSinceStop = true;
+        } else if (m_playFrom && *m_playFrom == time) {
+            m_playFrom.reset();
+            m_playedSinceStop = true;
         } else if (m_stopTime && *m_stopTime == time && !m_playedSinceStop) {
             return;
         }
@@ -67,26 +70,40 @@ void PlayerApiAdapter::setupSignals()
 void PlayerApiAdapter::play()
 {
     ++m_playsAsked;
+    m_playFrom = m_seekAsked;
     // A play that fails, or is never sent, gets no answer.
     std::weak_ptr<bool> alive = m_alive;
     m_restClient->post(QStringLiteral("player/play"), QJsonObject(), [this, alive](int) {
-        if (!alive.expired() && m_playsAsked > 0)
+        if (alive.expired())
+            return;
+        if (m_playsAsked > 0)
             --m_playsAsked;
+        if (m_playsAsked == 0)
+            m_playFrom.reset();
     });
+}
+
+void PlayerApiAdapter::forgetPlaysAsked()
+{
+    m_playsAsked = 0;
+    m_playFrom.reset();
 }
 
 void PlayerApiAdapter::pause()
 {
+    forgetPlaysAsked();
     m_restClient->post(QStringLiteral("player/pause"), QJsonObject());
 }
 
 void PlayerApiAdapter::stop()
 {
+    forgetPlaysAsked();
     m_restClient->post(QStringLiteral("player/stop"), QJsonObject());
 }
 
 void PlayerApiAdapter::seek(const QDateTime& timestamp)
 {
+    m_seekAsked = timestamp;
     QJsonObject body;
     body.insert(QStringLiteral("seek"), json::toValue(timestamp.isValid() ? timestamp.toUTC() : QDateTime()));
     m_restClient->post(QStringLiteral("player/seek"), body);

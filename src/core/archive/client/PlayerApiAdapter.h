@@ -36,6 +36,8 @@ protected:
 private:
     void setupSignals();
     void requestState() const;
+    /// What the operator's stop or pause leaves of the plays asked: nothing.
+    void forgetPlaysAsked();
 
     gsl::not_null<const zelt::rest::Client*> m_restClient;
     // Filled by the const state() through its request's answer.
@@ -48,7 +50,14 @@ private:
     /// the commands in order, so the next "player/playing" answers the oldest of them, whatever
     /// its time: the seek before a play leaves a stopped player stopped at the very moment the
     /// play then starts from.
+    /// The operator's stop or pause ends what is left of them: a play the server did not answer
+    /// with playing (refused, or already playing) must not let a later stale push through.
     int m_playsAsked = 0;
+    /// The moment of the last seek asked, and the one the plays asked since start from: a
+    /// "player/playing" push at that moment answers them even where a stale push took their count
+    /// before it.
+    std::optional<QDateTime> m_seekAsked;
+    std::optional<QDateTime> m_playFrom;
     /// Whether a play was answered since the last stop.
     bool m_playedSinceStop = false;
     /// Whether this adapter still lives, for a state answer that arrives after it.

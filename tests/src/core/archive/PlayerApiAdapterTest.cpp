@@ -180,6 +180,22 @@ TEST(PlayerApiAdapter, ThePlayTheServerAnswersIsFollowedAndAStaleOneIsNot)
           "stopped 10:00:02", "playing 10:00:02"},
          {"stopped 10:00", "playing 10:00", "paused 10:00:02", "stopped 10:00:02"},
          PlayerState::STOPPED},
+        // Play pressed again while it plays: the server has nothing to answer, and the stop ends it.
+        {"a play left unanswered, then stopped, and a stale echo",
+         {"!seek 10:00", "!play", "stopped 10:00", "playing 10:00", "!play", "!stop", "stopped 10:00:05",
+          "playing 10:00:05"},
+         {"stopped 10:00", "playing 10:00", "stopped 10:00:05"},
+         PlayerState::STOPPED},
+        {"a play the server refused, then stopped, and a stale echo",
+         {"!seek 10:00", "!play", "stopped 10:00", "stopped 10:00", "!stop", "stopped 10:00", "playing 10:00"},
+         {"stopped 10:00", "stopped 10:00", "stopped 10:00"},
+         PlayerState::STOPPED},
+        // The stale echo comes after Play was pressed at another moment and takes its place.
+        {"a stale echo after Play from a new moment, then its answer",
+         {"!seek 10:00", "!play", "stopped 10:00", "playing 10:00", "!stop", "stopped 10:00:05", "!seek 11:00",
+          "!play", "playing 10:00:05", "stopped 11:00", "playing 11:00"},
+         {"stopped 10:00", "playing 10:00", "stopped 10:00:05", "playing 10:00:05", "stopped 11:00", "playing 11:00"},
+         PlayerState::PLAYING},
     };
     const auto time = [](const QString& text) {
         return QDateTime(QDate(2024, 3, 1), QTime::fromString(text, text.size() == 5 ? "hh:mm" : "hh:mm:ss"), Qt::UTC);

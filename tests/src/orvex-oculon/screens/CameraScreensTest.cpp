@@ -1166,6 +1166,25 @@ TEST_F(StreamAddressKeysTest, StarsBesideTypedCharactersKeepWhatTheyStandFor)
          "rtsp://admin:******@10.0.0.5/camera", QString(), nullptr},
         {"three stars pasted over the five", stored, {selecting(stars, 5), {{FieldOp::Paste, false, "***"}}},
          "rtsp://admin:***@10.0.0.5/camera", QString(), nullptr},
+        // With the mask gone, as many stars typed or pasted beside other characters read as it.
+        {"the stars typed anew with '9' after them", stored, {selecting(stars, 5), typing("*****9")},
+         "rtsp://admin:*****9@10.0.0.5/camera", QString(), nullptr},
+        {"the stars cut, 'x' typed and the stars pasted after it", stored,
+         {selecting(stars, 5), {{FieldOp::Cut}}, typing("x"), {{FieldOp::Paste}}},
+         "rtsp://admin:x*****@10.0.0.5/camera", QString(), nullptr},
+        {"the field's own text pasted over the stars", stored,
+         {selecting(stars, 5), {{FieldOp::Paste, false, "rtsp://admin:*****@10.0.0.5/camera"}}},
+         "rtsp://admin:rtsp://admin:*****@10.0.0.5/camera@10.0.0.5/camera", QString(), nullptr},
+        // The ':' or the '@' typed anew right around the stars holds them as the stored one did.
+        {"the user renamed with its ':'", stored, {selecting(7, 6), typing("viewer:")},
+         "rtsp://viewer:*****@10.0.0.5/camera", "rtsp://viewer:Pv9kQ@10.0.0.5/camera", nullptr},
+        {"the '@' and the host typed over by another", stored, {selecting(host - 1, 9), typing("@cam.local")},
+         "rtsp://admin:*****@cam.local/camera", "rtsp://admin:Pv9kQ@cam.local/camera", nullptr},
+        {"the '@' typed over by itself, then the host", stored,
+         {selecting(host - 1, 1), typing("@"), selecting(host + 7, 1), typing("6")},
+         "rtsp://admin:*****@10.0.0.6/camera", "rtsp://admin:Pv9kQ@10.0.0.6/camera", nullptr},
+        {"the ':' and the first star typed over by ':x'", stored, {selecting(stars - 1, 2), typing(":x")},
+         "rtsp://admin:x****@10.0.0.5/camera", withPassword("xv9kQ"), nullptr},
         // The star of the query is the stored address's own.
         {"the user, the stars and the host typed over by a host", starred,
          {selecting(7, 20), typing("localhost")}, "rtsp://localhost/live?pw=a:*@b",
@@ -1230,10 +1249,6 @@ TEST_F(StreamAddressKeysTest, TakingAwayTheColonOrTheAtOfTheStarsKeepsTheDialogO
     };
     const Case cases[] = {
         {"the ':' deleted", {selecting(firstStar, 0), {{FieldOp::Backspace}}}, "settings_stream_colon_deleted"},
-        // Typed over by itself, the '@' alone would leave the text as shown, which stores nothing.
-        {"the '@' typed over, then the host",
-         {selecting(at, 1), typing("@"), selecting(at + 9, 1), typing("2")},
-         nullptr},
         {"the '@' and the host typed over by a host", {selecting(at, 10), typing("127.0.0.2")}, nullptr},
     };
     for (const Case& c : cases) {
