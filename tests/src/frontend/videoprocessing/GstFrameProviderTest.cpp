@@ -117,6 +117,24 @@ zelt::net::StableLinkPolicySettings distantRetryPolicy()
     return {std::nullopt, 60000ms, 10000ms, std::nullopt, zelt::net::StableLinkPolicy::Action::Reconnect};
 }
 
+/// A camera of one colour and a provider that plays it throughout, whose frames and reports time
+/// what happens to the camera meanwhile.
+struct WitnessedCamera
+{
+    explicit WitnessedCamera(const QColor& colour)
+        : camera(colouredCamera(colour))
+        , witness(camera.url())
+    {
+        witness.provider.switchToOnline();
+    }
+
+    /// The camera serves and the witness plays it.
+    bool playing() { return camera.port() > 0 && witness.waitFrames(3); }
+
+    FakeCameraProcess camera;
+    Player witness;
+};
+
 /// Brings \a player's link to its wait for a retry while its pipeline plays on: the link
 /// connects, is restarted as a stream restarts a link whose address changed, and a late
 /// interruption report that the link takes for the new run's (the provider's own report, as
@@ -696,12 +714,10 @@ TEST_F(GstFrameProviderTest, AProviderDestroyedWhileItsPipelinePlaysLeavesNothin
 /// probes and bus handler calling into the freed provider.
 TEST_F(GstFrameProviderTest, AProviderDeletedWhileItsPipelinePlaysLetsGoOfItsCameraAndOutlivesItsEnd)
 {
-    FakeCameraProcess camera(colouredCamera(QColor(0, 255, 0)));
-    ASSERT_GT(camera.port(), 0);
-    // Plays the same camera throughout: it shows when the camera's end and restart took place.
-    Player witness(camera.url());
-    witness.provider.switchToOnline();
-    ASSERT_TRUE(witness.waitFrames(3));
+    WitnessedCamera witnessed(QColor(0, 255, 0));
+    ASSERT_TRUE(witnessed.playing());
+    FakeCameraProcess& camera = witnessed.camera;
+    Player& witness = witnessed.witness;
 
     auto player = std::make_unique<Player>(camera.url(), videoprocessing::VizorsSettings {}, distantRetryPolicy());
     ASSERT_TRUE(playsWhileItsLinkWaitsForARetry(*player));
@@ -746,12 +762,10 @@ TEST_F(GstFrameProviderTest, AProviderDeletedWhileItsPipelinePlaysLetsGoOfItsCam
 /// offline stops nothing by itself: the pipeline played on, connected, handing out frames.
 TEST_F(GstFrameProviderTest, ALinkSwitchedOfflineWhileItWaitsForARetryStopsItsPipeline)
 {
-    FakeCameraProcess camera(colouredCamera(QColor(0, 0, 255)));
-    ASSERT_GT(camera.port(), 0);
-    // Plays the same camera throughout: its frames time the watch over the provider.
-    Player witness(camera.url());
-    witness.provider.switchToOnline();
-    ASSERT_TRUE(witness.waitFrames(3));
+    WitnessedCamera witnessed(QColor(0, 0, 255));
+    ASSERT_TRUE(witnessed.playing());
+    FakeCameraProcess& camera = witnessed.camera;
+    Player& witness = witnessed.witness;
 
     struct Case
     {
