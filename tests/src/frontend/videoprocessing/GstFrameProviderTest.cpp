@@ -1,4 +1,5 @@
 #include "frontend/videoprocessing/GstFrameProvider.h"
+#include "frontend/cameras/CameraStreamImpl.h"
 
 #include "EventLoop.h"
 #include "FakeCameraProcess.h"
@@ -21,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -94,6 +96,69 @@ bool near(QRgb pixel, QColor expected, int tolerance = 64)
     return std::abs(qRed(pixel) - expected.red()) <= tolerance
         && std::abs(qGreen(pixel) - expected.green()) <= tolerance
         && std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
+}
+
+/// The client connections \a camera has open now; -1 when it did not answer.
+int openConnections(FakeCameraProcess& camera)
+{
+    int open = -1;
+    return camera.clients(&open) ? open : -1;
+}
+
+/// A camera that shows one colour all over, ten frames a second.
+QStringList colouredCamera(const QColor& colour)
+{
+    return {"--size", "160x90", "--rate", "10", "--block", "0,0,160,90", "--color", colour.name()};
+}
+
+/// A retry long after the attempt, so that whatever the test does meets the link waiting for it.
+zelt::net::StableLinkPolicySettings distantRetryPolicy()
+{
+    return {std::nullopt, 60000ms, 10000ms, std::nullopt, zelt::net::StableLinkPolicy::Action::Reconnect};
+}
+
+/// A camera of one colour and a provider that plays it throughout, whose frames and reports time
+/// what happens to the camera meanwhile.
+struct WitnessedCamera
+{
+    explicit WitnessedCamera(const QColor& colour)
+        : camera(colouredCamera(colour))
+        , witness(camera.url())
+    {
+        witness.provider.switchToOnline();
+    }
+
+    /// The camera serves and the witness plays it.
+    bool playing() { return camera.port() > 0 && witness.waitFrames(3); }
+
+    FakeCameraProcess camera;
+    Player witness;
+};
+
+/// Brings \a player's link to its wait for a retry while its pipeline plays on: the link
+/// connects, is restarted as a stream restarts a link whose address changed, and a late
+/// interruption report that the link takes for the new run's (the provider's own report, as
+/// the link hears it) ends the new attempt while its pipeline goes on to play.
+::testing::AssertionResult playsWhileItsLinkWaitsForARetry(Player& player)
+{
+    player.provider.switchToOnline();
+    if (!player.waitState(StableLinkState::CONNECTED))
+        return ::testing::AssertionFailure() << "the link never connected";
+    player.provider.switchToOffline();
+    if (!player.waitState(StableLinkState::OFFLINE))
+        return ::testing::AssertionFailure() << "the link never went offline";
+    const size_t reports = player.states.size();
+    player.provider.switchToOnline();
+    emit player.provider.playingInterrupted();
+    if (!player.waitFrames(5))
+        return ::testing::AssertionFailure() << "the pipeline does not play while its link waits";
+    // Only the restart's CONNECTING: a link that took the pipeline's start would be CONNECTED.
+    const std::vector<StableLinkState> since(player.states.begin() + long(reports), player.states.end());
+    if (player.provider.linkState() != StableLinkState::CONNECTING
+        || since != std::vector<StableLinkState> {StableLinkState::CONNECTING})
+        return ::testing::AssertionFailure()
+            << "the link does not wait for its retry: it reported " << since.size() << " states since its restart";
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace
@@ -525,12 +590,9 @@ TEST_F(GstFrameProviderTest, ARetryAfterALateReportOfAnEarlierRunPlaysTheCurrent
     const QColor green(0, 255, 0);
     const QColor blue(0, 0, 255);
     const char* const stateNames[] = {"OFFLINE", "DISCONNECTED", "CONNECTING", "CONNECTED"};
-    const auto coloured = [](const QColor& colour) {
-        return QStringList {"--size", "160x90", "--rate", "10", "--block", "0,0,160,90", "--color", colour.name()};
-    };
-    FakeCameraProcess first(coloured(red));
-    FakeCameraProcess second(coloured(green));
-    FakeCameraProcess third(coloured(blue));
+    FakeCameraProcess first(colouredCamera(red));
+    FakeCameraProcess second(colouredCamera(green));
+    FakeCameraProcess third(colouredCamera(blue));
     ASSERT_GT(first.port(), 0);
     ASSERT_GT(second.port(), 0);
     ASSERT_GT(third.port(), 0);
@@ -597,28 +659,17 @@ TEST_F(GstFrameProviderTest, ARetryAfterALateReportOfAnEarlierRunPlaysTheCurrent
 /// connection, and the camera's end crashed the client.
 TEST_F(GstFrameProviderTest, AProviderDestroyedWhileItsPipelinePlaysLeavesNothingThatCallsIntoIt)
 {
-    const auto coloured = [](const QColor& colour) {
-        return QStringList {"--size", "160x90", "--rate", "10", "--block", "0,0,160,90", "--color", colour.name()};
-    };
-    FakeCameraProcess down(coloured(QColor(255, 0, 0)));
-    FakeCameraProcess up(coloured(QColor(0, 255, 0)));
+    FakeCameraProcess down(colouredCamera(QColor(255, 0, 0)));
+    FakeCameraProcess up(colouredCamera(QColor(0, 255, 0)));
     ASSERT_GT(down.port(), 0);
     ASSERT_GT(up.port(), 0);
     ASSERT_TRUE(down.command("refuse"));
-    const auto openOf = [](FakeCameraProcess& camera) {
-        int open = -1;
-        return camera.clients(&open) ? open : -1;
-    };
-    // A retry long after the attempt, so that the destruction meets the link waiting for it
-    // wherever the late failure left it.
-    const zelt::net::StableLinkPolicySettings policy {std::nullopt, 60000ms, 10000ms, std::nullopt,
-                                                      zelt::net::StableLinkPolicy::Action::Reconnect};
     // Plays the camera that is up from before the destruction until after the camera's end.
     Player witness(up.url());
     witness.provider.switchToOnline();
     ASSERT_TRUE(witness.waitFrames(3));
 
-    auto player = std::make_unique<Player>(down.url(), videoprocessing::VizorsSettings {}, policy);
+    auto player = std::make_unique<Player>(down.url(), videoprocessing::VizorsSettings {}, distantRetryPolicy());
     GstFrameProvider& provider = player->provider;
     QObject turns;
     zelttest::PipelineMessageHook hook;
@@ -631,15 +682,15 @@ TEST_F(GstFrameProviderTest, AProviderDestroyedWhileItsPipelinePlaysLeavesNothin
     provider.switchToOnline();
     ASSERT_TRUE(zelttest::spinUntil([&] { return hook.fired(); }, 20000)) << "the attempt on the refusing camera";
     const auto green = [&] { return !player->last.isNull() && near(player->last.pixel(80, 45), QColor(0, 255, 0)); };
-    ASSERT_TRUE(zelttest::spinUntil([&] { return green() && openOf(up) == 2; }, 20000))
-        << "the provider plays the camera that is up; it has " << openOf(up) << " connections";
+    ASSERT_TRUE(zelttest::spinUntil([&] { return green() && openConnections(up) == 2; }, 20000))
+        << "the provider plays the camera that is up; it has " << openConnections(up) << " connections";
     const StableLinkState before = provider.linkState();
     const char* const stateNames[] = {"OFFLINE", "DISCONNECTED", "CONNECTING", "CONNECTED"};
     std::cout << "the link is " << stateNames[int(before)] << " while its pipeline plays\n";
 
     player.reset();
-    EXPECT_TRUE(zelttest::spinUntil([&] { return openOf(up) == 1; }, 10000))
-        << "the camera has " << openOf(up) << " connections, the witness's and "
+    EXPECT_TRUE(zelttest::spinUntil([&] { return openConnections(up) == 1; }, 10000))
+        << "the camera has " << openConnections(up) << " connections, the witness's and "
         << "the destroyed provider's";
 
     // The camera's end reaches every pipeline that still plays it, as it reaches the witness's.
@@ -652,5 +703,100 @@ TEST_F(GstFrameProviderTest, AProviderDestroyedWhileItsPipelinePlaysLeavesNothin
         },
         30000))
         << "the witness learns of the camera's end and plays again";
-    EXPECT_EQ(openOf(up), 1);
+    EXPECT_EQ(openConnections(up), 1);
+}
+
+/// A provider deleted while its pipeline plays and its link waits for a retry, as a removed
+/// device's stream deletes its providers, with no stop before: the camera loses the
+/// provider's connection, and the camera's end and restart reach nothing of the provider.
+/// The link's switch offline from its wait stops nothing by itself: were the pipeline neither
+/// stopped as the link went offline nor by the destruction, it would be released playing, its
+/// probes and bus handler calling into the freed provider.
+TEST_F(GstFrameProviderTest, AProviderDeletedWhileItsPipelinePlaysLetsGoOfItsCameraAndOutlivesItsEnd)
+{
+    WitnessedCamera witnessed(QColor(0, 255, 0));
+    ASSERT_TRUE(witnessed.playing());
+    FakeCameraProcess& camera = witnessed.camera;
+    Player& witness = witnessed.witness;
+
+    auto player = std::make_unique<Player>(camera.url(), videoprocessing::VizorsSettings {}, distantRetryPolicy());
+    ASSERT_TRUE(playsWhileItsLinkWaitsForARetry(*player));
+    ASSERT_TRUE(zelttest::spinUntil([&] { return openConnections(camera) == 2; }, 10000))
+        << "the camera has " << openConnections(camera) << " connections, not the witness's and the provider's";
+
+    // Whatever the provider or its signal objects hand out once it is deleted.
+    bool deleted = false;
+    int heardAfter = 0;
+    QObject listener;
+    QObject::connect(player->provider.emitterSignals().get(), &FrameEmitterSignals::frameReady, &listener,
+                     [&] { heardAfter += deleted; });
+    QObject::connect(player->provider.linkSignals().get(), &zelt::net::StableLinkSignals::linkStateChanged, &listener,
+                     [&] { heardAfter += deleted; });
+    player.reset();
+    deleted = true;
+    EXPECT_TRUE(zelttest::spinUntil([&] { return openConnections(camera) == 1; }, 10000))
+        << "the camera has " << openConnections(camera) << " connections, the witness's and the deleted provider's";
+
+    // The camera ends every session and takes none, then serves again.
+    const size_t reports = witness.states.size();
+    ASSERT_TRUE(camera.command("refuse"));
+    ASSERT_TRUE(camera.command("drop"));
+    ASSERT_TRUE(zelttest::spinUntil([&] { return witness.provider.linkState() != StableLinkState::CONNECTED; }, 30000))
+        << "the witness learns of the camera's end";
+    ASSERT_TRUE(camera.command("accept"));
+    ASSERT_TRUE(zelttest::spinUntil(
+        [&] {
+            return std::count(witness.states.begin() + long(reports), witness.states.end(), StableLinkState::CONNECTED)
+                > 0;
+        },
+        30000))
+        << "the witness plays the restarted camera";
+    ASSERT_TRUE(witness.waitFrames(5));
+    EXPECT_EQ(openConnections(camera), 1);
+    EXPECT_EQ(heardAfter, 0);
+}
+
+/// A link switched offline by its stream while its pipeline plays and the link waits for a
+/// retry, in each way a stream switches one off: once OFFLINE, no pipeline plays, the camera
+/// loses the provider's connection and no frame is handed out. The way from the wait to
+/// offline stops nothing by itself: the pipeline played on, connected, handing out frames.
+TEST_F(GstFrameProviderTest, ALinkSwitchedOfflineWhileItWaitsForARetryStopsItsPipeline)
+{
+    WitnessedCamera witnessed(QColor(0, 0, 255));
+    ASSERT_TRUE(witnessed.playing());
+    FakeCameraProcess& camera = witnessed.camera;
+    Player& witness = witnessed.witness;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(oculon::ProviderLink&)> switchOff;
+    };
+    const Case cases[] = {
+        {"its address emptied", [](oculon::ProviderLink& link) { link.setUrl(QString(), true); }},
+        {"a new address while its picture is not asked for",
+         [](oculon::ProviderLink& link) { link.setUrl(QStringLiteral("rtsp://127.0.0.1:1/elsewhere"), false); }},
+        {"its picture given up, or its stream switched off", [](oculon::ProviderLink& link) { link.stop(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player player(camera.url(), {}, distantRetryPolicy());
+        oculon::ProviderLink link(&player.provider);
+        QObject::connect(player.provider.linkSignals().get(), &zelt::net::StableLinkSignals::linkStateChanged,
+                         [&link](const StableLinkState& state) { link.stateReported(state); });
+        ASSERT_TRUE(playsWhileItsLinkWaitsForARetry(player));
+        ASSERT_TRUE(zelttest::spinUntil([&] { return openConnections(camera) == 2; }, 10000))
+            << "the camera has " << openConnections(camera) << " connections";
+
+        c.switchOff(link);
+        ASSERT_EQ(player.provider.linkState(), StableLinkState::OFFLINE);
+        const int frames = player.frames;
+        EXPECT_TRUE(zelttest::spinUntil([&] { return openConnections(camera) == 1; }, 10000))
+            << "the camera has " << openConnections(camera) << " connections, the witness's and the offline link's";
+        // A second of the camera's frames, as the witness receives them.
+        ASSERT_TRUE(witness.waitFrames(10));
+        EXPECT_EQ(player.frames, frames) << "frames handed out while offline";
+        EXPECT_EQ(openConnections(camera), 1);
+        EXPECT_EQ(player.provider.linkState(), StableLinkState::OFFLINE);
+    }
 }
