@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <deque>
 #include <mutex>
 #include <set>
 
@@ -124,8 +125,23 @@ void report(Call* call, const Outcome& outcome)
 /// starts and keeps it to the end. Read and write time-outs travel with each call instead: the
 /// library client sends one request at a time, and the task gives it the call's time-outs just
 /// before its request goes out.
+///
+/// The calls wait in one queue in the order they were run, and a task does not own a call: the
+/// worker whose turn it is sends the call at the head of the queue. So the calls reach the server
+/// in the order they were run, whichever worker wakes first (a seek and the play behind it must
+/// not swap), and a call dropped from the queue leaves no gap that later calls wait for.
 struct HttpClient::Private
 {
+    struct Queued
+    {
+        Call* call = nullptr;
+        QString path;
+        /// The time-outs in force when the call was run, not those of whichever call was run
+        /// last when this one goes out.
+        LibraryTimeout readTimeout;
+        LibraryTimeout writeTimeout;
+    };
+
     struct Config
     {
         ConnectionSettings settings;
@@ -145,14 +161,15 @@ struct HttpClient::Private
 
     std::mutex mutex;
     std::shared_ptr<httplib::Client> current;
-    /// Calls queued but not started: what setSettings cancels.
-    std::set<Call*> pending;
+    /// Calls run but not sent yet, oldest first: what setSettings cancels.
+    std::deque<Queued> pending;
     /// Library clients with a request on the wire, cut off when the client is destroyed.
     std::multiset<httplib::Client*> active;
     /// Set by the destructor: a task still waiting for its turn sends nothing.
     bool closing = false;
-    /// Held for one whole request, so that setting a call's time-outs never races with another
-    /// request on the same library client.
+    /// The turn: held from taking the head of the queue to the end of its request, and while its
+    /// outcome is posted, so that requests go out and report in the order of the queue, and
+    /// setting a call's time-outs never races with another request on the same library client.
     std::mutex sending;
 };
 
@@ -213,7 +230,8 @@ int HttpClient::waitingCount(HttpMethod::Value method, const QString& path, cons
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     int count = 0;
-    for (const Call* call : d->pending) {
+    for (const Private::Queued& queued : d->pending) {
+        const Call* call = queued.call;
         if (call->method() == method && call->m_path == path && call->m_jsonText.isEmpty()
             && call->bodyObject() == body)
             ++count;
@@ -229,12 +247,13 @@ Call& HttpClient::create(HttpMethod::Value method, QString path, QJsonObject bod
 void HttpClient::setSettings(const ConnectionSettings& settings)
 {
     m_pool->clear();
-    std::set<Call*> cancelled;
+    std::deque<Private::Queued> cancelled;
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         cancelled.swap(d->pending);
     }
-    for (Call* call : cancelled) {
+    for (const Private::Queued& queued : cancelled) {
+        Call* call = queued.call;
         // Reported from the event loop, not from inside this setter, like every other outcome.
         QMetaObject::invokeMethod(
             call,
@@ -282,27 +301,28 @@ void HttpClient::run(Call* call)
 
     {
         std::lock_guard<std::mutex> lock(d->mutex);
-        d->pending.insert(call);
+        d->pending.push_back({call, path, d->config.timeouts.read, d->config.timeouts.write});
     }
     std::shared_ptr<Private> shared = d;
-    // The time-outs in force now, not those of whichever call was posted last when this one starts.
-    const LibraryTimeout readTimeout = d->config.timeouts.read;
-    const LibraryTimeout writeTimeout = d->config.timeouts.write;
-    m_pool->start([shared, call, path, readTimeout, writeTimeout]() {
-        {
-            std::lock_guard<std::mutex> lock(shared->mutex);
-            if (shared->pending.erase(call) == 0)
-                return; // cancelled by setSettings, which reports it
-        }
+    // One task per call, so that two calls can be under way at once as the pool allows; each
+    // sends whichever call heads the queue when its turn comes.
+    m_pool->start([shared]() {
         std::unique_lock<std::mutex> turn(shared->sending);
         std::shared_ptr<httplib::Client> client;
+        Private::Queued queued;
         {
             std::lock_guard<std::mutex> lock(shared->mutex);
-            if (shared->closing)
-                return; // the call dies with its client, unreported
+            if (shared->closing || shared->pending.empty())
+                return; // the client is going, or setSettings cancelled what was left and reports it
+            queued = std::move(shared->pending.front());
+            shared->pending.pop_front();
             client = shared->current;
             shared->active.insert(client.get());
         }
+        Call* const call = queued.call;
+        const QString& path = queued.path;
+        const LibraryTimeout& readTimeout = queued.readTimeout;
+        const LibraryTimeout& writeTimeout = queued.writeTimeout;
         client->set_read_timeout(readTimeout.first, readTimeout.second);
         client->set_write_timeout(writeTimeout.first, writeTimeout.second);
 
@@ -320,19 +340,20 @@ void HttpClient::run(Call* call)
             std::lock_guard<std::mutex> lock(shared->mutex);
             shared->active.erase(shared->active.find(client.get()));
         }
-        // The request is over: the next one need not wait behind this call's report and warning
-        // (a log write), and the owner, which may run its next call as soon as the report
-        // arrives, finds this worker back in the pool sooner.
         client.reset();
-        turn.unlock();
         // One event on the call's own thread reports the outcome and then deletes the call: its
         // signals reach the callbacks directly there, and the deletion can never overtake them.
+        // It is posted within the turn, so that outcomes arrive in the order the requests went.
         const Outcome::Warning warning = outcome.warning;
         const int code = outcome.code;
         const std::string detail = warning == Outcome::None ? std::string() : outcome.detail;
         const QString text = warning == Outcome::Transport ? outcome.text : QString();
         QMetaObject::invokeMethod(call, [call, outcome = std::move(outcome)] { report(call, outcome); },
                                   Qt::QueuedConnection);
+        // The next request need not wait behind this call's warning (a log write), and the owner,
+        // which may run its next call as soon as the report arrives, finds this worker back in
+        // the pool sooner.
+        turn.unlock();
         switch (warning) {
         case Outcome::None:
             break;

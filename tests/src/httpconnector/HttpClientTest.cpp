@@ -428,8 +428,8 @@ TEST(HttpClientOutcomes, TextAnswersComeAsTheyCameAndFailuresStayFailures)
 TEST(HttpClientOutcomes, PoolOfTwoSendsOneRequestAtATimeWhateverTheOutcome)
 {
     // Two workers share one server: the second waits while the first request is on the wire, and
-    // takes its turn as soon as that reply is read, while the first call's report and warning are
-    // still on their way.
+    // takes its turn as soon as that reply is read and its outcome posted, while the first call's
+    // warning is still being written.
     zelttest::RawHttpServer raw;
     std::mutex mutex;
     int inside = 0, mostInside = 0, arrivals = 0;
