@@ -44,6 +44,8 @@ PACKAGES=(
     # input to the real program's windows in the end-to-end tests, and the X protocol library
     # their harness reads those windows' screens with
     xdotool libxcb1-dev
+    # the demo's merge of the site's preference values into the operator's files
+    jq
 )
 
 SUDO=""

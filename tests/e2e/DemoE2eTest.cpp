@@ -1,0 +1,175 @@
+#include "E2eHarness.h"
+#include "OperatorSteps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <iostream>
+
+namespace zelttest::e2e {
+
+namespace {
+
+QJsonObject readJsonObject(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    return QJsonDocument::fromJson(in.readAll()).object();
+}
+
+bool writeJsonObject(const QString& file, const QJsonObject& object)
+{
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(QJsonDocument(object).toJson()) > 0;
+}
+
+/// A JSON value as compact text, for comparisons that print what differs.
+std::string jsonText(const QJsonValue& value)
+{
+    return QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact).toStdString();
+}
+
+double zoomOf(const QJsonObject& preferences, const char* view)
+{
+    return preferences.value(QLatin1String(view)).toObject().value(QStringLiteral("zoom")).toDouble(-1);
+}
+
+} // namespace
+
+/// The README's demo command (scripts/demo.sh) started twice with the same demo directory, as an
+/// operator who comes back to it does, on the test's own screen and loopback.
+class DemoE2eTest : public OperatorE2eTest
+{
+protected:
+    void TearDown() override
+    {
+        // The demo's own files, beside the fixture's artefacts of a failure.
+        if (HasFailure()) {
+            const QString folder = artefactFolder();
+            QDir().mkpath(folder);
+            for (const char* file : {"client.out", "tmp/orvex-oculon.log", "site-sim.err", "var/cache/orvex-oculon.conf"}) {
+                const QString from = demoDir() + QLatin1Char('/') + QLatin1String(file);
+                const QString to = folder + QStringLiteral("/demo-") + QFileInfo(from).fileName();
+                QFile::remove(to);
+                QFile::copy(from, to);
+            }
+        }
+        OperatorE2eTest::TearDown();
+    }
+
+    QString demoDir() const { return path(QStringLiteral("demo")); }
+    QString demoCache(const QString& name) const { return demoDir() + QStringLiteral("/var/cache/") + name; }
+    QString siteClientFile(const QString& name) const { return demoDir() + QStringLiteral("/site/client/") + name; }
+
+    /// Starts the demo and waits until its client has shown its main window.
+    Process* startDemo(int run)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DEMO_DIR"), demoDir());
+        environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+        const QString name = QStringLiteral("demo-%1").arg(run);
+        m_processes.push_back(std::make_unique<Process>(name, path(name + QStringLiteral(".out"))));
+        Process* demo = m_processes.back().get();
+        if (!demo->start(QStringLiteral("bash"),
+                         {QStringLiteral(OCULON_SOURCE_DIR "/scripts/demo.sh"), QStringLiteral(OCULON_BUILD_DIR),
+                          QStringLiteral("--targets"), QStringLiteral("3")},
+                         environment)) {
+            ADD_FAILURE() << "cannot start the demo";
+            return nullptr;
+        }
+        // The main window, once the splash window over it has gone: the client's windows are the
+        // only ones on the test's screen.
+        auto visibleWindows = [this](const QStringList& match) {
+            return xdotool(QStringList {QStringLiteral("search"), QStringLiteral("--onlyvisible")} + match)
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                .size();
+        };
+        const auto mainWindowAlone = [&] {
+            return visibleWindows({QStringLiteral("--name"), QStringLiteral("^Oculon")}) == 1
+                && visibleWindows({QStringLiteral("--class"), QStringLiteral(".")}) == 1;
+        };
+        const bool running = waitUntilShown([&] { return !demo->running() || mainWindowAlone(); },
+                                            "the demo's client never showed its main window alone")
+            && demo->running();
+        if (!running) {
+            ADD_FAILURE() << demo->output().toStdString();
+            return nullptr;
+        }
+        return demo;
+    }
+
+    /// Ctrl-C on the demo, as a terminal sends it to its process group: the client ends by its
+    /// orderly exit, which writes its files.
+    bool endDemo(Process* demo)
+    {
+        demo->signal(SIGINT);
+        if (!demo->waitForExit(60000)) {
+            ADD_FAILURE() << "the demo did not end";
+            return false;
+        }
+        return true;
+    }
+};
+
+/// A demo started again keeps what the operator's client saved at its last exit: the main map's
+/// view the operator zoomed to, and the archive window's own preferences. The site's values go in
+/// only where the client holds none (here the management agents' ports, taken out of the file).
+TEST_F(DemoE2eTest, AStartAgainKeepsTheOperatorsPreferences)
+{
+    Process* first = startDemo(1);
+    ASSERT_NE(first, nullptr);
+    const QJsonObject site = readJsonObject(siteClientFile(QStringLiteral("orvex-oculon.conf")));
+    const QJsonObject siteArchive = readJsonObject(siteClientFile(QStringLiteral("orvex-oculon_archive_prefs.json")));
+    ASSERT_GT(zoomOf(site, "map_parameters"), 0);
+    ASSERT_TRUE(site.value(QStringLiteral("controller")).isObject());
+
+    // The operator zooms the main map out, then ends the demo.
+    const QRect window = mainWindowGeometry();
+    ASSERT_FALSE(window.isEmpty());
+    const double siteZoom = zoomOf(site, "map_parameters");
+    scroll(window.center(), -8);
+    ASSERT_TRUE(endDemo(first));
+    QJsonObject saved = readJsonObject(demoCache(QStringLiteral("orvex-oculon.conf")));
+    const double operatorZoom = zoomOf(saved, "map_parameters");
+    ASSERT_GT(operatorZoom, 0) << "the exit saved no map view";
+    ASSERT_LT(operatorZoom, siteZoom - 0.5) << "the wheel did not zoom the map out";
+
+    // What the operator's client holds besides: an archive map view of its own, and no agents'
+    // ports (as a file of an earlier client version would be).
+    saved.remove(QStringLiteral("controller"));
+    ASSERT_TRUE(writeJsonObject(demoCache(QStringLiteral("orvex-oculon.conf")), saved));
+    QJsonObject archive = readJsonObject(demoCache(QStringLiteral("orvex-oculon_archive_prefs.json")));
+    QJsonObject archiveView = archive.value(QStringLiteral("map_display")).toObject();
+    const double operatorArchiveZoom = zoomOf(siteArchive, "map_display") + 1.5;
+    archiveView.insert(QStringLiteral("zoom"), operatorArchiveZoom);
+    archive.insert(QStringLiteral("map_display"), archiveView);
+    ASSERT_TRUE(writeJsonObject(demoCache(QStringLiteral("orvex-oculon_archive_prefs.json")), archive));
+
+    Process* second = startDemo(2);
+    ASSERT_NE(second, nullptr);
+    // As the client found them at its start.
+    const QJsonObject started = readJsonObject(demoCache(QStringLiteral("orvex-oculon.conf")));
+    EXPECT_DOUBLE_EQ(zoomOf(started, "map_parameters"), operatorZoom);
+    EXPECT_EQ(jsonText(started.value(QStringLiteral("controller"))), jsonText(site.value(QStringLiteral("controller"))))
+        << "the site's agents' ports did not go in where the client held none";
+    const QJsonObject startedArchive = readJsonObject(demoCache(QStringLiteral("orvex-oculon_archive_prefs.json")));
+    EXPECT_DOUBLE_EQ(zoomOf(startedArchive, "map_display"), operatorArchiveZoom);
+    for (auto it = saved.begin(); it != saved.end(); ++it)
+        EXPECT_EQ(jsonText(started.value(it.key())), jsonText(it.value())) << "the operator's \"" << it.key().toStdString() << "\" changed";
+    // And as its exit saved them again.
+    ASSERT_TRUE(endDemo(second));
+    const QJsonObject again = readJsonObject(demoCache(QStringLiteral("orvex-oculon.conf")));
+    EXPECT_DOUBLE_EQ(zoomOf(again, "map_parameters"), operatorZoom);
+    std::cerr << "site zoom " << siteZoom << ", the operator's " << operatorZoom << ", after the second run "
+              << zoomOf(again, "map_parameters") << "\n";
+}
+
+} // namespace zelttest::e2e
