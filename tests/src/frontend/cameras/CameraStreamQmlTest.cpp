@@ -349,10 +349,11 @@ TEST(CameraStreamQmlTest, EditsNeverStoreTheMask)
     EXPECT_EQ(storedAfter("1u://q@h", {"1u:***@h2"}), "1u://q@h2");
 }
 
-/// Stars typed or pasted back where the mask's stars were, between the ':' and the '@' that held
-/// them, stand for the stored password, and a text brought back to what the dialog showed stores
-/// nothing, however it got there: pasted over itself, cut and pasted, typed anew. Stars read as a
-/// password anywhere else hide one the edit cannot copy: it says so and stores nothing.
+/// Stars typed or pasted back where the mask's stars were, as many as the stored password has
+/// characters, stand for it whatever else changed, and a text brought back to what the dialog
+/// showed stores nothing, however it got there: pasted over itself, cut and pasted, typed anew.
+/// Stars in another number, or beside other characters, where the masking finds the password,
+/// cannot be told: the edit asks for the whole password and stores nothing.
 TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
 {
     const QString stored = "rtsp://admin:Zq7xW@10.0.0.5/live";
@@ -529,9 +530,9 @@ TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
 }
 
 /// Addresses that read more than one way: what any reading takes for the password is masked and
-/// kept out of the short form, and the masked text edited (host typed anew, stars deleted or
-/// added) is stored with the stored password and never with a star of the mask, or, where the
-/// address would then show what the mask hides, not stored.
+/// kept out of the short form, and the masked text edited with its host typed anew is stored with
+/// the stored password and never with a star of the mask; with stars deleted or added, or where
+/// the masking no longer finds the mask whole, the whole password is asked for.
 TEST(CameraStreamQmlTest, AddressesReadMoreThanOneWay)
 {
     struct Case
@@ -961,11 +962,12 @@ std::pair<int, int> starsOf(const Generated& g, const QString& masked)
 } // namespace
 
 /// Generated addresses and the operator's edits of their masked text: no password character is
-/// shown, masked or in the short form, and each edit stores the stored address with exactly the
-/// operator's change. A part the mask shows typed anew (an IP literal too), alone or with stars
-/// deleted or added, is stored as typed with what the stars left hide, unless the address would
-/// then show it; a star deleted takes its character with it and stars added are refused; characters
-/// typed among the stars go where they were typed, the stars left being what they hid.
+/// shown, masked or in the short form, and each edit stores what the rule on the accepted text
+/// says. A part the mask shows typed anew (an IP literal too), alone or with stars deleted or
+/// added, is stored as typed, with the stored password where the masking still finds the mask
+/// whole; stars deleted or added, or characters typed among the stars, ask for the whole password;
+/// typed over all the stars without a star, the characters are the new password. No star becomes
+/// a password but the stored password's own.
 TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
 {
     struct Replacement
