@@ -136,6 +136,14 @@ MaskedAddressOutcome maskedAddressOutcome(const QString& stored, const QString& 
     const QString password = from >= 0 ? accepted.mid(from, to - from) : QString();
     const auto [storedFrom, storedTo] = maskedSpan(stored);
     const QString storedPassword = storedFrom >= 0 ? stored.mid(storedFrom, storedTo - storedFrom) : QString();
+    // Stars outside the password: while one is masked, no more of them than the stored address
+    // holds there, or the mask's stars may stand where the password stood.
+    const auto starsOutside = [&maskedSpan](const QString& url) {
+        const auto [f, t] = maskedSpan(url);
+        return int(url.count(QLatin1Char('*'))) - (f >= 0 ? int(url.mid(f, t - f).count(QLatin1Char('*'))) : 0);
+    };
+    if (!storedPassword.isEmpty() && starsOutside(accepted) > starsOutside(stored))
+        return refused;
     if (!storedPassword.isEmpty() && password == QString(storedPassword.size(), QLatin1Char('*'))) {
         const QString kept = accepted.left(from) + storedPassword + accepted.mid(to);
         if (hide(kept) != accepted)

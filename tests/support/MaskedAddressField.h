@@ -75,6 +75,8 @@ private:
 /// the rule the operator reads on the page, with \a hide the page's masking and \a maskedSpan
 /// where it finds the password:
 /// - a text that reads as the dialog showed it stores nothing;
+/// - while the stored password is masked, a text with more stars outside the password found in it
+///   than the stored address holds outside its own is refused: the mask's stars may stand there;
 /// - where the password found in the text reads exactly as the mask (one star for each character
 ///   of the stored password), the stored password is kept in its place, whatever else changed;
 ///   stored so, the address must show as the text accepted, or what the stars hide would show,

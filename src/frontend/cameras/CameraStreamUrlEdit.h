@@ -18,7 +18,12 @@ class CameraStreamQml;
 /// - a password that holds a star and does not read as the mask cannot be told: the edit refuses,
 ///   asks for the whole password in \ref refusal, and stores nothing;
 /// - a password without a star is the new password, as typed; a text without a password is
-///   stored as it stands, stars outside a password included.
+///   stored as it stands;
+/// - while the stored password is masked, a text that holds more stars outside the password the
+///   masking finds in it than the stored address holds outside its own is refused the same way:
+///   those stars may be the mask's, moved out of the password's place (its ':' or '@' deleted,
+///   the host typed so that the masking reads the address another way). A star the stored address
+///   holds outside its password is its own character.
 /// So a hidden password is never edited in part (the operator keeps it whole or types it whole),
 /// and a new password holding a '*' cannot be typed here.
 class CameraStreamUrlEdit : public QObject

@@ -319,12 +319,11 @@ TEST(CameraStreamQmlTest, EditsNeverStoreTheMask)
          "rtsp://admin:P@ss1@10.0.0.6/live"},
         {"every star deleted", {"rtsp://admin:@10.0.0.5/live"}, "rtsp://admin:@10.0.0.5/live"},
         {"no password any more", {"rtsp://10.0.0.5/live"}, "rtsp://10.0.0.5/live"},
-        // The ':' or the '@' taken away, the masking finds no password: the text is stored as it
-        // stands, as the page then shows it.
-        {"the ':' deleted", {"rtsp://admin****@10.0.0.5/live"}, "rtsp://admin****@10.0.0.5/live"},
-        {"the '@' deleted", {"rtsp://admin:****10.0.0.5/live"}, "rtsp://admin:****10.0.0.5/live"},
-        {"the '@' and the host typed over by a host", {"rtsp://admin:****10.0.0.6/live"},
-         "rtsp://admin:****10.0.0.6/live"},
+        // The ':' or the '@' taken away, the masking finds no password: the mask's stars would be
+        // stored in the password's place, so the dialog asks for the whole password.
+        {"the ':' deleted", {"rtsp://admin****@10.0.0.5/live"}, refused},
+        {"the '@' deleted", {"rtsp://admin:****10.0.0.5/live"}, refused},
+        {"the '@' and the host typed over by a host", {"rtsp://admin:****10.0.0.6/live"}, refused},
         // Back as it was shown: nothing to store.
         {"the ':' deleted and typed again",
          {"rtsp://admin****@10.0.0.5/live", "rtsp://admin:****@10.0.0.5/live"},
@@ -478,10 +477,8 @@ TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
          "rtsp:admin:secret@10.0.0.5/live",
          {{5, 17, "admin:**"}},
          refused},
-        // After an IP host no reading takes the query's stars for a password: they are stored as
-        // they stand, with the stored password kept.
-        {"stars typed in the query as a password", stored, {{end, end, "?a:**@b"}},
-         "rtsp://admin:Zq7xW@10.0.0.5/live?a:**@b"},
+        // Stars added outside the masked password cannot be told from the mask's own moved there.
+        {"stars typed in the query as a password", stored, {{end, end, "?a:**@b"}}, refused},
         {"the shown text pasted over itself, the host before the masked port and path changed",
          wide,
          {{0, int(wideShown.size()), wideShown}, {14, 23, "[fe80::2]"}},
@@ -667,12 +664,10 @@ TEST(CameraStreamQmlTest, EditsKeepThePasswordWhereTheMaskReadsWhole)
          "rtsp://cam.local/stream?start=10:**@utc",
          "utc",
          {
-             // After an IP host the masking finds no password: the text is stored as it stands,
-             // stars and all, as the page then shows it.
-             {"host to an IPv4 literal", {"rtsp://10.0.0.6/stream?start=10:**@utc"},
-              "rtsp://10.0.0.6/stream?start=10:**@utc"},
-             {"host to an IPv6 literal", {"rtsp://[fe80::2]/stream?start=10:**@utc"},
-              "rtsp://[fe80::2]/stream?start=10:**@utc"},
+             // After an IP host the masking finds no password: stored as it stands, the mask's
+             // stars would take the place of the "30" they hid.
+             {"host to an IPv4 literal", {"rtsp://10.0.0.6/stream?start=10:**@utc"}, refused},
+             {"host to an IPv6 literal", {"rtsp://[fe80::2]/stream?start=10:**@utc"}, refused},
              {"path", {"rtsp://cam.local/live?start=10:**@utc"}, "rtsp://cam.local/live?start=10:30@utc"},
              {"a star added", {"rtsp://cam.local/stream?start=10:***@utc"}, refused},
          }},
@@ -1247,7 +1242,7 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheAcceptedTextSays)
                                 << ") in " << counted.toStdString() << ", the first:\n"
                                 << faults.first().toStdString();
     EXPECT_GT(counts["refused"], counts["visits"] / 50) << counted.toStdString();
-    EXPECT_GT(counts["changed"], counts["visits"] / 3) << counted.toStdString();
+    EXPECT_GT(counts["changed"], counts["visits"] / 4) << counted.toStdString();
     EXPECT_GT(counts["the stored password kept with something else changed"], counts["visits"] / 20)
         << counted.toStdString();
     EXPECT_GT(counts["with a '*' in the stored password"], counts["visits"] / 10) << counted.toStdString();

@@ -1236,6 +1236,12 @@ TEST_F(StreamAddressKeysTest, StarsBesideTypedCharactersAskForTheWholePassword)
         {"the field's own text pasted over the stars", stored,
          {selecting(stars, 5), {{FieldOp::Paste, false, "rtsp://admin:*****@10.0.0.5/camera"}}},
          "rtsp://admin:rtsp://admin:*****@10.0.0.5/camera@10.0.0.5/camera", QString(), nullptr},
+        // The ':' or the '@' of the stars taken away: the masking reads no password, and the
+        // stars, stored as they stand, would take the password's place.
+        {"the ':' before the stars Backspaced", stored, {selecting(stars, 0), backspace},
+         "rtsp://admin*****@10.0.0.5/camera", QString(), nullptr},
+        {"the '@' after the stars deleted", stored, {selecting(stars + 5, 0), erase},
+         "rtsp://admin:*****10.0.0.5/camera", QString(), nullptr},
         // A new password holding a star cannot be told from stars standing for the stored one.
         {"a new password with a star over all the stars", stored, {selecting(stars, 5), typing("N3w*pw")},
          "rtsp://admin:N3w*pw@10.0.0.5/camera", QString(), nullptr},
@@ -1603,7 +1609,7 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheAcceptedTextSays)
                                 << ", the first:\n"
                                 << faults.first().toStdString();
     EXPECT_GT(counts["refused"], visits / 20) << counted.toStdString();
-    EXPECT_GT(counts["changed"], visits / 4) << counted.toStdString();
+    EXPECT_GT(counts["changed"], visits / 6) << counted.toStdString();
     EXPECT_GT(counts["the stored password kept with something else changed"], visits / 20) << counted.toStdString();
     EXPECT_GT(counts["read as shown after a change"], visits / 50) << counted.toStdString();
     EXPECT_GT(counts["copied in the other dialog first"], visits / 10) << counted.toStdString();
