@@ -115,32 +115,6 @@ std::pair<int, int> passwordSpan(const QString& url)
     return {colon + 1, at};
 }
 
-/// Each password that a reading of \a url takes: the user information of every reading ends at
-/// one of its '@', and its user name at the first colon of the text from the start, or, for the
-/// readings after a scheme that no "//" follows, at the first colon after the scheme's own.
-std::vector<std::pair<int, int>> readingPasswords(const QString& url)
-{
-    std::vector<std::pair<int, int>> spans;
-    const UserInfo info = userInfo(url);
-    const int colon = url.indexOf(QLatin1Char(':'), info.start);
-    if (info.ends.isEmpty() || colon < 0)
-        return spans;
-    std::vector<int> colons {colon};
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]*$"));
-    if (!info.afterSlashes && scheme.match(url.mid(info.start, colon - info.start)).hasMatch()) {
-        const int afterScheme = url.indexOf(QLatin1Char(':'), colon + 1);
-        if (afterScheme >= 0)
-            colons.push_back(afterScheme);
-    }
-    for (const int opening : colons) {
-        for (const int end : info.ends) {
-            if (end > opening + 1)
-                spans.emplace_back(opening + 1, end);
-        }
-    }
-    return spans;
-}
-
 } // namespace
 
 void logDeletedCameraCall(const char* method)
@@ -309,11 +283,6 @@ QString CameraStreamQml::hideUrlPassword(const QString& url)
 std::pair<int, int> CameraStreamQml::maskedSpan(const QString& url)
 {
     return passwordSpan(url);
-}
-
-std::vector<std::pair<int, int>> CameraStreamQml::passwordSpans(const QString& url)
-{
-    return readingPasswords(url);
 }
 
 QString CameraStreamQml::shortUrl(const QString& url)

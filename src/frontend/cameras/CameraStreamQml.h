@@ -8,7 +8,6 @@
 #include <QPointer>
 
 #include <utility>
-#include <vector>
 
 namespace oculon {
 
@@ -58,8 +57,9 @@ public:
     Q_INVOKABLE void switchToOffline();
 
     /// A new edit of the full-size or the preview address, for its dialog, which starts from the
-    /// masked address: it follows the field's changes and stores only what the operator changed,
-    /// in that address alone (see CameraStreamUrlEdit). QML owns it.
+    /// masked address: it tells whether the field's text can be stored and stores the accepted
+    /// text, with the stored password kept where the text still shows its mask, in that address
+    /// alone (see CameraStreamUrlEdit). QML owns it.
     Q_INVOKABLE QObject* fullSizeUrlEdit();
     Q_INVOKABLE QObject* previewUrlEdit();
 
@@ -69,9 +69,6 @@ public:
     /// before it is the ':' that ends the user name, the one at its end the '@' that ends the user
     /// information.
     static std::pair<int, int> maskedSpan(const QString& url);
-    /// The password of each reading of \a url that has one, as [from, to) and never empty: each
-    /// lies within \ref maskedSpan.
-    static std::vector<std::pair<int, int>> passwordSpans(const QString& url);
     /// Host, port and path of \a url without scheme, user information or trailing slash; none of
     /// what hideUrlPassword masks.
     static QString shortUrl(const QString& url);

@@ -23,8 +23,8 @@ ContentTemplate {
     }
 
     // The dialog edits the shown text; \a apply gets the accepted one. An address dialog is given
-    // the stream's \a edit of that address, which follows the field and stores what the operator
-    // changed in that address alone.
+    // the stream's \a edit of that address, which tells the field whether its text can be stored
+    // and stores the accepted text in that address alone.
     function openEditor(name, shown, apply, edit) {
         var editor = Dialog.createDialog(owner(), "qrc:///settings/StringEditDialog.qml",
                                          { "text": shown, "name": name, "edit": edit || null })
@@ -44,7 +44,7 @@ ContentTemplate {
 
     // The address dialogs start from the masked address.
     function editAddress(name, edit) {
-        return openEditor(name, edit ? edit.text : "", function() { if (edit) edit.store() }, edit)
+        return openEditor(name, edit ? edit.text : "", function(target, text) { if (edit) edit.store(text) }, edit)
     }
 
     function editFullSizeUrl() {

@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <random>
-#include <set>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,7 @@ using oculon::CameraStreamUrlEdit;
 using zelttest::FakeFrameProvider;
 using zelttest::FieldOp;
 using zelttest::FieldOpGenerator;
-using zelttest::MaskedAddressField;
+using zelttest::TextField;
 using zelttest::VisitFaults;
 
 TEST(CameraStreamQmlTest, MasksEveryPasswordCharacter)
@@ -147,9 +146,7 @@ struct StreamUnderEdit
 };
 
 /// The address dialog's field over the edit that the stream page asks the adapter for, telling
-/// the edit of each change as the dialog's field does: the text and the cursor after the change,
-/// then the cursor and the selection, first as the field still reports them from before the
-/// change, then as they are.
+/// the edit of each text it holds as the dialog's field does; OK hands the edit the text.
 class EditField
 {
 public:
@@ -158,48 +155,29 @@ public:
         , m_edit(qobject_cast<CameraStreamUrlEdit*>(m_owner.get()))
         , m_text(m_edit->text())
     {
-        // The dialog opens with the cursor after the text.
-        m_edit->cursorMoved(int(m_text.size()), int(m_text.size()), int(m_text.size()));
+        m_edit->textEdited(m_text);
     }
 
     /// [from, to) selected and \a typed typed (or pasted) over it.
     void replace(int from, int to, const QString& typed)
     {
-        m_edit->cursorMoved(to, from, to);
         m_text = m_text.left(from) + typed + m_text.mid(to);
-        const int cursor = from + int(typed.size());
-        m_edit->textEdited(m_text, cursor);
-        m_edit->cursorMoved(cursor, from, to);
-        m_edit->cursorMoved(cursor, cursor, cursor);
+        m_edit->textEdited(m_text);
     }
 
-    /// The one change that makes the field hold \a edited: what lies between the beginning and
-    /// the end that the two texts share, selected and typed over.
+    /// The field made to hold \a edited.
     void becomes(const QString& edited)
     {
-        const int shorter = int(std::min(m_text.size(), edited.size()));
-        int prefix = 0;
-        while (prefix < shorter && m_text.at(prefix) == edited.at(prefix))
-            ++prefix;
-        int suffix = 0;
-        while (suffix < shorter - prefix
-               && m_text.at(m_text.size() - 1 - suffix) == edited.at(edited.size() - 1 - suffix))
-            ++suffix;
-        replace(prefix, int(m_text.size()) - suffix, edited.mid(prefix, edited.size() - suffix - prefix));
+        m_text = edited;
+        m_edit->textEdited(m_text);
     }
 
-    /// Ctrl+Z or Ctrl+Shift+Z: the edit steps back or forth, and the field takes its text and
-    /// cursor without reporting them, then reports its cursor. False when there was no step.
-    bool undo(bool back = true)
+    /// OK, as the dialog calls it: it waits while the edit refuses.
+    void accept()
     {
-        if (!(back ? m_edit->undo() : m_edit->redo()))
-            return false;
-        m_text = m_edit->text();
-        const int cursor = m_edit->cursorPosition();
-        m_edit->cursorMoved(cursor, cursor, cursor);
-        return true;
+        if (m_edit->refusal().isEmpty())
+            m_edit->store(m_text);
     }
-    bool redo() { return undo(false); }
 
     QString text() const { return m_text; }
     CameraStreamUrlEdit& edit() { return *m_edit; }
@@ -224,16 +202,16 @@ QString storedAfter(const QString& stored, const std::vector<QString>& steps)
     EXPECT_EQ(field.text(), CameraStreamQml::hideUrlPassword(stored));
     for (const QString& step : steps)
         field.becomes(step);
-    EXPECT_EQ(field.edit().text(), field.text()) << "the edit follows the field";
     const bool refusing = !field.edit().refusal().isEmpty();
-    // The dialog's OK waits while the edit refuses; were it called, it would store nothing.
-    field.edit().store();
+    // The dialog's OK waits while the edit refuses; were the text handed to it, it would store
+    // nothing.
+    field.edit().store(field.text());
     EXPECT_EQ(s.stream.previewUrl(), preview) << "the other address, byte for byte";
     if (refusing) {
+        EXPECT_TRUE(field.edit().refusal().contains("whole password")) << field.edit().refusal().toStdString();
         EXPECT_EQ(s.stream.fullSizeUrl(), stored) << "stored nothing";
         return refused;
     }
-    EXPECT_EQ(s.stream.fullSizeUrl(), field.edit().address());
     return s.stream.fullSizeUrl();
 }
 
@@ -268,7 +246,7 @@ TEST(CameraStreamQmlTest, AnAddressLeftAsShownIsKeptByteForByte)
                 EditField field(s.adapter, which);
                 EXPECT_EQ(field.text(), which ? s.adapter.fullSizeUrlHided() : s.adapter.previewUrlHided());
                 EXPECT_EQ(field.edit().refusal(), QString());
-                field.edit().store();
+                field.accept();
             }
             EXPECT_EQ(s.stream.fullSizeUrl(), fullSize);
             EXPECT_EQ(s.stream.previewUrl(), preview);
@@ -280,7 +258,7 @@ TEST(CameraStreamQmlTest, AnAddressLeftAsShownIsKeptByteForByte)
             const int star = starred.text().indexOf(QLatin1Char('*'));
             if (star >= 0) {
                 starred.replace(star, star + 1, QStringLiteral("*"));
-                starred.edit().store();
+                starred.accept();
             }
             EXPECT_EQ(s.stream.fullSizeUrl(), fullSize);
 
@@ -288,8 +266,11 @@ TEST(CameraStreamQmlTest, AnAddressLeftAsShownIsKeptByteForByte)
             EditField edited(s.adapter, true);
             const int last = int(edited.text().size()) - 1;
             edited.replace(last, last + 1, QStringLiteral("9"));
-            edited.edit().store();
-            EXPECT_EQ(s.stream.fullSizeUrl(), edited.edit().address());
+            edited.accept();
+            EXPECT_EQ(s.stream.fullSizeUrl(), zelttest::maskedAddressOutcome(fullSize, edited.text(),
+                                                                             &CameraStreamQml::hideUrlPassword,
+                                                                             &CameraStreamQml::maskedSpan)
+                                                  .stored);
             EXPECT_EQ(s.stream.previewUrl(), preview) << "byte for byte";
             EXPECT_EQ(previews.count(), 0);
         }
@@ -311,30 +292,35 @@ TEST(CameraStreamQmlTest, EditsNeverStoreTheMask)
         {"host changed, mask kept", {"rtsp://admin:****@10.0.0.6/live"}, "rtsp://admin:p@ss@10.0.0.6/live"},
         {"user changed, mask kept", {"rtsp://root:****@10.0.0.5/live"}, "rtsp://root:p@ss@10.0.0.5/live"},
         {"new password", {"rtsp://admin:new@10.0.0.5/live"}, "rtsp://admin:new@10.0.0.5/live"},
-        {"new password with a star", {"rtsp://admin:new*pw@10.0.0.5/live"}, "rtsp://admin:new*pw@10.0.0.5/live"},
-        // Each star of the mask left is its character; typed ones go where they were typed.
+        // A new password holding a star cannot be told from stars standing for the stored one.
+        {"new password with a star", {"rtsp://admin:new*pw@10.0.0.5/live"}, refused},
+        // Stars beside typed characters, or in another number, no longer read as the mask.
         {"characters typed on both sides of a star",
          {"rtsp://admin:**x**@10.0.0.5/live", "rtsp://admin:**x*y*@10.0.0.5/live"},
-         "rtsp://admin:p@xsys@10.0.0.5/live"},
-        // A star typed there: one of the password, or one standing for a character?
+         refused},
         {"a star typed among characters typed among the stars", {"rtsp://admin:**x*y**@10.0.0.5/live"}, refused},
-        {"one star deleted", {"rtsp://admin:***@10.0.0.5/live"}, "rtsp://admin:p@s@10.0.0.5/live"},
+        {"one star deleted", {"rtsp://admin:***@10.0.0.5/live"}, refused},
         {"one star added", {"rtsp://admin:*****@10.0.0.5/live"}, refused},
-        {"a single star left", {"rtsp://admin:*@10.0.0.5/live"}, "rtsp://admin:p@10.0.0.5/live"},
+        {"a single star left", {"rtsp://admin:*@10.0.0.5/live"}, refused},
         {"IPv6 host, mask kept", {"rtsp://admin:****@[fe80::2]:554/live"}, "rtsp://admin:p@ss@[fe80::2]:554/live"},
+        {"e-mail user, scheme in capitals, mask kept",
+         {"RTSP://admin:****@10.0.0.5/live", "RTSP://op@cam.local:****@10.0.0.5/live"},
+         "RTSP://op@cam.local:p@ss@10.0.0.5/live"},
         {"e-mail user, scheme in capitals, a star deleted",
          {"RTSP://admin:****@10.0.0.5/live", "RTSP://op@cam.local:****@10.0.0.5/live",
           "RTSP://op@cam.local:***@10.0.0.5/live"},
-         "RTSP://op@cam.local:p@s@10.0.0.5/live"},
+         refused},
         {"'P@ss1' typed before the stars, the host changed",
          {"rtsp://admin:P@ss1****@10.0.0.5/live", "rtsp://admin:P@ss1****@10.0.0.6/live"},
-         "rtsp://admin:P@ss1p@ss@10.0.0.6/live"},
-        {"a character typed after the stars",
-         {"rtsp://admin:****x@10.0.0.5/live"},
-         "rtsp://admin:p@ssx@10.0.0.5/live"},
+         refused},
+        {"a character typed after the stars", {"rtsp://admin:****x@10.0.0.5/live"}, refused},
+        {"'P@ss1' typed over the stars, the host changed",
+         {"rtsp://admin:P@ss1@10.0.0.5/live", "rtsp://admin:P@ss1@10.0.0.6/live"},
+         "rtsp://admin:P@ss1@10.0.0.6/live"},
         {"every star deleted", {"rtsp://admin:@10.0.0.5/live"}, "rtsp://admin:@10.0.0.5/live"},
         {"no password any more", {"rtsp://10.0.0.5/live"}, "rtsp://10.0.0.5/live"},
-        // What holds the stars in place taken away: the dialog stays open.
+        // The ':' or the '@' taken away, the masking finds no password: the mask's stars would be
+        // stored in the password's place, so the dialog asks for the whole password.
         {"the ':' deleted", {"rtsp://admin****@10.0.0.5/live"}, refused},
         {"the '@' deleted", {"rtsp://admin:****10.0.0.5/live"}, refused},
         {"the '@' and the host typed over by a host", {"rtsp://admin:****10.0.0.6/live"}, refused},
@@ -350,17 +336,23 @@ TEST(CameraStreamQmlTest, EditsNeverStoreTheMask)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(storedAfter(stored, c.steps), c.expected);
     }
-    // Without a stored password there is nothing to restore, and stars alone hide a password that
-    // cannot be copied.
+    // Without a stored password there is nothing to keep, and a password with stars is refused.
     EXPECT_EQ(storedAfter("rtsp://host/a", {"rtsp://host/b"}), "rtsp://host/b");
     EXPECT_EQ(storedAfter("rtsp://host/a", {"rtsp://u:***@host/a"}), refused);
-    EXPECT_EQ(storedAfter("rtsp://host/a", {"rtsp://u:*x*@host/a"}), "rtsp://u:*x*@host/a");
+    EXPECT_EQ(storedAfter("rtsp://host/a", {"rtsp://u:*x*@host/a"}), refused);
+    EXPECT_EQ(storedAfter("rtsp://host/a", {"rtsp://u:x@host/a"}), "rtsp://u:x@host/a");
+    // "1u" is no scheme, so "//q" is the password of "1u://q@h". Its stars kept after "rtsp:" would
+    // make "//" open an authority and show "q": the dialog asks for the whole password.
+    ASSERT_EQ(CameraStreamQml::hideUrlPassword("1u://q@h"), "1u:***@h");
+    EXPECT_EQ(storedAfter("1u://q@h", {"rtsp:***@h"}), refused);
+    EXPECT_EQ(storedAfter("1u://q@h", {"1u:***@h2"}), "1u://q@h2");
 }
 
-/// Stars typed or pasted back where the mask's stars were, between the ':' and the '@' that held
-/// them, stand for the stored password, and a text brought back to what the dialog showed stores
-/// nothing, however it got there: pasted over itself, cut and pasted, typed anew. Stars read as a
-/// password anywhere else hide one the edit cannot copy: it says so and stores nothing.
+/// Stars typed or pasted back where the mask's stars were, as many as the stored password has
+/// characters, stand for it whatever else changed, and a text brought back to what the dialog
+/// showed stores nothing, however it got there: pasted over itself, cut and pasted, typed anew.
+/// Stars in another number, or beside other characters, where the masking finds the password,
+/// cannot be told: the edit asks for the whole password and stores nothing.
 TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
 {
     const QString stored = "rtsp://admin:Zq7xW@10.0.0.5/live";
@@ -388,7 +380,6 @@ TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
         return changes;
     };
     const QString fullMasked = "rtsp://op:*******@10.0.0.7/main";
-    const QString untold = "<asks for the whole password>";
     struct Case
     {
         const char* name;
@@ -411,25 +402,31 @@ TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
         {"fewer stars pasted over the stars, the path changed",
          "",
          {{stars, stars + 5, "**"}, {end - 7, end - 3, "main"}},
-         untold},
+         refused},
         {"every star deleted, then fewer stars typed",
          "",
          {{stars, stars + 5, ""}, {stars, stars, "*"}, {stars + 1, stars + 1, "**"}},
-         untold},
+         refused},
         {"every star deleted, then as many stars typed",
          "",
          {{stars, stars + 5, ""}, {stars, stars, "*"}, {stars + 1, stars + 1, "****"}},
          stored},
-        {"stars and a character typed over the stars",
-         "",
-         {{stars, stars + 5, "**x"}},
-         "rtsp://admin:**x@10.0.0.5/live"},
+        {"stars and a character typed over the stars", "", {{stars, stars + 5, "**x"}}, refused},
         {"the ':' deleted and typed again", "", {{stars - 1, stars, ""}, {stars - 1, stars - 1, ":"}}, stored},
         {"the shown text pasted over itself, then the host changed",
          "",
          {{0, end, shown}, {host + 7, host + 8, "6"}},
+         "rtsp://admin:Zq7xW@10.0.0.6/live"},
+        {"the shown text typed anew with another host", "", then(retyped, {host + 7, host + 8, "6"}),
+         "rtsp://admin:Zq7xW@10.0.0.6/live"},
+        {"all cut and pasted back, then '9' typed after the stars",
+         "",
+         {{0, end, ""}, {0, 0, shown}, {stars + 5, stars + 5, "9"}},
          refused},
-        {"the shown text typed anew with another host", "", then(retyped, {host + 7, host + 8, "6"}), refused},
+        {"the stars cut and pasted back, then one typed over by 'a'",
+         "",
+         {{stars, stars + 5, ""}, {stars, stars, "*****"}, {stars + 2, stars + 3, "a"}},
+         refused},
         {"the other address's masked text pasted over all of it", fullMasked, {{0, end, fullMasked}}, refused},
         {"the other address's masked text pasted, then the stars typed over with the password",
          fullMasked,
@@ -444,12 +441,11 @@ TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
         EditField field(s.adapter, true);
         for (const Change& change : c.changes)
             field.replace(change.from, change.to, change.typed);
-        EXPECT_EQ(field.edit().text(), field.text()) << "the edit follows the field";
         const QString refusal = field.edit().refusal();
-        field.edit().store();
+        field.edit().store(field.text());
         EXPECT_EQ(s.stream.previewUrl(), preview) << "the other address, byte for byte";
-        if (c.saved == refused || c.saved == untold) {
-            EXPECT_TRUE(refusal.contains(c.saved == refused ? "cannot be copied" : "whole password"))
+        if (c.saved == refused) {
+            EXPECT_TRUE(refusal.contains("whole password"))
                 << refusal.toStdString();
             EXPECT_EQ(s.stream.fullSizeUrl(), stored) << "stored nothing";
             EXPECT_EQ(fulls.count(), 0);
@@ -472,14 +468,8 @@ TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
     const QString wide = "rtsp://viewer@cam.local:554/live@main";
     const QString wideShown = "rtsp://viewer@cam.local:********@main";
     const std::vector<Typed> typed {
-        {"a new password ending in ':' and stars",
-         stored,
-         {{stars, stars + 5, "x:**"}},
-         "rtsp://admin:x:**@10.0.0.5/live"},
-        {"a new password with '@' after stars",
-         stored,
-         {{stars, stars + 5, "**@x"}},
-         "rtsp://admin:**@x@10.0.0.5/live"},
+        {"a new password ending in ':' and stars", stored, {{stars, stars + 5, "x:**"}}, refused},
+        {"a new password with '@' after stars", stored, {{stars, stars + 5, "**@x"}}, refused},
         // "**" would be the password of the reading that ends the user information at the first '@'.
         {"a new password with '@' and '/' after stars", stored, {{stars, stars + 5, "**@x/y"}}, refused},
         // After the scheme's colon, "admin" reads as the user and "**" as the password.
@@ -487,7 +477,8 @@ TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
          "rtsp:admin:secret@10.0.0.5/live",
          {{5, 17, "admin:**"}},
          refused},
-        {"stars typed in the path as a password", stored, {{end, end, "?a:**@b"}}, refused},
+        // Stars added outside the masked password cannot be told from the mask's own moved there.
+        {"stars typed in the query as a password", stored, {{end, end, "?a:**@b"}}, refused},
         {"the shown text pasted over itself, the host before the masked port and path changed",
          wide,
          {{0, int(wideShown.size()), wideShown}, {14, 23, "[fe80::2]"}},
@@ -504,9 +495,9 @@ TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
         for (const Change& change : c.changes)
             field.replace(change.from, change.to, change.typed);
         const QString refusal = field.edit().refusal();
-        field.edit().store();
-        if (c.saved == refused || c.saved == untold) {
-            EXPECT_TRUE(refusal.contains(c.saved == refused ? "cannot be copied" : "whole password"))
+        field.edit().store(field.text());
+        if (c.saved == refused) {
+            EXPECT_TRUE(refusal.contains("whole password"))
                 << refusal.toStdString();
             EXPECT_EQ(s.stream.fullSizeUrl(), c.stored) << "stored nothing";
         } else {
@@ -515,25 +506,30 @@ TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
         }
     }
 
-    // Into an address without a password, or with another one, the other address's masked text
-    // pasted brings stars whose password the edit cannot copy.
-    for (const QString& own : {QStringLiteral("rtsp://10.0.0.5/preview"), QStringLiteral("rtsp://op:pw@10.0.0.5/p"),
-                               QStringLiteral("rtsp://admin:Zq7xW@10.0.0.5/preview")}) {
+    // Into an address without a password, or with one of another length, the other address's
+    // masked text pasted is refused; over a password as long, its stars stand for this one's.
+    for (const QString& own : {QStringLiteral("rtsp://10.0.0.5/preview"), QStringLiteral("rtsp://op:pw@10.0.0.5/p")}) {
         SCOPED_TRACE(own.toStdString());
         StreamUnderEdit s(stored, own);
         EditField field(s.adapter, false);
         field.replace(0, int(field.text().size()), shown);
-        EXPECT_TRUE(field.edit().refusal().contains("cannot be copied")) << field.edit().refusal().toStdString();
-        field.edit().store();
+        EXPECT_TRUE(field.edit().refusal().contains("whole password")) << field.edit().refusal().toStdString();
+        field.edit().store(field.text());
         EXPECT_EQ(s.stream.previewUrl(), own);
         EXPECT_EQ(s.stream.fullSizeUrl(), stored);
     }
+    StreamUnderEdit s(stored, QStringLiteral("rtsp://admin:Kp2vR@10.0.0.5/preview"));
+    EditField field(s.adapter, false);
+    field.replace(0, int(field.text().size()), shown);
+    field.accept();
+    EXPECT_EQ(s.stream.previewUrl(), "rtsp://admin:Kp2vR@10.0.0.5/live");
+    EXPECT_EQ(s.stream.fullSizeUrl(), stored);
 }
 
 /// Addresses that read more than one way: what any reading takes for the password is masked and
-/// kept out of the short form, and the masked text edited (host typed anew, stars deleted or
-/// added) is stored with the stored password and never with a star of the mask, or, where the
-/// address would then show what the mask hides, not stored.
+/// kept out of the short form, and the masked text edited with its host typed anew is stored with
+/// the stored password and never with a star of the mask; with stars deleted or added, or where
+/// the masking no longer finds the mask whole, the whole password is asked for.
 TEST(CameraStreamQmlTest, AddressesReadMoreThanOneWay)
 {
     struct Case
@@ -557,7 +553,7 @@ TEST(CameraStreamQmlTest, AddressesReadMoreThanOneWay)
          "rtsp://admin:******@cam.local/live",
          "cam.local/live",
          {"rtsp://admin:*****@cam.local/live"},
-         "rtsp://admin:12/3#@cam.local/live"},
+         refused},
         {"'@' before a '/' in the password",
          "rtsp://admin:p@ss/1@cam.local/live",
          "rtsp://admin:******@cam.local/live",
@@ -601,7 +597,7 @@ TEST(CameraStreamQmlTest, AddressesReadMoreThanOneWay)
          "RTSP://op.er-2:***********@127.0.21.2:18554/camera",
          "127.0.21.2:18554/camera",
          {"RTSP://op.er-2:**********@127.0.21.2:18554/camera"},
-         "RTSP://op.er-2:s3cr/t?#@x@127.0.21.2:18554/camera"},
+         refused},
         {"star added, user renamed",
          "RTSP://op.er-2:s3cr/t?#@x!@127.0.21.2:18554/camera",
          "RTSP://op.er-2:***********@127.0.21.2:18554/camera",
@@ -618,13 +614,12 @@ TEST(CameraStreamQmlTest, AddressesReadMoreThanOneWay)
     }
 }
 
-/// An edit of the masked text follows what the operator changed. What the mask shows (user, host,
-/// port, path) is stored as the operator left it; each star left is the character it hid, a star
-/// deleted takes its character with it, and characters typed among the stars or right before or
-/// after them go where they were typed; stars added cannot be matched to characters, and the
-/// dialog keeps the entry open. Where an edit leaves no reading that takes what the mask hides
-/// for a password, the dialog keeps the entry open too.
-TEST(CameraStreamQmlTest, EditsFollowWhatTheOperatorChanged)
+/// An edit of the masked text is decided on the text alone. What the mask shows (user, host, port,
+/// path) is stored as the operator left it; where the password the masking finds reads exactly as
+/// the mask, it is the stored one; where it holds a star and reads otherwise (a star deleted or
+/// added, characters typed among the stars or right before or after them), the dialog asks for
+/// the whole password and keeps the entry open; a password typed without a star is the new one.
+TEST(CameraStreamQmlTest, EditsKeepThePasswordWhereTheMaskReadsWhole)
 {
     struct Edit
     {
@@ -669,6 +664,8 @@ TEST(CameraStreamQmlTest, EditsFollowWhatTheOperatorChanged)
          "rtsp://cam.local/stream?start=10:**@utc",
          "utc",
          {
+             // After an IP host the masking finds no password: stored as it stands, the mask's
+             // stars would take the place of the "30" they hid.
              {"host to an IPv4 literal", {"rtsp://10.0.0.6/stream?start=10:**@utc"}, refused},
              {"host to an IPv6 literal", {"rtsp://[fe80::2]/stream?start=10:**@utc"}, refused},
              {"path", {"rtsp://cam.local/live?start=10:**@utc"}, "rtsp://cam.local/live?start=10:30@utc"},
@@ -681,35 +678,27 @@ TEST(CameraStreamQmlTest, EditsFollowWhatTheOperatorChanged)
          {
              // Each star left is the character it hid: "s3cr/t@x" with "t@x" typed over.
              {"the last three stars replaced by abc",
-              {"rtsp://admin:*****abc@10.0.0.5:554/live"},
-              "rtsp://admin:s3cr/abc@10.0.0.5:554/live"},
+              {"rtsp://admin:*****abc@10.0.0.5:554/live"}, refused},
              {"three stars within replaced by abc",
-              {"rtsp://admin:**abc***@10.0.0.5:554/live"},
-              "rtsp://admin:s3abct@x@10.0.0.5:554/live"},
+              {"rtsp://admin:**abc***@10.0.0.5:554/live"}, refused},
              {"X typed after the stars",
-              {"rtsp://admin:********X@10.0.0.5:554/live"},
-              "rtsp://admin:s3cr/t@xX@10.0.0.5:554/live"},
+              {"rtsp://admin:********X@10.0.0.5:554/live"}, refused},
              {"X typed before the stars",
-              {"rtsp://admin:X********@10.0.0.5:554/live"},
-              "rtsp://admin:Xs3cr/t@x@10.0.0.5:554/live"},
+              {"rtsp://admin:X********@10.0.0.5:554/live"}, refused},
              {"a colon typed before the stars goes into the password",
-              {"rtsp://admin:x:********@10.0.0.5:554/live"},
-              "rtsp://admin:x:s3cr/t@x@10.0.0.5:554/live"},
+              {"rtsp://admin:x:********@10.0.0.5:554/live"}, refused},
              {"X typed among the stars",
-              {"rtsp://admin:****X****@10.0.0.5:554/live"},
-              "rtsp://admin:s3crX/t@x@10.0.0.5:554/live"},
+              {"rtsp://admin:****X****@10.0.0.5:554/live"}, refused},
              {"a host pasted over five stars",
-              {"rtsp://admin:127.0.31.2***@10.0.0.5:554/live"},
-              "rtsp://admin:127.0.31.2t@x@10.0.0.5:554/live"},
+              {"rtsp://admin:127.0.31.2***@10.0.0.5:554/live"}, refused},
              // A star typed beside the mask's: which character it stands for cannot be told.
              {"characters and a star typed among the stars", {"rtsp://admin:**a*b**@10.0.0.5:554/live"}, refused},
              {"every star replaced", {"rtsp://admin:new@10.0.0.5:554/live"}, "rtsp://admin:new@10.0.0.5:554/live"},
              {"every star deleted, then stars and characters typed",
-              {"rtsp://admin:@10.0.0.5:554/live", "rtsp://admin:*n*w*@10.0.0.5:554/live"},
-              "rtsp://admin:*n*w*@10.0.0.5:554/live"},
-             {"the last star deleted", {"rtsp://admin:*******@10.0.0.5:554/live"}, "rtsp://admin:s3cr/t@@10.0.0.5:554/live"},
+              {"rtsp://admin:@10.0.0.5:554/live", "rtsp://admin:*n*w*@10.0.0.5:554/live"}, refused},
+             {"the last star deleted", {"rtsp://admin:*******@10.0.0.5:554/live"}, refused},
              {"stars added", {"rtsp://admin:**********@10.0.0.5:554/live"}, refused},
-             {"a single star left", {"rtsp://admin:*@10.0.0.5:554/live"}, "rtsp://admin:s@10.0.0.5:554/live"},
+             {"a single star left", {"rtsp://admin:*@10.0.0.5:554/live"}, refused},
              {"every star deleted", {"rtsp://admin:@10.0.0.5:554/live"}, "rtsp://admin:@10.0.0.5:554/live"},
              {"host to an IPv4 literal",
               {"rtsp://admin:********@10.0.0.6:554/live"},
@@ -725,11 +714,9 @@ TEST(CameraStreamQmlTest, EditsFollowWhatTheOperatorChanged)
               {"rtsp://root:********@10.0.0.5:554/live", "rtsp://root:*********@10.0.0.5:554/live"},
               refused},
              {"host changed, a star deleted",
-              {"rtsp://admin:********@[fe80::2]:554/live", "rtsp://admin:*******@[fe80::2]:554/live"},
-              "rtsp://admin:s3cr/t@@[fe80::2]:554/live"},
+              {"rtsp://admin:********@[fe80::2]:554/live", "rtsp://admin:*******@[fe80::2]:554/live"}, refused},
              {"host changed, characters typed among the stars",
-              {"rtsp://admin:**ab**@10.0.0.5:554/live", "rtsp://admin:**ab**@10.0.0.6:554/live"},
-              "rtsp://admin:s3ab@x@10.0.0.6:554/live"},
+              {"rtsp://admin:**ab**@10.0.0.5:554/live", "rtsp://admin:**ab**@10.0.0.6:554/live"}, refused},
              {"user renamed to one with an '@', host changed",
               {"rtsp://op@site:********@10.0.0.5:554/live", "rtsp://op@site:********@10.0.0.6:554/live"},
               "rtsp://op@site:s3cr/t@x@10.0.0.6:554/live"},
@@ -737,8 +724,7 @@ TEST(CameraStreamQmlTest, EditsFollowWhatTheOperatorChanged)
              // they hide cannot be told.
              {"address typed anew over the stars", {"rtsp://root:***@cam.example/main"}, refused},
              {"address typed anew over the stars, a new password",
-              {"rtsp://root:p*w@cam.example/main"},
-              "rtsp://root:p*w@cam.example/main"},
+              {"rtsp://root:p*w@cam.example/main"}, refused},
              {"field cleared", {""}, ""},
          }},
         // The user's own star is no star of the mask.
@@ -754,8 +740,7 @@ TEST(CameraStreamQmlTest, EditsFollowWhatTheOperatorChanged)
               {"rtsp://root:**@cam.local/live", "rtsp://root:**@[fe80::2]/live"},
               "rtsp://root:pw@[fe80::2]/live"},
              {"user renamed, characters typed among the stars",
-              {"rtsp://root:**@cam.local/live", "rtsp://root:x**@cam.local/live"},
-              "rtsp://root:xpw@cam.local/live"},
+              {"rtsp://root:**@cam.local/live", "rtsp://root:x**@cam.local/live"}, refused},
              {"a new password and host",
               {"rtsp://op*1:new@cam.local/live", "rtsp://op*1:new@10.0.0.6/live"},
               "rtsp://op*1:new@10.0.0.6/live"},
@@ -767,8 +752,8 @@ TEST(CameraStreamQmlTest, EditsFollowWhatTheOperatorChanged)
          "10.0.0.5:554/live",
          {
              {"host to an IPv6 literal", {"admin:******@[fe80::2]:554/live"}, "admin:secret@[fe80::2]:554/live"},
-             {"X typed after the stars", {"admin:******X@10.0.0.5:554/live"}, "admin:secretX@10.0.0.5:554/live"},
-             {"the last star deleted", {"admin:*****@10.0.0.5:554/live"}, "admin:secre@10.0.0.5:554/live"},
+             {"X typed after the stars", {"admin:******X@10.0.0.5:554/live"}, refused},
+             {"the last star deleted", {"admin:*****@10.0.0.5:554/live"}, refused},
              {"scheme and '//' typed before",
               {"rtsp://admin:******@10.0.0.5:554/live"},
               "rtsp://admin:secret@10.0.0.5:554/live"},
@@ -821,53 +806,6 @@ TEST(CameraStreamQmlTest, EditsFollowWhatTheOperatorChanged)
             EXPECT_EQ(storedAfter(form.stored, edit.steps), edit.saved);
         }
     }
-}
-
-/// Undo and redo go back and forth through the steps the edit kept, and what they bring back is
-/// what the step left: the stored password's stars come back as its stars, not as typed ones.
-TEST(CameraStreamQmlTest, UndoBringsBackWhatEachStepLeft)
-{
-    StreamUnderEdit s("rtsp://admin:secret@10.0.0.5/live", "rtsp://10.0.0.5/preview");
-    const QString masked = "rtsp://admin:******@10.0.0.5/live";
-    EditField field(s.adapter, true);
-    CameraStreamUrlEdit& edit = field.edit();
-    QSignalSpy refusals(&edit, &CameraStreamUrlEdit::refusalChanged);
-    field.becomes("rtsp://admin:new@10.0.0.5/live");
-    EXPECT_EQ(edit.address(), "rtsp://admin:new@10.0.0.5/live");
-    ASSERT_TRUE(field.undo());
-    EXPECT_EQ(edit.text(), masked);
-    EXPECT_EQ(edit.cursorPosition(), 13) << "where the undone step began";
-    EXPECT_EQ(edit.address(), "rtsp://admin:secret@10.0.0.5/live") << "the stars are the mask's again";
-    EXPECT_FALSE(field.undo()) << "nothing before the first step";
-    ASSERT_TRUE(field.redo());
-    EXPECT_EQ(edit.text(), "rtsp://admin:new@10.0.0.5/live");
-    EXPECT_EQ(edit.cursorPosition(), 16) << "where the redone step ended";
-    EXPECT_FALSE(field.redo());
-    ASSERT_TRUE(field.undo());
-    // A change after an undo drops what could have been redone.
-    field.becomes("rtsp://admin:******@10.0.0.6/live");
-    EXPECT_FALSE(field.redo());
-    EXPECT_EQ(edit.address(), "rtsp://admin:secret@10.0.0.6/live");
-    EXPECT_EQ(refusals.count(), 0) << "nothing took the stars' place away";
-
-    // The ':' deleted: refused; undone, whole again.
-    EditField back(s.adapter, true);
-    back.replace(12, 13, QString());
-    EXPECT_FALSE(back.edit().refusal().isEmpty());
-    ASSERT_TRUE(back.undo());
-    EXPECT_EQ(back.edit().refusal(), QString());
-    EXPECT_EQ(back.edit().address(), "rtsp://admin:secret@10.0.0.5/live");
-    // Characters typed one after another are one step; a new place begins another.
-    back.replace(29, 29, "x");
-    back.replace(30, 30, "y");
-    back.replace(7, 7, "z");
-    ASSERT_TRUE(back.undo());
-    EXPECT_EQ(back.text(), QString(masked).insert(29, "xy"));
-    ASSERT_TRUE(back.undo());
-    EXPECT_EQ(back.text(), masked);
-    EXPECT_EQ(back.edit().cursorPosition(), 29);
-    back.edit().store();
-    EXPECT_EQ(s.stream.fullSizeUrl(), "rtsp://admin:secret@10.0.0.5/live");
 }
 
 namespace {
@@ -1019,11 +957,12 @@ std::pair<int, int> starsOf(const Generated& g, const QString& masked)
 } // namespace
 
 /// Generated addresses and the operator's edits of their masked text: no password character is
-/// shown, masked or in the short form, and each edit stores the stored address with exactly the
-/// operator's change. A part the mask shows typed anew (an IP literal too), alone or with stars
-/// deleted or added, is stored as typed with what the stars left hide, unless the address would
-/// then show it; a star deleted takes its character with it and stars added are refused; characters
-/// typed among the stars go where they were typed, the stars left being what they hid.
+/// shown, masked or in the short form, and each edit stores what the rule on the accepted text
+/// says. A part the mask shows typed anew (an IP literal too), alone or with stars deleted or
+/// added, is stored as typed, with the stored password where the masking still finds the mask
+/// whole; stars deleted or added, or characters typed among the stars, ask for the whole password;
+/// typed over all the stars without a star, the characters are the new password. No star becomes
+/// a password but the stored password's own.
 TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
 {
     struct Replacement
@@ -1060,8 +999,10 @@ TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
     };
     StreamUnderEdit s(QString(), QStringLiteral("rtsp://viewer:pr*v@127.0.0.1:1/preview"));
     std::map<QString, int> edits;
+    const QString byTheRule = QStringLiteral("<by the rule>");
     // The masked text of \a g changed by \a changes, one after another, must store \a expected,
-    // or keep the entry open ("<refused>").
+    // or keep the entry open ("<refused>"); or, \a byTheRule, what the rule on the text gives. No
+    // star becomes a password but the stored password's own.
     const auto checkEdit
         = [&](const QString& what, const Generated& g, const std::vector<Change>& changes, const QString& expected) {
               ++edits[what];
@@ -1069,24 +1010,26 @@ TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
               EditField field(s.adapter, true);
               for (const Change& change : changes)
                   field.replace(change.from, change.to, change.typed);
-              const QString stored = field.edit().refusal().isEmpty() ? field.edit().address() : refused;
-              check(stored == expected, what + ": stored otherwise than changed", g, field.text() + " -> " + stored);
+              QString stored = refused;
+              if (field.edit().refusal().isEmpty()) {
+                  field.accept();
+                  stored = s.stream.fullSizeUrl();
+              }
+              QString wanted = expected;
+              if (expected == byTheRule) {
+                  const auto outcome = zelttest::maskedAddressOutcome(g.url, field.text(), &CameraStreamQml::hideUrlPassword,
+                                                                      &CameraStreamQml::maskedSpan);
+                  wanted = outcome.refused ? refused : outcome.stored;
+                  ++edits[outcome.refused ? "refused by the rule" : outcome.kept ? "kept by the rule" : "as typed by the rule"];
+              }
+              check(stored == wanted, what + ": stored otherwise", g, field.text() + " -> " + stored + " not " + wanted);
+              const auto [from, to] = CameraStreamQml::maskedSpan(stored);
+              const auto [storedFrom, storedTo] = CameraStreamQml::maskedSpan(g.url);
+              if (stored != refused && stored != g.url && from >= 0
+                  && stored.mid(from, to - from).contains(QLatin1Char('*'))
+                  && (storedFrom < 0 || stored.mid(from, to - from) != g.url.mid(storedFrom, storedTo - storedFrom)))
+                  check(false, what + ": stars stored as a password", g, field.text() + " -> " + stored);
           };
-    // \a edited with the stored password put back at [at, at + length): stored where it reads
-    // all of it as its password, else the dialog keeps the entry open.
-    const auto keeping = [](const QString& edited, int at, int length) {
-        const auto [from, to] = CameraStreamQml::maskedSpan(edited);
-        return from >= 0 && from <= at && at + length <= to ? edited : refused;
-    };
-    // What \a edited, the stored address with the password of \a length at \a passwordAt, stores
-    // once \a change deleted one of its stars, which takes its character with it, or added stars,
-    // which cannot be matched to its characters.
-    const auto afterStarsChanged = [&](const QString& edited, int passwordAt, int length, const Change& change) {
-        if (!change.typed.isEmpty())
-            return refused;
-        const QString shorter = QString(edited).remove(change.from, 1);
-        return length == 1 ? shorter : keeping(shorter, passwordAt, length - 1);
-    };
     const auto starsChanged = [&](int from, int to) -> Change {
         if (to - from >= 2 && pick(2)) {
             const int at = from + pick(to - from);
@@ -1137,30 +1080,27 @@ TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
                       .arg(QLatin1String(part.name), masksAfter ? QStringLiteral(" before the mask") : QString(),
                            QLatin1String(replacement->kind));
             const Change typed {part.at, part.at + part.length, replacement->text};
-            const QString expected = QString(g.url).replace(part.at, part.length, replacement->text);
-            if (from < 0) {
-                checkEdit(what, g, {typed}, expected);
+            checkEdit(what, g, {typed}, byTheRule);
+            if (from < 0)
                 continue;
-            }
             const int shift = part.at < from ? int(replacement->text.size()) - part.length : 0;
-            checkEdit(what, g, {typed}, keeping(expected, from + shift, to - from));
             const Change stars = starsChanged(from + shift, to + shift);
-            checkEdit(what + ", stars deleted or added", g, {typed, stars},
-                      afterStarsChanged(expected, from + shift, to - from, stars));
+            checkEdit(what + ", stars deleted or added", g, {typed, stars}, byTheRule);
         }
         if (from < 0)
             continue;
 
-        // A star deleted takes its character with it, stars added are refused; all of them
-        // deleted clear the password.
+        // Stars deleted or added no longer read as the mask: the whole password is asked for; all
+        // of them deleted clear the password.
         const Change stars = starsChanged(from, to);
-        checkEdit("stars deleted or added", g, {stars}, afterStarsChanged(g.url, from, to - from, stars));
+        const bool lastStar = to - from == 1 && stars.typed.isEmpty();
+        checkEdit("stars deleted or added", g, {stars},
+                  lastStar ? QString(g.url).remove(from, to - from) : refused);
         checkEdit("every star deleted", g, {{from, to, QString()}}, QString(g.url).remove(from, to - from));
 
-        // Characters typed among the stars, over some of them or between them, go where they were
-        // typed, and the stars left are the characters they hid; a star typed with them beside
-        // the stars left cannot be matched to a character. Typed over all the stars, they are the
-        // new password, stars included.
+        // Characters typed among the stars, over some of them or between them, leave stars that no
+        // longer read as the mask: the whole password is asked for. Typed over all the stars, they
+        // are the new password, unless they hold a star.
         QString typed;
         for (int length = 1 + pick(5); typed.size() < length;)
             typed += QLatin1Char("abcXYZ0189"[pick(10)]);
@@ -1171,13 +1111,13 @@ TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
         const QString replaced = QString(g.url).replace(at, over, typed);
         const bool overAll = at == from && over == to - from;
         checkEdit("typed among the stars", g, {{at, at + over, typed}},
-                  overAll                             ? replaced
-                      : typed.contains(QLatin1Char('*')) ? refused
-                                                         : keeping(replaced, from, to - from - over + int(typed.size())));
+                  overAll && !typed.contains(QLatin1Char('*')) ? replaced : refused);
     }
     EXPECT_GT(withDelimiters, count / 10) << "the table holds passwords with '/', '?', '#' or '@'";
     EXPECT_GT(edits["host before the mask to an IP literal"], count / 200)
         << "the table edits hosts the mask follows to IP literals";
+    EXPECT_GT(edits["kept by the rule"], count / 2) << "parts typed anew with the stored password kept";
+    EXPECT_GT(edits["refused by the rule"], count / 20) << "parts typed anew with the stars refused";
     QStringList counted;
     for (const auto& [what, number] : kinds)
         counted << QStringLiteral("%1 %2").arg(number).arg(what);
@@ -1189,43 +1129,14 @@ TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
                                   << faults.mid(0, 15).join('\n').toStdString();
 }
 
-namespace {
-
-/// The keys of \a op one by one: a run of typed characters is one key each.
-std::vector<FieldOp> keysOf(const FieldOp& op)
-{
-    if (op.kind != FieldOp::Type)
-        return {op};
-    std::vector<FieldOp> keys;
-    for (const QChar c : op.text)
-        keys.push_back({FieldOp::Type, false, QString(c)});
-    return keys;
-}
-
-/// The lengths of the passwords of stars alone that some reading of \a address takes.
-std::set<int> starPasswords(const QString& address)
-{
-    std::set<int> lengths;
-    for (const auto& [from, to] : CameraStreamQml::passwordSpans(address)) {
-        if (address.mid(from, to - from) == QString(to - from, QLatin1Char('*')))
-            lengths.insert(to - from);
-    }
-    return lengths;
-}
-
-} // namespace
-
 /// Random visits of the two address dialogs, several in a row on each stream, each starting from
 /// the masked form of what the last one stored, with the clipboard as the visits before left it
-/// or as a copy of the other address's masked text leaves it. Each key goes to the field model,
-/// and the model's field tells the edit of it as the dialog's field does (its text and cursor
-/// after a change, then its cursor and selection; undo and redo through the edit, whose text and
-/// cursor the field then takes); after every key the edit stores what the model's characters
-/// tell, or refuses, and Return stores it, or the dialog stays open. Whatever the model says, a
-/// text read as the dialog showed it stores nothing, and no password of stars alone is stored
-/// whose stars the operator typed or pasted. The other address is never opened and is kept byte
-/// for byte.
-TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheOperatorChanged)
+/// or as a copy of the other address's masked text leaves it. Each key goes to a text field, which
+/// tells the edit each text it holds, as the dialog's field does; after every key the edit takes
+/// or refuses the text as the rule on that text alone says, and OK stores what the rule says.
+/// Whatever else, a text read as the dialog showed it stores nothing, no star becomes a password
+/// but the stored password's own, and the other address is kept byte for byte.
+TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheAcceptedTextSays)
 {
     AddressGenerator addresses;
     FieldOpGenerator operations(20261221);
@@ -1236,6 +1147,10 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheOperatorChanged)
         if (!g.password.isEmpty() && pick(2))
             g.url[g.passwordAt + pick(g.password.size())] = QLatin1Char('*');
         return g.url;
+    };
+    const auto rule = [](const QString& stored, const QString& accepted) {
+        return zelttest::maskedAddressOutcome(stored, accepted, &CameraStreamQml::hideUrlPassword,
+                                              &CameraStreamQml::maskedSpan);
     };
     VisitFaults faults(20);
     const auto fault = [&](const QString& kind, const QString& what) { faults.add(kind, what); };
@@ -1254,122 +1169,72 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheOperatorChanged)
             operations.setOther(CameraStreamQml::hideUrlPassword(other));
             std::unique_ptr<QObject> owner(fullSize ? s.adapter.fullSizeUrlEdit() : s.adapter.previewUrlEdit());
             auto* edit = qobject_cast<CameraStreamUrlEdit*>(owner.get());
-            MaskedAddressField model(before, &CameraStreamQml::maskedSpan, &CameraStreamQml::passwordSpans);
-            model.setClipboard(clipboard);
+            TextField field(edit->text());
+            field.setClipboard(clipboard);
+            edit->textEdited(field.text());
             QStringList done;
-            QString differs;
-            QString stepWrong; ///< the first key after which the edit did not tell what the model does
-            if (edit->text() != model.text())
-                differs = QStringLiteral("starts from \"%1\"").arg(edit->text());
-            int cursor = model.cursor();
-            int selectionStart = model.selectionStart();
-            int selectionEnd = model.selectionEnd();
-            edit->cursorMoved(cursor, selectionStart, selectionEnd);
-            for (const auto& operation : operations.visit(model)) {
-                for (const FieldOp& key : operation) {
-                    for (const FieldOp& one : keysOf(key)) {
-                        done << one.describe();
-                        const int changes = model.changes();
-                        if (one.kind == FieldOp::Undo || one.kind == FieldOp::Redo) {
-                            const bool moved = one.kind == FieldOp::Undo ? edit->undo() : edit->redo();
-                            model.apply(one);
-                            if (moved) {
-                                // The field takes the edit's text and cursor, then reports its cursor.
-                                if (edit->cursorPosition() != model.cursor())
-                                    differs = QStringLiteral("cursor %1 after %2")
-                                                  .arg(edit->cursorPosition())
-                                                  .arg(one.describe());
-                                edit->cursorMoved(edit->cursorPosition(), edit->cursorPosition(),
-                                                  edit->cursorPosition());
-                            }
-                        } else {
-                            model.apply(one);
-                            if (model.changes() != changes) {
-                                edit->textEdited(model.text(), model.cursor());
-                                // The field first reports its new cursor with the selection from before.
-                                edit->cursorMoved(model.cursor(), selectionStart, selectionEnd);
-                            }
-                            if (model.cursor() != cursor || model.selectionStart() != selectionStart
-                                || model.selectionEnd() != selectionEnd)
-                                edit->cursorMoved(model.cursor(), model.selectionStart(), model.selectionEnd());
-                        }
-                        cursor = model.cursor();
-                        selectionStart = model.selectionStart();
-                        selectionEnd = model.selectionEnd();
-                        if (differs.isEmpty() && edit->text() != model.text())
-                            differs = QStringLiteral("holds \"%1\" after %2, not \"%3\"")
-                                          .arg(edit->text(), one.describe(), model.text());
-                        const auto now = model.outcome();
-                        if (stepWrong.isEmpty() && differs.isEmpty()
-                            && (edit->refusal().isEmpty() == now.refused
-                                || (!now.refused && edit->address() != now.stored)))
-                            stepWrong
-                                = QStringLiteral("after %1 (\"%2\") the edit %3 instead of %4")
-                                      .arg(one.describe(), model.text(),
-                                           edit->refusal().isEmpty() ? "stores \"" + edit->address() + "\"" : "refuses",
-                                           now.refused ? "refusing" : "storing \"" + now.stored + "\"");
-                    }
+            QString stepWrong; ///< the first key after which the edit took or refused otherwise
+            for (int operation = 0, count = 1 + pick(5); operation < count; ++operation) {
+                for (const FieldOp& key : operations.operation(field.state())) {
+                    done << key.describe();
+                    const QString was = field.text();
+                    field.apply(key);
+                    if (field.text() != was)
+                        edit->textEdited(field.text());
+                    const bool refuses = rule(before, field.text()).refused;
+                    if (stepWrong.isEmpty() && edit->refusal().isEmpty() == refuses)
+                        stepWrong = QStringLiteral("after %1 (\"%2\") the edit %3")
+                                        .arg(key.describe(), field.text(),
+                                             refuses ? QStringLiteral("takes it") : "refuses it: " + edit->refusal());
                 }
             }
-            clipboard = model.clipboard();
-            const auto outcome = model.outcome();
+            clipboard = field.clipboard();
+            const QString accepted = field.text();
+            const auto outcome = rule(before, accepted);
             const QString what
                 = QStringLiteral("%1 \"%2\" by %3").arg(fullSize ? "full size" : "preview", before, done.join(", "));
-            if (!differs.isEmpty()) {
-                fault("the edit's text differs", what + ": the edit " + differs);
-                continue;
-            }
             if (!stepWrong.isEmpty())
-                fault("a step told otherwise", what + ": " + stepWrong);
+                fault("a step taken or refused otherwise", what + ": " + stepWrong);
             const bool refusing = !edit->refusal().isEmpty();
             if (refusing != outcome.refused)
                 fault(refusing ? "refused instead of storing" : "not refused",
-                      what
-                          + (refusing
-                                 ? ": refused (" + edit->refusal() + ") instead of storing \"" + outcome.stored + "\""
-                                 : ": not refused"));
-            // The page stores on Return, which waits while the edit refuses; the operator then
-            // cancels.
+                      what + ": \"" + accepted + "\" "
+                          + (refusing ? "refused (" + edit->refusal() + ") instead of storing \"" + outcome.stored + "\""
+                                      : QStringLiteral("not refused")));
+            if (refusing && !edit->refusal().contains("whole password"))
+                fault("refused without asking for the whole password", what + ": " + edit->refusal());
+            // OK waits while the edit refuses; the operator then cancels.
             if (!refusing)
-                edit->store();
-            const QString expected = outcome.refused ? before : outcome.stored;
+                edit->store(accepted);
             const QString after = s.address(fullSize);
-            if (after != expected)
-                fault("stored otherwise", what + ": stored \"" + after + "\", not \"" + expected + "\"");
-            if (model.text() == model.opened() && after != before)
+            if (after != outcome.stored)
+                fault("stored otherwise",
+                      what + ": \"" + accepted + "\" stored \"" + after + "\", not \"" + outcome.stored + "\"");
+            if (accepted == field.state().opened && after != before)
                 fault("read as shown, stored otherwise", what + ": read as shown, stored \"" + after + "\"");
-            // Stars the operator typed or pasted are never stored as a password of stars alone;
-            // the stored address's own stars, its password's too, are what they are.
-            if (after != before && after == outcome.stored) {
-                for (const auto& [from, to] : CameraStreamQml::passwordSpans(after)) {
-                    const bool byOperator = std::any_of(outcome.typed.begin() + from, outcome.typed.begin() + to,
-                                                        [](bool typed) { return typed; });
-                    if (byOperator && after.mid(from, to - from) == QString(to - from, QLatin1Char('*')))
-                        fault("a password of stars stored", what + ": stored \"" + after + "\", stars as a password");
-                }
-            }
+            // A star never becomes the password unless the stored password is kept.
+            const auto [from, to] = CameraStreamQml::maskedSpan(after);
+            const auto [storedFrom, storedTo] = CameraStreamQml::maskedSpan(before);
+            const QString password = from >= 0 ? after.mid(from, to - from) : QString();
+            if (after != before && password.contains(QLatin1Char('*'))
+                && (storedFrom < 0 || password != before.mid(storedFrom, storedTo - storedFrom)))
+                fault("stars stored as a password", what + ": stored \"" + after + "\"");
             if (s.address(!fullSize) != other)
                 fault("the other address changed",
                       what + ": the other address became \"" + s.address(!fullSize) + "\"");
             ++counts["visits"];
             counts["refused"] += outcome.refused ? 1 : 0;
-            counts["changed"] += expected != before ? 1 : 0;
-            counts["stored characters typed beside stars of the mask"] += outcome.besideTheMask ? 1 : 0;
-            const auto [from, to] = model.mask();
+            counts["changed"] += after != before ? 1 : 0;
+            counts["the stored password kept with something else changed"] += outcome.kept ? 1 : 0;
             counts["with a '*' in the stored password"]
-                += from >= 0 && before.mid(from, to - from).contains('*') ? 1 : 0;
+                += storedFrom >= 0 && before.mid(storedFrom, storedTo - storedFrom).contains('*') ? 1 : 0;
             counts["with undo or redo"] += done.filter(QRegularExpression("^Ctrl\\+(Shift\\+)?Z$")).isEmpty() ? 0 : 1;
             counts["with Ctrl+C"] += done.contains("Ctrl+C") ? 1 : 0;
+            counts["with Ctrl+X"] += done.contains("Ctrl+X") ? 1 : 0;
             counts["with Ctrl+V of what was copied or cut"] += done.contains("Ctrl+V") ? 1 : 0;
             const QString otherMasked = QStringLiteral("Ctrl+V \"%1\"").arg(CameraStreamQml::hideUrlPassword(other));
             counts["with the other address pasted"] += done.contains(otherMasked) ? 1 : 0;
-            counts["read as shown after a change"] += model.changes() > 0 && model.text() == model.opened() ? 1 : 0;
-            counts["refused with stars read as a password"]
-                += outcome.refused && !starPasswords(model.text()).empty() ? 1 : 0;
-            const bool maskLeft = std::any_of(model.chars().begin(), model.chars().end(),
-                                              [](const auto& c) { return c.from == MaskedAddressField::From::Mask; });
-            counts["the stored password put back with no star of the mask left"]
-                += !outcome.refused && !maskLeft && outcome.stored != model.text() ? 1 : 0;
+            counts["read as shown after a change"] += field.changes() > 0 && accepted == field.state().opened ? 1 : 0;
         }
     }
     const QString counted = VisitFaults::countsText(counts);
@@ -1377,16 +1242,15 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheOperatorChanged)
                                 << ") in " << counted.toStdString() << ", the first:\n"
                                 << faults.first().toStdString();
     EXPECT_GT(counts["refused"], counts["visits"] / 50) << counted.toStdString();
-    EXPECT_GT(counts["changed"], counts["visits"] / 3) << counted.toStdString();
-    EXPECT_GT(counts["stored characters typed beside stars of the mask"], counts["visits"] / 50)
+    EXPECT_GT(counts["changed"], counts["visits"] / 4) << counted.toStdString();
+    EXPECT_GT(counts["the stored password kept with something else changed"], counts["visits"] / 20)
         << counted.toStdString();
     EXPECT_GT(counts["with a '*' in the stored password"], counts["visits"] / 10) << counted.toStdString();
     EXPECT_GT(counts["with undo or redo"], counts["visits"] / 10) << counted.toStdString();
     EXPECT_GT(counts["with Ctrl+C"], counts["visits"] / 10) << counted.toStdString();
+    EXPECT_GT(counts["with Ctrl+X"], counts["visits"] / 10) << counted.toStdString();
     EXPECT_GT(counts["with the other address pasted"], counts["visits"] / 20) << counted.toStdString();
     EXPECT_GT(counts["read as shown after a change"], counts["visits"] / 50) << counted.toStdString();
-    EXPECT_GT(counts["the stored password put back with no star of the mask left"], counts["visits"] / 100)
-        << counted.toStdString();
 }
 
 /// Passwords holding the characters that end a user information, an authority or a port, under
@@ -1461,7 +1325,7 @@ TEST(CameraStreamQmlTest, PasswordsWithUrlDelimitersThroughThePage)
         for (const bool fullSize : {true, false}) {
             EditField field(s.adapter, fullSize);
             EXPECT_EQ(field.text(), c.masked);
-            field.edit().store();
+            field.accept();
         }
         EXPECT_EQ(s.stream.fullSizeUrl(), c.stored);
         EXPECT_EQ(s.stream.previewUrl(), c.stored);
@@ -1471,7 +1335,7 @@ TEST(CameraStreamQmlTest, PasswordsWithUrlDelimitersThroughThePage)
         for (const bool fullSize : {true, false}) {
             EditField field(s.adapter, fullSize);
             field.becomes(c.edited);
-            field.edit().store();
+            field.accept();
             EXPECT_EQ(s.address(fullSize), c.saved);
             EXPECT_EQ(s.address(!fullSize), fullSize ? c.stored : c.saved) << "the other address as it was";
         }
@@ -1501,14 +1365,15 @@ TEST(CameraStreamQmlTest, RelaysTheStreamAndAppliesPageEdits)
     // The address dialogs accepted as shown write nothing; an edit writes its address alone.
     for (const auto edit : {&CameraStreamQml::fullSizeUrlEdit, &CameraStreamQml::previewUrlEdit}) {
         std::unique_ptr<QObject> unchanged((adapter.*edit)());
-        qobject_cast<CameraStreamUrlEdit*>(unchanged.get())->store();
+        auto* shown = qobject_cast<CameraStreamUrlEdit*>(unchanged.get());
+        shown->store(shown->text());
     }
     EXPECT_EQ(fulls.count(), 0);
     EXPECT_EQ(previews.count(), 0);
     EXPECT_EQ(stream.fullSizeUrl(), "rtsp://admin:pw@cam/full/");
     EditField field(adapter, true);
     field.becomes("rtsp://admin:**@cam2/full/");
-    field.edit().store();
+    field.accept();
     EXPECT_EQ(stream.fullSizeUrl(), "rtsp://admin:pw@cam2/full/");
     ASSERT_EQ(fulls.count(), 1);
     EXPECT_EQ(fulls[0][0].toString(), "rtsp://admin:pw@cam2/full/") << "signals carry the stored address";

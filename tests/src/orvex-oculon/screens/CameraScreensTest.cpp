@@ -647,18 +647,16 @@ protected:
     const QString bare = QStringLiteral("admin:s3cr@t@127.0.0.1:1/camera");
 };
 
-/// Stars of the mask deleted take the characters they hid with them, whatever else changed; stars
-/// added to the mask cannot be matched to its characters: the dialog asks for the whole password,
-/// stays open, and stores nothing.
-TEST_F(StreamPasswordEditTest, StarsOfTheMaskDeletedTakeTheirCharactersWithThem)
+/// Stars of the mask deleted or added no longer read as the mask: the dialog asks for the whole
+/// password, stays open, and stores nothing, whatever else changed; with as many stars as the
+/// mask has, the host typed anew is stored with the stored password.
+TEST_F(StreamPasswordEditTest, StarsOfTheMaskDeletedOrAddedAskForTheWholePassword)
 {
     QObject* streamPage = activeStreamPage(0);
     ASSERT_TRUE(streamPage);
     EXPECT_EQ(text(streamPage, "fullSizeButton"), masked);
     const int firstStar = masked.indexOf(QLatin1Char('*'));
-    // Where the host begins once the stars are ten, and once they are four.
-    const int host = masked.indexOf(QLatin1String("127.0.0.1")) - 1;
-    const int hostAfterFour = firstStar + 4 + 1;
+    const int host = masked.indexOf(QLatin1String("127.0.0.1"));
     const auto keysAtStar = [firstStar](std::vector<Qt::Key> keys) {
         return [firstStar, keys](QQuickItem* field) {
             field->setProperty("cursorPosition", firstStar + 1);
@@ -674,12 +672,11 @@ TEST_F(StreamPasswordEditTest, StarsOfTheMaskDeletedTakeTheirCharactersWithThem)
         QString stored; ///< null when the dialog must stay open
         const char* grab;
     };
-    const QString shorter = QStringLiteral("RTSP://op.er-2:3cr/t?#@x!@127.0.0.1:1/camera");
     const Edit edits[] = {
-        {"the first star deleted", keysAtStar({Qt::Key_Backspace}), QString(masked).remove(firstStar, 1), shorter,
+        {"the first star deleted", keysAtStar({Qt::Key_Backspace}), QString(masked).remove(firstStar, 1), QString(),
          "settings_stream_star_deleted"},
         {"two stars added", keysAtStar({Qt::Key_Asterisk, Qt::Key_Asterisk}),
-         QString(masked).remove(firstStar, 1).insert(firstStar, "**"), QString(), "settings_stream_stars_added"},
+         QString(masked).insert(firstStar, "**"), QString(), "settings_stream_stars_added"},
         {"IPv6 host typed, the last six stars deleted",
          [=](QQuickItem* field) {
              typeAt(host, 9, "[::1]")(field);
@@ -687,11 +684,10 @@ TEST_F(StreamPasswordEditTest, StarsOfTheMaskDeletedTakeTheirCharactersWithThem)
              for (int i = 0; i < 6; ++i)
                  QTest::keyClick(field->window(), Qt::Key_Backspace);
          },
-         QStringLiteral("RTSP://op.er-2:****@[::1]:1/camera"), QStringLiteral("RTSP://op.er-2:3cr/@[::1]:1/camera"),
-         nullptr},
-        {"back to the first host", typeAt(hostAfterFour, 5, "127.0.0.1"),
-         QStringLiteral("RTSP://op.er-2:****@127.0.0.1:1/camera"),
-         QStringLiteral("RTSP://op.er-2:3cr/@127.0.0.1:1/camera"), nullptr},
+         QStringLiteral("RTSP://op.er-2:*****@[::1]:1/camera"), QString(), nullptr},
+        {"IPv6 host typed, the stars kept", typeAt(host, 9, "[::1]"),
+         QStringLiteral("RTSP://op.er-2:***********@[::1]:1/camera"),
+         QStringLiteral("RTSP://op.er-2:s3cr/t?#@x!@[::1]:1/camera"), nullptr},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
@@ -716,15 +712,16 @@ TEST_F(StreamPasswordEditTest, StarsOfTheMaskDeletedTakeTheirCharactersWithThem)
         EXPECT_EQ(stream("uid-north", 0)->fullSizeUrl(), before) << "stored nothing";
         EXPECT_EQ(storedAddress(), before);
     }
-    EXPECT_EQ(stream("uid-north", 0)->fullSizeUrlShort(), "127.0.0.1:1/camera");
+    EXPECT_EQ(stream("uid-north", 0)->fullSizeUrlShort(), "[::1]:1/camera");
     EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_stream_star_edits").isEmpty());
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
-/// Characters typed into the stars, over some of them or right before or after them, go where they
-/// were typed, and each star left is the character it hid, as in a password field; the page then
-/// shows the password masked, a star for each of its characters.
-TEST_F(StreamPasswordEditTest, CharactersTypedIntoTheStarsGoWhereTheyWereTyped)
+/// Characters typed into the stars, over some of them or right before or after them, leave stars
+/// that no longer read as the mask: the dialog asks for the whole password and stores nothing.
+/// Typed over all the stars, the password is the new one, and the page shows it masked, a star for
+/// each of its characters.
+TEST_F(StreamPasswordEditTest, CharactersTypedIntoTheStarsAskForTheWholePassword)
 {
     QObject* streamPage = activeStreamPage(0);
     ASSERT_TRUE(streamPage);
@@ -737,37 +734,47 @@ TEST_F(StreamPasswordEditTest, CharactersTypedIntoTheStarsGoWhereTheyWereTyped)
         const char* name;
         std::function<void(QQuickItem*)> edit;
         QString typed; ///< what the field holds then
-        QString password; ///< what the stream stores as its password
         const char* grab;
     };
     const Edit edits[] = {
-        // "s3cr/t?#@x!" with "r/t?#" typed over.
         {"a host typed over five stars", typeAt(firstStar + 3, 5, "127.0.31.2"), before + "***127.0.31.2***" + after,
-         "s3c127.0.31.2@x!", "settings_stream_typed_over_stars"},
-        {"three stars replaced by abc", typeAt(firstStar + 7, 3, "abc"), before + "*******abc******" + after,
-         "s3c127.abc1.2@x!", nullptr},
-        {"X typed before the stars", typeAt(firstStar, 0, "X"), before + "X" + QString(16, '*') + after,
-         "Xs3c127.abc1.2@x!", nullptr},
-        {"Y typed after the first star", typeAt(firstStar + 1, 0, "Y"), before + "*Y" + QString(16, '*') + after,
-         "XYs3c127.abc1.2@x!", nullptr},
+         "settings_stream_typed_over_stars"},
+        {"three stars replaced by abc", typeAt(firstStar + 7, 3, "abc"), before + "*******abc*" + after, nullptr},
+        {"X typed before the stars", typeAt(firstStar, 0, "X"), before + "X" + QString(11, '*') + after, nullptr},
+        {"Y typed after the first star", typeAt(firstStar + 1, 0, "Y"), before + "*Y" + QString(10, '*') + after,
+         nullptr},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
-        editInDialog(streamPage, edit.edit, edit.typed, edit.grab);
-        const QString saved = before + edit.password + after;
-        EXPECT_EQ(stream("uid-north", 0)->fullSizeUrl(), saved);
-        EXPECT_EQ(storedAddress(), saved) << "the device record holds no star";
-        EXPECT_EQ(text(streamPage, "fullSizeButton"), before + QString(edit.password.size(), QLatin1Char('*')) + after)
-            << "the page shows the new password masked";
+        QQuickItem* field = nullptr;
+        const QPointer<QObject> dialog = openDialog(streamPage, "editFullSizeUrl", field);
+        ASSERT_TRUE(dialog && field);
+        edit.edit(field);
+        EXPECT_EQ(field->property("text").toString(), edit.typed);
+        ASSERT_TRUE(refusedOnReturn(dialog, "whole password", [&] { return stream("uid-north", 0)->fullSizeUrl(); }));
+        if (edit.grab)
+            EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", QString::fromLatin1(edit.grab)).isEmpty());
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+        EXPECT_EQ(stream("uid-north", 0)->fullSizeUrl(), stored) << "stored nothing";
+        EXPECT_EQ(storedAddress(), stored);
     }
+    // The whole password typed over all the stars.
+    editInDialog(streamPage, typeAt(firstStar, 11, "n3w/p@ss"), before + "n3w/p@ss" + after);
+    const QString saved = before + "n3w/p@ss" + after;
+    EXPECT_EQ(stream("uid-north", 0)->fullSizeUrl(), saved);
+    EXPECT_EQ(storedAddress(), saved) << "the device record holds no star";
+    EXPECT_EQ(text(streamPage, "fullSizeButton"), before + QString(8, QLatin1Char('*')) + after)
+        << "the page shows the new password masked";
     EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_stream_typed_into_stars").isEmpty());
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
-/// The host typed anew as an IPv6 literal, where the mask covers the port and path after it: no
-/// reading takes them for a password any more, so stored, what the stars hide would be shown. The
-/// dialog says so and stays open; with the stars typed over, it stores what was typed.
-TEST_F(StreamPasswordEditTest, HostTypedAnewBeforeAMaskedPortAndPathWouldShowThem)
+/// The host typed anew as an IPv6 literal, where the mask covers the port and path after it: the
+/// masking then reads the stars with what the literal's colons begin as the password, which no
+/// longer reads as the mask. The dialog asks for the whole password and stays open; with the stars
+/// typed over, it stores what was typed.
+TEST_F(StreamPasswordEditTest, HostTypedAnewBeforeAMaskedPortAndPathAsksForTheWholePassword)
 {
     QObject* streamPage = activeStreamPage(1);
     ASSERT_TRUE(streamPage);
@@ -779,7 +786,7 @@ TEST_F(StreamPasswordEditTest, HostTypedAnewBeforeAMaskedPortAndPathWouldShowThe
     const int host = wideMasked.indexOf(QLatin1String("localhost"));
     typeAt(host, 9, "[::1]")(field);
     EXPECT_EQ(field->property("text").toString(), "rtsp://viewer@[::1]:******@127.0.0.1");
-    QObject* refusal = refusedOnReturn(dialog, "would show what the stars hide",
+    QObject* refusal = refusedOnReturn(dialog, "whole password",
                                        [&] { return stream("uid-north", 1)->fullSizeUrl(); });
     ASSERT_TRUE(refusal);
     EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_stream_host_before_mask").isEmpty());
@@ -908,33 +915,36 @@ protected:
         }
     }
 
-    /// Presses \a keys in the open dialog's \a field, following them in \a model; after each, the
-    /// field must hold what the model holds, the clipboard what the model's does, and the dialog
-    /// must take the text or refuse it, saying why, as the model tells. Empty, or what differed.
-    QString follow(QQuickItem* field, MaskedAddressField& model, const std::vector<FieldOp>& keys)
+    /// What the dialog opened over \a stored must do with \a accepted, by the rule on that text.
+    static MaskedAddressOutcome rule(const QString& stored, const QString& accepted)
+    {
+        return maskedAddressOutcome(stored, accepted, &oculon::CameraStreamQml::hideUrlPassword, &maskedSpan);
+    }
+
+    /// Presses \a keys in the open dialog's \a field, opened over \a stored; after each, the dialog
+    /// must take the text the field holds or refuse it, saying why, as the rule on that text
+    /// says. Empty, or what differed.
+    QString follow(QQuickItem* field, const QString& stored, const std::vector<FieldOp>& keys)
     {
         for (const FieldOp& key : keys) {
             press(key);
-            model.apply(key);
             const QString shown = field->property("text").toString();
-            const int cursor = field->property("cursorPosition").toInt();
-            if (shown != model.text() || cursor != model.cursor())
-                return QStringLiteral("after %1 the field holds \"%2\" (cursor %3), not \"%4\" (cursor %5)")
-                    .arg(key.describe(), shown)
-                    .arg(cursor)
-                    .arg(model.text())
-                    .arg(model.cursor());
-            if (QGuiApplication::clipboard()->text() != model.clipboard())
-                return QStringLiteral("after %1 the clipboard holds \"%2\", not \"%3\"")
-                    .arg(key.describe(), QGuiApplication::clipboard()->text(), model.clipboard());
-            const bool refused = model.outcome().refused;
+            const MaskedAddressOutcome outcome = rule(stored, shown);
+            const bool refused = outcome.refused;
             if (dialog->property("acceptable").toBool() == refused || refusal().isEmpty() != !refused)
                 return QStringLiteral("after %1 (\"%2\") the dialog %3, not %4")
                     .arg(key.describe(), shown, refused ? QStringLiteral("takes it") : "refuses (" + refusal() + ")",
-                         refused ? QStringLiteral("refusing")
-                                 : "taking it to store \"" + model.outcome().stored + "\"");
+                         refused ? QStringLiteral("refusing") : "taking it to store \"" + outcome.stored + "\"");
         }
         return QString();
+    }
+
+    /// What the open dialog's \a field shows as the next key finds it, with \a opened, the text
+    /// the dialog opened with.
+    static FieldState stateOf(QQuickItem* field, const QString& opened)
+    {
+        return {field->property("text").toString(), field->property("cursorPosition").toInt(),
+                field->property("selectionStart").toInt(), field->property("selectionEnd").toInt(), opened};
     }
 
     /// Opens the other address's dialog, copies with \a keys and cancels it: what an operator
@@ -944,9 +954,7 @@ protected:
         QQuickItem* field = open(!fullSize);
         if (!field)
             return QStringLiteral("the other dialog did not open");
-        MaskedAddressField model(address(!fullSize), &maskedSpan, &passwordSpans);
-        model.setClipboard(QGuiApplication::clipboard()->text());
-        const QString differs = follow(field, model, keys);
+        const QString differs = follow(field, address(!fullSize), keys);
         QTest::keyClick(window, Qt::Key_Escape);
         if (!closed())
             return QStringLiteral("the other dialog stays open");
@@ -976,10 +984,6 @@ protected:
     {
         return oculon::CameraStreamQml::maskedSpan(address);
     }
-    static std::vector<std::pair<int, int>> passwordSpans(const QString& address)
-    {
-        return oculon::CameraStreamQml::passwordSpans(address);
-    }
 
     /// Keys that put the cursor at \a at and select \a length characters after it.
     static std::vector<FieldOp> selecting(int at, int length)
@@ -1004,17 +1008,17 @@ protected:
         QQuickItem* field = open(fullSize);
         ASSERT_TRUE(field);
         const QString before = address(fullSize);
-        MaskedAddressField model(before, &maskedSpan, &passwordSpans);
-        model.setClipboard(QGuiApplication::clipboard()->text());
-        EXPECT_EQ(field->property("text").toString(), model.text()) << "it starts from the masked address";
+        EXPECT_EQ(field->property("text").toString(), oculon::CameraStreamQml::hideUrlPassword(before))
+            << "it starts from the masked address";
         EXPECT_EQ(field->property("text").toString(), text(streamPage, fullSize ? "fullSizeButton" : "previewButton"))
             << "it starts from what the page shows";
         for (const auto& run : keys)
-            EXPECT_EQ(follow(field, model, run), QString());
+            EXPECT_EQ(follow(field, before, run), QString());
+        const QString accepted = field->property("text").toString();
         if (!typed.isNull())
-            EXPECT_EQ(field->property("text").toString(), typed) << "what the field shows";
-        EXPECT_FALSE(model.outcome().refused);
-        EXPECT_EQ(model.outcome().stored, saved) << "the edit as its characters tell it";
+            EXPECT_EQ(accepted, typed) << "what the field shows";
+        EXPECT_FALSE(rule(before, accepted).refused);
+        EXPECT_EQ(rule(before, accepted).stored, saved) << "the rule on the text";
         if (grab) {
             EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", QString::fromLatin1(grab)).isEmpty());
         }
@@ -1026,6 +1030,39 @@ protected:
         EXPECT_EQ(recorded(!fullSize), other) << "the other address in the device record";
         EXPECT_EQ(text(streamPage, fullSize ? "fullSizeButton" : "previewButton"),
                   oculon::CameraStreamQml::hideUrlPassword(saved));
+    }
+
+    /// Opens the dialog of the full-size or the preview address, presses \a keys, each run in
+    /// turn, and Return: the dialog stays open asking for the whole password, OK waits, and once
+    /// cancelled nothing is stored. The field shows \a typed before Return, when given.
+    void refused(bool fullSize, const std::vector<std::vector<FieldOp>>& keys, const char* grab = nullptr,
+                 const QString& typed = QString())
+    {
+        const QString other = address(!fullSize);
+        const QString before = address(fullSize);
+        QQuickItem* field = open(fullSize);
+        ASSERT_TRUE(field);
+        for (const auto& run : keys)
+            EXPECT_EQ(follow(field, before, run), QString());
+        const QString accepted = field->property("text").toString();
+        if (!typed.isNull())
+            EXPECT_EQ(accepted, typed) << "what the field shows";
+        EXPECT_TRUE(rule(before, accepted).refused) << "the rule on the text";
+        if (grab) {
+            EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", QString::fromLatin1(grab)).isEmpty());
+        }
+        const bool closedByReturn = pressReturn();
+        EXPECT_FALSE(closedByReturn) << "Return does not close it; stored " << address(fullSize).toStdString();
+        if (!closedByReturn) {
+            EXPECT_TRUE(refusal().contains("whole password")) << refusal().toStdString();
+            EXPECT_FALSE(dialog->property("acceptable").toBool()) << "OK waits";
+            QTest::keyClick(window, Qt::Key_Escape);
+        }
+        ASSERT_TRUE(closed());
+        EXPECT_EQ(address(fullSize), before) << "stored nothing";
+        EXPECT_EQ(recorded(fullSize), before);
+        EXPECT_EQ(address(!fullSize), other) << "the other address, byte for byte";
+        EXPECT_EQ(recorded(!fullSize), other);
     }
 
     QObject* streamPage = nullptr;
@@ -1050,9 +1087,9 @@ TEST_F(StreamAddressKeysTest, EachDialogAcceptedUnchangedOrWithItsPortEditedKeep
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
-/// Keys that change the password, the user and the host: a new password with a '*' typed over all
-/// the stars, a user renamed to one with an '@' and the host changed in one visit, and 'P@ss1'
-/// typed before the stars, which still stand for the password, with the host changed.
+/// Keys that change the password, the user and the host: a new password typed over all the stars,
+/// a star typed over one of its stars, a user renamed to one with an '@' and the host changed in
+/// one visit, and 'P@ss1' typed over all the stars with the host changed.
 TEST_F(StreamAddressKeysTest, KeysStoreWhatTheyChanged)
 {
     const int user = fullMasked.indexOf(QLatin1String("admin"));
@@ -1067,28 +1104,28 @@ TEST_F(StreamAddressKeysTest, KeysStoreWhatTheyChanged)
         const char* grab;
     };
     const Case cases[] = {
-        {"a new password with a '*' over all the stars",
-         {selecting(firstStar, 6), typing("new*pw")},
-         "rtsp://admin:new*pw@127.0.0.1:1/main",
+        {"a new password over all the stars",
+         {selecting(firstStar, 6), typing("new-pw")},
+         "rtsp://admin:new-pw@127.0.0.1:1/main",
          fullMasked,
-         "settings_stream_new_password_with_star"},
-        // Back over the new stars: they now stand for the new password.
+         "settings_stream_new_password"},
+        // Back over the new stars: as many as before, they still stand for the new password.
         {"a star typed over a star of the new password",
          {selecting(firstStar + 2, 1), typing("*")},
-         "rtsp://admin:new*pw@127.0.0.1:1/main",
+         "rtsp://admin:new-pw@127.0.0.1:1/main",
          fullMasked,
          nullptr},
         // The user grows by two characters before the host.
         {"a user with an '@' and the host",
          {selecting(user, 5), typing("op@site"), selecting(host + 2, 9), typing("127.0.0.2")},
-         "rtsp://op@site:new*pw@127.0.0.2:1/main",
+         "rtsp://op@site:new-pw@127.0.0.2:1/main",
          "rtsp://op@site:******@127.0.0.2:1/main",
          "settings_stream_user_with_at"},
-        // Typed before the stars, and the host then five characters further.
-        {"'P@ss1' before the stars and the host",
-         {selecting(firstStar + 2, 0), typing("P@ss1"), selecting(host + 7, 9), typing("127.0.0.3")},
-         "rtsp://op@site:P@ss1new*pw@127.0.0.3:1/main",
-         "rtsp://op@site:***********@127.0.0.3:1/main",
+        // Typed over the stars, one character shorter, and the host then one character further.
+        {"'P@ss1' over the stars and the host",
+         {selecting(firstStar + 2, 6), typing("P@ss1"), selecting(host + 1, 9), typing("127.0.0.3")},
+         "rtsp://op@site:P@ss1@127.0.0.3:1/main",
+         "rtsp://op@site:*****@127.0.0.3:1/main",
          "settings_stream_password_with_at"},
     };
     for (const Case& c : cases) {
@@ -1100,21 +1137,28 @@ TEST_F(StreamAddressKeysTest, KeysStoreWhatTheyChanged)
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
-/// Characters typed, pasted or deleted beside the stars of a password, in either dialog, with the
-/// operator's keys and the clipboard: each star still shown stands for the stored character it
-/// masks, in its place, what was typed goes where it was typed, and a star deleted takes its
-/// character with it. Where a star typed there cannot be matched to a character, the dialog asks
-/// for the whole password and stores nothing. A star that the stored address holds outside its
-/// password is no star of the mask.
-TEST_F(StreamAddressKeysTest, StarsBesideTypedCharactersKeepWhatTheyStandFor)
+/// The stars of a password, in either dialog, with the operator's keys and the clipboard: kept as
+/// many as the mask has, they stand for the stored password whatever else changed; with a
+/// character typed, pasted or deleted beside them, or a star added or taken away, they no longer
+/// read as the mask, so the dialog asks for the whole password, OK waits, and nothing is stored,
+/// however the stars got there (cut, copied or pasted back). A password without a star is the new
+/// one; a star the stored address holds outside its password, where no reading takes it for one,
+/// is stored as it stands.
+TEST_F(StreamAddressKeysTest, StarsBesideTypedCharactersAskForTheWholePassword)
 {
     const QString stored = QStringLiteral("rtsp://admin:Pv9kQ@10.0.0.5/camera");
     const QString shown = QStringLiteral("rtsp://admin:*****@10.0.0.5/camera");
     const int stars = shown.indexOf(QLatin1Char('*'));
     const int host = shown.indexOf(QLatin1String("10.0.0.5"));
     const QString starred = QStringLiteral("rtsp://admin:ZQ7XW@10.0.0.5/live?pw=a:*@b");
+    const QString seventeen = QStringLiteral("rtsp://admin:Pv9kQ3x7Lm2Rt8Yw4@10.0.0.5/camera");
+    const QString single = QStringLiteral("rtsp://admin:Q@10.0.0.5/camera");
     const std::vector<FieldOp> backspace {{FieldOp::Backspace}};
     const std::vector<FieldOp> erase {{FieldOp::Delete}};
+    const std::vector<FieldOp> selectAll {{FieldOp::SelectAll}};
+    const std::vector<FieldOp> copy {{FieldOp::Copy}};
+    const std::vector<FieldOp> cut {{FieldOp::Cut}};
+    const std::vector<FieldOp> paste {{FieldOp::Paste}};
     const auto withPassword = [&](const QString& password) {
         return QString(stored).replace(QLatin1String("Pv9kQ"), password);
     };
@@ -1128,54 +1172,88 @@ TEST_F(StreamAddressKeysTest, StarsBesideTypedCharactersKeepWhatTheyStandFor)
         const char* grab;
     };
     const Case cases[] = {
+        // Characters typed beside the stars, as in a password field.
         {"'9' after the five stars", stored, {selecting(stars + 5, 0), typing("9")},
-         "rtsp://admin:*****9@10.0.0.5/camera", withPassword("Pv9kQ9"), "settings_stream_typed_after_stars"},
+         "rtsp://admin:*****9@10.0.0.5/camera", QString(), "settings_stream_typed_after_stars"},
         {"the third star replaced by 'a'", stored, {selecting(stars + 2, 1), typing("a")},
-         "rtsp://admin:**a**@10.0.0.5/camera", withPassword("PvakQ"), nullptr},
+         "rtsp://admin:**a**@10.0.0.5/camera", QString(), nullptr},
         {"'X' typed before the stars", stored, {selecting(stars, 0), typing("X")},
-         "rtsp://admin:X*****@10.0.0.5/camera", withPassword("XPv9kQ"), nullptr},
+         "rtsp://admin:X*****@10.0.0.5/camera", QString(), nullptr},
         {"'x' after the second star, 'y' after the third", stored,
          {selecting(stars + 2, 0), typing("x"), selecting(stars + 4, 0), typing("y")},
-         "rtsp://admin:**x*y**@10.0.0.5/camera", withPassword("Pvx9ykQ"), nullptr},
+         "rtsp://admin:**x*y**@10.0.0.5/camera", QString(), nullptr},
         {"the first star replaced by '7', the last deleted by Backspace", stored,
          {selecting(stars, 1), typing("7"), selecting(stars + 5, 0), backspace},
-         "rtsp://admin:7***@10.0.0.5/camera", withPassword("7v9k"), nullptr},
+         "rtsp://admin:7***@10.0.0.5/camera", QString(), nullptr},
         {"'Z1' between the stars, the host changed", stored,
          {selecting(stars + 3, 0), typing("Z1"), selecting(host + 2, 8), typing("10.0.0.6")},
-         "rtsp://admin:***Z1**@10.0.0.6/camera", "rtsp://admin:Pv9Z1kQ@10.0.0.6/camera", nullptr},
+         "rtsp://admin:***Z1**@10.0.0.6/camera", QString(), nullptr},
         {"'!x' pasted after the stars", stored, {selecting(stars + 5, 0), {{FieldOp::Paste, false, "!x"}}},
-         "rtsp://admin:*****!x@10.0.0.5/camera", withPassword("Pv9kQ!x"), nullptr},
+         "rtsp://admin:*****!x@10.0.0.5/camera", QString(), nullptr},
         {"the second star deleted, '9' typed after the stars", stored,
          {selecting(stars + 1, 1), erase, selecting(stars + 4, 0), typing("9")},
-         "rtsp://admin:****9@10.0.0.5/camera", withPassword("P9kQ9"), nullptr},
+         "rtsp://admin:****9@10.0.0.5/camera", QString(), nullptr},
         {"all stars but the first cut, 'abc' pasted there", stored,
-         {selecting(stars + 1, 4), {{FieldOp::Cut}}, {{FieldOp::Paste, false, "abc"}}},
-         "rtsp://admin:*abc@10.0.0.5/camera", withPassword("Pabc"), nullptr},
+         {selecting(stars + 1, 4), cut, {{FieldOp::Paste, false, "abc"}}}, "rtsp://admin:*abc@10.0.0.5/camera",
+         QString(), nullptr},
         {"the last star deleted", stored, {selecting(stars + 5, 0), backspace}, "rtsp://admin:****@10.0.0.5/camera",
-         withPassword("Pv9k"), nullptr},
-        // What holds today.
-        {"the stars typed anew, the host changed", stored,
-         {selecting(stars, 5), typing("*****"), selecting(host, 8), typing("10.0.0.6")},
-         "rtsp://admin:*****@10.0.0.6/camera", "rtsp://admin:Pv9kQ@10.0.0.6/camera", nullptr},
-        {"a new password over all the stars", stored, {selecting(stars, 5), typing("N3w*pw")},
-         "rtsp://admin:N3w*pw@10.0.0.5/camera", withPassword("N3w*pw"), nullptr},
-        // A star typed beside the stars: a star of the password, or one standing for a character?
+         QString(), nullptr},
+        {"the ':' and the first star typed over by ':x'", stored, {selecting(stars - 1, 2), typing(":x")},
+         "rtsp://admin:x****@10.0.0.5/camera", QString(), nullptr},
+        // The whole field, or the stars, cut or copied and pasted back, then edited.
+        {"all cut and pasted back, then '9' after the stars", stored,
+         {selectAll, cut, paste, selecting(stars + 5, 0), typing("9")}, "rtsp://admin:*****9@10.0.0.5/camera",
+         QString(), "settings_stream_pasted_back_then_typed"},
+        {"all copied and pasted over itself, then '9' after the stars", stored,
+         {selectAll, copy, selectAll, paste, selecting(stars + 5, 0), typing("9")},
+         "rtsp://admin:*****9@10.0.0.5/camera", QString(), nullptr},
+        {"the stars cut and pasted back, the third typed over by 'a'", stored,
+         {selecting(stars, 5), cut, paste, selecting(stars + 2, 1), typing("a")},
+         "rtsp://admin:**a**@10.0.0.5/camera", QString(), nullptr},
+        {"the stars copied over themselves, the last Backspaced and 'b' typed", stored,
+         {selecting(stars, 5), copy, selecting(stars, 5), paste, selecting(stars + 5, 0), backspace, typing("b")},
+         "rtsp://admin:****b@10.0.0.5/camera", QString(), nullptr},
+        {"seventeen stars cut and pasted back, the ninth typed over by 'Z'", seventeen,
+         {selecting(stars, 17), cut, paste, selecting(stars + 8, 1), typing("Z")},
+         "rtsp://admin:********Z********@10.0.0.5/camera", QString(), nullptr},
+        {"a one-character password: '*9' typed over its star", single, {selecting(stars, 1), typing("*9")},
+         "rtsp://admin:*9@10.0.0.5/camera", QString(), nullptr},
+        {"a one-character password: '9*' typed over its star", single, {selecting(stars, 1), typing("9*")},
+         "rtsp://admin:9*@10.0.0.5/camera", QString(), nullptr},
+        {"a one-character password: its star cut, 'x' typed, the star pasted after it", single,
+         {selecting(stars, 1), cut, typing("x"), paste}, "rtsp://admin:x*@10.0.0.5/camera", QString(), nullptr},
+        // Stars in another number than the mask's, or beside what was typed over them.
         {"'x*' typed between the stars", stored, {selecting(stars + 2, 0), typing("x*")},
          "rtsp://admin:**x****@10.0.0.5/camera", QString(), "settings_stream_stars_cannot_be_told"},
         {"a star added to the stars", stored, {selecting(stars + 5, 0), typing("*")},
          "rtsp://admin:******@10.0.0.5/camera", QString(), nullptr},
         {"three stars pasted over the five", stored, {selecting(stars, 5), {{FieldOp::Paste, false, "***"}}},
          "rtsp://admin:***@10.0.0.5/camera", QString(), nullptr},
-        // With the mask gone, as many stars typed or pasted beside other characters read as it.
         {"the stars typed anew with '9' after them", stored, {selecting(stars, 5), typing("*****9")},
          "rtsp://admin:*****9@10.0.0.5/camera", QString(), nullptr},
         {"the stars cut, 'x' typed and the stars pasted after it", stored,
-         {selecting(stars, 5), {{FieldOp::Cut}}, typing("x"), {{FieldOp::Paste}}},
-         "rtsp://admin:x*****@10.0.0.5/camera", QString(), nullptr},
+         {selecting(stars, 5), cut, typing("x"), paste}, "rtsp://admin:x*****@10.0.0.5/camera", QString(), nullptr},
         {"the field's own text pasted over the stars", stored,
          {selecting(stars, 5), {{FieldOp::Paste, false, "rtsp://admin:*****@10.0.0.5/camera"}}},
          "rtsp://admin:rtsp://admin:*****@10.0.0.5/camera@10.0.0.5/camera", QString(), nullptr},
-        // The ':' or the '@' typed anew right around the stars holds them as the stored one did.
+        // The ':' or the '@' of the stars taken away: the masking reads no password, and the
+        // stars, stored as they stand, would take the password's place.
+        {"the ':' before the stars Backspaced", stored, {selecting(stars, 0), backspace},
+         "rtsp://admin*****@10.0.0.5/camera", QString(), nullptr},
+        {"the '@' after the stars deleted", stored, {selecting(stars + 5, 0), erase},
+         "rtsp://admin:*****10.0.0.5/camera", QString(), nullptr},
+        // A new password holding a star cannot be told from stars standing for the stored one.
+        {"a new password with a star over all the stars", stored, {selecting(stars, 5), typing("N3w*pw")},
+         "rtsp://admin:N3w*pw@10.0.0.5/camera", QString(), nullptr},
+        // As many stars as the mask has stand for the stored password, whatever else changed.
+        {"all cut and pasted back, then the host changed", stored,
+         {selectAll, cut, paste, selecting(host + 7, 1), typing("6")}, "rtsp://admin:*****@10.0.0.6/camera",
+         "rtsp://admin:Pv9kQ@10.0.0.6/camera", nullptr},
+        {"the stars cut and pasted back, one typed over by a star", stored,
+         {selecting(stars, 5), cut, paste, selecting(stars + 2, 1), typing("*")}, shown, stored, nullptr},
+        {"the stars typed anew, the host changed", stored,
+         {selecting(stars, 5), typing("*****"), selecting(host, 8), typing("10.0.0.6")},
+         "rtsp://admin:*****@10.0.0.6/camera", "rtsp://admin:Pv9kQ@10.0.0.6/camera", nullptr},
         {"the user renamed with its ':'", stored, {selecting(7, 6), typing("viewer:")},
          "rtsp://viewer:*****@10.0.0.5/camera", "rtsp://viewer:Pv9kQ@10.0.0.5/camera", nullptr},
         {"the '@' and the host typed over by another", stored, {selecting(host - 1, 9), typing("@cam.local")},
@@ -1183,14 +1261,24 @@ TEST_F(StreamAddressKeysTest, StarsBesideTypedCharactersKeepWhatTheyStandFor)
         {"the '@' typed over by itself, then the host", stored,
          {selecting(host - 1, 1), typing("@"), selecting(host + 7, 1), typing("6")},
          "rtsp://admin:*****@10.0.0.6/camera", "rtsp://admin:Pv9kQ@10.0.0.6/camera", nullptr},
-        {"the ':' and the first star typed over by ':x'", stored, {selecting(stars - 1, 2), typing(":x")},
-         "rtsp://admin:x****@10.0.0.5/camera", withPassword("xv9kQ"), nullptr},
-        // The star of the query is the stored address's own.
-        {"the user, the stars and the host typed over by a host", starred,
-         {selecting(7, 20), typing("localhost")}, "rtsp://localhost/live?pw=a:*@b",
-         "rtsp://localhost/live?pw=a:*@b", nullptr},
-        {"the stars with the ':' and the '@' deleted", starred, {selecting(12, 7), erase},
-         "rtsp://admin10.0.0.5/live?pw=a:*@b", "rtsp://admin10.0.0.5/live?pw=a:*@b", nullptr},
+        {"a one-character password's star typed over by a star, the path changed", single,
+         {selecting(stars, 1), typing("*"), {{FieldOp::End}}, typing("2")}, "rtsp://admin:*@10.0.0.5/camera2",
+         "rtsp://admin:Q@10.0.0.5/camera2", nullptr},
+        // Without a star the password is the new one.
+        {"a new password over all the stars", stored, {selecting(stars, 5), typing("N3w+pw")},
+         "rtsp://admin:N3w+pw@10.0.0.5/camera", withPassword("N3w+pw"), nullptr},
+        {"the stars cut, the password typed and the host changed", stored,
+         {selecting(stars, 5), cut, typing("9x"), selecting(host - 3, 8), typing("10.0.0.6")},
+         "rtsp://admin:9x@10.0.0.6/camera", "rtsp://admin:9x@10.0.0.6/camera", nullptr},
+        // The star of the query is the stored address's own, stored as it stands while no reading
+        // takes it for a password; once one does, it is asked for.
+        {"the host changed before a star in the query", starred, {selecting(host, 8), typing("10.0.0.7")},
+         "rtsp://admin:*****@10.0.0.7/live?pw=a:*@b", "rtsp://admin:ZQ7XW@10.0.0.7/live?pw=a:*@b", nullptr},
+        {"the user, the stars and the host typed over by an IP host", starred,
+         {selecting(7, 20), typing("10.0.0.7")}, "rtsp://10.0.0.7/live?pw=a:*@b", "rtsp://10.0.0.7/live?pw=a:*@b",
+         nullptr},
+        {"the user, the stars and the host typed over by a named host", starred,
+         {selecting(7, 20), typing("localhost")}, "rtsp://localhost/live?pw=a:*@b", QString(), nullptr},
     };
     for (const bool fullSize : {true, false}) {
         for (const Case& c : cases) {
@@ -1203,44 +1291,21 @@ TEST_F(StreamAddressKeysTest, StarsBesideTypedCharactersKeepWhatTheyStandFor)
                 [&] { return text(streamPage, button) == oculon::CameraStreamQml::hideUrlPassword(c.address); },
                 5000));
             const QString grab = c.grab ? QString::fromLatin1(c.grab) + (fullSize ? "_full_size" : "_preview") : "";
-            if (!c.saved.isNull()) {
-                edit(fullSize, c.keys, c.saved, c.grab ? grab.toLatin1().constData() : nullptr, c.typed);
-                continue;
-            }
-            const QString other = address(!fullSize);
-            QQuickItem* field = open(fullSize);
-            ASSERT_TRUE(field);
-            MaskedAddressField model(c.address, &maskedSpan, &passwordSpans);
-            model.setClipboard(QGuiApplication::clipboard()->text());
-            for (const auto& run : c.keys)
-                EXPECT_EQ(follow(field, model, run), QString());
-            EXPECT_EQ(field->property("text").toString(), c.typed);
-            EXPECT_TRUE(model.outcome().refused);
-            if (c.grab)
-                EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", grab).isEmpty());
-            const bool closedByReturn = pressReturn();
-            EXPECT_FALSE(closedByReturn) << "Return does not close it; stored " << address(fullSize).toStdString();
-            if (!closedByReturn) {
-                EXPECT_TRUE(refusal().contains("whole password")) << refusal().toStdString();
-                EXPECT_FALSE(dialog->property("acceptable").toBool()) << "OK waits";
-                QTest::keyClick(window, Qt::Key_Escape);
-            }
-            ASSERT_TRUE(closed());
-            EXPECT_EQ(address(fullSize), c.address) << "stored nothing";
-            EXPECT_EQ(recorded(fullSize), c.address);
-            EXPECT_EQ(address(!fullSize), other) << "the other address, byte for byte";
-            EXPECT_EQ(recorded(!fullSize), other);
+            const QByteArray grabName = grab.toLatin1();
+            if (c.saved.isNull())
+                refused(fullSize, c.keys, c.grab ? grabName.constData() : nullptr, c.typed);
+            else
+                edit(fullSize, c.keys, c.saved, c.grab ? grabName.constData() : nullptr, c.typed);
         }
     }
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
-/// What holds the stars in place, taken away: the dialog says so and stays open, and nothing is
-/// stored; an undo brings it back.
-TEST_F(StreamAddressKeysTest, TakingAwayTheColonOrTheAtOfTheStarsKeepsTheDialogOpen)
+/// Stars that no longer read as the mask, undone with Ctrl+Z in the field: the dialog takes the
+/// text again, and Return stores nothing; redone with Ctrl+Shift+Z, it asks again.
+TEST_F(StreamAddressKeysTest, UndoneTheStarsReadAsTheMaskAgain)
 {
     const int firstStar = fullMasked.indexOf(QLatin1Char('*'));
-    const int at = fullMasked.indexOf(QLatin1Char('@'));
     struct Case
     {
         const char* name;
@@ -1248,29 +1313,35 @@ TEST_F(StreamAddressKeysTest, TakingAwayTheColonOrTheAtOfTheStarsKeepsTheDialogO
         const char* grab;
     };
     const Case cases[] = {
-        {"the ':' deleted", {selecting(firstStar, 0), {{FieldOp::Backspace}}}, "settings_stream_colon_deleted"},
-        {"the '@' and the host typed over by a host", {selecting(at, 10), typing("127.0.0.2")}, nullptr},
+        {"a star Backspaced", {selecting(firstStar + 1, 0), {{FieldOp::Backspace}}}, "settings_stream_star_backspaced"},
+        {"'9' typed after the stars", {selecting(firstStar + 6, 0), typing("9")}, nullptr},
+        {"all cut and pasted back, a star typed over by 'a'",
+         {{{FieldOp::SelectAll}, {FieldOp::Cut}, {FieldOp::Paste}}, selecting(firstStar + 2, 1), typing("a")},
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QQuickItem* field = open(true);
         ASSERT_TRUE(field);
-        MaskedAddressField model(full, &maskedSpan, &passwordSpans);
         for (const auto& run : c.keys)
-            EXPECT_EQ(follow(field, model, run), QString());
-        EXPECT_TRUE(model.outcome().refused);
+            EXPECT_EQ(follow(field, full, run), QString());
+        EXPECT_TRUE(rule(full, field->property("text").toString()).refused);
         ASSERT_FALSE(pressReturn()) << "Return does not close it; stored " << address(true).toStdString();
-        EXPECT_TRUE(refusal().contains("Ctrl+Z")) << refusal().toStdString();
+        EXPECT_TRUE(refusal().contains("whole password")) << refusal().toStdString();
         EXPECT_FALSE(dialog->property("acceptable").toBool()) << "OK waits";
         if (c.grab) {
             EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", QString::fromLatin1(c.grab)).isEmpty());
         }
         EXPECT_EQ(address(true), full);
-        // Undone, the address is whole again and stored as it is.
-        EXPECT_EQ(follow(field, model, {{FieldOp::Undo}}), QString());
+        // Undone, the field reads as it opened, and the dialog takes it.
+        EXPECT_EQ(follow(field, full, {{FieldOp::Undo}}), QString());
         EXPECT_EQ(field->property("text").toString(), fullMasked);
-        EXPECT_FALSE(model.outcome().refused);
         EXPECT_EQ(refusal(), QString());
+        // Redone, it asks again; undone once more, it takes it.
+        EXPECT_EQ(follow(field, full, {{FieldOp::Redo}}), QString());
+        EXPECT_NE(field->property("text").toString(), fullMasked);
+        EXPECT_FALSE(refusal().isEmpty());
+        EXPECT_EQ(follow(field, full, {{FieldOp::Undo}}), QString());
         EXPECT_TRUE(pressReturn());
         ASSERT_TRUE(closed());
         EXPECT_EQ(address(true), full);
@@ -1282,12 +1353,10 @@ TEST_F(StreamAddressKeysTest, TakingAwayTheColonOrTheAtOfTheStarsKeepsTheDialogO
 }
 
 /// Stars pasted or typed back where the mask's stars were, with the keys and the clipboard an
-/// operator uses: the text brought back as shown stores nothing, stars typed or pasted between
-/// the ':' and the '@' that held the password, as many as it has characters, stand for it, and
-/// stars read as a password anywhere else (another address's masked text pasted over the field)
-/// hide a password the dialog cannot copy: it says so, OK and Return wait, and nothing is stored.
-/// Stars pasted there in another number cannot be matched to its characters: the dialog asks for
-/// the whole password.
+/// operator uses: the text brought back as shown stores nothing; as many stars as the stored
+/// password has characters, where the masking finds the password, stand for it, whatever else
+/// changed; another address's masked text pasted keeps this one's password where its stars are as
+/// many, and is refused where they are not, or where this address has no password.
 TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheStoredPassword)
 {
     const QString stored = QStringLiteral("rtsp://admin:Zq7xW@10.0.0.5/live");
@@ -1311,7 +1380,6 @@ TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheSt
         std::vector<std::vector<FieldOp>> keys;
         QString saved; ///< null when the dialog must stay open
         const char* grab;
-        const char* says = "cannot be copied"; ///< what the refusal tells, when it refuses
     };
     const Case cases[] = {
         {"the shown text copied and pasted over itself",
@@ -1337,6 +1405,13 @@ TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheSt
          {selecting(stars, 5), typing("*****"), selecting(host, 8), typing("10.0.0.6")},
          "rtsp://admin:Zq7xW@10.0.0.6/live",
          "settings_stream_stars_typed_anew"},
+        {"the shown text pasted over itself, then the host changed",
+         ownPreview,
+         true,
+         {},
+         {selectAll, copy, selectAll, paste, selecting(host, 8), typing("10.0.0.6")},
+         "rtsp://admin:Zq7xW@10.0.0.6/live",
+         nullptr},
         {"the full-size text copied and pasted over the preview's",
          ownPreview,
          false,
@@ -1351,20 +1426,13 @@ TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheSt
          {selectAll, paste},
          QString(),
          nullptr},
-        // Whose password stars pasted with their ':' and '@' hide cannot be told.
-        {"the full-size text pasted over a preview with the same password",
-         "rtsp://admin:Zq7xW@10.0.0.5/preview",
+        // Five stars over a password of five: they stand for the preview's own.
+        {"the full-size text pasted over a preview with a password as long",
+         "rtsp://admin:Kp2vR@10.0.0.5/preview",
          false,
          {{FieldOp::SelectAll}, {FieldOp::Copy}},
          {selectAll, paste},
-         QString(),
-         nullptr},
-        {"the shown text pasted over itself, then the host changed",
-         ownPreview,
-         true,
-         {},
-         {selectAll, copy, selectAll, paste, selecting(host, 8), typing("10.0.0.6")},
-         QString(),
+         "rtsp://admin:Kp2vR@10.0.0.5/live",
          nullptr},
         // The preview's four stars follow "rtsp://viewer:": five stars cannot be matched to
         // its four characters.
@@ -1374,8 +1442,7 @@ TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheSt
          copyStars,
          {selecting(14, 4), paste, {{FieldOp::End}}, typing("2")},
          QString(),
-         nullptr,
-         "whole password"},
+         nullptr},
         {"the full-size stars copied and pasted over as many of the preview's stars, its path changed",
          "rtsp://viewer:pr3vQ@10.0.0.5/preview",
          false,
@@ -1394,8 +1461,8 @@ TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheSt
          ownPreview,
          false,
          {{FieldOp::SelectAll}, {FieldOp::Copy}},
-         {selectAll, paste, selecting(stars, 5), typing("N3w*pw")},
-         "rtsp://admin:N3w*pw@10.0.0.5/live",
+         {selectAll, paste, selecting(stars, 5), typing("N3w-pw")},
+         "rtsp://admin:N3w-pw@10.0.0.5/live",
          nullptr},
     };
     for (const Case& c : cases) {
@@ -1406,52 +1473,27 @@ TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheSt
         ASSERT_TRUE(QTest::qWaitFor([&] { return text(streamPage, "fullSizeButton") == shown; }, 5000));
         if (!c.inOther.empty())
             EXPECT_EQ(copyInOther(c.fullSize, c.inOther), QString());
-        const QString before = address(c.fullSize);
-        const QString other = address(!c.fullSize);
-        QQuickItem* field = open(c.fullSize);
-        ASSERT_TRUE(field);
-        MaskedAddressField model(before, &maskedSpan, &passwordSpans);
-        model.setClipboard(QGuiApplication::clipboard()->text());
-        for (const auto& run : c.keys)
-            EXPECT_EQ(follow(field, model, run), QString());
-        if (c.grab) {
-            EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", QString::fromLatin1(c.grab)).isEmpty());
-        }
-        if (c.saved.isNull()) {
-            EXPECT_TRUE(model.outcome().refused);
-            const bool closedByReturn = pressReturn();
-            EXPECT_FALSE(closedByReturn) << "Return does not close it; stored " << address(c.fullSize).toStdString();
-            if (!closedByReturn) {
-                EXPECT_TRUE(refusal().contains(c.says)) << refusal().toStdString();
-                EXPECT_FALSE(dialog->property("acceptable").toBool()) << "OK waits";
-                QTest::keyClick(window, Qt::Key_Escape);
-            }
-            ASSERT_TRUE(closed());
-            EXPECT_EQ(address(c.fullSize), before) << "stored nothing";
-            EXPECT_EQ(recorded(c.fullSize), before);
-        } else {
-            EXPECT_EQ(model.outcome().stored, c.saved) << "the edit as its characters tell it";
-            EXPECT_TRUE(pressReturn()) << refusal().toStdString();
-            ASSERT_TRUE(closed());
-            EXPECT_EQ(address(c.fullSize), c.saved);
-            EXPECT_EQ(recorded(c.fullSize), c.saved) << "the device record";
-        }
-        EXPECT_EQ(address(!c.fullSize), other) << "the other address, byte for byte";
-        EXPECT_EQ(recorded(!c.fullSize), other);
+        if (c.saved.isNull())
+            refused(c.fullSize, c.keys, c.grab);
+        else
+            edit(c.fullSize, c.keys, c.saved, c.grab);
     }
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
-/// Random visits of the two dialogs with the operator's keys and the clipboard, each key checked
-/// against what the characters tell: what the dialog stores, or that it stays open saying why,
-/// and the other address kept. The clipboard goes on from visit to visit, and some visits start
-/// in the other dialog, copying all or part of its text there.
-TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheKeysChanged)
+/// Random visits of the two dialogs with the operator's keys and the clipboard, each key planned
+/// on what the field then shows and each checked against the rule on the text the field holds:
+/// the dialog takes it or refuses it saying why, and Return stores what the rule says, or stays
+/// open; the other address is kept. The clipboard goes on from visit to visit, and some visits
+/// start in the other dialog, copying all or part of its text there.
+TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheAcceptedTextSays)
 {
     // Chains of visits start from these, set on the stream as a device service would.
     const QString starts[] = {
         full,
         preview,
+        "rtsp://admin:Pv9kQ@10.0.0.5/camera",
+        "rtsp://admin:Q@10.0.0.5/camera",
         "RTSP://op.er-2:s3cr/t?#@x!@127.0.0.1:1/camera",
         "rtsp://admin:p@ss*@127.0.0.1:1/live?user=a@b",
         "admin:s3cr*t@127.0.0.1:1/camera",
@@ -1462,12 +1504,7 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheKeysChanged)
     FieldOpGenerator generator(20261220);
     VisitFaults faults(10);
     const auto fault = [&](const QString& kind, const QString& what) { faults.add(kind, what); };
-    int refused = 0;
-    int changed = 0;
-    int readAsShown = 0;
-    int copiedInOther = 0;
-    int starsRefused = 0;
-    int besideTheMask = 0;
+    std::map<QString, int> counts;
     const int visits = 600;
     for (int visit = 0, chainEnd = 0; visit < visits; ++visit) {
         faults.startVisit();
@@ -1496,41 +1533,39 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheKeysChanged)
                 done << key.describe();
             differs = copyInOther(fullSize, keys);
             done << QStringLiteral("Escape, then:");
-            ++copiedInOther;
+            ++counts["copied in the other dialog first"];
         }
         QQuickItem* field = open(fullSize);
         ASSERT_TRUE(field) << visit;
-        MaskedAddressField model(before, &maskedSpan, &passwordSpans);
-        model.setClipboard(QGuiApplication::clipboard()->text());
-        for (const auto& run : differs.isEmpty() ? generator.visit(model) : std::vector<std::vector<FieldOp>>()) {
-            for (const FieldOp& key : run)
+        const QString opened = field->property("text").toString();
+        for (int operation = 0, count = differs.isEmpty() ? 1 + generator.pick(5) : 0; operation < count;
+             ++operation) {
+            const std::vector<FieldOp> keys = generator.operation(stateOf(field, opened));
+            for (const FieldOp& key : keys)
                 done << key.describe();
-            differs = follow(field, model, run);
+            differs = follow(field, before, keys);
             if (!differs.isEmpty())
                 break;
         }
+        const QString accepted = field->property("text").toString();
         const QString what = QStringLiteral("visit %1 of %2 \"%3\" by %4")
                                  .arg(visit)
                                  .arg(fullSize ? "full size" : "preview", before, done.join(", "));
         if (!differs.isEmpty()) {
-            fault(differs.contains("the dialog")      ? QStringLiteral("a key taken or refused otherwise")
-                      : differs.contains("clipboard") ? QStringLiteral("the clipboard differs")
-                                                      : QStringLiteral("the field differs"),
-                  what + ": " + differs);
+            fault(QStringLiteral("a key taken or refused otherwise"), what + ": " + differs);
             QTest::keyClick(window, Qt::Key_Escape);
             ASSERT_TRUE(closed());
             continue;
         }
-        const MaskedAddressField::Outcome outcome = model.outcome();
+        const MaskedAddressOutcome outcome = rule(before, accepted);
         const bool closedByReturn = pressReturn();
         if (outcome.refused) {
-            ++refused;
+            ++counts["refused"];
             if (closedByReturn)
                 fault("stored where it must stay open",
                       what + ": stored \"" + address(fullSize) + "\" where the dialog must stay open");
-            else if (refusal().isEmpty())
-                fault("stays open without saying why", what + ": stays open without saying why");
-            starsRefused += refusal().contains("cannot be copied") ? 1 : 0;
+            else if (!refusal().contains("whole password"))
+                fault("stays open without asking for the whole password", what + ": stays open (" + refusal() + ")");
             if (!closedByReturn)
                 QTest::keyClick(window, Qt::Key_Escape);
         } else if (!closedByReturn) {
@@ -1540,13 +1575,26 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheKeysChanged)
         }
         ASSERT_TRUE(closed()) << what.toStdString();
         const QString expected = outcome.refused ? before : outcome.stored;
-        changed += expected != before ? 1 : 0;
-        besideTheMask += outcome.besideTheMask ? 1 : 0;
-        readAsShown += model.changes() > 0 && model.text() == model.opened() ? 1 : 0;
+        counts["changed"] += expected != before ? 1 : 0;
+        counts["the stored password kept with something else changed"] += outcome.kept ? 1 : 0;
+        counts["read as shown after a change"]
+            += accepted == opened && !done.filter(QRegularExpression("^(type|Ctrl\\+[VX]|Backspace|Delete)")).isEmpty()
+            ? 1
+            : 0;
+        counts["with Ctrl+X"] += done.contains("Ctrl+X") ? 1 : 0;
+        counts["with Ctrl+V"] += done.filter(QRegularExpression("^Ctrl\\+V")).isEmpty() ? 0 : 1;
         if (address(fullSize) != expected || recorded(fullSize) != expected)
             fault("stored otherwise",
-                  what + ": stored \"" + address(fullSize) + "\", recorded \"" + recorded(fullSize) + "\", not \""
-                      + expected + "\"");
+                  what + ": \"" + accepted + "\" stored \"" + address(fullSize) + "\", recorded \""
+                      + recorded(fullSize) + "\", not \"" + expected + "\"");
+        // A star never becomes the password unless the stored password is kept.
+        const QString after = address(fullSize);
+        const auto [from, to] = maskedSpan(after);
+        const auto [storedFrom, storedTo] = maskedSpan(before);
+        const QString password = from >= 0 ? after.mid(from, to - from) : QString();
+        if (after != before && password.contains(QLatin1Char('*'))
+            && (storedFrom < 0 || password != before.mid(storedFrom, storedTo - storedFrom)))
+            fault("stars stored as a password", what + ": stored \"" + after + "\"");
         if (address(!fullSize) != other || recorded(!fullSize) != other)
             fault("the other address changed",
                   what + ": the other address became \"" + address(!fullSize) + "\" from \"" + other + "\"");
@@ -1555,15 +1603,17 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheKeysChanged)
             EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", name).isEmpty());
         }
     }
+    const QString counted = VisitFaults::countsText(counts);
     EXPECT_TRUE(faults.empty()) << faults.wrongVisits() << " visits of " << visits << " wrong ("
-                                << faults.byKind().toStdString() << "), the first:\n"
+                                << faults.byKind().toStdString() << ") in " << counted.toStdString()
+                                << ", the first:\n"
                                 << faults.first().toStdString();
-    EXPECT_GT(refused, 0) << "visits that took away what holds the stars";
-    EXPECT_GT(changed, visits / 3) << "visits that changed the address";
-    EXPECT_GT(readAsShown, visits / 50) << "visits that brought the shown text back";
-    EXPECT_GT(copiedInOther, visits / 10) << "visits that copied in the other dialog first";
-    EXPECT_GT(starsRefused, visits / 50) << "visits refused for stars whose password cannot be copied";
-    EXPECT_GT(besideTheMask, visits / 50) << "visits that stored characters typed beside stars of the mask";
+    EXPECT_GT(counts["refused"], visits / 20) << counted.toStdString();
+    EXPECT_GT(counts["changed"], visits / 6) << counted.toStdString();
+    EXPECT_GT(counts["the stored password kept with something else changed"], visits / 20) << counted.toStdString();
+    EXPECT_GT(counts["read as shown after a change"], visits / 50) << counted.toStdString();
+    EXPECT_GT(counts["copied in the other dialog first"], visits / 10) << counted.toStdString();
+    EXPECT_GT(counts["with Ctrl+X"], visits / 10) << counted.toStdString();
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
