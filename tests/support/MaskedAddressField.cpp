@@ -1,5 +1,7 @@
 #include "MaskedAddressField.h"
 
+#include <set>
+
 #include <algorithm>
 #include <iterator>
 #include <tuple>
@@ -127,7 +129,7 @@ void TextField::apply(const FieldOp& op)
 }
 
 MaskedAddressOutcome maskedAddressOutcome(const QString& stored, const QString& accepted, const Masking& hide,
-                                          const MaskedSpan& maskedSpan)
+                                          const MaskedSpan& maskedSpan, const QString& other)
 {
     const MaskedAddressOutcome refused {true, stored, false};
     if (accepted == hide(stored))
@@ -136,14 +138,43 @@ MaskedAddressOutcome maskedAddressOutcome(const QString& stored, const QString& 
     const QString password = from >= 0 ? accepted.mid(from, to - from) : QString();
     const auto [storedFrom, storedTo] = maskedSpan(stored);
     const QString storedPassword = storedFrom >= 0 ? stored.mid(storedFrom, storedTo - storedFrom) : QString();
-    // Stars outside the password: while one is masked, no more of them than the stored address
-    // holds there, or the mask's stars may stand where the password stood.
-    const auto starsOutside = [&maskedSpan](const QString& url) {
-        const auto [f, t] = maskedSpan(url);
-        return int(url.count(QLatin1Char('*'))) - (f >= 0 ? int(url.mid(f, t - f).count(QLatin1Char('*'))) : 0);
-    };
-    if (!storedPassword.isEmpty() && starsOutside(accepted) > starsOutside(stored))
-        return refused;
+    if (!storedPassword.isEmpty()) {
+        // The other address as its page shows it, where its stars hide another password.
+        const auto [otherFrom, otherTo] = maskedSpan(other);
+        if (otherTo > otherFrom && accepted == hide(other)
+            && other.mid(otherFrom, otherTo - otherFrom) != storedPassword)
+            return refused;
+        // Each star outside the password, with the characters on either side of its run, must be
+        // one the stored address holds outside its own, or the mask's stars may stand there.
+        const auto runsOutside = [&maskedSpan](const QString& url) {
+            const auto [f, t] = maskedSpan(url);
+            // The password stands as one character that is no star.
+            const QString outside = f >= 0 ? url.left(f) + QString(QChar(0xFFFC)) + url.mid(t) : url;
+            std::multiset<QString> runs;
+            int i = 0;
+            while (i < outside.size()) {
+                if (outside.at(i) != QLatin1Char('*')) {
+                    ++i;
+                    continue;
+                }
+                int end = i;
+                while (end < outside.size() && outside.at(end) == QLatin1Char('*'))
+                    ++end;
+                runs.insert((i > 0 ? QString(outside.at(i - 1)) : QString()) + QLatin1Char('|')
+                            + QString::number(end - i) + QLatin1Char('|')
+                            + (end < outside.size() ? QString(outside.at(end)) : QString()));
+                i = end;
+            }
+            return runs;
+        };
+        std::multiset<QString> own = runsOutside(stored);
+        for (const QString& run : runsOutside(accepted)) {
+            const auto found = own.find(run);
+            if (found == own.end())
+                return refused;
+            own.erase(found);
+        }
+    }
     if (!storedPassword.isEmpty() && password == QString(storedPassword.size(), QLatin1Char('*'))) {
         const QString kept = accepted.left(from) + storedPassword + accepted.mid(to);
         if (hide(kept) != accepted)

@@ -75,8 +75,10 @@ private:
 /// the rule the operator reads on the page, with \a hide the page's masking and \a maskedSpan
 /// where it finds the password:
 /// - a text that reads as the dialog showed it stores nothing;
-/// - while the stored password is masked, a text with more stars outside the password found in it
-///   than the stored address holds outside its own is refused: the mask's stars may stand there;
+/// - while the stored password is masked, the other address's text as its page shows it (\a other,
+///   its stars hiding another password) is refused, and so is a text with a run of stars outside the password
+///   found in it, between two characters, that the stored address does not hold outside its own:
+///   the mask's stars may stand there;
 /// - where the password found in the text reads exactly as the mask (one star for each character
 ///   of the stored password), the stored password is kept in its place, whatever else changed;
 ///   stored so, the address must show as the text accepted, or what the stars hide would show,
@@ -92,7 +94,7 @@ struct MaskedAddressOutcome
 using Masking = std::function<QString(const QString& address)>;
 using MaskedSpan = std::function<std::pair<int, int>(const QString& address)>;
 MaskedAddressOutcome maskedAddressOutcome(const QString& stored, const QString& accepted, const Masking& hide,
-                                          const MaskedSpan& maskedSpan);
+                                          const MaskedSpan& maskedSpan, const QString& other = QString());
 
 /// Operators' operations on a field that shows a masked address, from a fixed seed: cursor moves
 /// to where the address changes its part (most often around the stars), selections, typing what

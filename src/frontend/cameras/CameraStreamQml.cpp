@@ -263,12 +263,12 @@ void CameraStreamQml::switchToOffline()
 
 QObject* CameraStreamQml::fullSizeUrlEdit()
 {
-    return new CameraStreamUrlEdit(this, &CameraStreamQml::setFullSizeUrl, fullSizeUrl());
+    return new CameraStreamUrlEdit(this, &CameraStreamQml::setFullSizeUrl, &CameraStreamQml::previewUrl, fullSizeUrl());
 }
 
 QObject* CameraStreamQml::previewUrlEdit()
 {
-    return new CameraStreamUrlEdit(this, &CameraStreamQml::setPreviewUrl, previewUrl());
+    return new CameraStreamUrlEdit(this, &CameraStreamQml::setPreviewUrl, &CameraStreamQml::fullSizeUrl, previewUrl());
 }
 
 QString CameraStreamQml::hideUrlPassword(const QString& url)

@@ -19,11 +19,13 @@ class CameraStreamQml;
 ///   asks for the whole password in \ref refusal, and stores nothing;
 /// - a password without a star is the new password, as typed; a text without a password is
 ///   stored as it stands;
-/// - while the stored password is masked, a text that holds more stars outside the password the
-///   masking finds in it than the stored address holds outside its own is refused the same way:
-///   those stars may be the mask's, moved out of the password's place (its ':' or '@' deleted,
-///   the host typed so that the masking reads the address another way). A star the stored address
-///   holds outside its password is its own character.
+/// - while the stored password is masked, a text that holds a star outside the password the
+///   masking finds in it that the stored address does not hold outside its own, with the same
+///   characters on either side, is refused too: it may be one of the mask's, moved out of the
+///   password's place (its ':' or '@' deleted, the host typed so that the masking reads the address
+///   another way). A star the stored address holds outside its password is its own character;
+/// - the other address's text as its page shows it, its stars hiding another password than the
+///   stored one, is refused: its stars stand for that address's password.
 /// So a hidden password is never edited in part (the operator keeps it whole or types it whole),
 /// and a new password holding a '*' cannot be typed here.
 class CameraStreamUrlEdit : public QObject
@@ -36,6 +38,7 @@ class CameraStreamUrlEdit : public QObject
 
 public:
     using Setter = void (CameraStreamQml::*)(const QString&);
+    using Getter = QString (CameraStreamQml::*)() const;
 
     /// What an accepted text stores: the address, or a null one and why not.
     struct Decision
@@ -44,14 +47,17 @@ public:
         QString refusal; ///< empty unless refused
     };
 
-    /// An edit of \a stored, the address that \a setter of \a stream writes.
-    CameraStreamUrlEdit(CameraStreamQml* stream, Setter setter, const QString& stored);
+    /// An edit of \a stored, the address that \a setter of \a stream writes; \a other reads the
+    /// stream's other address.
+    CameraStreamUrlEdit(CameraStreamQml* stream, Setter setter, Getter other, const QString& stored);
 
     QString text() const { return m_shown; }
     QString refusal() const { return m_refusal; }
 
     /// What accepting \a accepted in a dialog opened over \a stored stores.
-    static Decision decide(const QString& stored, const QString& accepted);
+    /// What accepting \a accepted in a dialog opened over \a stored stores, with \a other the
+    /// stream's other address as it is now.
+    static Decision decide(const QString& stored, const QString& accepted, const QString& other = QString());
 
     /// The field now holds \a text: \ref refusal tells whether it could be accepted.
     Q_INVOKABLE void textEdited(const QString& text);
@@ -63,8 +69,11 @@ signals:
     void refusalChanged();
 
 private:
+    QString other() const;
+
     QPointer<CameraStreamQml> m_stream;
     Setter m_setter;
+    Getter m_other;
     QString m_stored;
     QString m_shown;
     QString m_refusal;

@@ -506,9 +506,11 @@ TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
         }
     }
 
-    // Into an address without a password, or with one of another length, the other address's
-    // masked text pasted is refused; over a password as long, its stars stand for this one's.
-    for (const QString& own : {QStringLiteral("rtsp://10.0.0.5/preview"), QStringLiteral("rtsp://op:pw@10.0.0.5/p")}) {
+    // Into an address without a password, or with another one, the other address's masked text
+    // pasted is refused, whatever its length; where both hold the same password, its stars stand
+    // for it.
+    for (const QString& own : {QStringLiteral("rtsp://10.0.0.5/preview"), QStringLiteral("rtsp://op:pw@10.0.0.5/p"),
+                               QStringLiteral("rtsp://admin:Kp2vR@10.0.0.5/preview")}) {
         SCOPED_TRACE(own.toStdString());
         StreamUnderEdit s(stored, own);
         EditField field(s.adapter, false);
@@ -518,12 +520,62 @@ TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
         EXPECT_EQ(s.stream.previewUrl(), own);
         EXPECT_EQ(s.stream.fullSizeUrl(), stored);
     }
-    StreamUnderEdit s(stored, QStringLiteral("rtsp://admin:Kp2vR@10.0.0.5/preview"));
+    StreamUnderEdit s(stored, QString(stored).replace(QLatin1String("/live"), QLatin1String("/preview")));
     EditField field(s.adapter, false);
     field.replace(0, int(field.text().size()), shown);
     field.accept();
-    EXPECT_EQ(s.stream.previewUrl(), "rtsp://admin:Kp2vR@10.0.0.5/live");
+    EXPECT_EQ(s.stream.previewUrl(), stored);
     EXPECT_EQ(s.stream.fullSizeUrl(), stored);
+}
+
+/// While a password is masked, a star outside it that the stored address does not hold there,
+/// between the same characters, may be one of the mask's moved out of the password's place: the
+/// dialog refuses it, even where the stored address holds as many stars elsewhere.
+TEST(CameraStreamQmlTest, StarsOutsideAMaskedPasswordAreTheStoredAddresssOwnOrRefused)
+{
+    const QString refused = QStringLiteral("<refused>");
+    struct Case
+    {
+        const char* name;
+        QString stored;
+        QString accepted;
+        QString saved;
+    };
+    const Case cases[] = {
+        {"the ':' deleted and the path's own star deleted", "rtsp://admin:Q@10.0.0.5/a*b", "rtsp://admin*@10.0.0.5/ab",
+         refused},
+        {"the user's star and the ':' deleted", "rtsp://ad*min:Q@10.0.0.5/live", "rtsp://admin*@10.0.0.5/live", refused},
+        {"the path's stars taken for the mask's", "rtsp://admin:Pv9kQ@10.0.0.5/s*****", "rtsp://admin*****@10.0.0.5/s",
+         refused},
+        {"a star typed into the path", "rtsp://admin:Zq7xW@10.0.0.5/live", "rtsp://admin:*****@10.0.0.5/a*b", refused},
+        {"a star typed into the path with a new password", "rtsp://admin:Zq7xW@10.0.0.5/live",
+         "rtsp://admin:n3w@10.0.0.5/a*b", refused},
+        // The stored address's own stars, where they stand, with the mask kept whole.
+        {"the path's own star kept, the host changed", "rtsp://admin:Q@10.0.0.5/a*b", "rtsp://admin:*@10.0.0.6/a*b",
+         "rtsp://admin:Q@10.0.0.6/a*b"},
+        {"the user's own star kept, the path changed", "rtsp://ad*min:Q@10.0.0.5/live", "rtsp://ad*min:*@10.0.0.5/sub",
+         "rtsp://ad*min:Q@10.0.0.5/sub"},
+        {"the path's own star deleted", "rtsp://admin:Q@10.0.0.5/a*b", "rtsp://admin:*@10.0.0.5/ab",
+         "rtsp://admin:Q@10.0.0.5/ab"},
+        // Without a masked password no star can be the mask's.
+        {"a star typed into an address without a password", "rtsp://10.0.0.5/live", "rtsp://10.0.0.5/a*b",
+         "rtsp://10.0.0.5/a*b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamUnderEdit s(c.stored, QStringLiteral("rtsp://viewer:pr3v@10.0.0.5/preview"));
+        EditField field(s.adapter, true);
+        field.becomes(c.accepted);
+        const QString refusal = field.edit().refusal();
+        field.edit().store(field.text());
+        if (c.saved == refused) {
+            EXPECT_TRUE(refusal.contains("whole password")) << refusal.toStdString();
+            EXPECT_EQ(s.stream.fullSizeUrl(), c.stored) << "stored nothing";
+        } else {
+            EXPECT_EQ(refusal, QString());
+            EXPECT_EQ(s.stream.fullSizeUrl(), c.saved);
+        }
+    }
 }
 
 /// Addresses that read more than one way: what any reading takes for the password is masked and
@@ -1148,9 +1200,9 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheAcceptedTextSays)
             g.url[g.passwordAt + pick(g.password.size())] = QLatin1Char('*');
         return g.url;
     };
-    const auto rule = [](const QString& stored, const QString& accepted) {
+    const auto rule = [](const QString& stored, const QString& accepted, const QString& other) {
         return zelttest::maskedAddressOutcome(stored, accepted, &CameraStreamQml::hideUrlPassword,
-                                              &CameraStreamQml::maskedSpan);
+                                              &CameraStreamQml::maskedSpan, other);
     };
     VisitFaults faults(20);
     const auto fault = [&](const QString& kind, const QString& what) { faults.add(kind, what); };
@@ -1181,7 +1233,7 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheAcceptedTextSays)
                     field.apply(key);
                     if (field.text() != was)
                         edit->textEdited(field.text());
-                    const bool refuses = rule(before, field.text()).refused;
+                    const bool refuses = rule(before, field.text(), other).refused;
                     if (stepWrong.isEmpty() && edit->refusal().isEmpty() == refuses)
                         stepWrong = QStringLiteral("after %1 (\"%2\") the edit %3")
                                         .arg(key.describe(), field.text(),
@@ -1190,7 +1242,7 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheAcceptedTextSays)
             }
             clipboard = field.clipboard();
             const QString accepted = field.text();
-            const auto outcome = rule(before, accepted);
+            const auto outcome = rule(before, accepted, other);
             const QString what
                 = QStringLiteral("%1 \"%2\" by %3").arg(fullSize ? "full size" : "preview", before, done.join(", "));
             if (!stepWrong.isEmpty())

@@ -915,10 +915,12 @@ protected:
         }
     }
 
-    /// What the dialog opened over \a stored must do with \a accepted, by the rule on that text.
-    static MaskedAddressOutcome rule(const QString& stored, const QString& accepted)
+    /// What the dialog opened over \a stored must do with \a accepted, by the rule on that text,
+    /// the stream's other address as it is now.
+    MaskedAddressOutcome rule(const QString& stored, const QString& accepted) const
     {
-        return maskedAddressOutcome(stored, accepted, &oculon::CameraStreamQml::hideUrlPassword, &maskedSpan);
+        const QString other = address(true) == stored ? address(false) : address(true);
+        return maskedAddressOutcome(stored, accepted, &oculon::CameraStreamQml::hideUrlPassword, &maskedSpan, other);
     }
 
     /// Presses \a keys in the open dialog's \a field, opened over \a stored; after each, the dialog
@@ -1426,13 +1428,22 @@ TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheSt
          {selectAll, paste},
          QString(),
          nullptr},
-        // Five stars over a password of five: they stand for the preview's own.
-        {"the full-size text pasted over a preview with a password as long",
+        // The full-size text as its page shows it: its stars stand for the full-size password,
+        // not for the preview's, however long that one is.
+        {"the full-size text pasted over a preview with another password as long",
          "rtsp://admin:Kp2vR@10.0.0.5/preview",
          false,
          {{FieldOp::SelectAll}, {FieldOp::Copy}},
          {selectAll, paste},
-         "rtsp://admin:Kp2vR@10.0.0.5/live",
+         QString(),
+         nullptr},
+        // Where both hold the same password, the stars stand for it.
+        {"the full-size text pasted over a preview with the same password",
+         QString(stored).replace(QLatin1String("/live"), QLatin1String("/preview")),
+         false,
+         {{FieldOp::SelectAll}, {FieldOp::Copy}},
+         {selectAll, paste},
+         stored,
          nullptr},
         // The preview's four stars follow "rtsp://viewer:": five stars cannot be matched to
         // its four characters.
