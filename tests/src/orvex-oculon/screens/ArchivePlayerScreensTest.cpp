@@ -142,7 +142,8 @@ protected:
         sources = std::make_unique<orvex::archive::client::SourceManagerApiAdapter>(connection.client.get(),
                                                                                     dir.filePath("sources.json"));
         oculon::publishArchiveSources(engine, connection.connection.get(), sources.get(), connection.login.get());
-        player = std::make_shared<orvex::archive::client::PlayerApiAdapter>(connection.client.get());
+        player = std::make_shared<orvex::archive::client::PlayerApiAdapter>(connection.client.get(),
+                                                                       connection.connection.get());
         // Start-up's link policy: one try a second.
         const zelt::net::StableLinkPolicySettings linkPolicy {std::nullopt, std::chrono::milliseconds(1000),
                                                               std::chrono::milliseconds(10000),
