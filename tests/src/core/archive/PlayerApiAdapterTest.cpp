@@ -251,7 +251,10 @@ TEST(PlayerApiAdapter, TheClockFollowsWhatTheServerTellsAndAsksWhereUnsure)
                 rest.connected = step == "online";
             } else if (step == "ok" || words.at(0) == "fail" || words.at(0) == "state") {
                 const int index = oldest(words.at(0) == "state" ? "GET" : "POST");
-                ASSERT_GE(index, 0) << step.toStdString();
+                if (index < 0) {
+                    ADD_FAILURE() << "nothing sent to answer with " << step.toStdString();
+                    continue;
+                }
                 answered |= 1 << index;
                 if (step == "ok")
                     rest.reply(index);
