@@ -644,12 +644,18 @@ TEST_P(ArchiveClockScreensTest, TheClockRunsAfterEveryAnsweredPlayAndStandsAfter
                 grabWindowScreen(*window, "archive-player-screens", "clock_unanswered");
             ASSERT_TRUE(answered) << "plays served " << served("player/play") << " (before the click " << plays
                                   << "), the archive's player " << archive->playerState().toStdString();
-            // It shows the moment played from, then a later one.
+            // It shows the moment played from, then a later one. The play goes once the seek is
+            // answered, and a playing server moves on meanwhile (a second each tick of this
+            // archive's player): its start may lie a few seconds past the moment chosen.
+            QDateTime start;
             bool sawFrom = false;
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
-                    sawFrom = sawFrom || shown() == from;
-                    return sawFrom && shown() > from;
+                    if (!sawFrom && shown() >= from && shown() <= from.addSecs(10)) {
+                        sawFrom = true;
+                        start = shown();
+                    }
+                    return sawFrom && shown() > start;
                 },
                 10000))
                 << (sawFrom ? "" : "never showed the moment played from; ") << "shows "
