@@ -492,7 +492,8 @@ int main(int argc, char* argv[])
         archive.client.get(), cachePath("orvex-oculon_archive_sources.json"));
     oculon::publishArchiveSources(engine, archive.connection.get(), archiveSourceManager.get(), archive.login.get());
     std::shared_ptr<orvex::archive::core::Player> archivePlayer
-        = std::make_shared<orvex::archive::client::PlayerApiAdapter>(archive.client.get());
+        = std::make_shared<orvex::archive::client::PlayerApiAdapter>(archive.client.get(),
+                                                                   archive.connection.get());
     auto archiveVideo = std::make_shared<orvex::archive::frontend::VideoImpl>(
         videoSettingsHolder.get(), configuration.stream.rtsp.protocols, archiveSettings, archiveCameraPolicySettings);
     auto archiveProvider = std::make_unique<orvex::archive::client::ProviderApiAdapter>(archive.client.get());

@@ -50,14 +50,21 @@ void TimelineQml::incrementTimestamp()
 
 void TimelineQml::start(const QDateTime& timestamp)
 {
-    setCurrentTimestamp(timestamp);
+    if (!timestamp.isNull())
+        setCurrentTimestamp(timestamp);
     m_timer.start(m_tickInterval);
 }
 
 void TimelineQml::stop(const QDateTime& timestamp)
 {
-    setCurrentTimestamp(timestamp);
+    if (!timestamp.isNull())
+        setCurrentTimestamp(timestamp);
     m_timer.stop();
+}
+
+bool TimelineQml::isRunning() const
+{
+    return m_timer.isActive();
 }
 
 } // namespace frontend

@@ -14,6 +14,8 @@ namespace frontend {
 
 /// The playback clock: takes the time of every player event and, while playing, adds one second
 /// of archive time per tick. It is not corrected for a late tick; the next event sets it again.
+/// An event with a null time tells a change whose moment is unknown (the player lost its server,
+/// or learned the change from a state answer): the clock runs on or stands at what it shows.
 class TimelineQml : public QObject
 {
     Q_OBJECT
@@ -25,6 +27,8 @@ public:
     ~TimelineQml() override;
 
     QDateTime currentTimestamp() const;
+    /// Whether the clock runs: the player last told it plays.
+    bool isRunning() const;
 
     /// The real time between two ticks (1000 ms); a tick always adds 1000 ms. For tests.
     void setTickInterval(std::chrono::milliseconds interval);

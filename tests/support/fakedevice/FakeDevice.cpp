@@ -470,6 +470,14 @@ void FakeDevice::revokeTokens()
     d->accessTokens.clear();
 }
 
+void FakeDevice::adoptTokensOf(const FakeDevice& other)
+{
+    std::scoped_lock lock(d->mutex, other.d->mutex);
+    d->accessTokens = other.d->accessTokens;
+    d->accessLogins = other.d->accessLogins;
+    d->refreshTokens = other.d->refreshTokens;
+}
+
 void FakeDevice::revokeAllTokens()
 {
     std::lock_guard<std::mutex> lock(d->mutex);

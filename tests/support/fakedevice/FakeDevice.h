@@ -126,6 +126,9 @@ public:
     void revokeTokens();
     /// Every token issued, refresh tokens included, stops being valid.
     void revokeAllTokens();
+    /// Takes the tokens \a other issued as its own: a server back after an outage that kept its
+    /// sessions.
+    void adoptTokensOf(const FakeDevice& other);
     /// Logins that came with a login name and password (Basic), accepted or not, so far.
     int passwordLogins() const;
 

@@ -13,20 +13,34 @@ namespace {
 const QString playingTopic = QStringLiteral("player/playing");
 const QString pausedTopic = QStringLiteral("player/paused");
 const QString stoppedTopic = QStringLiteral("player/stopped");
+const QString playRoute = QStringLiteral("player/play");
+
+/// Error codes below this are the transport's own numbers: no reply came, or nothing was sent
+/// (2 also while the connection is down); from it on they are the HTTP statuses of a reply.
+constexpr int firstHttpStatus = 100;
 
 QDateTime pushedTime(const QJsonObject& message)
 {
     return json::fromObject<QDateTime>(message, QStringLiteral("data"));
 }
 
+core::PlayerState readState(const QJsonObject& answer)
+{
+    const auto value = json::fromObject<core::PlayerStateQt::Value>(answer, QStringLiteral("data"));
+    return static_cast<core::PlayerState>(value);
+}
+
 } // namespace
 
-PlayerApiAdapter::PlayerApiAdapter(gsl::not_null<const zelt::rest::Client*> restClient)
+PlayerApiAdapter::PlayerApiAdapter(gsl::not_null<const zelt::rest::Client*> restClient,
+                                   const zelt::rest::HttpWsConnection* connection)
     : m_restClient(restClient)
     , m_playerSignals(std::make_unique<core::PlayerSignals>())
     , m_alive(std::make_shared<bool>(true))
 {
     setupSignals();
+    if (connection)
+        followConnection(*connection);
 }
 
 PlayerApiAdapter::~PlayerApiAdapter()
@@ -41,72 +55,179 @@ void PlayerApiAdapter::setupSignals()
 {
     m_restClient->subscribe(playingTopic, [this](const QJsonObject& message) {
         const QDateTime time = pushedTime(message);
-        if (m_playsAsked > 0) {
-            --m_playsAsked;
-            m_playedSinceStop = true;
-        } else if (m_playFrom && *m_playFrom == time) {
-            m_playFrom.reset();
-            m_playedSinceStop = true;
-        } else if (m_stopTime && *m_stopTime == time && !m_playedSinceStop) {
+        const bool atStop = m_stopTime && *m_stopTime == time;
+        const bool answersAPlay = m_playSinceStop;
+        const bool mayAnswerAPlay = m_playAroundStop;
+        if (atStop && !answersAPlay) {
+            // The server's stale echo of its last stop, or the answer to a play it served after
+            // that stop: it alone knows which.
+            if (mayAnswerAPlay)
+                askServer(time);
             return;
         }
+        m_playSincePush = false;
+        m_playSinceStop = false;
+        m_playAroundStop = false;
+        ++m_news;
         m_state = core::PlayerState::PLAYING;
         emit m_playerSignals->playing(time);
     });
     m_restClient->subscribe(pausedTopic, [this](const QJsonObject& message) {
         const QDateTime time = pushedTime(message);
+        m_playSincePush = false;
+        ++m_news;
         m_state = core::PlayerState::PAUSED;
         emit m_playerSignals->paused(time);
     });
     m_restClient->subscribe(stoppedTopic, [this](const QJsonObject& message) {
         const QDateTime time = pushedTime(message);
         m_stopTime = time;
-        m_playedSinceStop = false;
+        m_playAroundStop = m_playSincePush;
+        m_playSinceStop = false;
+        m_playSincePush = false;
+        ++m_news;
         m_state = core::PlayerState::STOPPED;
         emit m_playerSignals->stopped(time);
     });
 }
 
-void PlayerApiAdapter::play()
+void PlayerApiAdapter::followConnection(const zelt::rest::HttpWsConnection& connection)
 {
-    ++m_playsAsked;
-    m_playFrom = m_seekAsked;
-    // A play that fails, or is never sent, gets no answer.
-    std::weak_ptr<bool> alive = m_alive;
-    m_restClient->post(QStringLiteral("player/play"), QJsonObject(), [this, alive](int) {
-        if (alive.expired())
-            return;
-        if (m_playsAsked > 0)
-            --m_playsAsked;
-        if (m_playsAsked == 0)
-            m_playFrom.reset();
-    });
+    QObject::connect(&connection, &zelt::rest::HttpWsConnection::stateChanged, m_playerSignals.get(),
+                     [this](zelt::rest::ConnectionState::Value state) {
+                         if (state == zelt::rest::ConnectionState::CONNECTED) {
+                             askServer();
+                         } else {
+                             ++m_news;
+                             stand();
+                         }
+                     });
+    // A new address drops the calls still queued in the HTTP client, whose handlers then never
+    // run: the command out is given up so that the next ones still go.
+    QObject::connect(&connection, &zelt::rest::HttpWsConnection::httpSettingsChanged, m_playerSignals.get(),
+                     [this](const http::ConnectionSettings&) {
+                         if (!m_commandOut)
+                             return;
+                         m_commandOut = false;
+                         ++m_commandNumber;
+                         sendNext();
+                     });
 }
 
-void PlayerApiAdapter::forgetPlaysAsked()
+void PlayerApiAdapter::play()
 {
-    m_playsAsked = 0;
-    m_playFrom.reset();
+    send(playRoute);
 }
 
 void PlayerApiAdapter::pause()
 {
-    forgetPlaysAsked();
-    m_restClient->post(QStringLiteral("player/pause"), QJsonObject());
+    send(QStringLiteral("player/pause"));
 }
 
 void PlayerApiAdapter::stop()
 {
-    forgetPlaysAsked();
-    m_restClient->post(QStringLiteral("player/stop"), QJsonObject());
+    send(QStringLiteral("player/stop"));
 }
 
 void PlayerApiAdapter::seek(const QDateTime& timestamp)
 {
-    m_seekAsked = timestamp;
     QJsonObject body;
     body.insert(QStringLiteral("seek"), json::toValue(timestamp.isValid() ? timestamp.toUTC() : QDateTime()));
-    m_restClient->post(QStringLiteral("player/seek"), body);
+    send(QStringLiteral("player/seek"), body);
+}
+
+void PlayerApiAdapter::send(const QString& route, QJsonObject body)
+{
+    m_commands.push_back(Command {route, std::move(body)});
+    if (!m_commandOut)
+        sendNext();
+}
+
+void PlayerApiAdapter::sendNext()
+{
+    if (m_commandOut || m_commands.empty())
+        return;
+    const Command command = m_commands.front();
+    m_commands.pop_front();
+    m_commandOut = true;
+    const quint64 number = ++m_commandNumber;
+    ++m_news;
+    if (command.route == playRoute) {
+        m_playSinceStop = true;
+        m_playSincePush = true;
+    }
+    std::weak_ptr<bool> alive = m_alive;
+    // Both handlers may run inside the call (connection down): nothing follows it here.
+    const auto completed = [this, alive, number] {
+        if (alive.expired() || number != m_commandNumber || !m_commandOut)
+            return false;
+        m_commandOut = false;
+        return true;
+    };
+    m_restClient->post(
+        command.route, command.body,
+        [this, completed](const QJsonObject&) {
+            if (completed())
+                sendNext();
+        },
+        [this, completed](int code) {
+            if (!completed())
+                return;
+            commandFailed(code);
+            sendNext();
+        });
+}
+
+void PlayerApiAdapter::commandFailed(int code)
+{
+    // Not sent, or sent with no reply: the server may be gone, and the clock must not run on
+    // over it. A reply with an error status comes from a server that may still have obeyed.
+    if (code < firstHttpStatus)
+        stand();
+    askServer();
+}
+
+void PlayerApiAdapter::askServer(const QDateTime& moment)
+{
+    const quint64 asked = m_news;
+    std::weak_ptr<bool> alive = m_alive;
+    m_restClient->get(QStringLiteral("player/get_state"), [this, alive, asked, moment](const QJsonObject& answer) {
+        if (alive.expired() || asked != m_news)
+            return;
+        try {
+            show(readState(answer), moment);
+        } catch (const std::exception& error) {
+            APPKIT_LOG(appkit::logger::SeverityLevel::Warning) << "Unreadable archive player state: " << error.what();
+        }
+    });
+}
+
+void PlayerApiAdapter::show(core::PlayerState state, const QDateTime& moment)
+{
+    if (state == core::PlayerState::PLAYING) {
+        if (m_state == state && !moment.isValid())
+            return;
+        m_playSinceStop = false;
+        m_playAroundStop = false;
+        m_state = state;
+        emit m_playerSignals->playing(moment);
+        return;
+    }
+    if (m_state == state)
+        return;
+    m_state = state;
+    if (state == core::PlayerState::PAUSED)
+        emit m_playerSignals->paused(QDateTime());
+    else
+        emit m_playerSignals->stopped(QDateTime());
+}
+
+void PlayerApiAdapter::stand()
+{
+    if (m_state != core::PlayerState::PLAYING)
+        return;
+    m_state = core::PlayerState::STOPPED;
+    emit m_playerSignals->stopped(QDateTime());
 }
 
 core::PlayerState PlayerApiAdapter::state() const
@@ -129,8 +250,7 @@ void PlayerApiAdapter::requestState() const
         if (alive.expired())
             return;
         try {
-            const auto value = json::fromObject<core::PlayerStateQt::Value>(answer, QStringLiteral("data"));
-            m_state = static_cast<core::PlayerState>(value);
+            m_state = readState(answer);
         } catch (const std::exception& error) {
             APPKIT_LOG(appkit::logger::SeverityLevel::Warning) << "Unreadable archive player state: " << error.what();
         }

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -15,14 +16,24 @@ namespace orvex {
 namespace archive {
 namespace client {
 
-/// The archive server's player over its REST client. Commands go out as requests and change
-/// nothing here; the state follows the server's "player/playing", "player/paused" and
-/// "player/stopped" pushes, and, while none has come, the answer to a state request. The client
-/// must outlive the adapter; the adapter withdraws its three subscriptions when it goes.
+/// The archive server's player over its REST client. The state follows the server's
+/// "player/playing", "player/paused" and "player/stopped" pushes, and, where the adapter cannot
+/// tell what the server does (a command failed, the connection came back, a "playing" at the last
+/// stop's moment that may or may not answer a play), the server's answer to "player/get_state".
+///
+/// The commands go out one at a time, each once the one before has completed (answered, failed or
+/// timed out), so that the server receives them in the order the operator gave them whatever order
+/// the HTTP client runs its calls in: Play's seek before its play, a Stop after both.
+///
+/// Given the client's connection, a lost connection stops the clock (stopped with a null moment:
+/// the moment is unknown) until the server tells otherwise, and its return asks for the state.
+/// The client and the connection must outlive the adapter; the adapter withdraws its three
+/// subscriptions when it goes.
 class PlayerApiAdapter : public core::Player
 {
 public:
-    explicit PlayerApiAdapter(gsl::not_null<const zelt::rest::Client*> restClient);
+    explicit PlayerApiAdapter(gsl::not_null<const zelt::rest::Client*> restClient,
+                              const zelt::rest::HttpWsConnection* connection = nullptr);
     ~PlayerApiAdapter() override;
 
 protected:
@@ -34,33 +45,49 @@ protected:
     PlayerSignalsPin playerSignals() const override;
 
 private:
+    struct Command
+    {
+        QString route;
+        QJsonObject body;
+    };
+
     void setupSignals();
+    void followConnection(const zelt::rest::HttpWsConnection& connection);
     void requestState() const;
-    /// What the operator's stop or pause leaves of the plays asked: nothing.
-    void forgetPlaysAsked();
+    void send(const QString& route, QJsonObject body = QJsonObject());
+    void sendNext();
+    void commandFailed(int code);
+    /// Asks the server for its state and shows the answer, unless news came before it; a playing
+    /// answer shows \a moment (null: unknown, the clock goes on from what it shows).
+    void askServer(const QDateTime& moment = QDateTime());
+    void show(core::PlayerState state, const QDateTime& moment);
+    /// The clock stands where it is: the server cannot be reached.
+    void stand();
 
     gsl::not_null<const zelt::rest::Client*> m_restClient;
     // Filled by the const state() through its request's answer.
     mutable std::optional<core::PlayerState> m_state;
     std::unique_ptr<core::PlayerSignals> m_playerSignals;
-    /// The archive time of the last stop; a "player/playing" push at that very instant, with no
-    /// play asked since, is the server's stale echo of the stopped playback.
+    /// The archive time of the last "player/stopped" push.
     std::optional<QDateTime> m_stopTime;
-    /// Plays sent and not yet answered by a "player/playing" push nor failed. The server serves
-    /// the commands in order, so the next "player/playing" answers the oldest of them, whatever
-    /// its time: the seek before a play leaves a stopped player stopped at the very moment the
-    /// play then starts from.
-    /// The operator's stop or pause ends what is left of them: a play the server did not answer
-    /// with playing (refused, or already playing) must not let a later stale push through.
-    int m_playsAsked = 0;
-    /// The moment of the last seek asked, and the one the plays asked since start from: a
-    /// "player/playing" push at that moment answers them even where a stale push took their count
-    /// before it.
-    std::optional<QDateTime> m_seekAsked;
-    std::optional<QDateTime> m_playFrom;
-    /// Whether a play was answered since the last stop.
-    bool m_playedSinceStop = false;
-    /// Whether this adapter still lives, for a state answer that arrives after it.
+    /// Commands not yet sent, and whether one is out; the number of the one out, so that a
+    /// completion that comes after the adapter gave up on it moves nothing.
+    std::deque<Command> m_commands;
+    bool m_commandOut = false;
+    quint64 m_commandNumber = 0;
+    /// Bumped by every command sent and every push taken: an answer to a state question asked
+    /// before them is older than what they tell.
+    quint64 m_news = 0;
+    /// Whether a play was sent after the last stop push arrived: a "playing" at that stop's moment
+    /// answers it.
+    bool m_playSinceStop = false;
+    /// Whether a play was sent after the last state push arrived.
+    bool m_playSincePush = false;
+    /// Whether a play was sent between the state push before the last stop push and that stop
+    /// push: the server may have served it before or after that stop, so a "playing" at the stop's
+    /// moment may answer it or echo the stop, and only the server can tell.
+    bool m_playAroundStop = false;
+    /// Whether this adapter still lives, for an answer that arrives after it.
     std::shared_ptr<bool> m_alive;
 };
 

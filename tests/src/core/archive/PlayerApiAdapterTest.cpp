@@ -126,12 +126,17 @@ TEST(PlayerApiAdapter, StalePlayingAfterAStopIsDropped)
     EXPECT_EQ(player.state(), PlayerState::STOPPED);
 }
 
-/// The pushes a server that serves the commands in order can send, after the operator's commands
-/// (as the archive bar sends them) and a stop at 10:00: the play that the server answers is
-/// followed whatever its time, and a "playing" at the stop's instant with no play asked since the
-/// stop is dropped. "!" sends a command: "!seek 10:00", "!play"; "stopped 10:00" pushes; "fail 1"
-/// fails the case's request 1 (counted from 0); "offline" and "online" switch the connection.
-TEST(PlayerApiAdapter, ThePlayTheServerAnswersIsFollowedAndAStaleOneIsNot)
+/// What the adapter shows and sends after the operator's commands (as the archive bar gives them)
+/// and what the server does, from a player stopped at 10:00. "!seek 10:00", "!play", "!stop"
+/// give a command; "ok" answers the oldest command sent and not yet answered, "fail 4" fails it
+/// with that code; "stopped 10:00" pushes; "state PLAYING" answers the oldest state question;
+/// "offline" and "online" switch the connection. A null moment shows as "-". The rules: one
+/// command out at a time, in the operator's order; a "playing" at the last stop's moment is taken
+/// as the answer to a play sent after that stop, asked about where a play sent before the stop
+/// arrived may have been served after it, and dropped otherwise; a failed command asks for the
+/// state and shows the answer, unless a push came first; one that could not reach the server
+/// stops the clock.
+TEST(PlayerApiAdapter, TheClockFollowsWhatTheServerTellsAndAsksWhereUnsure)
 {
     struct Case
     {
@@ -139,63 +144,85 @@ TEST(PlayerApiAdapter, ThePlayTheServerAnswersIsFollowedAndAStaleOneIsNot)
         QStringList steps;
         QStringList emitted;
         PlayerState state;
+        QStringList sent;
     };
+    const QString seek = "POST player/seek";
+    const QString play = "POST player/play";
+    const QString stop = "POST player/stop";
+    const QString ask = "GET player/get_state";
     const QList<Case> cases {
-        {"seek of a stopped player, then play, served in order",
-         {"!seek 10:00", "!play", "stopped 10:00", "playing 10:00"},
-         {"stopped 10:00", "playing 10:00"},
-         PlayerState::PLAYING},
-        {"the play served before the seek",
-         {"!seek 11:00", "!play", "playing 10:00", "playing 11:00"},
-         {"playing 10:00", "playing 11:00"},
-         PlayerState::PLAYING},
-        {"played again from the stop's instant, twice",
-         {"!seek 10:00", "!play", "!seek 10:00", "!play", "stopped 10:00", "playing 10:00", "playing 10:00",
-          "playing 10:00"},
-         {"stopped 10:00", "playing 10:00", "playing 10:00", "playing 10:00"},
-         PlayerState::PLAYING},
-        {"a stale playing after the stop, with no play asked",
-         {"playing 10:00", "!seek 10:00", "stopped 10:00", "playing 10:00"},
-         {"stopped 10:00"},
-         PlayerState::STOPPED},
-        {"the answered play is followed by the moments it reaches, then stopped and a stale echo",
-         {"!seek 10:00", "!play", "stopped 10:00", "playing 10:00", "playing 10:00:05", "!stop", "stopped 10:00:05",
-          "playing 10:00:05"},
-         {"stopped 10:00", "playing 10:00", "playing 10:00:05", "stopped 10:00:05"},
-         PlayerState::STOPPED},
-        {"a play that failed awaits no answer",
-         {"!seek 10:00", "!play", "fail 1", "stopped 10:00", "playing 10:00"},
-         {"stopped 10:00"},
-         PlayerState::STOPPED},
-        {"a play never sent awaits no answer",
-         {"offline", "!play", "online", "!seek 10:00", "stopped 10:00", "playing 10:00"},
-         {"stopped 10:00"},
-         PlayerState::STOPPED},
-        {"a seek to the stop's instant while a play since the stop runs",
-         {"!seek 11:00", "!play", "playing 11:00", "!seek 10:00", "playing 10:00"},
-         {"playing 11:00", "playing 10:00"},
-         PlayerState::PLAYING},
-        {"a pause at the stop's instant and a stale playing",
-         {"!seek 10:00", "!play", "stopped 10:00", "playing 10:00", "!pause", "paused 10:00:02", "!stop",
-          "stopped 10:00:02", "playing 10:00:02"},
-         {"stopped 10:00", "playing 10:00", "paused 10:00:02", "stopped 10:00:02"},
-         PlayerState::STOPPED},
-        // Play pressed again while it plays: the server has nothing to answer, and the stop ends it.
-        {"a play left unanswered, then stopped, and a stale echo",
-         {"!seek 10:00", "!play", "stopped 10:00", "playing 10:00", "!play", "!stop", "stopped 10:00:05",
+        {"the play goes once the seek has completed; the seek's stop came first",
+         {"!seek 11:00", "!play", "stopped 11:00", "ok", "playing 11:00", "ok"},
+         {"stopped 11:00", "playing 11:00"},
+         PlayerState::PLAYING,
+         {seek, play}},
+        {"a stop after the play: each goes once the one before has completed",
+         {"!seek 11:00", "!play", "!stop", "ok", "fail 4", "state STOPPED"},
+         {},
+         PlayerState::STOPPED,
+         {seek, play, ask, stop}},
+        {"the seek's stop arrives after the play went: the server tells it played",
+         {"!seek 11:00", "!play", "ok", "stopped 11:00", "playing 11:00", "state PLAYING"},
+         {"stopped 11:00", "playing 11:00"},
+         PlayerState::PLAYING,
+         {seek, play, ask}},
+        {"a play refused by staying stopped, then the stale echo",
+         {"!seek 11:00", "ok", "stopped 11:00", "!play", "stopped 11:00", "ok", "playing 11:00", "state STOPPED"},
+         {"stopped 11:00", "stopped 11:00"},
+         PlayerState::STOPPED,
+         {seek, play, ask}},
+        {"a stale echo of the operator's stop",
+         {"!seek 10:00", "ok", "stopped 10:00", "!play", "playing 10:00", "ok", "!stop", "ok", "stopped 10:00:05",
           "playing 10:00:05"},
          {"stopped 10:00", "playing 10:00", "stopped 10:00:05"},
-         PlayerState::STOPPED},
-        {"a play the server refused, then stopped, and a stale echo",
-         {"!seek 10:00", "!play", "stopped 10:00", "stopped 10:00", "!stop", "stopped 10:00", "playing 10:00"},
-         {"stopped 10:00", "stopped 10:00", "stopped 10:00"},
-         PlayerState::STOPPED},
-        // The stale echo comes after Play was pressed at another moment and takes its place.
-        {"a stale echo after Play from a new moment, then its answer",
-         {"!seek 10:00", "!play", "stopped 10:00", "playing 10:00", "!stop", "stopped 10:00:05", "!seek 11:00",
-          "!play", "playing 10:00:05", "stopped 11:00", "playing 11:00"},
-         {"stopped 10:00", "playing 10:00", "stopped 10:00:05", "playing 10:00:05", "stopped 11:00", "playing 11:00"},
-         PlayerState::PLAYING},
+         PlayerState::STOPPED,
+         {seek, play, stop}},
+        {"a stale echo of the server's own stop at the end of the recording",
+         {"!play", "playing 10:00", "ok", "stopped 10:30", "playing 10:30"},
+         {"playing 10:00", "stopped 10:30"},
+         PlayerState::STOPPED,
+         {play}},
+        {"a second play never answered, the server's own stop and its echo",
+         {"!play", "playing 10:00", "ok", "!seek 10:20", "ok", "!play", "stopped 10:30", "playing 10:30",
+          "state STOPPED"},
+         {"playing 10:00", "stopped 10:30"},
+         PlayerState::STOPPED,
+         {play, seek, play, ask}},
+        {"a play that timed out and was served later",
+         {"!seek 11:00", "stopped 11:00", "ok", "!play", "fail 4", "state STOPPED", "playing 11:00"},
+         {"stopped 11:00", "playing 11:00"},
+         PlayerState::PLAYING,
+         {seek, play, ask}},
+        {"a play answered with an error although the server played",
+         {"!seek 11:00", "stopped 11:00", "ok", "!play", "fail 500", "state PLAYING"},
+         {"stopped 11:00", "playing -"},
+         PlayerState::PLAYING,
+         {seek, play, ask}},
+        {"a stop refused while it plays: the clock runs on",
+         {"!play", "playing 10:00", "ok", "!stop", "fail 403", "state PLAYING"},
+         {"playing 10:00"},
+         PlayerState::PLAYING,
+         {play, stop, ask}},
+        {"a stop with no reply: the clock stands, and the server's answer is shown",
+         {"!play", "playing 10:00", "ok", "!stop", "fail 4", "state PLAYING"},
+         {"playing 10:00", "stopped -", "playing -"},
+         PlayerState::PLAYING,
+         {play, stop, ask}},
+        {"a stop that cannot be sent: the clock stands",
+         {"!play", "playing 10:00", "ok", "offline", "!stop", "!seek 10:10", "!play"},
+         {"playing 10:00", "stopped -"},
+         PlayerState::STOPPED,
+         {play}},
+        {"an answer older than a push is not shown",
+         {"!play", "fail 500", "playing 10:00:03", "state STOPPED"},
+         {"playing 10:00:03"},
+         PlayerState::PLAYING,
+         {play, ask}},
+        {"a playing at the stop's moment with no play sent",
+         {"playing 10:00", "!seek 10:00", "ok", "stopped 10:00", "playing 10:00"},
+         {"stopped 10:00"},
+         PlayerState::STOPPED,
+         {seek}},
     };
     const auto time = [](const QString& text) {
         return QDateTime(QDate(2024, 3, 1), QTime::fromString(text, text.size() == 5 ? "hh:mm" : "hh:mm:ss"), Qt::UTC);
@@ -208,18 +235,37 @@ TEST(PlayerApiAdapter, ThePlayTheServerAnswersIsFollowedAndAStaleOneIsNot)
         // Where every case begins: stopped at 10:00.
         rest.push("player/stopped", at("2024-03-01T10:00:00Z"));
         PlayerLog log(player);
+        int answered = 0;
+        // The oldest request of \a method that is still unanswered.
+        const auto oldest = [&](const QString& method) {
+            const QStringList sent = rest.sent();
+            for (int i = 0; i < sent.size(); ++i) {
+                if (sent.at(i).startsWith(method) && !(answered & (1 << i)))
+                    return i;
+            }
+            return -1;
+        };
         for (const QString& step : c.steps) {
             const QStringList words = step.split(' ');
             if (step == "offline" || step == "online") {
                 rest.connected = step == "online";
-            } else if (words.at(0) == "fail") {
-                rest.fail(words.at(1).toInt(), 500);
+            } else if (step == "ok" || words.at(0) == "fail" || words.at(0) == "state") {
+                const int index = oldest(words.at(0) == "state" ? "GET" : "POST");
+                if (index < 0) {
+                    ADD_FAILURE() << "nothing sent to answer with " << step.toStdString();
+                    continue;
+                }
+                answered |= 1 << index;
+                if (step == "ok")
+                    rest.reply(index);
+                else if (words.at(0) == "fail")
+                    rest.fail(index, words.at(1).toInt());
+                else
+                    rest.reply(index, at(words.at(1)));
             } else if (words.at(0) == "!seek") {
                 player.seek(time(words.at(1)));
             } else if (step == "!play") {
                 player.play();
-            } else if (step == "!pause") {
-                player.pause();
             } else if (step == "!stop") {
                 player.stop();
             } else {
@@ -229,15 +275,17 @@ TEST(PlayerApiAdapter, ThePlayTheServerAnswersIsFollowedAndAStaleOneIsNot)
         QStringList emitted;
         for (const QString& line : log.take()) {
             const QStringList words = line.split(' ');
-            const QTime moment = QDateTime::fromString(words.at(1), Qt::ISODate).time();
-            emitted << words.at(0) + " " + moment.toString(moment.second() ? "hh:mm:ss" : "hh:mm");
+            const QTime moment = QDateTime::fromString(words.value(1), Qt::ISODate).time();
+            emitted << words.at(0) + " "
+                    + (moment.isValid() ? moment.toString(moment.second() ? "hh:mm:ss" : "hh:mm") : "-");
         }
         EXPECT_EQ(emitted, c.emitted);
         EXPECT_EQ(player.state(), c.state);
+        EXPECT_EQ(rest.sent(), c.sent);
     }
 }
 
-TEST(PlayerApiAdapter, CommandsPostAndChangeNothing)
+TEST(PlayerApiAdapter, CommandsPostOneAtATimeAndChangeNothing)
 {
     FakeRestClient rest;
     client::PlayerApiAdapter adapter(&rest);
@@ -250,6 +298,10 @@ TEST(PlayerApiAdapter, CommandsPostAndChangeNothing)
     player.stop();
     player.seek(QDateTime(QDate(2024, 3, 1), QTime(12, 0, 0, 750), Qt::OffsetFromUTC, 3 * 3600));
     player.seek(QDateTime());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rest.sent().size(), i + 1) << "the next command waits for this one";
+        rest.reply(i);
+    }
     EXPECT_EQ(rest.sent(),
               (QStringList {"POST player/play", "POST player/pause", "POST player/stop", "POST player/seek",
                             "POST player/seek"}));
@@ -263,6 +315,7 @@ TEST(PlayerApiAdapter, CommandsPostAndChangeNothing)
     offline.connected = false;
     client::PlayerApiAdapter idle(&offline);
     static_cast<core::Player&>(idle).play();
+    static_cast<core::Player&>(idle).stop();
     EXPECT_TRUE(offline.sent().isEmpty());
 }
 

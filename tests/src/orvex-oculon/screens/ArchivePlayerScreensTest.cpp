@@ -37,6 +37,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QQmlContext>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +87,7 @@ protected:
         options.trackCount = 120;
         options.pointsPerTrack = 5;
         shapeArchive(options);
+        archiveOptions = options;
         archive = std::make_unique<FakeArchive>(options);
         archive->start();
 
@@ -142,7 +144,8 @@ protected:
         sources = std::make_unique<orvex::archive::client::SourceManagerApiAdapter>(connection.client.get(),
                                                                                     dir.filePath("sources.json"));
         oculon::publishArchiveSources(engine, connection.connection.get(), sources.get(), connection.login.get());
-        player = std::make_shared<orvex::archive::client::PlayerApiAdapter>(connection.client.get());
+        player = std::make_shared<orvex::archive::client::PlayerApiAdapter>(connection.client.get(),
+                                                                       connection.connection.get());
         // Start-up's link policy: one try a second.
         const zelt::net::StableLinkPolicySettings linkPolicy {std::nullopt, std::chrono::milliseconds(1000),
                                                               std::chrono::milliseconds(10000),
@@ -240,6 +243,7 @@ protected:
 
     QtMessageCapture messages;
     QTemporaryDir dir;
+    FakeArchiveOptions archiveOptions;
     std::unique_ptr<FakeArchive> archive;
     oculon::ArchiveConnection connection;
     oculon::OculonPreferences mainPreferences;
@@ -474,13 +478,11 @@ TEST_F(ArchivePlayerScreensTest, PlayingATrackBroadcastsItsTracksAndRunsTheClock
     ASSERT_TRUE(start.isValid());
 
     QSignalSpy broadcast(tracks.broadcastModel, &QAbstractItemModel::rowsInserted);
-    // The seek is answered after the play, so that the server's last word is "playing" at the
-    // chosen moment (both requests travel at once).
-    archive->hold("player/seek");
+    // The seek reaches the server before the play.
     click(findIn(first, "playTrackButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return archive->playerState() == "PLAYING"; }, 20000));
-    archive->release("player/seek");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !archive->requests("player/seek").isEmpty(); }, 20000));
+    EXPECT_EQ(archive->rawPaths().filter(QRegularExpression("/player/(seek|play)$")),
+              (QStringList {"/api/v1/player/seek", "/api/v1/player/play"}));
     const auto seeks = archive->requests("player/seek");
     ASSERT_EQ(seeks.size(), 1);
     EXPECT_EQ(QDateTime::fromString(seeks.first().value("seek").toString(), Qt::ISODate).toMSecsSinceEpoch(),
@@ -494,6 +496,61 @@ TEST_F(ArchivePlayerScreensTest, PlayingATrackBroadcastsItsTracksAndRunsTheClock
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock->property("text").toString() != shown; }, 20000));
     grabWindowScreen(*window, "archive-player-screens", "playing");
 
+    click(find("stopButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return archive->playerState() == "STOPPED"; }, 20000));
+}
+
+/// The archive server ends while it plays: the clock stands, also through a Stop and a Play that
+/// cannot reach it; the server comes back on the same addresses with the sessions it had, stopped
+/// as a restarted server is, and the clock stands until Play makes it play again.
+TEST_F(ArchivePlayerScreensTest, TheClockStandsWhileTheServerIsGoneAndRunsAgainAfterItsReturnAndPlay)
+{
+    ASSERT_TRUE(open());
+    auto* clock = find("currentTimeLabel");
+    ASSERT_TRUE(clock);
+    const auto text = [&] { return clock->property("text").toString(); };
+    // Whether the clock moves on within two of its periods.
+    const auto runs = [&] {
+        const QString before = text();
+        return QTest::qWaitFor([&] { return text() != before; }, 2500);
+    };
+    click(find("playButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return archive->playerState() == "PLAYING"; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text().isEmpty(); }, 20000));
+    EXPECT_TRUE(runs()) << "playing, and the clock stands at " << text().toStdString();
+
+    // The next server, not yet listening, keeps this one's sessions; this one ends.
+    FakeArchiveOptions nextOptions = archiveOptions;
+    nextOptions.device.httpPort = archive->httpSettings().port;
+    nextOptions.device.webSocketPort = archive->webSocketSettings().port;
+    auto next = std::make_unique<FakeArchive>(nextOptions);
+    next->device().adoptTokensOf(archive->device());
+    // The client's socket, closed by its peer, warns of its notifier as Qt's sockets do; no other
+    // warning may come with the loss, until the link is back.
+    auto loss = std::make_unique<QtMessageCapture>();
+    archive.reset();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return connection.connection->state() != ConnectionState::CONNECTED; }, 20000));
+    EXPECT_FALSE(runs()) << "the server is gone, and the clock runs on at " << text().toStdString();
+    click(find("stopButton"));
+    click(find("playButton"));
+    EXPECT_FALSE(runs()) << "Stop and Play could not reach the server, and the clock runs on at "
+                         << text().toStdString();
+    grabWindowScreen(*window, "archive-player-screens", "clock_server_gone");
+
+    archive = std::move(next);
+    archive->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connection.connection->state() == ConnectionState::CONNECTED; }, 20000));
+    QStringList lossWarnings = warnings(*loss).split('\n', Qt::SkipEmptyParts);
+    lossWarnings.removeAll("QSocketNotifier: Invalid socket specified");
+    EXPECT_TRUE(lossWarnings.isEmpty()) << lossWarnings.join('\n').toStdString();
+    loss.reset();
+    EXPECT_EQ(archive->playerState(), "STOPPED");
+    EXPECT_FALSE(runs()) << "the server is back and stopped, and the clock runs at " << text().toStdString();
+    click(find("playButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return archive->playerState() == "PLAYING"; }, 20000));
+    EXPECT_TRUE(runs()) << "the server plays again, and the clock stands at " << text().toStdString();
+    grabWindowScreen(*window, "archive-player-screens", "clock_server_back");
     click(find("stopButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return archive->playerState() == "STOPPED"; }, 20000));
 }
@@ -587,12 +644,18 @@ TEST_P(ArchiveClockScreensTest, TheClockRunsAfterEveryAnsweredPlayAndStandsAfter
                 grabWindowScreen(*window, "archive-player-screens", "clock_unanswered");
             ASSERT_TRUE(answered) << "plays served " << served("player/play") << " (before the click " << plays
                                   << "), the archive's player " << archive->playerState().toStdString();
-            // It shows the moment played from, then a later one.
+            // It shows the moment played from, then a later one. The play goes once the seek is
+            // answered, and a playing server moves on meanwhile (a second each tick of this
+            // archive's player): its start may lie a few seconds past the moment chosen.
+            QDateTime start;
             bool sawFrom = false;
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
-                    sawFrom = sawFrom || shown() == from;
-                    return sawFrom && shown() > from;
+                    if (!sawFrom && shown() >= from && shown() <= from.addSecs(10)) {
+                        sawFrom = true;
+                        start = shown();
+                    }
+                    return sawFrom && shown() > start;
                 },
                 10000))
                 << (sawFrom ? "" : "never showed the moment played from; ") << "shows "

@@ -1,0 +1,240 @@
+// The archive playback clock against a scripted archive player on loopback, through the objects
+// the archive window calls: random sequences of what an operator does (Play from a chosen moment,
+// Play again from where the clock stands, Stop), with the server taking each command its own way
+// (late, failed after serving, refused, staying stopped) and stopping, echoing, going down and
+// coming back by itself. The rule: once the server is quiet, the clock runs exactly while the
+// server plays and can be reached.
+#include "ArchiveWiring.h"
+
+#include <ScriptedArchivePlayer.h>
+
+#include <core/archive/client/PlayerApiAdapter.h>
+#include <frontend/archive/AuthConnectionQml.h>
+#include <frontend/archive/PlayerQml.h>
+#include <frontend/archive/TimelineQml.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <random>
+
+namespace zelttest {
+
+using orvexcore::DeviceAuthenticationState;
+using zelt::rest::ConnectionState;
+namespace archivefrontend = orvex::archive::frontend;
+
+namespace {
+
+/// The client's read time-out here; the server's late answers come later than it.
+constexpr std::chrono::milliseconds readTimeout {600};
+
+const char* answerName(PlayerAnswer answer)
+{
+    switch (answer) {
+    case PlayerAnswer::Serve:
+        return "served";
+    case PlayerAnswer::ServeLate:
+        return "served late";
+    case PlayerAnswer::AnswerLate:
+        return "answered late";
+    case PlayerAnswer::ServeThenFail:
+        return "served, then 500";
+    case PlayerAnswer::Refuse401:
+        return "refused 401";
+    case PlayerAnswer::Refuse403:
+        return "refused 403";
+    case PlayerAnswer::StayStopped:
+        return "stayed stopped";
+    }
+    return "?";
+}
+
+} // namespace
+
+class ArchiveClockTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ScriptedArchivePlayer::Options options;
+        options.late = readTimeout * 3 / 2;
+        peer = std::make_unique<ScriptedArchivePlayer>(options);
+        peer->start();
+        orvex::archive::core::Settings defaults = peer->clientSettings();
+        defaults.mediaStream.rtsp.host = "127.0.0.1";
+        defaults.mediaStream.rtsp.port = 9;
+        defaults.connectOnStartup = true;
+        archive = oculon::makeArchiveConnection(defaults, dir.filePath("archive.json"));
+        orvexcore::ConnectionTimings timings = archive.connection->timings();
+        // A loaded machine must not drop a live link; a lost one is tried again soon.
+        timings.pong = std::chrono::milliseconds(30000);
+        timings.retry = std::chrono::milliseconds(300);
+        archive.connection->setTimings(timings);
+        archive.connection->httpClient().setReadTimeout(readTimeout);
+        control = std::make_unique<archivefrontend::AuthConnectionQml>(archive.connection.get(), archive.login.get(),
+                                                                       archive.settings.connectOnStartup);
+        oculon::wireArchiveConnection(archive, control.get());
+        adapter = std::make_shared<orvex::archive::client::PlayerApiAdapter>(archive.client.get(),
+                                                                             archive.connection.get());
+        player = std::make_unique<archivefrontend::PlayerQml>(adapter);
+        timeline = std::make_unique<archivefrontend::TimelineQml>(*adapter);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 20000));
+    }
+
+    void TearDown() override
+    {
+        timeline.reset();
+        player.reset();
+        adapter.reset();
+        control.reset();
+        archive = {};
+        peer.reset();
+        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    }
+
+    bool connected() const
+    {
+        return archive.connection->state() == ConnectionState::CONNECTED
+            && archive.login->state() == DeviceAuthenticationState::SUCCESS;
+    }
+
+    /// What the operator sees the clock should do: run while the server plays and can be reached.
+    bool serverPlays() const
+    {
+        return peer->isUp() && archive.connection->state() == ConnectionState::CONNECTED
+            && peer->state() == QLatin1String("PLAYING");
+    }
+
+    /// Waits until the commands of a step have reached the server (or cannot) and the server has
+    /// answered them and sent its pushes; then until the clock agrees with the server, which may
+    /// take one push and one state answer. Returns whether it agrees and goes on agreeing.
+    bool clockFollows(int arrivalsBefore, int commands)
+    {
+        QElapsedTimer since;
+        since.start();
+        QTest::qWaitFor(
+            [&] {
+                return peer->arrivals() >= arrivalsBefore + commands
+                    || archive.connection->state() != ConnectionState::CONNECTED;
+            },
+            3 * readTimeout.count() * (commands + 1));
+        QTest::qWaitFor(
+            [&] { return since.elapsed() > 200 && peer->busy() == 0 && peer->pushesPending() == 0; }, 10000);
+        if (!QTest::qWaitFor([&] { return timeline->isRunning() == serverPlays(); }, 3 * readTimeout.count()))
+            return false;
+        QElapsedTimer held;
+        held.start();
+        QTest::qWaitFor([&] { return timeline->isRunning() != serverPlays() || held.elapsed() > 400; }, 1000);
+        return timeline->isRunning() == serverPlays();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ScriptedArchivePlayer> peer;
+    oculon::ArchiveConnection archive;
+    std::unique_ptr<archivefrontend::AuthConnectionQml> control;
+    std::shared_ptr<orvex::archive::client::PlayerApiAdapter> adapter;
+    std::unique_ptr<archivefrontend::PlayerQml> player;
+    std::unique_ptr<archivefrontend::TimelineQml> timeline;
+};
+
+TEST_F(ArchiveClockTest, RunsExactlyWhileTheServerPlays)
+{
+    enum Action { PlayFromMoment, PlayFromClock, Stop, OwnStop, Outage, ActionCount };
+    const char* const actionNames[] = {"Play from a chosen moment", "Play from the clock's moment", "Stop",
+                                       "the server stops by itself", "the server goes down and comes back"};
+    // How the server takes a command: mostly as asked.
+    const std::vector<PlayerAnswer> answers {PlayerAnswer::Serve,      PlayerAnswer::Serve,
+                                             PlayerAnswer::Serve,      PlayerAnswer::Serve,
+                                             PlayerAnswer::ServeLate,  PlayerAnswer::AnswerLate,
+                                             PlayerAnswer::ServeThenFail, PlayerAnswer::Refuse401,
+                                             PlayerAnswer::Refuse403,  PlayerAnswer::StayStopped};
+    int steps = 0;
+    QStringList wrong;
+    for (const unsigned seed : {20261228u, 20261229u, 20261230u}) {
+        std::mt19937 random(seed);
+        std::mutex answerMutex;
+        std::mt19937 answerRandom(seed * 7 + 1);
+        QStringList served;
+        peer->setChooser([&](const QString& route, const QString&) {
+            std::lock_guard<std::mutex> lock(answerMutex);
+            const PlayerAnswer answer = answers.at(
+                std::uniform_int_distribution<std::size_t>(0, answers.size() - 1)(answerRandom));
+            served << route.mid(7) + " " + answerName(answer);
+            return answer;
+        });
+        peer->setEchoes(seed % 2 == 0);
+        QStringList history;
+        for (int step = 0; step < 14; ++step) {
+            const auto action = static_cast<Action>(std::uniform_int_distribution<int>(0, ActionCount - 1)(random));
+            const int arrivals = peer->arrivals();
+            int commands = 0;
+            switch (action) {
+            case PlayFromMoment:
+            case PlayFromClock: {
+                // As the window's bar and track rows start playback: the seek, then the play.
+                QDateTime from = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC)
+                                     .addSecs(std::uniform_int_distribution<int>(0, 3600)(random));
+                if (action == PlayFromClock && timeline->currentTimestamp().isValid())
+                    from = timeline->currentTimestamp();
+                player->seek(from);
+                player->play();
+                commands = 2;
+                break;
+            }
+            case Stop:
+                player->stop();
+                commands = 1;
+                break;
+            case OwnStop:
+                peer->stopByItself();
+                break;
+            case Outage: {
+                peer->goDown();
+                const bool lost = QTest::qWaitFor(
+                    [&] { return archive.connection->state() != ConnectionState::CONNECTED; }, 10000);
+                const bool stands = lost && QTest::qWaitFor([&] { return !timeline->isRunning(); }, 2000);
+                ++steps;
+                if (!stands)
+                    wrong << QStringLiteral("seed %1: %2 (while down)").arg(seed).arg(history.join(", "));
+                const bool keptPlaying = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+                peer->comeBack(keptPlaying);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return connected(); }, 20000));
+                break;
+            }
+            case ActionCount:
+                break;
+            }
+            std::unique_lock<std::mutex> lock(answerMutex);
+            history << actionNames[action];
+            lock.unlock();
+            ++steps;
+            const bool follows = clockFollows(arrivals, commands);
+            lock.lock();
+            if (!served.isEmpty())
+                history.last() += " [" + served.join("; ") + "]";
+            served.clear();
+            lock.unlock();
+            if (!follows) {
+                wrong << QStringLiteral("seed %1: %2 (the server %3, the clock %4)")
+                             .arg(seed)
+                             .arg(history.join(", "))
+                             .arg(serverPlays() ? "plays" : "stands")
+                             .arg(timeline->isRunning() ? "runs" : "stands");
+            }
+        }
+        peer->setChooser(nullptr);
+        // The next sequence begins with the player stopped.
+        player->stop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->state() == "STOPPED" && !timeline->isRunning(); }, 10000));
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << "wrong at " << wrong.size() << " of " << steps << " steps:\n"
+                                 << wrong.join("\n").toStdString();
+}
+
+} // namespace zelttest

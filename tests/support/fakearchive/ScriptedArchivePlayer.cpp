@@ -1,0 +1,303 @@
+#include "ScriptedArchivePlayer.h"
+
+#include <http/HttpExceptions>
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QMetaObject>
+
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace zelttest {
+
+namespace {
+
+const QString playing = QStringLiteral("PLAYING");
+const QString paused = QStringLiteral("PAUSED");
+const QString stopped = QStringLiteral("STOPPED");
+
+[[noreturn]] void refuse(http::HttpCode status, const char* message)
+{
+    BOOST_THROW_EXCEPTION(exception::http::Exception()
+                          << exception::http::ResponseStatus(status) << exception::http::ResponseMessage(message));
+}
+
+} // namespace
+
+struct ScriptedArchivePlayer::Private
+{
+    Options options;
+    QObject* owner = nullptr;
+    std::unique_ptr<FakeDevice> device;
+    int httpPort = 0;
+    int webSocketPort = 0;
+
+    mutable std::mutex mutex;
+    std::condition_variable turnChanged;
+    quint64 nextTicket = 0;
+    quint64 serving = 0;
+    Chooser chooser;
+    bool echoes = false;
+    bool up = false;
+    int arrivals = 0;
+    int busy = 0;
+    int pending = 0;
+    QString state = stopped;
+    /// The archive time at which the player last started, sought or stood, and the wall time
+    /// since it started, while it plays.
+    QDateTime position;
+    QElapsedTimer since;
+
+    /// Where the player stands now, to the whole second. Call under the lock.
+    QDateTime moment() const
+    {
+        if (state != playing)
+            return position;
+        return position.addSecs(since.elapsed() / 1000);
+    }
+
+    /// Queues a push for the owner's thread. Call under the lock: pushes leave in the order the
+    /// commands that made them were served.
+    void push(const QString& topic, const QDateTime& at)
+    {
+        ++pending;
+        const QJsonObject message {{"type", "player/" + topic}, {"data", at.toString(Qt::ISODate)}};
+        QMetaObject::invokeMethod(
+            owner,
+            [this, message] {
+                std::unique_ptr<FakeDevice>* target = nullptr;
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    --pending;
+                    if (up)
+                        target = &device;
+                }
+                if (target)
+                    (*target)->push(message);
+            },
+            Qt::QueuedConnection);
+    }
+
+    /// Stops a playing player where it stands, with the stale echo when asked. Call under the lock.
+    void stopPlayback()
+    {
+        const bool wasPlaying = state == playing;
+        position = moment();
+        state = stopped;
+        push("stopped", position);
+        if (wasPlaying && echoes)
+            push("playing", position);
+    }
+
+    void start(const QDateTime& from)
+    {
+        position = from;
+        since.start();
+        state = playing;
+        push("playing", position);
+    }
+
+    /// Serves a command of \a route. Call under the lock.
+    void serve(const QString& route, const QJsonObject& body, PlayerAnswer answer)
+    {
+        if (route == QLatin1String("player/seek")) {
+            const QDateTime to = QDateTime::fromString(body.value("seek").toString(), Qt::ISODate);
+            if (state == playing) {
+                // Silent: the playback goes on from the new moment.
+                position = to;
+                since.start();
+            } else {
+                position = to;
+                push(state.toLower(), position);
+            }
+        } else if (route == QLatin1String("player/play")) {
+            if (answer == PlayerAnswer::StayStopped && state == stopped)
+                push("stopped", position);
+            else
+                start(moment());
+        } else if (route == QLatin1String("player/pause")) {
+            position = moment();
+            state = paused;
+            push("paused", position);
+        } else {
+            stopPlayback();
+        }
+    }
+
+    QJsonObject command(const QString& route, const QJsonObject& body)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++arrivals;
+        ++busy;
+        const quint64 ticket = nextTicket++;
+        turnChanged.wait(lock, [&] { return serving == ticket; });
+        const PlayerAnswer answer = chooser ? chooser(route, state) : PlayerAnswer::Serve;
+        if (answer == PlayerAnswer::ServeLate) {
+            lock.unlock();
+            std::this_thread::sleep_for(options.late);
+            lock.lock();
+        }
+        const bool served = answer != PlayerAnswer::Refuse401 && answer != PlayerAnswer::Refuse403;
+        if (served)
+            serve(route, body, answer);
+        ++serving;
+        turnChanged.notify_all();
+        lock.unlock();
+        if (answer == PlayerAnswer::AnswerLate)
+            std::this_thread::sleep_for(options.late);
+        const auto done = [this] {
+            std::lock_guard<std::mutex> guard(mutex);
+            --busy;
+        };
+        done();
+        if (answer == PlayerAnswer::ServeThenFail)
+            throw std::runtime_error("served, then failed");
+        if (answer == PlayerAnswer::Refuse401)
+            refuse(http::HttpCode::Unauthorized, "Token is not valid");
+        if (answer == PlayerAnswer::Refuse403)
+            refuse(http::HttpCode::Forbidden, "Operation not permitted");
+        return QJsonObject();
+    }
+
+    std::unique_ptr<FakeDevice> makeDevice()
+    {
+        FakeDeviceOptions deviceOptions;
+        deviceOptions.httpPort = httpPort;
+        deviceOptions.webSocketPort = webSocketPort;
+        auto made = std::make_unique<FakeDevice>(deviceOptions);
+        made->acceptCredentials(options.login, QString());
+        for (const char* name : {"player/play", "player/pause", "player/stop", "player/seek"}) {
+            const QString route = QString::fromLatin1(name);
+            made->addRoute(http::HttpMethod::POST, route, FakeDevice::RouteFunction([this, route](const QJsonObject& body) {
+                               return command(route, body);
+                           }));
+        }
+        made->addRoute(http::HttpMethod::GET, "player/get_state", FakeDevice::RouteFunction([this](const QJsonObject&) {
+                           std::lock_guard<std::mutex> lock(mutex);
+                           return QJsonObject {{"data", state}};
+                       }));
+        return made;
+    }
+};
+
+ScriptedArchivePlayer::ScriptedArchivePlayer(Options options, QObject* parent)
+    : QObject(parent)
+    , d(std::make_shared<Private>())
+{
+    d->options = std::move(options);
+    d->owner = this;
+    d->position = d->options.begin;
+    d->device = d->makeDevice();
+}
+
+ScriptedArchivePlayer::~ScriptedArchivePlayer()
+{
+    std::unique_ptr<FakeDevice> device;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->up = false;
+        device = std::move(d->device);
+    }
+    device.reset();
+}
+
+void ScriptedArchivePlayer::start()
+{
+    d->device->start();
+    d->httpPort = d->device->httpSettings().port;
+    d->webSocketPort = d->device->webSocketPort();
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->up = true;
+}
+
+orvex::archive::core::Settings ScriptedArchivePlayer::clientSettings() const
+{
+    orvex::archive::core::Settings settings;
+    settings.restEntry.httpAddress = http::ConnectionSettings {QStringLiteral("127.0.0.1"), d->httpPort};
+    settings.restEntry.broadcastAddress = http::ConnectionSettings {QStringLiteral("127.0.0.1"), d->webSocketPort};
+    settings.restEntry.login = d->options.login;
+    return settings;
+}
+
+void ScriptedArchivePlayer::setChooser(Chooser chooser)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->chooser = std::move(chooser);
+}
+
+void ScriptedArchivePlayer::setEchoes(bool echoes)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->echoes = echoes;
+}
+
+void ScriptedArchivePlayer::stopByItself()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (d->state == playing)
+        d->stopPlayback();
+}
+
+void ScriptedArchivePlayer::goDown()
+{
+    // The next server, not yet listening, keeps the sessions of this one.
+    std::unique_ptr<FakeDevice> next = d->makeDevice();
+    next->adoptTokensOf(*d->device);
+    std::unique_ptr<FakeDevice> ending;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->up = false;
+        ending = std::move(d->device);
+        d->device = std::move(next);
+    }
+    ending.reset();
+}
+
+void ScriptedArchivePlayer::comeBack(bool keptPlaying)
+{
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (!keptPlaying && d->state != stopped) {
+            d->position = d->moment();
+            d->state = stopped;
+        }
+    }
+    d->device->start();
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->up = true;
+}
+
+bool ScriptedArchivePlayer::isUp() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->up;
+}
+
+QString ScriptedArchivePlayer::state() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->state;
+}
+
+int ScriptedArchivePlayer::arrivals() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->arrivals;
+}
+
+int ScriptedArchivePlayer::busy() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->busy;
+}
+
+int ScriptedArchivePlayer::pushesPending() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->pending;
+}
+
+} // namespace zelttest

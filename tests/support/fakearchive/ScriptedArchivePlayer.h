@@ -1,0 +1,87 @@
+#pragma once
+
+#include <FakeDevice.h>
+
+#include <core/archive/Settings.h>
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace zelttest {
+
+/// How the scripted player takes one command.
+enum class PlayerAnswer {
+    Serve,         ///< serves it and answers at once
+    ServeLate,     ///< waits longer than the client's read time-out, then serves it and answers
+    AnswerLate,    ///< serves it at once and answers after the client's read time-out
+    ServeThenFail, ///< serves it, then answers 500 all the same
+    Refuse401,     ///< does not serve it: 401
+    Refuse403,     ///< does not serve it: 403
+    StayStopped,   ///< a play of a stopped player: stays stopped, pushes "stopped" at its moment, answers 200
+};
+
+/// An archive server's player on loopback as the server is known to behave, no more: it reports
+/// only the moments at which its playback starts ("player/playing"), pauses or stops, answers
+/// "player/get_state" with its state name alone, serves its commands one at a time in the order
+/// they arrive, pushes nothing for a seek while it plays, and may send a stale "player/playing" at
+/// the moment of a stop right after the stop of a playback. How each command is taken is the
+/// script's choice (setChooser). It can stop by itself (the end of the recording), go down (its
+/// WebSocket and its HTTP server end) and come back on the same ports with the sessions it had,
+/// its player still playing or stopped as after a restart. Lives on the thread that creates it,
+/// which must run an event loop for the pushes.
+class ScriptedArchivePlayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        QString login = QStringLiteral("archivist");
+        QDateTime begin = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
+        /// How late ServeLate serves and AnswerLate answers.
+        std::chrono::milliseconds late {1500};
+    };
+    /// Called on a server thread, in the order of arrival, with the route and the player's state
+    /// name before the command.
+    using Chooser = std::function<PlayerAnswer(const QString& route, const QString& state)>;
+
+    explicit ScriptedArchivePlayer(Options options, QObject* parent = nullptr);
+    ScriptedArchivePlayer() : ScriptedArchivePlayer(Options()) {}
+    ~ScriptedArchivePlayer() override;
+
+    /// Binds both servers (ports chosen by the system; kept for the returns).
+    void start();
+    orvex::archive::core::Settings clientSettings() const;
+
+    void setChooser(Chooser chooser);
+    /// Whether every stop of a playback is followed by a stale "player/playing" at its moment.
+    void setEchoes(bool echoes);
+
+    /// The recording ends: a playing player stops by itself where it stands.
+    void stopByItself();
+    /// Both servers end; requests being served finish first.
+    void goDown();
+    /// Back on the same ports, with the sessions it had; its player plays on where it would have
+    /// got to (\a keptPlaying) or stands stopped where it was, as a restarted server does.
+    void comeBack(bool keptPlaying);
+    bool isUp() const;
+
+    /// "STOPPED", "PAUSED" or "PLAYING".
+    QString state() const;
+    /// Player requests that arrived, and those not yet answered.
+    int arrivals() const;
+    int busy() const;
+    /// Pushes queued and not yet sent.
+    int pushesPending() const;
+
+private:
+    struct Private;
+    std::shared_ptr<Private> d;
+};
+
+} // namespace zelttest
