@@ -76,13 +76,13 @@ inline constexpr Block devicePanels {"loopback_127_0_0_134_to_139", "127.0.0.134
 inline constexpr Block controllersHelper {"loopback_127_0_0_146_to_149", "127.0.0.146", 4}; // tests/src/frontend/controller (helper)
 inline constexpr Block programScreen {"loopback_127_0_0_152_to_155", "127.0.0.152", 4}; // tests/src/orvex-oculon/screens (the program on screen)
 inline constexpr Block shellSettings {"loopback_127_0_0_160", "127.0.0.160", 1}; // tests/src/orvex-oculon/shell
-inline constexpr Block cameraPanels {"loopback_127_0_0_170_to_171", "127.0.0.170", 2}; // tests/src/orvex-oculon/camerapanels
+inline constexpr Block cameraPanels {"loopback_127_0_0_170_to_173", "127.0.0.170", 4}; // tests/src/orvex-oculon/camerapanels (.170, .171 in turn; .172, .173 for a second device)
 inline constexpr Block prioritizer {"loopback_127_0_3_10_to_13",   "127.0.3.10",  4};  // tests/src/frontend (prioritizer and classifier helpers), tests/src/gui/freqscanner, tests/src/orvex-oculon/screens (scanner window): .10 and .11 in turn
 inline constexpr Block settingsSync {"loopback_127_0_0_140_to_145", "127.0.0.140", 6}; // tests/src/frontend (settings synchronisation, .140 to .142), tests/src/orvex-oculon (its wiring, .143 to .145)
 inline constexpr Block siteSim {"loopback_127_0_2_0_to_15",      "127.0.2.0",   16}; // tests/support/sitesim
 inline constexpr Block e2eHarness {"loopback_127_0_2_16_to_63",   "127.0.2.16",  48}; // tests/e2e (harness, tracks, alarms, faults)
 inline constexpr Block e2eOperator {"loopback_127_0_2_64_to_127",  "127.0.2.64",  64}; // tests/e2e (steering, camera overlay, archive, administration)
-// Free for later suites: 127.0.0.156 to 159, 127.0.0.161 to 169, 127.0.0.172 to 189, 127.0.0.194 onwards, 127.0.2.128 onwards.
+// Free for later suites: 127.0.0.156 to 159, 127.0.0.161 to 169, 127.0.0.174 to 189, 127.0.0.194 onwards, 127.0.2.128 onwards.
 // The simulated site takes 127.0.5.1 onwards by default (the demo) and the soak 127.0.4.0 onwards.
 // clang-format on
 

@@ -132,8 +132,12 @@ Window {
         target: typeof deviceHelper !== "undefined" ? deviceHelper : null
         function onConnectionStateChanged() { root.updateDeviceState() }
         function onAuthenticationStateChanged() { root.updateDeviceState() }
+        // A refusal of what this window sent reaches the operator whichever window is active:
+        // its answer may come after the operator has gone to another window, and the values it
+        // refused stay shown as set. Another device's results belong to the windows of that
+        // device.
         function onOperationResultReceived(uid, operation, code) {
-            if (root.activeFocusItem)
+            if (uid === root.uid)
                 resultDialog.reportResult(uid, code)
         }
     }

@@ -198,7 +198,8 @@ public:
         // Test files take the block's two addresses in turn, so that a file never binds the
         // fixed push port that the one before it has just released.
         static int files = 0;
-        options.address = zelttest::loopback::cameraPanels.address(files++ % 2);
+        addressIndex = files++ % 2;
+        options.address = zelttest::loopback::cameraPanels.address(addressIndex);
         service = std::make_unique<FakeDevice>(options);
         service->acceptCredentials(QStringLiteral("admin"), QString());
         radar = std::make_unique<zelttest::FakeRadar>(
@@ -263,6 +264,56 @@ public:
     }
     Q_INVOKABLE QUrl fileUrl(const QString& name) const { return QUrl::fromLocalFile(dir.filePath(name)); }
 
+    /// A second camera's device service with the same sample groups, for the tests that tell two
+    /// devices' windows apart; the test adds the device as the operator does, at the host and
+    /// port given ({"host", "port"}). Started once.
+    Q_INVOKABLE QVariantMap addOtherCamera()
+    {
+        if (!other.service) {
+            FakeDeviceOptions options;
+            options.address = zelttest::loopback::cameraPanels.address(addressIndex + 2);
+            other.service = std::make_unique<FakeDevice>(options);
+            other.service->acceptCredentials(QStringLiteral("admin"), QString());
+            other.radar = std::make_unique<zelttest::FakeRadar>(
+                *other.service, json::toValue(orvexcore::RadarSettings(Model::TQ_210)).toObject());
+            other.camera = std::make_unique<FakeCamera>(*other.service);
+            setSampleGroups(*other.camera);
+            other.service->start();
+        }
+        const http::ConnectionSettings settings = other.service->httpSettings();
+        return {{QStringLiteral("host"), settings.host}, {QStringLiteral("port"), settings.port}};
+    }
+    /// Stores a camera value of the other device; with \a push its device service announces it.
+    Q_INVOKABLE void setOtherCameraValue(const QString& name, const QJsonValue& value, bool push)
+    {
+        if (other.camera)
+            other.camera->setValue(name, value, push);
+    }
+
+    /// The next request that reaches \a route on the device service of \a uid (the other camera's
+    /// for any uid but this one's) is answered with
+    /// \a status (401 or 403) after \a delayMs; each call covers one more request.
+    Q_INVOKABLE void refuseNext(const QString& uid, const QString& route, int status, int delayMs)
+    {
+        FakeDevice* target = uid == this->uid ? service.get() : other.service.get();
+        if (!target)
+            return;
+        target->setNextFault(route, status == 401 ? zelttest::FakeFault::Unauthorized : zelttest::FakeFault::Forbidden,
+                             std::chrono::milliseconds(delayMs));
+    }
+    /// Requests that reached \a route on the device service of \a uid so far.
+    Q_INVOKABLE int arrivals(const QString& uid, const QString& route) const
+    {
+        const FakeDevice* target = uid == this->uid ? service.get() : other.service.get();
+        return target ? target->arrivals(route) : 0;
+    }
+
+    /// The whole screen, as the operator sees every window, into the suite's pictures.
+    Q_INVOKABLE bool grabScreen(const QString& name) const
+    {
+        return !zelttest::grabScreen(QStringLiteral("camera-panels"), name).isEmpty();
+    }
+
     /// Presses and releases \a key in \a window: the test case's own key events reach only its
     /// own window.
     Q_INVOKABLE void keyClick(QObject* window, int key)
@@ -272,9 +323,17 @@ public:
     }
 
     QTemporaryDir dir;
+    int addressIndex = 0;
     std::unique_ptr<FakeDevice> service;
     std::unique_ptr<zelttest::FakeRadar> radar;
     std::unique_ptr<FakeCamera> camera;
+    // The second device's service, once asked for; like the first, it outlives the registry.
+    struct
+    {
+        std::unique_ptr<FakeDevice> service;
+        std::unique_ptr<zelttest::FakeRadar> radar;
+        std::unique_ptr<FakeCamera> camera;
+    } other;
     std::unique_ptr<orvexcore::DeviceManagerImpl> registry;
     std::unique_ptr<oculon::BackendClient> client;
     oculon::OculonConfig configuration;

@@ -80,8 +80,12 @@ Item {
             testCameras.setCameraValue("connection_state", "CONNECTED", false)
             deviceHelper.setAuth(testCameras.uid, { "login": "admin", "password": "" })
             deviceHelper.setConnectionEnabled(testCameras.uid, true)
+            // Logged in first: a request that the client sends before its login is refused, and
+            // the window, which shows every refusal of its device, would open its dialog over the
+            // controls that these cases click.
             tryVerify(function() {
                 return deviceHelper.connectionState(testCameras.uid) === DeviceConnectionState.CONNECTED
+                    && deviceHelper.authenticationState(testCameras.uid) === DeviceAuthenticationState.SUCCESS
             }, 60000)
             // The tracker link's state follows what the device service pushes once connected.
             testCameras.setCameraValue("connection_state", "CONNECTED", true)

@@ -46,6 +46,128 @@ struct Definition
     bool routeFile = false; ///< the file that holds it names a device service route
 };
 
+/// A word through which a document's handler would hear of a result only while its window holds
+/// the focus or is active, or while the document is shown.
+const QRegularExpression guardWord(QStringLiteral(R"((?<![\w$])(activeFocusItem|activeFocus|active|visible)(?![\w$]))"));
+
+/// The line of \a scope that holds its first guard word, simplified; empty without one.
+QString guardLine(const QString& scope)
+{
+    const auto match = guardWord.match(scope);
+    if (!match.hasMatch())
+        return QString();
+    const int start = scope.lastIndexOf(QLatin1Char('\n'), match.capturedStart()) + 1;
+    int end = scope.indexOf(QLatin1Char('\n'), match.capturedEnd());
+    if (end < 0)
+        end = scope.size();
+    return scope.mid(start, end - start).simplified();
+}
+
+/// The body of what handles a result from \a at on: just past a handler's name ("(uid, ...) {",
+/// ": {" or ": expression"), or, \a viaConnect, just past "connect(" (a function expression, or a
+/// function that the document defines, by name, among \a functions).
+QString handlerBody(const QString& text, int at, bool viaConnect, const QMap<QString, QString>& functions)
+{
+    int i = at;
+    auto skipSpace = [&] {
+        while (i < text.size() && text[i].isSpace())
+            ++i;
+    };
+    skipSpace();
+    if (viaConnect && text.mid(i, 8) != QLatin1String("function")) {
+        static const QRegularExpression named(QStringLiteral(R"(^(?:\w+\s*\.\s*)*(\w+)\s*\))"));
+        const auto name = named.match(text.mid(i, 200));
+        return name.hasMatch() ? functions.value(name.captured(1)) : QString();
+    }
+    if (!viaConnect && i < text.size() && text[i] == QLatin1Char('(')) {
+        const int close = text.indexOf(QLatin1Char(')'), i);
+        i = close < 0 ? text.size() : close + 1;
+        skipSpace();
+    }
+    if (i < text.size() && text[i] == QLatin1Char(':')) {
+        ++i;
+        skipSpace();
+    }
+    if (text.mid(i, 8) == QLatin1String("function")) {
+        const int open = text.indexOf(QLatin1Char('{'), i);
+        return open < 0 ? QString() : bodyAt(text, open);
+    }
+    if (i < text.size() && text[i] == QLatin1Char('{'))
+        return bodyAt(text, i);
+    const int end = text.indexOf(QLatin1Char('\n'), i);
+    return text.mid(i, end < 0 ? -1 : end - i);
+}
+
+/// How the document \a text (comments and strings taken out) guards what it passes to its result
+/// dialog: RefusalScan::guards().
+QString resultGuard(const QString& text)
+{
+    static const QRegularExpression handler(
+        QStringLiteral(R"(\bonOperationResultReceived\b|\boperationResultReceived\s*\.\s*connect\s*\(\s*)"));
+    static const QRegularExpression function(QStringLiteral(R"(\bfunction\s+(\w+)\s*\([^)]*\)\s*\{)"));
+    static const QRegularExpression call(QStringLiteral(R"((?<![\w.$])(\w+)\s*\()"));
+    static const QRegularExpression connections(QStringLiteral(R"(\bConnections\s*\{)"));
+    static const QRegularExpression dialog(QStringLiteral(R"(\bOperationResultDialog\s*\{)"));
+    static const QRegularExpression binding(QStringLiteral(R"(\b(enabled|visible)\s*:([^\n;]*))"));
+
+    // The document's own functions, by name.
+    QMap<QString, QString> functions;
+    auto definitions = function.globalMatch(text);
+    while (definitions.hasNext()) {
+        const auto definition = definitions.next();
+        functions.insert(definition.captured(1), bodyAt(text, definition.capturedEnd() - 1));
+    }
+
+    auto handlers = handler.globalMatch(text);
+    while (handlers.hasNext()) {
+        const auto h = handlers.next();
+        // The handler and the functions of the document it calls: where it decides.
+        const bool viaConnect = h.captured(0).contains(QLatin1String("connect"));
+        QString scope = handlerBody(text, h.capturedEnd(), viaConnect, functions);
+        auto calls = call.globalMatch(scope);
+        QString called;
+        while (calls.hasNext()) {
+            const QString name = calls.next().captured(1);
+            if (functions.contains(name))
+                called += QLatin1Char('\n') + functions.value(name);
+        }
+        scope += called;
+        if (!scope.contains(QLatin1String("reportResult")))
+            continue;
+        const QString line = guardLine(scope);
+        if (!line.isEmpty())
+            return line;
+        // The Connections that holds the handler, enabled only while...
+        auto holders = connections.globalMatch(text);
+        while (holders.hasNext()) {
+            const auto holder = holders.next();
+            if (holder.capturedStart() > h.capturedStart())
+                break;
+            const QString body = bodyAt(text, holder.capturedEnd() - 1);
+            if (holder.capturedEnd() - 1 + body.size() <= h.capturedStart())
+                continue;
+            auto bindings = binding.globalMatch(body);
+            while (bindings.hasNext()) {
+                const auto b = bindings.next();
+                if (b.captured(1) == QLatin1String("enabled") && guardWord.match(b.captured(2)).hasMatch())
+                    return b.captured(0).simplified();
+            }
+        }
+    }
+    // The dialog itself, shown or taking results only while...
+    auto dialogs = dialog.globalMatch(text);
+    while (dialogs.hasNext()) {
+        const auto d = dialogs.next();
+        auto bindings = binding.globalMatch(bodyAt(text, d.capturedEnd() - 1));
+        while (bindings.hasNext()) {
+            const auto b = bindings.next();
+            if (guardWord.match(b.captured(2)).hasMatch())
+                return b.captured(0).simplified();
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 QString withoutComments(const QString& source)
@@ -237,7 +359,17 @@ SendFacts SendFacts::read(const QString& sourceDir)
                             target = cls + QStringLiteral("::") + name;
                 } else if (!use.captured(4).isEmpty()) {
                     const QString name = use.captured(4);
-                    const QString type = fieldTypes.value(d.cls).value(use.captured(3));
+                    const QString object = use.captured(3);
+                    QString type = fieldTypes.value(d.cls).value(object);
+                    if (type.isEmpty() && !object.isEmpty()) {
+                        // A local that holds a data member's object: "auto control = m_control.lock();".
+                        const auto local = QRegularExpression(
+                                               QStringLiteral(R"(\bauto\s*[*&]?\s*%1\s*=\s*(\w+)\s*(?:\.\s*lock\s*\(\s*\)\s*)?;)")
+                                                   .arg(object))
+                                               .match(d.body);
+                        if (local.hasMatch())
+                            type = fieldTypes.value(d.cls).value(local.captured(1));
+                    }
                     if (!type.isEmpty()) {
                         // A data member of a declared class: that class's member, or one of a
                         // class derived from it.
@@ -503,6 +635,13 @@ RefusalScan::RefusalScan(const QMap<QString, QString>& documents, const SendFact
                 m_reporters.insert(d.key());
         }
 
+        // Whether it guards the results it passes to its dialog by focus or visibility.
+        if (text.contains(QLatin1String("deviceHelper")) && text.contains(QLatin1String("OperationResultDialog"))) {
+            const QString guard = resultGuard(withoutStrings(text));
+            if (!guard.isEmpty())
+                m_guards.insert(d.key(), guard);
+        }
+
         // What it opens: the documents it names by resource URL and those whose type it makes,
         // from its own directory or one it imports.
         const QString dir = QFileInfo(d.key()).path();
@@ -568,6 +707,30 @@ std::vector<Unreported> RefusalScan::unreported() const
     for (const QString& page : m_pages)
         for (const Unreported& u : from(page))
             found.push_back(u);
+    return found;
+}
+
+std::vector<Unreported> RefusalScan::droppedByGuards() const
+{
+    std::vector<Unreported> found;
+    for (auto g = m_guards.cbegin(); g != m_guards.cend(); ++g) {
+        // Depth first from the guarded document, not into documents that report on their own.
+        QSet<QString> seen;
+        std::function<void(const QStringList&)> walk = [&](const QStringList& path) {
+            const QString& document = path.last();
+            if (seen.contains(document))
+                return;
+            seen.insert(document);
+            for (const QString& send : m_sends.value(document))
+                found.push_back({path, send});
+            for (const QString& next : m_opens.value(document)) {
+                if (m_reporters.contains(next) && !m_guards.contains(next))
+                    continue;
+                walk(path + QStringList {next});
+            }
+        };
+        walk({g.key()});
+    }
     return found;
 }
 

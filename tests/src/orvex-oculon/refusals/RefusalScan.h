@@ -15,7 +15,9 @@ namespace zelttest::refusals {
 /// service route ("device/...", "radar/...", "camera/...") and whose member posts it. A member of
 /// any class sends when its body calls a member that sends: one of its own class by name, or any
 /// class's by a call through an object ("x->name(", "x.name("), a member pointer ("&C::name") or
-/// by name through the meta-object ("\"name\""). Reads (GET routes) change nothing on a device and
+/// by name through the meta-object ("\"name\""); through a data member, or a local that holds one
+/// ("auto control = m_control.lock();"), of a declared class, the member of that class or of one
+/// derived from it. Reads (GET routes) change nothing on a device and
 /// do not count. QML reaches a member that sends through a property's WRITE accessor, an
 /// invokable method or a public slot of a QObject class.
 struct SendFacts
@@ -80,11 +82,25 @@ public:
     QMap<QString, QSet<QString>> opens() const { return m_opens; }
     std::vector<Unreported> unreported() const;
 
+    /// Document -> how it guards the results it passes to its operation result dialog by the
+    /// window's focus or the document's visibility, as written ("if (root.activeFocusItem)"): a
+    /// condition in its handler of the device helper's results or in a function of the document
+    /// that the handler calls (activeFocusItem, activeFocus, active, visible), an "enabled"
+    /// binding of the Connections that holds the handler on such a word, or a "visible" or
+    /// "enabled" binding of the dialog itself on one.
+    QMap<QString, QString> guards() const { return m_guards; }
+    /// What such a guard lets drop: every send of the guarded document and of what it opens, down
+    /// to documents that report refusals unguarded themselves. The operator may leave the window
+    /// or the page before a device answers, and the refusal of what was sent is then not shown.
+    /// The path runs from the guarded document to the sender.
+    std::vector<Unreported> droppedByGuards() const;
+
 private:
     QMap<QString, QString> m_documents;
     QStringList m_pages;
     QMap<QString, QStringList> m_sends;
     QSet<QString> m_reporters;
+    QMap<QString, QString> m_guards;
     QMap<QString, QSet<QString>> m_opens;
 };
 
