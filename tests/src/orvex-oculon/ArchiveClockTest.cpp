@@ -128,9 +128,17 @@ protected:
             [&] { return since.elapsed() > 200 && peer->busy() == 0 && peer->pushesPending() == 0; }, 10000);
         if (!QTest::qWaitFor([&] { return timeline->isRunning() == serverPlays(); }, 3 * readTimeout.count()))
             return false;
+        // And goes on agreeing. A push the server sent before it fell quiet may still be on its
+        // way (a stale stop after the answer that it plays): the clock may follow it for as long
+        // as one state answer takes, no longer.
         QElapsedTimer held;
         held.start();
-        QTest::qWaitFor([&] { return timeline->isRunning() != serverPlays() || held.elapsed() > 400; }, 1000);
+        for (int pushes = 0; held.elapsed() <= 400 && pushes < 4; ++pushes) {
+            QTest::qWaitFor([&] { return timeline->isRunning() != serverPlays() || held.elapsed() > 400; }, 1000);
+            if (timeline->isRunning() != serverPlays()
+                && !QTest::qWaitFor([&] { return timeline->isRunning() == serverPlays(); }, readTimeout.count()))
+                return false;
+        }
         return timeline->isRunning() == serverPlays();
     }
 
@@ -145,9 +153,10 @@ protected:
 
 TEST_F(ArchiveClockTest, RunsExactlyWhileTheServerPlays)
 {
-    enum Action { PlayFromMoment, PlayFromClock, Stop, OwnStop, Outage, ActionCount };
+    enum Action { PlayFromMoment, PlayFromClock, Stop, OwnStop, Outage, Burst, ActionCount };
     const char* const actionNames[] = {"Play from a chosen moment", "Play from the clock's moment", "Stop",
-                                       "the server stops by itself", "the server goes down and comes back"};
+                                       "the server stops by itself", "the server goes down and comes back",
+                                       "at once:"};
     // How the server takes a command: mostly as asked.
     const std::vector<PlayerAnswer> answers {PlayerAnswer::Serve,      PlayerAnswer::Serve,
                                              PlayerAnswer::Serve,      PlayerAnswer::Serve,
@@ -156,7 +165,7 @@ TEST_F(ArchiveClockTest, RunsExactlyWhileTheServerPlays)
                                              PlayerAnswer::Refuse403,  PlayerAnswer::StayStopped};
     int steps = 0;
     QStringList wrong;
-    for (const unsigned seed : {20261228u, 20261229u, 20261230u}) {
+    for (const unsigned seed : {20261228u, 20261229u, 20261230u, 20261231u}) {
         std::mt19937 random(seed);
         std::mutex answerMutex;
         std::mt19937 answerRandom(seed * 7 + 1);
@@ -174,6 +183,7 @@ TEST_F(ArchiveClockTest, RunsExactlyWhileTheServerPlays)
             const auto action = static_cast<Action>(std::uniform_int_distribution<int>(0, ActionCount - 1)(random));
             const int arrivals = peer->arrivals();
             int commands = 0;
+            QString burst;
             switch (action) {
             case PlayFromMoment:
             case PlayFromClock: {
@@ -207,11 +217,28 @@ TEST_F(ArchiveClockTest, RunsExactlyWhileTheServerPlays)
                 EXPECT_TRUE(QTest::qWaitFor([&] { return connected(); }, 20000));
                 break;
             }
+            case Burst:
+                // Plays and Stops pressed one after the other, before any answer or push came: a
+                // Stop and a Play at once, a second Play, a Play from a track row while one plays.
+                for (int i = 0, count = std::uniform_int_distribution<int>(2, 4)(random); i < count; ++i) {
+                    if (std::uniform_int_distribution<int>(0, 2)(random) == 0) {
+                        player->stop();
+                        commands += 1;
+                        burst += QStringLiteral(" Stop");
+                        continue;
+                    }
+                    player->seek(QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC)
+                                     .addSecs(std::uniform_int_distribution<int>(0, 3600)(random)));
+                    player->play();
+                    commands += 2;
+                    burst += QStringLiteral(" Play");
+                }
+                break;
             case ActionCount:
                 break;
             }
             std::unique_lock<std::mutex> lock(answerMutex);
-            history << actionNames[action];
+            history << actionNames[action] + burst;
             lock.unlock();
             ++steps;
             const bool follows = clockFollows(arrivals, commands);

@@ -55,26 +55,20 @@ void PlayerApiAdapter::setupSignals()
 {
     m_restClient->subscribe(playingTopic, [this](const QJsonObject& message) {
         const QDateTime time = pushedTime(message);
-        const bool atStop = m_stopTime && *m_stopTime == time;
-        const bool answersAPlay = m_playSinceStop;
-        const bool mayAnswerAPlay = m_playAroundStop;
-        if (atStop && !answersAPlay) {
-            // The server's stale echo of its last stop, or the answer to a play it served after
-            // that stop: it alone knows which.
-            if (mayAnswerAPlay)
-                askServer(time);
+        if (m_stopTime && *m_stopTime == time && !m_playSinceStop) {
+            // The server's stale echo of its last stop, or the answer to a play sent before that
+            // stop's push came and served after it (a Stop and a Play pressed at once, a second
+            // Play): the server alone knows which.
+            askServer(time);
             return;
         }
-        m_playSincePush = false;
         m_playSinceStop = false;
-        m_playAroundStop = false;
         ++m_news;
         m_state = core::PlayerState::PLAYING;
         emit m_playerSignals->playing(time);
     });
     m_restClient->subscribe(pausedTopic, [this](const QJsonObject& message) {
         const QDateTime time = pushedTime(message);
-        m_playSincePush = false;
         ++m_news;
         m_state = core::PlayerState::PAUSED;
         emit m_playerSignals->paused(time);
@@ -82,9 +76,7 @@ void PlayerApiAdapter::setupSignals()
     m_restClient->subscribe(stoppedTopic, [this](const QJsonObject& message) {
         const QDateTime time = pushedTime(message);
         m_stopTime = time;
-        m_playAroundStop = m_playSincePush;
         m_playSinceStop = false;
-        m_playSincePush = false;
         ++m_news;
         m_state = core::PlayerState::STOPPED;
         emit m_playerSignals->stopped(time);
@@ -152,10 +144,8 @@ void PlayerApiAdapter::sendNext()
     m_commandOut = true;
     const quint64 number = ++m_commandNumber;
     ++m_news;
-    if (command.route == playRoute) {
+    if (command.route == playRoute)
         m_playSinceStop = true;
-        m_playSincePush = true;
-    }
     std::weak_ptr<bool> alive = m_alive;
     // Both handlers may run inside the call (connection down): nothing follows it here.
     const auto completed = [this, alive, number] {
@@ -208,7 +198,6 @@ void PlayerApiAdapter::show(core::PlayerState state, const QDateTime& moment)
         if (m_state == state && !moment.isValid())
             return;
         m_playSinceStop = false;
-        m_playAroundStop = false;
         m_state = state;
         emit m_playerSignals->playing(moment);
         return;

@@ -79,14 +79,9 @@ private:
     /// before them is older than what they tell.
     quint64 m_news = 0;
     /// Whether a play was sent after the last stop push arrived: a "playing" at that stop's moment
-    /// answers it.
+    /// answers it. Without one, such a "playing" is the stale echo of the stop or the answer to a
+    /// play sent before the stop's push came, and the adapter asks the server which.
     bool m_playSinceStop = false;
-    /// Whether a play was sent after the last state push arrived.
-    bool m_playSincePush = false;
-    /// Whether a play was sent between the state push before the last stop push and that stop
-    /// push: the server may have served it before or after that stop, so a "playing" at the stop's
-    /// moment may answer it or echo the stop, and only the server can tell.
-    bool m_playAroundStop = false;
     /// Whether this adapter still lives, for an answer that arrives after it.
     std::shared_ptr<bool> m_alive;
 };
