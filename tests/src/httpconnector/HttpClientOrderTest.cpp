@@ -160,15 +160,7 @@ struct RunCall
     Scripted scripted;
 };
 
-struct Seen
-{
-    int successes = 0;
-    int errors = 0;
-    int completes = 0;
-    QJsonObject result;
-    int code = 0;
-    QString text;
-};
+using Seen = zelttest::CallOutcome;
 
 /// One random sequence: the calls run so far, what each reported, and in which order.
 class Sequence

@@ -640,6 +640,26 @@ protected:
         return registry.find("uid-north")->settings().camera().streams.at(index).fullSizeUrl;
     }
 
+    /// Opens the full-size address dialog of \a streamPage and makes \a edit in its field, which
+    /// then holds \a typed: Return is refused with a request for the whole password, Escape closes
+    /// the dialog, and the stream and the device record still hold \a unchanged.
+    void expectRefusedInDialog(QObject* streamPage, const std::function<void(QQuickItem*)>& edit, const QString& typed,
+                               const char* grab, const QString& unchanged)
+    {
+        QQuickItem* field = nullptr;
+        const QPointer<QObject> dialog = openDialog(streamPage, "editFullSizeUrl", field);
+        ASSERT_TRUE(dialog && field);
+        edit(field);
+        EXPECT_EQ(field->property("text").toString(), typed);
+        ASSERT_TRUE(refusedOnReturn(dialog, "whole password", [&] { return stream("uid-north", 0)->fullSizeUrl(); }));
+        if (grab)
+            EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", QString::fromLatin1(grab)).isEmpty());
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+        EXPECT_EQ(stream("uid-north", 0)->fullSizeUrl(), unchanged) << "stored nothing";
+        EXPECT_EQ(storedAddress(), unchanged);
+    }
+
     const QString stored = QStringLiteral("RTSP://op.er-2:s3cr/t?#@x!@127.0.0.1:1/camera");
     const QString masked = QStringLiteral("RTSP://op.er-2:***********@127.0.0.1:1/camera");
     const QString wide = QStringLiteral("rtsp://viewer@localhost:1/live@127.0.0.1");
@@ -699,18 +719,9 @@ TEST_F(StreamPasswordEditTest, StarsOfTheMaskDeletedOrAddedAskForTheWholePasswor
             EXPECT_EQ(text(streamPage, "fullSizeButton"), oculon::CameraStreamQml::hideUrlPassword(edit.stored));
             continue;
         }
-        QQuickItem* field = nullptr;
-        const QPointer<QObject> dialog = openDialog(streamPage, "editFullSizeUrl", field);
-        ASSERT_TRUE(dialog && field);
-        edit.edit(field);
-        EXPECT_EQ(field->property("text").toString(), edit.typed);
-        ASSERT_TRUE(refusedOnReturn(dialog, "whole password", [&] { return stream("uid-north", 0)->fullSizeUrl(); }));
-        if (edit.grab)
-            EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", QString::fromLatin1(edit.grab)).isEmpty());
-        QTest::keyClick(window, Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
-        EXPECT_EQ(stream("uid-north", 0)->fullSizeUrl(), before) << "stored nothing";
-        EXPECT_EQ(storedAddress(), before);
+        expectRefusedInDialog(streamPage, edit.edit, edit.typed, edit.grab, before);
+        if (HasFatalFailure())
+            return;
     }
     EXPECT_EQ(stream("uid-north", 0)->fullSizeUrlShort(), "[::1]:1/camera");
     EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_stream_star_edits").isEmpty());
@@ -746,18 +757,9 @@ TEST_F(StreamPasswordEditTest, CharactersTypedIntoTheStarsAskForTheWholePassword
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
-        QQuickItem* field = nullptr;
-        const QPointer<QObject> dialog = openDialog(streamPage, "editFullSizeUrl", field);
-        ASSERT_TRUE(dialog && field);
-        edit.edit(field);
-        EXPECT_EQ(field->property("text").toString(), edit.typed);
-        ASSERT_TRUE(refusedOnReturn(dialog, "whole password", [&] { return stream("uid-north", 0)->fullSizeUrl(); }));
-        if (edit.grab)
-            EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", QString::fromLatin1(edit.grab)).isEmpty());
-        QTest::keyClick(window, Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
-        EXPECT_EQ(stream("uid-north", 0)->fullSizeUrl(), stored) << "stored nothing";
-        EXPECT_EQ(storedAddress(), stored);
+        expectRefusedInDialog(streamPage, edit.edit, edit.typed, edit.grab, stored);
+        if (HasFatalFailure())
+            return;
     }
     // The whole password typed over all the stars.
     editInDialog(streamPage, typeAt(firstStar, 11, "n3w/p@ss"), before + "n3w/p@ss" + after);
