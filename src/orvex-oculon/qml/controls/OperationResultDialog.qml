@@ -30,15 +30,33 @@ Dialog {
         return { "icon": "", "color": DefaultsColor.inactiveColor, "message": "" }
     }
 
+    // Fading out after the operator closed it: the dialog still shows, but no longer tells.
+    property bool closing: false
+    // The first refusal that came while it faded out, shown once it has gone.
+    property var pending: null
+
     // Opens for a refusal that a login or a right would cure; a second result while open is dropped.
     function reportResult(uid, code) {
-        if (visible)
-            return
         if (code !== OperationResult.UNAUTHORIZED && code !== OperationResult.NOT_PERMITTED)
             return
+        if (visible) {
+            if (closing && pending === null)
+                pending = { "uid": uid, "code": code }
+            return
+        }
         deviceUid = uid
         resultCode = code
         open()
+    }
+
+    onAboutToHide: closing = true
+    onClosed: {
+        closing = false
+        if (pending === null)
+            return
+        var next = pending
+        pending = null
+        reportResult(next.uid, next.code)
     }
 
     parent: Overlay.overlay
@@ -62,6 +80,7 @@ Dialog {
     }
 
     onAboutToShow: {
+        closing = false
         if (parent) {
             x = (parent.width - width) / 2
             y = (parent.height - height) / 2

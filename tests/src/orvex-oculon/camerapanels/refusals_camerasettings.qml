@@ -268,6 +268,31 @@ Item {
             check(data.tag + ", closed")
         }
 
+        // The operator closes the dialog of a refusal and the device refuses a second change while
+        // the dialog still fades out: the second refusal is shown once the first has gone, not
+        // dropped as one that came while the dialog stood open.
+        function test_3_aRefusalWhileTheDialogClosesIsShownAfterIt() {
+            var dialog = dialogOf(root.own)
+            var before = root.reported[root.own]
+            edit(root.own, { "status": 403, "delay": 40 })
+            tryVerify(function() { return dialog.opened }, 10000, "the first refusal is shown")
+            // The next change, as a page of the window sends it, refused at once.
+            root.arrivalsAtAsking[root.own] = testCameras.arrivals(root.own, root.route)
+            testCameras.refuseNext(root.own, root.route, 401, 0)
+            root.refusalsAsked[root.own] += 1
+            var box = findChild(root.windows[root.own].contentItem, "showFpsBox")
+            mouseClick(dialog.standardButton(Dialog.Ok))
+            verify(dialog.visible && !dialog.opened, "the dialog fades out")
+            root.windows[root.own].setFiltersProperty("cameraParams.showFps", !box.checked)
+            tryVerify(function() { return root.reported[root.own] >= before + 2 }, 20000, "the second refusal came")
+            tryVerify(function() { return dialog.opened && dialog.resultCode === OperationResult.UNAUTHORIZED }, 10000,
+                      "the second refusal is shown")
+            compare(findChild(dialog.contentItem, "resultMessage").text, "Authentication failed during operation.")
+            grab("refusal_while_the_dialog_closes")
+            root.owed[root.own] = 1
+            closeDialog(root.own)
+        }
+
         // Random sequences of value changes in either window, answered as usual or refused (401
         // or 403) at once or late, moves between the windows and closings of the dialog; after
         // every step each window shows every refusal of its own device since its dialog was

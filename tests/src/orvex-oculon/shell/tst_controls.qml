@@ -101,6 +101,22 @@ Item {
             tryCompare(resultDialog, "visible", false, 5000)
         }
 
+        // A refusal that comes while the operator's close fades the dialog out is not dropped as
+        // one that comes while it is open: it shows once the first has gone.
+        function test_operationResultDialogRefusalWhileClosing() {
+            resultDialog.reportResult("uid-1", OperationResult.NOT_PERMITTED)
+            tryCompare(resultDialog, "opened", true, 5000)
+            resultDialog.close()
+            verify(resultDialog.visible, "fading out")
+            resultDialog.reportResult("uid-2", OperationResult.UNAUTHORIZED)
+            tryCompare(resultDialog, "deviceUid", "uid-2", 5000)
+            tryCompare(resultDialog, "opened", true, 5000)
+            compare(resultDialog.resultCode, OperationResult.UNAUTHORIZED)
+            compare(findChild(resultDialog.contentItem, "resultMessage").text, "Authentication failed during operation.")
+            resultDialog.close()
+            tryCompare(resultDialog, "visible", false, 5000)
+        }
+
         function test_operationResultDialogWithoutDevice() {
             resultDialog.deviceUid = undefined
             resultDialog.resultCode = OperationResult.UNKNOWN
