@@ -1,5 +1,7 @@
 #include "frontend/archive/TimelineQml.h"
 
+#include <algorithm>
+
 namespace orvex {
 namespace archive {
 namespace frontend {
@@ -45,20 +47,29 @@ void TimelineQml::setCurrentTimestamp(const QDateTime& timestamp)
 
 void TimelineQml::incrementTimestamp()
 {
-    setCurrentTimestamp(m_timestamp.addMSecs(stepMs));
+    if (!m_startedAt.isValid()) {
+        setCurrentTimestamp(m_startedAt);
+        return;
+    }
+    // The ticks come one interval apart from the event, give or take the timer's coarseness: the
+    // nearest whole number of intervals is the number of seconds played since.
+    const qint64 interval = std::max<qint64>(1, m_tickInterval.count());
+    const qint64 steps = (m_sinceStart.elapsed() + interval / 2) / interval;
+    setCurrentTimestamp(m_startedAt.addMSecs(steps * stepMs));
 }
 
 void TimelineQml::start(const QDateTime& timestamp)
 {
-    if (!timestamp.isNull())
-        setCurrentTimestamp(timestamp);
+    m_startedAt = timestamp;
+    m_sinceStart.start();
+    setCurrentTimestamp(timestamp);
     m_timer.start(m_tickInterval);
 }
 
 void TimelineQml::stop(const QDateTime& timestamp)
 {
-    if (!timestamp.isNull())
-        setCurrentTimestamp(timestamp);
+    m_startedAt = timestamp;
+    setCurrentTimestamp(timestamp);
     m_timer.stop();
 }
 

@@ -3,6 +3,7 @@
 #include <core/archive/Player.h>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -12,10 +13,11 @@ namespace orvex {
 namespace archive {
 namespace frontend {
 
-/// The playback clock: takes the time of every player event and, while playing, adds one second
-/// of archive time per tick. It is not corrected for a late tick; the next event sets it again.
-/// An event with a null time tells a change whose moment is unknown (the player lost its server,
-/// or learned the change from a state answer): the clock runs on or stands at what it shows.
+/// The playback clock: takes the time of every player event and, while playing, shows that time
+/// run on by the whole seconds really gone since the event, each tick. A late or skipped tick
+/// (a busy GUI thread) therefore costs nothing: the next one shows the right moment again.
+/// An event with a null time tells a change whose moment is unknown: the clock shows none until
+/// an event tells one.
 class TimelineQml : public QObject
 {
     Q_OBJECT
@@ -30,7 +32,7 @@ public:
     /// Whether the clock runs: the player last told it plays.
     bool isRunning() const;
 
-    /// The real time between two ticks (1000 ms); a tick always adds 1000 ms. For tests.
+    /// The real time that makes one second of archive time (1000 ms). For tests.
     void setTickInterval(std::chrono::milliseconds interval);
 
 signals:
@@ -44,6 +46,9 @@ private:
     void stop(const QDateTime& timestamp);
 
     QDateTime m_timestamp;
+    /// The moment of the last event, and the real time since it.
+    QDateTime m_startedAt;
+    QElapsedTimer m_sinceStart;
     QTimer m_timer;
     std::chrono::milliseconds m_tickInterval {1000};
 };

@@ -2,8 +2,10 @@
 // the archive window calls: random sequences of what an operator does (Play from a chosen moment,
 // Play again from where the clock stands, Stop), with the server taking each command its own way
 // (late, failed after serving, refused, staying stopped) and stopping, echoing, going down and
-// coming back by itself. The rule: once the server is quiet, the clock runs exactly while the
-// server plays and can be reached.
+// coming back by itself. The server tells only the moments at which its playback starts, pauses
+// or stops. The rule: once the server is quiet, the clock runs exactly while the server plays and
+// can be reached, and shows the server's moment within a second; it may show no moment instead
+// only after the server failed a command or went away, until the server has told a moment again.
 #include "ArchiveWiring.h"
 
 #include <ScriptedArchivePlayer.h>
@@ -111,10 +113,24 @@ protected:
             && peer->state() == QLatin1String("PLAYING");
     }
 
+    /// Whether the clock shows what the server does: it runs exactly while the server plays and
+    /// can be reached, at the server's moment within a second (while the server cannot be reached,
+    /// at any moment); or, where \a unknownAllowed, it shows none.
+    bool agrees(bool unknownAllowed) const
+    {
+        const QDateTime shown = timeline->currentTimestamp();
+        if (!shown.isValid())
+            return unknownAllowed;
+        if (timeline->isRunning() != serverPlays())
+            return false;
+        if (!peer->isUp() || archive.connection->state() != ConnectionState::CONNECTED)
+            return true;
+        return std::abs(shown.msecsTo(peer->moment())) <= 1000;
+    }
+
     /// Waits until the commands of a step have reached the server (or cannot) and the server has
-    /// answered them and sent its pushes; then until the clock agrees with the server, which may
-    /// take one push and one state answer. Returns whether it agrees and goes on agreeing.
-    bool clockFollows(int arrivalsBefore, int commands)
+    /// answered them and sent its pushes.
+    void waitQuiet(int arrivalsBefore, int commands)
     {
         QElapsedTimer since;
         since.start();
@@ -126,20 +142,27 @@ protected:
             3 * readTimeout.count() * (commands + 1));
         QTest::qWaitFor(
             [&] { return since.elapsed() > 200 && peer->busy() == 0 && peer->pushesPending() == 0; }, 10000);
-        if (!QTest::qWaitFor([&] { return timeline->isRunning() == serverPlays(); }, 3 * readTimeout.count()))
+    }
+
+    /// Waits until the clock agrees with the server, which may take one push and one state answer
+    /// (and the seek that follows an answer where the moment was lost). Returns whether it agrees
+    /// and goes on agreeing.
+    bool clockFollows(bool unknownAllowed)
+    {
+        const auto agreeing = [&] { return agrees(unknownAllowed); };
+        if (!QTest::qWaitFor(agreeing, 3 * readTimeout.count()))
             return false;
         // And goes on agreeing. A push the server sent before it fell quiet may still be on its
         // way (a stale stop after the answer that it plays): the clock may follow it for as long
         // as one state answer takes, no longer.
         QElapsedTimer held;
         held.start();
-        for (int pushes = 0; held.elapsed() <= 400 && pushes < 4; ++pushes) {
-            QTest::qWaitFor([&] { return timeline->isRunning() != serverPlays() || held.elapsed() > 400; }, 1000);
-            if (timeline->isRunning() != serverPlays()
-                && !QTest::qWaitFor([&] { return timeline->isRunning() == serverPlays(); }, readTimeout.count()))
+        for (int pushes = 0; held.elapsed() <= 1000 && pushes < 4; ++pushes) {
+            QTest::qWaitFor([&] { return !agreeing() || held.elapsed() > 1000; }, 3000);
+            if (!agreeing() && !QTest::qWaitFor(agreeing, readTimeout.count()))
                 return false;
         }
-        return timeline->isRunning() == serverPlays();
+        return agreeing();
     }
 
     QTemporaryDir dir;
@@ -164,17 +187,25 @@ TEST_F(ArchiveClockTest, RunsExactlyWhileTheServerPlays)
                                              PlayerAnswer::ServeThenFail, PlayerAnswer::Refuse401,
                                              PlayerAnswer::Refuse403,  PlayerAnswer::StayStopped};
     int steps = 0;
+    // Nothing has told the clock a moment yet.
+    bool mayBeUnknown = true;
     QStringList wrong;
     for (const unsigned seed : {20261228u, 20261229u, 20261230u, 20261231u}) {
         std::mt19937 random(seed);
         std::mutex answerMutex;
         std::mt19937 answerRandom(seed * 7 + 1);
         QStringList served;
+        // Whether the server failed a command of this step, and whether it answered a seek.
+        bool failed = false;
+        bool soughtAnswered = false;
         peer->setChooser([&](const QString& route, const QString&) {
             std::lock_guard<std::mutex> lock(answerMutex);
             const PlayerAnswer answer = answers.at(
                 std::uniform_int_distribution<std::size_t>(0, answers.size() - 1)(answerRandom));
             served << route.mid(7) + " " + answerName(answer);
+            const bool answered = answer == PlayerAnswer::Serve || answer == PlayerAnswer::StayStopped;
+            failed = failed || !answered;
+            soughtAnswered = soughtAnswered || (answered && route == QLatin1String("player/seek"));
             return answer;
         });
         peer->setEchoes(seed % 2 == 0);
@@ -182,6 +213,8 @@ TEST_F(ArchiveClockTest, RunsExactlyWhileTheServerPlays)
         for (int step = 0; step < 14; ++step) {
             const auto action = static_cast<Action>(std::uniform_int_distribution<int>(0, ActionCount - 1)(random));
             const int arrivals = peer->arrivals();
+            const int pushes = peer->pushes();
+            bool outage = false;
             int commands = 0;
             QString burst;
             switch (action) {
@@ -205,6 +238,7 @@ TEST_F(ArchiveClockTest, RunsExactlyWhileTheServerPlays)
                 peer->stopByItself();
                 break;
             case Outage: {
+                outage = true;
                 peer->goDown();
                 const bool lost = QTest::qWaitFor(
                     [&] { return archive.connection->state() != ConnectionState::CONNECTED; }, 10000);
@@ -241,18 +275,31 @@ TEST_F(ArchiveClockTest, RunsExactlyWhileTheServerPlays)
             history << actionNames[action] + burst;
             lock.unlock();
             ++steps;
-            const bool follows = clockFollows(arrivals, commands);
+            // The moment may stay unknown from a failure or an outage until the server tells one:
+            // a push, or a seek it answered. What the server did is known once the step's
+            // commands have reached it.
+            waitQuiet(arrivals, commands);
+            lock.lock();
+            const bool allowed = failed || outage || (mayBeUnknown && !soughtAnswered && peer->pushes() == pushes);
+            lock.unlock();
+            const bool follows = clockFollows(allowed);
+            mayBeUnknown = allowed && !timeline->currentTimestamp().isValid();
             lock.lock();
             if (!served.isEmpty())
                 history.last() += " [" + served.join("; ") + "]";
             served.clear();
+            failed = false;
+            soughtAnswered = false;
             lock.unlock();
             if (!follows) {
                 wrong << QStringLiteral("seed %1: %2 (the server %3, the clock %4)")
                              .arg(seed)
                              .arg(history.join(", "))
-                             .arg(serverPlays() ? "plays" : "stands")
-                             .arg(timeline->isRunning() ? "runs" : "stands");
+                             .arg((serverPlays() ? "plays at " : "stands at ") + peer->moment().toString("hh:mm:ss"))
+                             .arg((timeline->isRunning() ? "runs at " : "stands at ")
+                                  + (timeline->currentTimestamp().isValid()
+                                         ? timeline->currentTimestamp().toString("hh:mm:ss")
+                                         : QStringLiteral("no moment")));
             }
         }
         peer->setChooser(nullptr);
@@ -262,6 +309,102 @@ TEST_F(ArchiveClockTest, RunsExactlyWhileTheServerPlays)
     }
     EXPECT_TRUE(wrong.isEmpty()) << "wrong at " << wrong.size() << " of " << steps << " steps:\n"
                                  << wrong.join("\n").toStdString();
+}
+
+/// Presses while the first command is still out: the server gets the last press once the command
+/// out has completed, however it completes, and the clock follows what the server then does.
+TEST_F(ArchiveClockTest, ThePressesMadeWhileACommandIsOutEndInTheLastOne)
+{
+    struct Case
+    {
+        const char* name;
+        PlayerAnswer first;
+        bool endWithStop;
+    };
+    const Case cases[] = {
+        {"Plays behind a seek served late", PlayerAnswer::ServeLate, false},
+        {"Plays behind a seek answered late", PlayerAnswer::AnswerLate, false},
+        {"Plays behind a seek served, then failed", PlayerAnswer::ServeThenFail, false},
+        {"Plays and a Stop behind a seek served late", PlayerAnswer::ServeLate, true},
+        {"Plays and a Stop behind a seek answered late", PlayerAnswer::AnswerLate, true},
+    };
+    const QDateTime begin(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mutex mutex;
+        QStringList served;
+        peer->setChooser([&](const QString& route, const QString&) {
+            std::lock_guard<std::mutex> lock(mutex);
+            const PlayerAnswer answer = served.isEmpty() ? c.first : PlayerAnswer::Serve;
+            served << route.mid(7) + " " + answerName(answer);
+            return answer;
+        });
+        const int arrivals = peer->arrivals();
+        for (int press = 0; press < 4; ++press) {
+            player->seek(begin.addSecs(600 * (press + 1)));
+            player->play();
+        }
+        if (c.endWithStop)
+            player->stop();
+        waitQuiet(arrivals, 2);
+        const bool follows = clockFollows(false);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            EXPECT_TRUE(follows) << served.join("; ").toStdString() << ": the server " << peer->state().toStdString()
+                                 << " at " << peer->moment().toString("hh:mm:ss").toStdString() << ", the clock "
+                                 << (timeline->isRunning() ? "runs" : "stands") << " at "
+                                 << timeline->currentTimestamp().toString("hh:mm:ss").toStdString();
+            EXPECT_EQ(peer->state(), c.endWithStop ? "STOPPED" : "PLAYING") << served.join("; ").toStdString();
+            if (!c.endWithStop)
+                EXPECT_LE(std::abs(peer->moment().secsTo(begin.addSecs(2400))), 5) << served.join("; ").toStdString();
+        }
+        peer->setChooser(nullptr);
+        player->stop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->state() == "STOPPED" && !timeline->isRunning(); }, 10000));
+    }
+}
+
+/// A slow server that answers every command late, within the client's time-out: a Stop pressed
+/// after ten Plays reaches it once the one command out has been answered, not after every seek
+/// and play still waiting, and the server ends stopped with the clock standing at its moment.
+TEST_F(ArchiveClockTest, AStopAfterPlaysReachesASlowServerAfterTheOneCommandOut)
+{
+    const std::chrono::milliseconds late = readTimeout * 3 / 2;
+    archive.connection->httpClient().setReadTimeout(late * 4);
+    std::mutex mutex;
+    QElapsedTimer pressed;
+    qint64 stopArrived = -1;
+    QStringList served;
+    peer->setChooser([&](const QString& route, const QString&) {
+        std::lock_guard<std::mutex> lock(mutex);
+        served << route.mid(7);
+        if (route == QLatin1String("player/stop") && stopArrived < 0)
+            stopArrived = pressed.elapsed();
+        return PlayerAnswer::AnswerLate;
+    });
+    const int arrivals = peer->arrivals();
+    const QDateTime begin(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
+    QElapsedTimer pressing;
+    pressing.start();
+    for (int press = 0; press < 10; ++press) {
+        player->seek(begin.addSecs(300 * (press + 1)));
+        player->play();
+        // Ten a second, as fast as an operator clicks track rows.
+        QTest::qWaitFor([&] { return pressing.elapsed() >= 100 * (press + 1); }, 1000);
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        pressed.start();
+    }
+    player->stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->state() == "STOPPED" && peer->busy() == 0; }, 60000));
+    waitQuiet(arrivals, 2);
+    EXPECT_TRUE(clockFollows(false));
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_GE(stopArrived, 0);
+    EXPECT_LE(stopArrived, 2 * late.count()) << served.join(", ").toStdString();
+    // The first press's seek, the one out when the Stop came (at most), and the Stop.
+    EXPECT_LE(peer->arrivals() - arrivals, 4) << served.join(", ").toStdString();
 }
 
 } // namespace zelttest

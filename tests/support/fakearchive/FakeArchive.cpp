@@ -280,13 +280,20 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
                 // The client empties its view of the played tracks before a seek, and a stopped
                 // player shows none.
                 if (route == QLatin1String("player/seek")) {
+                    // A seek is not told: the replay goes on, or stands, at the new moment.
                     p->position = QDateTime::fromString(body.value("seek").toString(), Qt::ISODate);
                     p->shown.clear();
-                } else {
-                    p->state = newState;
-                    if (newState == QLatin1String("STOPPED"))
-                        p->shown.clear();
+                    if (p->state == QLatin1String("PLAYING"))
+                        p->sinceMoment.start();
+                    return QJsonObject();
                 }
+                if (p->state == newState)
+                    return QJsonObject();
+                p->state = newState;
+                if (newState == QLatin1String("STOPPED"))
+                    p->shown.clear();
+                // "The archive server reports only the moments at which its playback starts,
+                // pauses or stops, each with the archive timestamp of that moment."
                 p->enqueueState();
                 return QJsonObject();
             });

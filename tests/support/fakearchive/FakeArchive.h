@@ -44,9 +44,10 @@ struct FakeArchiveOptions
 
 /// An archive server on loopback over a FakeDevice: a seeded generated archive behind the
 /// "provider/..." routes (find_tracks pages by the filter's "offset" and "count"), a player that
-/// serves its commands in the order they arrive and pushes, for each, the state it leaves:
-/// "player/playing", "player/paused" or "player/stopped" with the moment it stands at (a seek
-/// moves the moment and keeps the state). While playing it pushes the recorded points of the
+/// serves its commands in the order they arrive and pushes the moments at which its playback
+/// starts, pauses or stops: "player/playing", "player/paused" or "player/stopped" with the moment
+/// it stands at; a seek moves the moment silently, and a command that leaves the state as it was
+/// tells nothing. While playing it pushes the recorded points of the
 /// player's moment as "tracks", the identities of the tracks that have ended as "removetracks",
 /// and now and then the moment reached as "player/playing". Every push leaves in the order its
 /// command or tick was served. The "source/..." routes work over a list of its own, with

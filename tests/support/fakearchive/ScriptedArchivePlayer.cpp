@@ -45,6 +45,7 @@ struct ScriptedArchivePlayer::Private
     int arrivals = 0;
     int busy = 0;
     int pending = 0;
+    int pushes = 0;
     QString state = stopped;
     /// The archive time at which the player last started, sought or stood, and the wall time
     /// since it started, while it plays.
@@ -64,6 +65,7 @@ struct ScriptedArchivePlayer::Private
     void push(const QString& topic, const QDateTime& at)
     {
         ++pending;
+        ++pushes;
         const QJsonObject message {{"type", "player/" + topic}, {"data", at.toString(Qt::ISODate)}};
         QMetaObject::invokeMethod(
             owner,
@@ -81,46 +83,45 @@ struct ScriptedArchivePlayer::Private
             Qt::QueuedConnection);
     }
 
-    /// Stops a playing player where it stands, with the stale echo when asked. Call under the lock.
+    /// Stops a playing or paused player where it stands, with the stale echo when asked. Call
+    /// under the lock.
     void stopPlayback()
     {
+        if (state == stopped)
+            return;
         const bool wasPlaying = state == playing;
         position = moment();
         state = stopped;
+        // "The archive server reports only the moments at which its playback starts, pauses or
+        // stops, each with the archive timestamp of that moment."
         push("stopped", position);
+        // "A server event on the topic "player/playing" whose timestamp equals that of the last
+        // "player/stopped" event is dropped by the adapter": the server may send one.
         if (wasPlaying && echoes)
             push("playing", position);
-    }
-
-    void start(const QDateTime& from)
-    {
-        position = from;
-        since.start();
-        state = playing;
-        push("playing", position);
     }
 
     /// Serves a command of \a route. Call under the lock.
     void serve(const QString& route, const QJsonObject& body, PlayerAnswer answer)
     {
         if (route == QLatin1String("player/seek")) {
-            const QDateTime to = QDateTime::fromString(body.value("seek").toString(), Qt::ISODate);
-            if (state == playing) {
-                // Silent: the playback goes on from the new moment.
-                position = to;
-                since.start();
-            } else {
-                position = to;
-                push(state.toLower(), position);
-            }
+            // Silent whatever the state: a playing player plays on from the new moment, a standing
+            // one stands there.
+            position = QDateTime::fromString(body.value("seek").toString(), Qt::ISODate);
+            since.start();
         } else if (route == QLatin1String("player/play")) {
-            if (answer == PlayerAnswer::StayStopped && state == stopped)
-                push("stopped", position);
-            else
-                start(moment());
+            if (state == playing || (answer == PlayerAnswer::StayStopped && state == stopped))
+                return;
+            since.start();
+            state = playing;
+            // "The archive server reports only the moments at which its playback starts, ..."
+            push("playing", position);
         } else if (route == QLatin1String("player/pause")) {
+            if (state == paused)
+                return;
             position = moment();
             state = paused;
+            // "... pauses or stops, each with the archive timestamp of that moment."
             push("paused", position);
         } else {
             stopPlayback();
@@ -175,6 +176,7 @@ struct ScriptedArchivePlayer::Private
                                return command(route, body);
                            }));
         }
+        // "state request | GET | "player/get_state" | none | {"data": state name}"
         made->addRoute(http::HttpMethod::GET, "player/get_state", FakeDevice::RouteFunction([this](const QJsonObject&) {
                            std::lock_guard<std::mutex> lock(mutex);
                            return QJsonObject {{"data", state}};
@@ -270,6 +272,12 @@ void ScriptedArchivePlayer::comeBack(bool keptPlaying)
     d->up = true;
 }
 
+QDateTime ScriptedArchivePlayer::moment() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->moment();
+}
+
 bool ScriptedArchivePlayer::isUp() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
@@ -292,6 +300,12 @@ int ScriptedArchivePlayer::busy() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->busy;
+}
+
+int ScriptedArchivePlayer::pushes() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->pushes;
 }
 
 int ScriptedArchivePlayer::pushesPending() const

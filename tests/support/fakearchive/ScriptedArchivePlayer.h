@@ -16,20 +16,20 @@ namespace zelttest {
 
 /// How the scripted player takes one command.
 enum class PlayerAnswer {
-    Serve,         ///< serves it and answers at once
-    ServeLate,     ///< waits longer than the client's read time-out, then serves it and answers
-    AnswerLate,    ///< serves it at once and answers after the client's read time-out
+    Serve, ///< serves it and answers at once
+    ServeLate, ///< waits longer than the client's read time-out, then serves it and answers
+    AnswerLate, ///< serves it at once and answers after the client's read time-out
     ServeThenFail, ///< serves it, then answers 500 all the same
-    Refuse401,     ///< does not serve it: 401
-    Refuse403,     ///< does not serve it: 403
-    StayStopped,   ///< a play of a stopped player: stays stopped, pushes "stopped" at its moment, answers 200
+    Refuse401, ///< does not serve it: 401
+    Refuse403, ///< does not serve it: 403
+    StayStopped, ///< a play of a stopped player: answers 200 but stays stopped, and tells nothing
 };
 
 /// An archive server's player on loopback as the server is known to behave, no more: it reports
 /// only the moments at which its playback starts ("player/playing"), pauses or stops, answers
 /// "player/get_state" with its state name alone, serves its commands one at a time in the order
-/// they arrive, pushes nothing for a seek while it plays, and may send a stale "player/playing" at
-/// the moment of a stop right after the stop of a playback. How each command is taken is the
+/// they arrive, pushes nothing for a seek nor for a play while it plays, and may send a stale
+/// "player/playing" at the moment of a stop right after the stop of a playback. How each command is taken is the
 /// script's choice (setChooser). It can stop by itself (the end of the recording), go down (its
 /// WebSocket and its HTTP server end) and come back on the same ports with the sessions it had,
 /// its player still playing or stopped as after a restart. Lives on the thread that creates it,
@@ -73,10 +73,13 @@ public:
 
     /// "STOPPED", "PAUSED" or "PLAYING".
     QString state() const;
+    /// Where its replay stands now, to the whole second.
+    QDateTime moment() const;
     /// Player requests that arrived, and those not yet answered.
     int arrivals() const;
     int busy() const;
-    /// Pushes queued and not yet sent.
+    /// Pushes made, and those queued and not yet sent.
+    int pushes() const;
     int pushesPending() const;
 
 private:

@@ -340,6 +340,9 @@ void Site::start()
         archive.days = 1;
         archive.recorded = std::chrono::seconds(archiveSeconds);
         archive.tracks = archiveTracks();
+        // A second of the recording per second, as an archive server replays it: the client's
+        // clock runs on by itself between the moments the server tells.
+        archive.playTick = std::chrono::milliseconds(1000);
         archive.login = m_options.login;
         // The client logs in to the archive with the login alone.
         archive.password = QString();

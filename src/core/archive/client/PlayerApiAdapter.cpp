@@ -4,6 +4,8 @@
 #include <json/JsonParser>
 #include <log/Log2>
 
+#include <algorithm>
+
 namespace orvex {
 namespace archive {
 namespace client {
@@ -13,7 +15,6 @@ namespace {
 const QString playingTopic = QStringLiteral("player/playing");
 const QString pausedTopic = QStringLiteral("player/paused");
 const QString stoppedTopic = QStringLiteral("player/stopped");
-const QString playRoute = QStringLiteral("player/play");
 
 /// Error codes below this are the transport's own numbers: no reply came, or nothing was sent
 /// (2 also while the connection is down); from it on they are the HTTP statuses of a reply.
@@ -55,31 +56,38 @@ void PlayerApiAdapter::setupSignals()
 {
     m_restClient->subscribe(playingTopic, [this](const QJsonObject& message) {
         const QDateTime time = pushedTime(message);
-        if (m_stopTime && *m_stopTime == time && !m_playSinceStop) {
-            // The server's stale echo of its last stop, or the answer to a play sent before that
-            // stop's push came and served after it (a Stop and a Play pressed at once, a second
-            // Play): the server alone knows which.
+        ++m_pushes;
+        if (m_stopTime && *m_stopTime == time) {
+            // The server's stale echo of its last stop, or a play that started where it stopped
+            // (whether answering a play sent before or after that stop's push): the server alone
+            // knows which.
             askServer(time);
             return;
         }
-        m_playSinceStop = false;
-        ++m_news;
-        m_state = core::PlayerState::PLAYING;
-        emit m_playerSignals->playing(time);
+        const QDateTime from = playedFrom(time);
+        m_momentKnown = from.isValid();
+        tell(core::PlayerState::PLAYING, from);
     });
     m_restClient->subscribe(pausedTopic, [this](const QJsonObject& message) {
         const QDateTime time = pushedTime(message);
-        ++m_news;
-        m_state = core::PlayerState::PAUSED;
-        emit m_playerSignals->paused(time);
+        ++m_pushes;
+        m_sought.reset();
+        m_momentKnown = time.isValid();
+        tell(core::PlayerState::PAUSED, time);
     });
     m_restClient->subscribe(stoppedTopic, [this](const QJsonObject& message) {
         const QDateTime time = pushedTime(message);
+        ++m_pushes;
         m_stopTime = time;
-        m_playSinceStop = false;
-        ++m_news;
-        m_state = core::PlayerState::STOPPED;
-        emit m_playerSignals->stopped(time);
+        // With no stop sent since the last seek was answered, this is the server's own stop, or
+        // one served before that seek and told late: the clock shows this moment, and the server
+        // is sought there, so that both agree whichever it was.
+        const bool unsure = m_sought && !m_stopSentSinceSeek;
+        m_sought.reset();
+        m_momentKnown = time.isValid() && !unsure;
+        tell(core::PlayerState::STOPPED, time);
+        if (unsure && time.isValid() && !seekPending())
+            send(Command {Kind::Seek, QDateTime(), true});
     });
 }
 
@@ -90,7 +98,9 @@ void PlayerApiAdapter::followConnection(const zelt::rest::HttpWsConnection& conn
                          if (state == zelt::rest::ConnectionState::CONNECTED) {
                              askServer();
                          } else {
-                             ++m_news;
+                             // What the server said before the loss is older than whatever it
+                             // did meanwhile.
+                             ++m_pushes;
                              stand();
                          }
                      });
@@ -98,9 +108,9 @@ void PlayerApiAdapter::followConnection(const zelt::rest::HttpWsConnection& conn
     // run: the command out is given up so that the next ones still go.
     QObject::connect(&connection, &zelt::rest::HttpWsConnection::httpSettingsChanged, m_playerSignals.get(),
                      [this](const http::ConnectionSettings&) {
-                         if (!m_commandOut)
+                         if (!m_out)
                              return;
-                         m_commandOut = false;
+                         m_out.reset();
                          ++m_commandNumber;
                          sendNext();
                      });
@@ -108,115 +118,231 @@ void PlayerApiAdapter::followConnection(const zelt::rest::HttpWsConnection& conn
 
 void PlayerApiAdapter::play()
 {
-    send(playRoute);
+    send(Command {Kind::Play, QDateTime()});
 }
 
 void PlayerApiAdapter::pause()
 {
-    send(QStringLiteral("player/pause"));
+    send(Command {Kind::Pause, QDateTime()});
 }
 
 void PlayerApiAdapter::stop()
 {
-    send(QStringLiteral("player/stop"));
+    send(Command {Kind::Stop, QDateTime()});
 }
 
 void PlayerApiAdapter::seek(const QDateTime& timestamp)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("seek"), json::toValue(timestamp.isValid() ? timestamp.toUTC() : QDateTime()));
-    send(QStringLiteral("player/seek"), body);
+    send(Command {Kind::Seek, timestamp});
 }
 
-void PlayerApiAdapter::send(const QString& route, QJsonObject body)
+void PlayerApiAdapter::send(Command command)
 {
-    m_commands.push_back(Command {route, std::move(body)});
-    if (!m_commandOut)
-        sendNext();
+    const auto movesPlayback
+        = [](const Command& queued) { return queued.kind == Kind::Seek || queued.kind == Kind::Play; };
+    if (command.kind == Kind::Stop) {
+        // Whatever earlier presses still wanted to play ends here.
+        m_commands.erase(std::remove_if(m_commands.begin(), m_commands.end(), movesPlayback), m_commands.end());
+    } else if (command.kind == Kind::Play && !m_commands.empty() && m_commands.back().kind == Kind::Seek) {
+        // A play from a chosen moment: where the server plays after it depends on this press
+        // alone, so the seeks and plays still waiting from earlier presses are pointless.
+        m_commands.erase(std::remove_if(m_commands.begin(), m_commands.end() - 1, movesPlayback), m_commands.end() - 1);
+    }
+    m_commands.push_back(std::move(command));
+    sendNext();
 }
 
 void PlayerApiAdapter::sendNext()
 {
-    if (m_commandOut || m_commands.empty())
+    if (m_out || m_commands.empty())
         return;
-    const Command command = m_commands.front();
+    Command command = m_commands.front();
     m_commands.pop_front();
-    m_commandOut = true;
+    if (command.resync) {
+        // Not needed any more where the server told its moment meanwhile.
+        command.target = shownMoment();
+        if (m_momentKnown || !command.target.isValid()) {
+            sendNext();
+            return;
+        }
+    }
     const quint64 number = ++m_commandNumber;
-    ++m_news;
-    if (command.route == playRoute)
-        m_playSinceStop = true;
+    QString route;
+    QJsonObject body;
+    switch (command.kind) {
+    case Kind::Play:
+        route = QStringLiteral("player/play");
+        break;
+    case Kind::Pause:
+        route = QStringLiteral("player/pause");
+        break;
+    case Kind::Stop:
+        route = QStringLiteral("player/stop");
+        break;
+    case Kind::Seek:
+        route = QStringLiteral("player/seek");
+        if (command.target.isValid()) {
+            // The server is given whole seconds: the moment sought is the one sent.
+            const QDateTime utc = command.target.toUTC();
+            command.target = utc.addMSecs(-utc.time().msec());
+        }
+        body.insert(QStringLiteral("seek"), json::toValue(command.target.isValid() ? command.target : QDateTime()));
+        break;
+    }
+    m_out = command;
+    if (command.kind == Kind::Stop)
+        m_stopSentSinceSeek = true;
     std::weak_ptr<bool> alive = m_alive;
     // Both handlers may run inside the call (connection down): nothing follows it here.
     const auto completed = [this, alive, number] {
-        if (alive.expired() || number != m_commandNumber || !m_commandOut)
+        if (alive.expired() || number != m_commandNumber || !m_out)
             return false;
-        m_commandOut = false;
+        m_out.reset();
         return true;
     };
     m_restClient->post(
-        command.route, command.body,
-        [this, completed](const QJsonObject&) {
-            if (completed())
-                sendNext();
-        },
-        [this, completed](int code) {
+        route, body,
+        [this, completed, command](const QJsonObject&) {
             if (!completed())
                 return;
-            commandFailed(code);
+            commandAnswered(command);
+            sendNext();
+        },
+        [this, completed, command](int code) {
+            if (!completed())
+                return;
+            commandFailed(command, code);
             sendNext();
         });
 }
 
-void PlayerApiAdapter::commandFailed(int code)
+void PlayerApiAdapter::commandAnswered(const Command& command)
+{
+    if (command.kind != Kind::Seek)
+        return;
+    // The server pushes nothing for a seek: its answer is what tells where the replay stands.
+    ++m_seekAnswers;
+    if (!command.target.isValid()) {
+        m_momentKnown = false;
+        return;
+    }
+    const bool known = m_state.has_value();
+    m_momentKnown = true;
+    m_sought = command.target;
+    m_soughtSince.start();
+    m_stopSentSinceSeek = false;
+    tell(m_state.value_or(core::PlayerState::STOPPED), command.target);
+    if (!known)
+        askServer(command.target);
+}
+
+void PlayerApiAdapter::commandFailed(const Command& command, int code)
 {
     // Not sent, or sent with no reply: the server may be gone, and the clock must not run on
-    // over it. A reply with an error status comes from a server that may still have obeyed.
+    // over it. A reply with an error status comes from a server that may still have obeyed; a
+    // seek may have moved the replay or not.
     if (code < firstHttpStatus)
         stand();
+    else if (command.kind == Kind::Seek)
+        m_momentKnown = false;
+    if (command.resync) {
+        // Seeking the server to the clock failed as well: its moment stays unknown until it tells
+        // one, rather than shown wrong.
+        tell(m_state.value_or(core::PlayerState::STOPPED), QDateTime());
+        return;
+    }
     askServer();
 }
 
 void PlayerApiAdapter::askServer(const QDateTime& moment)
 {
-    const quint64 asked = m_news;
+    const quint64 pushes = m_pushes;
+    const quint64 seeks = m_seekAnswers;
     std::weak_ptr<bool> alive = m_alive;
-    m_restClient->get(QStringLiteral("player/get_state"), [this, alive, asked, moment](const QJsonObject& answer) {
-        if (alive.expired() || asked != m_news)
-            return;
-        try {
-            show(readState(answer), moment);
-        } catch (const std::exception& error) {
-            APPKIT_LOG(appkit::logger::SeverityLevel::Warning) << "Unreadable archive player state: " << error.what();
-        }
-    });
+    m_restClient->get(QStringLiteral("player/get_state"),
+                      [this, alive, pushes, seeks, moment](const QJsonObject& answer) {
+                          // Only what the server said since is newer than this answer; a seek it
+                          // answered since moved the replay past the moment asked with.
+                          if (alive.expired() || pushes != m_pushes)
+                              return;
+                          try {
+                              stateAnswered(readState(answer), seeks == m_seekAnswers ? moment : QDateTime());
+                          } catch (const std::exception& error) {
+                              APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
+                                  << "Unreadable archive player state: " << error.what();
+                          }
+                      });
 }
 
-void PlayerApiAdapter::show(core::PlayerState state, const QDateTime& moment)
+void PlayerApiAdapter::stateAnswered(core::PlayerState state, const QDateTime& moment)
 {
-    if (state == core::PlayerState::PLAYING) {
-        if (m_state == state && !moment.isValid())
-            return;
-        m_playSinceStop = false;
-        m_state = state;
-        emit m_playerSignals->playing(moment);
+    if (state == core::PlayerState::PLAYING && moment.isValid() && m_state != state) {
+        // It plays from the moment of the push that made the adapter ask.
+        m_momentKnown = true;
+        tell(state, playedFrom(moment));
         return;
     }
-    if (m_state == state)
+    if (m_state == state && m_momentKnown)
         return;
-    m_state = state;
-    if (state == core::PlayerState::PAUSED)
-        emit m_playerSignals->paused(QDateTime());
-    else
-        emit m_playerSignals->stopped(QDateTime());
+    // The server changed without telling its moment, or its moment was lost: the clock goes on from
+    // what it shows, and the server is sought there, unless a seek on its way will tell it.
+    tell(state, shownMoment());
+    m_momentKnown = false;
+    if (!seekPending())
+        send(Command {Kind::Seek, QDateTime(), true});
+}
+
+QDateTime PlayerApiAdapter::playedFrom(const QDateTime& pushed)
+{
+    // A play after a seek starts where the seek put the replay, and a play while it plays is not
+    // told: a "playing" from elsewhere after a seek was answered tells a play served before that
+    // seek, so the replay plays on from the moment sought.
+    if (!m_sought || pushed == *m_sought)
+        return pushed;
+    return m_sought->addSecs(m_soughtSince.elapsed() / 1000);
+}
+
+bool PlayerApiAdapter::seekPending() const
+{
+    if (m_out && m_out->kind == Kind::Seek)
+        return true;
+    return std::any_of(m_commands.begin(), m_commands.end(),
+                       [](const Command& command) { return command.kind == Kind::Seek; });
 }
 
 void PlayerApiAdapter::stand()
 {
+    m_momentKnown = false;
+    m_sought.reset();
     if (m_state != core::PlayerState::PLAYING)
         return;
-    m_state = core::PlayerState::STOPPED;
-    emit m_playerSignals->stopped(QDateTime());
+    tell(core::PlayerState::STOPPED, shownMoment());
+}
+
+void PlayerApiAdapter::tell(core::PlayerState state, const QDateTime& moment)
+{
+    m_state = state;
+    m_told = moment;
+    m_toldRunning = state == core::PlayerState::PLAYING;
+    m_toldSince.start();
+    switch (state) {
+    case core::PlayerState::PLAYING:
+        emit m_playerSignals->playing(moment);
+        break;
+    case core::PlayerState::PAUSED:
+        emit m_playerSignals->paused(moment);
+        break;
+    case core::PlayerState::STOPPED:
+        emit m_playerSignals->stopped(moment);
+        break;
+    }
+}
+
+QDateTime PlayerApiAdapter::shownMoment() const
+{
+    if (!m_toldRunning || !m_told.isValid())
+        return m_told;
+    return m_told.addSecs(m_toldSince.elapsed() / 1000);
 }
 
 core::PlayerState PlayerApiAdapter::state() const

@@ -7,6 +7,7 @@
 #include <gsl/pointers>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
 #include <deque>
 #include <memory>
@@ -16,19 +17,24 @@ namespace orvex {
 namespace archive {
 namespace client {
 
-/// The archive server's player over its REST client. The state follows the server's
-/// "player/playing", "player/paused" and "player/stopped" pushes, and, where the adapter cannot
-/// tell what the server does (a command failed, the connection came back, a "playing" at the last
-/// stop's moment that may or may not answer a play), the server's answer to "player/get_state".
+/// The archive server's player over its REST client. The server tells only the moments at which
+/// its playback starts, pauses or stops ("player/playing", "player/paused", "player/stopped"); it
+/// says nothing of a seek, nor of a play while it already plays. So the adapter takes as news what
+/// the server pushed and what it answered: a seek it answered stands where it was sought, playing
+/// on if the server plays. Where the adapter cannot tell what the server does (a command failed, the
+/// connection came back, a "playing" at the last stop's moment), it asks "player/get_state"; where it
+/// then cannot tell the server's moment, it seeks the server to the moment the clock shows, and
+/// shows the moment as unknown (a null time) if even that fails, until the server tells one.
 ///
 /// The commands go out one at a time, each once the one before has completed (answered, failed or
-/// timed out), so that the server receives them in the order the operator gave them whatever order
-/// the HTTP client runs its calls in: Play's seek before its play, a Stop after both.
+/// timed out), so that the server receives them in the order the operator gave them. A later press
+/// makes what still waits from earlier ones pointless: a seek followed by a play drops the seeks and
+/// plays queued before it, a stop drops them all, so that a slow server gets the last press after
+/// the one command already out.
 ///
-/// Given the client's connection, a lost connection stops the clock (stopped with a null moment:
-/// the moment is unknown) until the server tells otherwise, and its return asks for the state.
-/// The client and the connection must outlive the adapter; the adapter withdraws its three
-/// subscriptions when it goes.
+/// Given the client's connection, a lost connection stops the clock where it stands until the
+/// server tells otherwise, and its return asks for the state. The client and the connection must
+/// outlive the adapter; the adapter withdraws its three subscriptions when it goes.
 class PlayerApiAdapter : public core::Player
 {
 public:
@@ -45,24 +51,36 @@ protected:
     PlayerSignalsPin playerSignals() const override;
 
 private:
+    enum class Kind { Play, Pause, Stop, Seek };
     struct Command
     {
-        QString route;
-        QJsonObject body;
+        Kind kind;
+        QDateTime target;
+        /// A seek of the adapter's own, to the moment the clock shows, where the server's moment
+        /// was lost; its target is taken when it goes.
+        bool resync = false;
     };
 
     void setupSignals();
     void followConnection(const zelt::rest::HttpWsConnection& connection);
     void requestState() const;
-    void send(const QString& route, QJsonObject body = QJsonObject());
+    void send(Command command);
     void sendNext();
-    void commandFailed(int code);
-    /// Asks the server for its state and shows the answer, unless news came before it; a playing
-    /// answer shows \a moment (null: unknown, the clock goes on from what it shows).
+    void commandAnswered(const Command& command);
+    void commandFailed(const Command& command, int code);
+    /// Asks the server for its state and follows the answer unless the server pushed news after
+    /// the question; \a moment is the moment a playing answer starts from (null: not known).
     void askServer(const QDateTime& moment = QDateTime());
-    void show(core::PlayerState state, const QDateTime& moment);
-    /// The clock stands where it is: the server cannot be reached.
+    void stateAnswered(core::PlayerState state, const QDateTime& moment);
+    /// The clock stands where it is: the server cannot be reached, or did not answer.
     void stand();
+    /// Stores \a state and tells it with \a moment (null: unknown).
+    void tell(core::PlayerState state, const QDateTime& moment);
+    /// The moment the clock shows: the last told, run on by whole seconds while playing.
+    QDateTime shownMoment() const;
+    /// The moment a "playing" push at \a pushed plays from, given the last seek answered.
+    QDateTime playedFrom(const QDateTime& pushed);
+    bool seekPending() const;
 
     gsl::not_null<const zelt::rest::Client*> m_restClient;
     // Filled by the const state() through its request's answer.
@@ -70,18 +88,27 @@ private:
     std::unique_ptr<core::PlayerSignals> m_playerSignals;
     /// The archive time of the last "player/stopped" push.
     std::optional<QDateTime> m_stopTime;
-    /// Commands not yet sent, and whether one is out; the number of the one out, so that a
-    /// completion that comes after the adapter gave up on it moves nothing.
+    /// Commands not yet sent, the one out (if any), and its number, so that a completion that comes
+    /// after the adapter gave up on it moves nothing.
     std::deque<Command> m_commands;
-    bool m_commandOut = false;
+    std::optional<Command> m_out;
     quint64 m_commandNumber = 0;
-    /// Bumped by every command sent and every push taken: an answer to a state question asked
-    /// before them is older than what they tell.
-    quint64 m_news = 0;
-    /// Whether a play was sent after the last stop push arrived: a "playing" at that stop's moment
-    /// answers it. Without one, such a "playing" is the stale echo of the stop or the answer to a
-    /// play sent before the stop's push came, and the adapter asks the server which.
-    bool m_playSinceStop = false;
+    /// Pushes taken, and seeks answered: a state answer to a question asked before a push is older
+    /// than what the push told, and its moment older than a seek answered since.
+    quint64 m_pushes = 0;
+    quint64 m_seekAnswers = 0;
+    /// Whether the moment told last is the server's: false once a command failed or the connection
+    /// went, until a push or a seek's answer tells the moment again.
+    bool m_momentKnown = false;
+    /// The moment of the last seek the server answered, since when, and whether a stop was sent
+    /// after it; forgotten once the server tells a stop or a pause, or cannot be reached.
+    std::optional<QDateTime> m_sought;
+    QElapsedTimer m_soughtSince;
+    bool m_stopSentSinceSeek = false;
+    /// What was told last: the moment, whether it runs, and since when.
+    QDateTime m_told;
+    bool m_toldRunning = false;
+    QElapsedTimer m_toldSince;
     /// Whether this adapter still lives, for an answer that arrives after it.
     std::shared_ptr<bool> m_alive;
 };

@@ -113,11 +113,15 @@ TEST(PlayerApiAdapter, StalePlayingAfterAStopIsDropped)
     rest.push("player/playing", at("2024-03-01T10:00:00Z"));
     EXPECT_EQ(log.take(), QStringList {"playing 2024-03-01T10:00:01Z"});
 
-    // The operator resumes at the instant of the last stop: the server's playing is followed.
+    // The operator resumes at the instant of the last stop: whether the "playing" at that instant
+    // answers the play or echoes the stop, the server alone knows, and its answer is followed.
     rest.push("player/stopped", at("2024-03-01T11:00:00Z"));
     player.play();
     rest.push("player/playing", at("2024-03-01T11:00:00Z"));
-    EXPECT_EQ(log.take(), (QStringList {"stopped 2024-03-01T11:00:00Z", "playing 2024-03-01T11:00:00Z"}));
+    EXPECT_EQ(log.take(), QStringList {"stopped 2024-03-01T11:00:00Z"});
+    ASSERT_EQ(rest.sent().last(), "GET player/get_state");
+    rest.reply(rest.sent().size() - 1, at("PLAYING"));
+    EXPECT_EQ(log.take(), QStringList {"playing 2024-03-01T11:00:00Z"});
     // A seek is no play: a "playing" at the stop's instant after it is still the stale one.
     rest.push("player/stopped", at("2024-03-01T12:00:00Z"));
     player.seek(QDateTime(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC));
@@ -130,12 +134,13 @@ TEST(PlayerApiAdapter, StalePlayingAfterAStopIsDropped)
 /// and what the server does, from a player stopped at 10:00. "!seek 10:00", "!play", "!stop"
 /// give a command; "ok" answers the oldest command sent and not yet answered, "fail 4" fails it
 /// with that code; "stopped 10:00" pushes; "state PLAYING" answers the oldest state question;
-/// "offline" and "online" switch the connection. A null moment shows as "-". The rules: one
-/// command out at a time, in the operator's order; a "playing" at the last stop's moment is taken
-/// as the answer to a play sent after that stop, asked about where a play sent before the stop
-/// arrived may have been served after it, and dropped otherwise; a failed command asks for the
-/// state and shows the answer, unless a push came first; one that could not reach the server
-/// stops the clock.
+/// "offline" and "online" switch the connection. A null moment shows as "-". The server pushes
+/// only when its playback starts, pauses or stops. The rules: one command out at a time, in the
+/// operator's order, a later press dropping what still waits from earlier ones; a seek the server
+/// answered shows the sought moment, running if it plays; a "playing" at the last stop's moment is
+/// asked about; a failed command asks for the state and shows the answer unless a push came first,
+/// and seeks the server to the clock where its moment was lost; one that could not reach the
+/// server stops the clock.
 TEST(PlayerApiAdapter, TheClockFollowsWhatTheServerTellsAndAsksWhereUnsure)
 {
     struct Case
@@ -150,82 +155,93 @@ TEST(PlayerApiAdapter, TheClockFollowsWhatTheServerTellsAndAsksWhereUnsure)
     const QString play = "POST player/play";
     const QString stop = "POST player/stop";
     const QString ask = "GET player/get_state";
+    const QStringList playing1005 {"!seek 10:05", "!play", "ok", "playing 10:05", "ok"};
     const QList<Case> cases {
-        {"the play goes once the seek has completed; the seek's stop came first",
-         {"!seek 11:00", "!play", "stopped 11:00", "ok", "playing 11:00", "ok"},
+        {"a play from a chosen moment: the seek's answer shows it, the play's push runs the clock",
+         {"!seek 11:00", "!play", "ok", "playing 11:00", "ok"},
          {"stopped 11:00", "playing 11:00"},
          PlayerState::PLAYING,
          {seek, play}},
-        {"a stop after the play: each goes once the one before has completed",
-         {"!seek 11:00", "!play", "!stop", "ok", "fail 4", "state STOPPED"},
-         {},
+        {"a second Play while it plays: the server tells nothing, the seek's answer moves the clock",
+         playing1005 + QStringList {"!seek 12:00", "!play", "ok", "ok"},
+         {"stopped 10:05", "playing 10:05", "playing 12:00"},
+         PlayerState::PLAYING,
+         {seek, play, seek, play}},
+        {"a second Play before the first went: the first's play is dropped",
+         {"!seek 11:00", "!play", "!seek 11:10", "!play", "ok", "ok", "playing 11:10", "ok"},
+         {"stopped 11:00", "stopped 11:10", "playing 11:10"},
+         PlayerState::PLAYING,
+         {seek, seek, play}},
+        {"a Stop after Plays still waiting: they are dropped, the Stop goes next",
+         {"!seek 11:00", "!play", "!seek 11:10", "!play", "!seek 11:20", "!play", "!stop", "ok", "ok"},
+         {"stopped 11:00"},
          PlayerState::STOPPED,
-         {seek, play, ask, stop}},
-        {"the seek's stop arrives after the play went: the server tells it played",
-         {"!seek 11:00", "!play", "ok", "stopped 11:00", "playing 11:00", "state PLAYING"},
-         {"stopped 11:00", "playing 11:00"},
+         {seek, stop}},
+        {"a stop with no reply while it plays: the clock stands; the server still plays, from the clock's moment",
+         playing1005 + QStringList {"!stop", "fail 4", "state PLAYING", "ok"},
+         {"stopped 10:05", "playing 10:05", "stopped 10:05", "playing 10:05", "playing 10:05"},
+         PlayerState::PLAYING,
+         {seek, play, stop, ask, seek}},
+        {"a command that timed out, then a second Play: the answer is not voided by the next command",
+         playing1005 + QStringList {"!stop", "fail 4", "!seek 11:00", "!play", "state PLAYING", "ok", "ok"},
+         {"stopped 10:05", "playing 10:05", "stopped 10:05", "playing 10:05", "playing 11:00"},
+         PlayerState::PLAYING,
+         {seek, play, stop, ask, seek, play}},
+        {"a seek failed while it plays: the server is sought to the clock; refused too, no moment is shown",
+         playing1005 + QStringList {"!seek 11:00", "fail 500", "state PLAYING", "fail 403"},
+         {"stopped 10:05", "playing 10:05", "playing 10:05", "playing -"},
+         PlayerState::PLAYING,
+         {seek, play, seek, ask, seek}},
+        {"a refused Play after a Stop whose stale echo comes after the refusal: the clock stands",
+         playing1005
+             + QStringList {"!stop", "ok", "stopped 10:06", "!seek 11:00", "!play", "ok", "fail 403", "playing 10:06",
+                            "state STOPPED", "state STOPPED"},
+         {"stopped 10:05", "playing 10:05", "stopped 10:06", "stopped 11:00"},
+         PlayerState::STOPPED,
+         {seek, play, stop, seek, play, ask, ask}},
+        {"the server's own stop at the end of the recording, and its stale echo: the server is sought where it "
+         "stopped, as a stop served before the last seek and told late cannot be told from it",
+         playing1005 + QStringList {"stopped 10:30", "playing 10:30", "state STOPPED"},
+         {"stopped 10:05", "playing 10:05", "stopped 10:30", "stopped 10:30"},
+         PlayerState::STOPPED,
+         {seek, play, seek, ask}},
+        {"a second Play whose seek is answered before the first play's push: the replay plays from the second",
+         {"!seek 11:00", "!play", "ok", "ok", "!seek 12:00", "!play", "ok", "playing 11:00", "ok"},
+         {"stopped 11:00", "stopped 12:00", "playing 12:00"},
+         PlayerState::PLAYING,
+         {seek, play, seek, play}},
+        {"a Play from where it stopped: the playing at the stop's moment is asked about, and followed",
+         {"!seek 10:00", "!play", "ok", "playing 10:00", "ok", "state PLAYING"},
+         {"stopped 10:00", "playing 10:00"},
          PlayerState::PLAYING,
          {seek, play, ask}},
-        {"a play refused by staying stopped, then the stale echo",
-         {"!seek 11:00", "ok", "stopped 11:00", "!play", "stopped 11:00", "ok", "playing 11:00", "state STOPPED"},
-         {"stopped 11:00", "stopped 11:00"},
-         PlayerState::STOPPED,
-         {seek, play, ask}},
-        {"a stale echo of the operator's stop",
-         {"!seek 10:00", "ok", "stopped 10:00", "!play", "playing 10:00", "ok", "!stop", "ok", "stopped 10:00:05",
-          "playing 10:00:05", "state STOPPED"},
-         {"stopped 10:00", "playing 10:00", "stopped 10:00:05"},
-         PlayerState::STOPPED,
-         {seek, play, stop, ask}},
-        {"a stale echo of the server's own stop at the end of the recording",
-         {"!play", "playing 10:00", "ok", "stopped 10:30", "playing 10:30", "state STOPPED"},
-         {"playing 10:00", "stopped 10:30"},
-         PlayerState::STOPPED,
-         {play, ask}},
-        {"Stop and Play at once: both stops come after the play went, and the server tells it plays",
-         {"!stop", "!seek 11:00", "!play", "ok", "ok", "ok", "stopped 10:00", "stopped 11:00", "playing 11:00",
-          "state PLAYING"},
-         {"stopped 10:00", "stopped 11:00", "playing 11:00"},
-         PlayerState::PLAYING,
-         {stop, seek, play, ask}},
-        {"a second play never answered, the server's own stop and its echo",
-         {"!play", "playing 10:00", "ok", "!seek 10:20", "ok", "!play", "stopped 10:30", "playing 10:30",
-          "state STOPPED"},
-         {"playing 10:00", "stopped 10:30"},
-         PlayerState::STOPPED,
-         {play, seek, play, ask}},
         {"a play that timed out and was served later",
-         {"!seek 11:00", "stopped 11:00", "ok", "!play", "fail 4", "state STOPPED", "playing 11:00"},
+         {"!seek 11:00", "ok", "!play", "fail 4", "state STOPPED", "playing 11:00"},
+         {"stopped 11:00", "stopped 11:00", "playing 11:00"},
+         PlayerState::PLAYING,
+         {seek, play, ask, seek}},
+        {"a play answered with an error although the server played: the server is sought to the clock",
+         {"!seek 11:00", "ok", "!play", "fail 500", "state PLAYING"},
          {"stopped 11:00", "playing 11:00"},
          PlayerState::PLAYING,
-         {seek, play, ask}},
-        {"a play answered with an error although the server played",
-         {"!seek 11:00", "stopped 11:00", "ok", "!play", "fail 500", "state PLAYING"},
-         {"stopped 11:00", "playing -"},
-         PlayerState::PLAYING,
-         {seek, play, ask}},
+         {seek, play, ask, seek}},
         {"a stop refused while it plays: the clock runs on",
-         {"!play", "playing 10:00", "ok", "!stop", "fail 403", "state PLAYING"},
-         {"playing 10:00"},
+         playing1005 + QStringList {"!stop", "fail 403", "state PLAYING"},
+         {"stopped 10:05", "playing 10:05"},
          PlayerState::PLAYING,
-         {play, stop, ask}},
-        {"a stop with no reply: the clock stands, and the server's answer is shown",
-         {"!play", "playing 10:00", "ok", "!stop", "fail 4", "state PLAYING"},
-         {"playing 10:00", "stopped -", "playing -"},
-         PlayerState::PLAYING,
-         {play, stop, ask}},
-        {"a stop that cannot be sent: the clock stands",
-         {"!play", "playing 10:00", "ok", "offline", "!stop", "!seek 10:10", "!play"},
-         {"playing 10:00", "stopped -"},
+         {seek, play, stop, ask}},
+        {"commands that cannot be sent: the clock stands",
+         playing1005 + QStringList {"offline", "!stop", "!seek 10:10", "!play"},
+         {"stopped 10:05", "playing 10:05", "stopped 10:05"},
          PlayerState::STOPPED,
-         {play}},
+         {seek, play}},
         {"an answer older than a push is not shown",
          {"!play", "fail 500", "playing 10:00:03", "state STOPPED"},
          {"playing 10:00:03"},
          PlayerState::PLAYING,
          {play, ask}},
         {"a playing at the stop's moment with no play sent",
-         {"playing 10:00", "state STOPPED", "!seek 10:00", "ok", "stopped 10:00", "playing 10:00", "state STOPPED"},
+         {"playing 10:00", "state STOPPED", "!seek 10:00", "ok", "playing 10:00", "state STOPPED"},
          {"stopped 10:00"},
          PlayerState::STOPPED,
          {ask, seek, ask}},
@@ -308,6 +324,8 @@ TEST(PlayerApiAdapter, CommandsPostOneAtATimeAndChangeNothing)
         EXPECT_EQ(rest.sent().size(), i + 1) << "the next command waits for this one";
         rest.reply(i);
     }
+    // The server tells nothing of a seek: its answer is what tells where the replay stands.
+    EXPECT_EQ(log.take(), QStringList {"paused 2024-03-01T09:00:00Z"});
     EXPECT_EQ(rest.sent(),
               (QStringList {"POST player/play", "POST player/pause", "POST player/stop", "POST player/seek",
                             "POST player/seek"}));
@@ -378,7 +396,9 @@ TEST_F(PlayerApiAdapterLoop, FollowsTheServersPlayer)
     player.stop();
     ASSERT_TRUE(zelttest::spinUntil([&] { return player.state() == PlayerState::STOPPED; }, 20000));
     EXPECT_EQ(archive->requests("player/seek").value(0), (QJsonObject {{"seek", "2024-03-01T10:00:00Z"}}));
-    EXPECT_EQ(archive->rawPaths().filter("/api/v1/player/").size(), 4);
+    // And the state, which the seek's answer did not tell before any was known.
+    EXPECT_EQ(archive->rawPaths().filter("/api/v1/player/").size(), 5);
+    EXPECT_EQ(archive->rawPaths().filter("/api/v1/player/get_state").size(), 1);
 }
 
 /// Play as the archive bar sends it, a seek and a play at once, of a stopped player: a server that

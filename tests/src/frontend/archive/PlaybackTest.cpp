@@ -16,8 +16,10 @@
 #include <gst/gst.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -223,15 +225,33 @@ TEST(TimelineTest, RunsWhilePlaying)
     spinEventLoop(100);
     EXPECT_EQ(timeline.currentTimestamp(), t);
 
+    QElapsedTimer played;
+    played.start();
     emit player.signalHolder->playing(t);
     ASSERT_TRUE(spinUntil([&] { return timeline.currentTimestamp() >= t.addSecs(10); }, 30000));
-    // Each tick adds one second of archive time, whatever the real interval.
+    // Each tick shows whole seconds of archive time, one per interval of real time.
     EXPECT_EQ(t.msecsTo(timeline.currentTimestamp()) % 1000, 0);
-    EXPECT_EQ(changed.count() - 3, t.secsTo(timeline.currentTimestamp()));
+    EXPECT_GE(changed.count() - 3, 10);
+    // A GUI thread held up for several intervals: the next tick shows the moment really reached.
+    QThread::msleep(200);
+    const qint64 intervals = played.elapsed() / 20;
+    ASSERT_TRUE(spinUntil([&] { return timeline.currentTimestamp() >= t.addSecs(intervals); }, 1000))
+        << "shows " << timeline.currentTimestamp().toString(Qt::ISODate).toStdString() << " after " << intervals
+        << " intervals";
+    EXPECT_LE(t.secsTo(timeline.currentTimestamp()), played.elapsed() / 20 + 1);
 
     emit player.signalHolder->stopped(t.addSecs(3));
     spinEventLoop(100);
     EXPECT_EQ(timeline.currentTimestamp(), t.addSecs(3));
+
+    // A change whose moment is unknown shows none, running or not, until one is told.
+    emit player.signalHolder->playing(QDateTime());
+    spinEventLoop(100);
+    EXPECT_TRUE(timeline.currentTimestamp().isNull());
+    EXPECT_TRUE(timeline.isRunning());
+    emit player.signalHolder->paused(t.addSecs(7));
+    EXPECT_EQ(timeline.currentTimestamp(), t.addSecs(7));
+    EXPECT_FALSE(timeline.isRunning());
 }
 
 TEST(TrackPlayerTest, BundlesTheAdapters)

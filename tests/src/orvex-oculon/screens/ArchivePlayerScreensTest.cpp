@@ -556,20 +556,25 @@ TEST_F(ArchivePlayerScreensTest, TheClockStandsWhileTheServerIsGoneAndRunsAgainA
 }
 
 /// The player window against an archive that, while it plays, tells the moment it has reached
-/// every second of wall time, or one that tells only the moments at which it starts and stops.
+/// every second of wall time, or one that tells only the moments at which it starts, pauses and
+/// stops and plays a second of the recording per second.
 class ArchiveClockScreensTest : public ArchivePlayerScreensTest, public ::testing::WithParamInterface<int>
 {
 protected:
     void shapeArchive(FakeArchiveOptions& options) override
     {
         options.momentEvery = std::chrono::milliseconds(GetParam());
+        if (GetParam() == 0)
+            options.playTick = std::chrono::milliseconds(1000);
     }
 };
 
 /// Random sequences of what an operator does on the bar and the track list: a moment picked on
 /// the day's strip, Play, a track row's play, Stop. After every play that the server answered
 /// with "playing", the clock shows the moment played from and then a later one, within a few
-/// seconds; after a stop it shows the moment the server stopped at, and stays there.
+/// seconds; after a stop it shows the moment the server stopped at, and stays there. Against the
+/// archive that tells no more than that, the clock shows the moment the server plays at within a
+/// second, also after a play from another moment while it plays, of which the server tells nothing.
 TEST_P(ArchiveClockScreensTest, TheClockRunsAfterEveryAnsweredPlayAndStandsAfterAStop)
 {
     ASSERT_TRUE(open());
@@ -661,6 +666,20 @@ TEST_P(ArchiveClockScreensTest, TheClockRunsAfterEveryAnsweredPlayAndStandsAfter
                 << (sawFrom ? "" : "never showed the moment played from; ") << "shows "
                 << clock->property("text").toString().toStdString() << ", played from "
                 << from.toString(Qt::ISODate).toStdString();
+            if (GetParam() == 0) {
+                // What the server plays, as the clock shows it: now, and two seconds on.
+                const auto near = [&] {
+                    const QDateTime at = archive->playerPosition();
+                    return shown().isValid() && std::abs(shown().secsTo(at)) <= 1;
+                };
+                for (int second = 0; second < 2; ++second) {
+                    const QDateTime at = archive->playerPosition();
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return archive->playerPosition() > at; }, 10000));
+                    ASSERT_TRUE(QTest::qWaitFor(near, 3000))
+                        << "shows " << clock->property("text").toString().toStdString() << ", the server plays at "
+                        << archive->playerPosition().toString(Qt::ISODate).toStdString();
+                }
+            }
         }
     }
     grabWindowScreen(*window, "archive-player-screens",
