@@ -1548,7 +1548,8 @@ TEST_F(StreamAddressKeysTest, TheOtherAddresssStarsPastedAndEditedStandForNoOthe
         {"with a user alone", "rtsp://viewer@10.0.0.5/prev", false},
         {"another user with a password as long", "rtsp://viewer:Kp2vR@10.0.0.5/preview", false,
          "settings_stream_other_stars_over_another_user"},
-        {"the same user with a password as long", "rtsp://admin:Kp2vR@10.0.0.5/preview", false},
+        {"the same user with a password as long", "rtsp://admin:Kp2vR@10.0.0.5/preview", false,
+         "settings_stream_other_stars_over_the_same_user"},
         {"the same user and password", "rtsp://admin:Zq7xW@10.0.0.5/preview", true},
     };
     for (const bool fullSize : {false, true}) {
