@@ -1,5 +1,7 @@
 #include "MaskedAddressField.h"
 
+#include <QRegularExpression>
+
 #include <set>
 
 #include <algorithm>
@@ -128,62 +130,137 @@ void TextField::apply(const FieldOp& op)
     }
 }
 
+namespace {
+
+/// The user and the password an operator reads in \a url where the masking finds its password
+/// (\a span): the user is what stands from the start of the user information (after the "//" that
+/// opens the address, with or without a scheme before it, or else at its first character that is
+/// no blank) to the ':' before the password. Both null where the masking finds none.
+struct Login
+{
+    QString user;
+    QString password;
+};
+Login loginOf(const QString& url, std::pair<int, int> span)
+{
+    const auto [from, to] = span;
+    if (from < 0 || to <= from)
+        return {};
+    static const QRegularExpression opening(QStringLiteral("^\\s*([A-Za-z][A-Za-z0-9+.\\-]*:)?//"));
+    const QRegularExpressionMatch match = opening.match(url);
+    int start = match.hasMatch() ? match.capturedEnd() : 0;
+    while (!match.hasMatch() && start < url.size() && url.at(start).isSpace())
+        ++start;
+    return {url.mid(start, std::max(0, from - 1 - start)), url.mid(from, to - from)};
+}
+
+/// The runs of stars of \a url outside the password \a span, each with the characters on either
+/// side of it (the password standing as one character that is no star).
+std::multiset<QString> starRunsOutside(const QString& url, std::pair<int, int> span)
+{
+    const auto [from, to] = span;
+    const QString outside = from >= 0 ? url.left(from) + QString(QChar(0xFFFC)) + url.mid(to) : url;
+    std::multiset<QString> runs;
+    int i = 0;
+    while (i < outside.size()) {
+        if (outside.at(i) != QLatin1Char('*')) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < outside.size() && outside.at(end) == QLatin1Char('*'))
+            ++end;
+        runs.insert((i > 0 ? QString(outside.at(i - 1)) : QString()) + QLatin1Char('|') + QString::number(end - i)
+                    + QLatin1Char('|') + (end < outside.size() ? QString(outside.at(end)) : QString()));
+        i = end;
+    }
+    return runs;
+}
+
+} // namespace
+
 MaskedAddressOutcome maskedAddressOutcome(const QString& stored, const QString& accepted, const Masking& hide,
                                           const MaskedSpan& maskedSpan, const QString& other)
 {
     const MaskedAddressOutcome refused {true, stored, false};
     if (accepted == hide(stored))
         return {false, stored, false};
-    const auto [from, to] = maskedSpan(accepted);
-    const QString password = from >= 0 ? accepted.mid(from, to - from) : QString();
-    const auto [storedFrom, storedTo] = maskedSpan(stored);
-    const QString storedPassword = storedFrom >= 0 ? stored.mid(storedFrom, storedTo - storedFrom) : QString();
-    if (!storedPassword.isEmpty()) {
-        // The other address as its page shows it, where its stars hide another password.
-        const auto [otherFrom, otherTo] = maskedSpan(other);
-        if (otherTo > otherFrom && accepted == hide(other)
-            && other.mid(otherFrom, otherTo - otherFrom) != storedPassword)
+    const auto span = maskedSpan(accepted);
+    const Login typed = loginOf(accepted, span);
+    const Login own = loginOf(stored, maskedSpan(stored));
+    const Login others = loginOf(other, maskedSpan(other));
+    // A star outside the password that the stored address does not hold just there, between the
+    // same characters, may be one of a mask's (this address's or the other's), whether or not this
+    // address holds a password.
+    std::multiset<QString> ownRuns = starRunsOutside(stored, maskedSpan(stored));
+    for (const QString& run : starRunsOutside(accepted, span)) {
+        const auto found = ownRuns.find(run);
+        if (found == ownRuns.end())
             return refused;
-        // Each star outside the password, with the characters on either side of its run, must be
-        // one the stored address holds outside its own, or the mask's stars may stand there.
-        const auto runsOutside = [&maskedSpan](const QString& url) {
-            const auto [f, t] = maskedSpan(url);
-            // The password stands as one character that is no star.
-            const QString outside = f >= 0 ? url.left(f) + QString(QChar(0xFFFC)) + url.mid(t) : url;
-            std::multiset<QString> runs;
-            int i = 0;
-            while (i < outside.size()) {
-                if (outside.at(i) != QLatin1Char('*')) {
-                    ++i;
-                    continue;
-                }
-                int end = i;
-                while (end < outside.size() && outside.at(end) == QLatin1Char('*'))
-                    ++end;
-                runs.insert((i > 0 ? QString(outside.at(i - 1)) : QString()) + QLatin1Char('|')
-                            + QString::number(end - i) + QLatin1Char('|')
-                            + (end < outside.size() ? QString(outside.at(end)) : QString()));
-                i = end;
-            }
-            return runs;
-        };
-        std::multiset<QString> own = runsOutside(stored);
-        for (const QString& run : runsOutside(accepted)) {
-            const auto found = own.find(run);
-            if (found == own.end())
-                return refused;
-            own.erase(found);
-        }
+        ownRuns.erase(found);
     }
-    if (!storedPassword.isEmpty() && password == QString(storedPassword.size(), QLatin1Char('*'))) {
-        const QString kept = accepted.left(from) + storedPassword + accepted.mid(to);
-        if (hide(kept) != accepted)
-            return refused;
-        return {false, kept, true};
-    }
-    if (password.contains(QLatin1Char('*')))
+    if (!typed.password.contains(QLatin1Char('*')))
+        return {false, accepted, false};
+    // Stars read as the mask stand for this address's password only under its own user, and not
+    // where the other address shows that user with as many stars over another password.
+    const bool asTheMask = !own.password.isEmpty() && typed.password == QString(own.password.size(), QLatin1Char('*'));
+    const bool othersStars = !others.password.isEmpty() && others.user == typed.user
+        && others.password.size() == own.password.size() && others.password != own.password;
+    if (!asTheMask || typed.user != own.user || othersStars)
         return refused;
-    return {false, accepted, false};
+    const QString kept = accepted.left(span.first) + own.password + accepted.mid(span.second);
+    // Stored so, the address must show as the text accepted, or what the stars hide would show.
+    if (hide(kept) != accepted)
+        return refused;
+    return {false, kept, true};
+}
+
+QString FieldOpGenerator::otherPart(const QString& masked)
+{
+    // Its stars with the ':' and the '@' around them, its user with them, all of it from the
+    // user on, or from its start to the '@'; or all of it.
+    const int star = masked.indexOf(QLatin1Char('*'));
+    const int at = star >= 0 ? masked.indexOf(QLatin1Char('@'), star) : -1;
+    const int slashes = masked.indexOf(QLatin1String("//"));
+    const int user = slashes >= 0 && slashes < star ? slashes + 2 : 0;
+    if (star < 1 || at < 0 || pick(2) == 0)
+        return masked;
+    switch (pick(4)) {
+    case 0:
+        return masked.mid(star - 1, at + 2 - star);
+    case 1:
+        return masked.mid(user, at + 1 - user);
+    case 2:
+        return masked.mid(user);
+    default:
+        return masked.left(at + 1);
+    }
+}
+
+std::vector<FieldOp> FieldOpGenerator::paste(const FieldState& field)
+{
+    const FieldOp paste {FieldOp::Paste};
+    std::vector<FieldOp> keys {{FieldOp::Home}};
+    switch (pick(4)) {
+    case 0:
+    case 1:
+        return {{FieldOp::SelectAll}, paste};
+    case 2: {
+        // Over a stretch from a place.
+        const int at = place(field.text);
+        for (int i = 0; i < at; ++i)
+            keys.push_back({FieldOp::Right});
+        for (int i = 0, count = 1 + pick(12); i < count; ++i)
+            keys.push_back({FieldOp::Right, true});
+        break;
+    }
+    default:
+        for (int i = 0, at = place(field.text); i < at; ++i)
+            keys.push_back({FieldOp::Right});
+        break;
+    }
+    keys.push_back(paste);
+    return keys;
 }
 
 int FieldOpGenerator::place(const QString& text)
@@ -266,7 +343,7 @@ std::vector<FieldOp> FieldOpGenerator::operation(const FieldState& field)
     const FieldOp copy {FieldOp::Copy};
     const FieldOp cut {FieldOp::Cut};
     const FieldOp paste {FieldOp::Paste};
-    switch (pick(27)) {
+    switch (pick(29)) {
     case 0:
     case 1:
         return moveTo(place(text));
@@ -336,9 +413,9 @@ std::vector<FieldOp> FieldOpGenerator::operation(const FieldState& field)
                     {{pick(3) ? FieldOp::Type : FieldOp::Paste, false, QString(stars, QLatin1Char('*'))}});
     }
     case 18: {
-        // The other address's masked text, copied there, pasted over all of it, over a selection
-        // or at a place.
-        const QString other = m_other.isNull() ? opened : m_other;
+        // The other address's masked text, copied there whole or in part, pasted over all of it,
+        // over a selection or at a place.
+        const QString other = otherPart(m_other.isNull() ? opened : m_other);
         switch (pick(3)) {
         case 0:
             return {selectAll, {FieldOp::Paste, false, other}};
@@ -432,6 +509,22 @@ std::vector<FieldOp> FieldOpGenerator::operation(const FieldState& field)
         }
         keys.insert(keys.end(), after.begin(), after.end());
         return keys;
+    }
+    case 27:
+    case 28: {
+        // What follows the user information edited, as after a paste: a character or a part
+        // typed after the path, or the host typed anew.
+        static const char* const hosts[] = {"10.0.0.6", "127.0.0.2", "cam.local", "10.0.0.5"};
+        static const char* const ends[] = {"2", "/sub", "?ch=2"};
+        const int at = text.lastIndexOf(QLatin1Char('@'));
+        if (at < 0 || pick(2)) {
+            return {{FieldOp::End}, {FieldOp::Type, false, QString::fromLatin1(ends[pick(int(std::size(ends)))])}};
+        }
+        int hostEnd = at + 1;
+        while (hostEnd < length && text.at(hostEnd) != QLatin1Char('/') && text.at(hostEnd) != QLatin1Char(':'))
+            ++hostEnd;
+        return then(selectRange(at + 1, hostEnd),
+                    {{FieldOp::Type, false, QString::fromLatin1(hosts[pick(int(std::size(hosts)))])}});
     }
     default: {
         // A part cut, something typed, and the part pasted back beside it.

@@ -72,19 +72,20 @@ private:
 };
 
 /// What an address dialog that opened over a stored address does with the text it is given, by
-/// the rule the operator reads on the page, with \a hide the page's masking and \a maskedSpan
-/// where it finds the password:
+/// the rule the operator reads on the page, with \a hide the page's masking, \a maskedSpan where
+/// it finds the password, and \a other the stream's other address as the page holds it:
 /// - a text that reads as the dialog showed it stores nothing;
-/// - while the stored password is masked, the other address's text as its page shows it (\a other,
-///   its stars hiding another password) is refused, and so is a text with a run of stars outside the password
-///   found in it, between two characters, that the stored address does not hold outside its own:
-///   the mask's stars may stand there;
-/// - where the password found in the text reads exactly as the mask (one star for each character
-///   of the stored password), the stored password is kept in its place, whatever else changed;
-///   stored so, the address must show as the text accepted, or what the stars hide would show,
-///   and the dialog refuses;
-/// - a password found that holds a star and does not read as the mask is refused;
-/// - else the text is stored as it stands: a password without a star is the new one.
+/// - a text with a run of stars outside the password found in it, between two characters, that the
+///   stored address does not hold outside its own, is refused, whether or not the stored address
+///   holds a password: a mask's stars may stand there;
+/// - a password found without a star is the new one, and a text without a password is stored as
+///   it stands;
+/// - a password that reads exactly as the mask (one star for each character of the stored
+///   password) keeps the stored password in its place, whatever else changed, only when its user
+///   is the stored address's user, and not when the other address shows that same user with as
+///   many stars over another password; stored so, the address must show as the text accepted, or
+///   what the stars hide would show;
+/// - any other password with a star is refused: the whole password is asked for.
 struct MaskedAddressOutcome
 {
     bool refused = false;
@@ -116,6 +117,12 @@ public:
 
     /// One operation, its keys, for the field as \a field shows it.
     std::vector<FieldOp> operation(const FieldState& field);
+    /// A paste of what the clipboard holds, as \a field shows it: over all of it, over a stretch
+    /// or at a place.
+    std::vector<FieldOp> paste(const FieldState& field);
+    /// \a masked, the other address's masked text, whole or the part an operator copies of it: its
+    /// stars with the ':' and the '@' around them, with its user, from its user on, or up to the '@'.
+    QString otherPart(const QString& masked);
     int pick(int count) { return int(m_random() % unsigned(count)); }
 
 private:

@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QVector>
 
+#include <algorithm>
+
 namespace oculon {
 
 using appkit::logger::SeverityLevel;
@@ -283,6 +285,15 @@ QString CameraStreamQml::hideUrlPassword(const QString& url)
 std::pair<int, int> CameraStreamQml::maskedSpan(const QString& url)
 {
     return passwordSpan(url);
+}
+
+QString CameraStreamQml::maskedUser(const QString& url)
+{
+    const auto [from, to] = passwordSpan(url);
+    if (from < 0)
+        return QString();
+    const int start = userInfo(url).start;
+    return url.mid(start, std::max(0, from - 1 - start));
 }
 
 QString CameraStreamQml::shortUrl(const QString& url)

@@ -69,6 +69,9 @@ public:
     /// before it is the ':' that ends the user name, the one at its end the '@' that ends the user
     /// information.
     static std::pair<int, int> maskedSpan(const QString& url);
+    /// The user name before what hideUrlPassword masks of \a url: from where the user information
+    /// starts to the ':' before the mask. Null when nothing is masked.
+    static QString maskedUser(const QString& url);
     /// Host, port and path of \a url without scheme, user information or trailing slash; none of
     /// what hideUrlPassword masks.
     static QString shortUrl(const QString& url);

@@ -55,45 +55,63 @@ CameraStreamUrlEdit::Decision CameraStreamUrlEdit::decide(const QString& stored,
 {
     if (accepted == CameraStreamQml::hideUrlPassword(stored))
         return {stored, QString()};
-    const QString wholePassword = tr("The stars stand for the stored password: keep all of them as they are, or type "
-                                     "the whole password over them.");
     const auto [storedFrom, storedTo] = CameraStreamQml::maskedSpan(stored);
-    if (storedTo > storedFrom) {
-        // The other address's text as its page shows it: its stars stand for its own password,
-        // which this address must not take for another one.
-        const auto [otherFrom, otherTo] = CameraStreamQml::maskedSpan(other);
-        if (otherTo > otherFrom && accepted == CameraStreamQml::hideUrlPassword(other)
-            && other.midRef(otherFrom, otherTo - otherFrom) != stored.midRef(storedFrom, storedTo - storedFrom))
-            return {QString(), tr("This is the other address with its password hidden: its stars cannot stand for "
-                                  "this address's password. Type the whole password over them.")};
-        // While a password is masked, a star that the stored address does not hold outside its
-        // password, just there between the same characters, may be one of the mask's, moved out of
-        // the password's place (its ':' or '@' deleted, the host typed so that the masking reads
-        // the address another way): stored as it stands, it would take the password's place.
-        const std::vector<StarRun> own = starRunsOutsidePassword(stored);
-        const std::vector<StarRun> runs = starRunsOutsidePassword(accepted);
-        if (!std::includes(own.begin(), own.end(), runs.begin(), runs.end()))
-            return {QString(), tr("Stars outside the password cannot be told from those that hide it: keep the stars "
-                                  "whole where the password stands, add no other star while it is hidden, or type "
-                                  "the whole password over them.")};
-    }
+    const bool holdsPassword = storedTo > storedFrom;
+    const QString storedPassword = holdsPassword ? stored.mid(storedFrom, storedTo - storedFrom) : QString();
+    const auto [otherFrom, otherTo] = CameraStreamQml::maskedSpan(other);
+    const QString otherPassword = otherTo > otherFrom ? other.mid(otherFrom, otherTo - otherFrom) : QString();
+    // The other address's text as its page shows it: its stars stand for its own password, which
+    // this address must not take for another one.
+    if (holdsPassword && !otherPassword.isEmpty() && accepted == CameraStreamQml::hideUrlPassword(other)
+        && otherPassword != storedPassword)
+        return {QString(), tr("This is the other address with its password hidden: its stars cannot stand for "
+                              "this address's password. Type the whole password over them.")};
+    // A star that the stored address does not hold outside its password, just there between the
+    // same characters, may be one of a mask's, this address's or the other's, moved out of the
+    // password's place (its ':' or '@' deleted, the user typed over them, the host typed so that
+    // the masking reads the address another way): stored as it stands, it would take the
+    // password's place. So it is refused whether or not this address holds a password.
+    const std::vector<StarRun> own = starRunsOutsidePassword(stored);
+    const std::vector<StarRun> runs = starRunsOutsidePassword(accepted);
+    if (!std::includes(own.begin(), own.end(), runs.begin(), runs.end()))
+        return {QString(),
+                holdsPassword
+                    ? tr("Stars outside the password cannot be told from those that hide it: keep the stars whole "
+                         "where the password stands, add no other star while it is hidden, or type the whole "
+                         "password over them.")
+                    : tr("This address stores no password for the stars to stand for: type the whole password, "
+                         "and no star outside it.")};
     const auto [from, to] = CameraStreamQml::maskedSpan(accepted);
     if (from < 0)
         return {accepted, QString()};
     const QString password = accepted.mid(from, to - from);
     if (!password.contains(QLatin1Char('*')))
         return {accepted, QString()};
-    if (storedFrom >= 0 && password == QString(storedTo - storedFrom, QLatin1Char('*'))) {
-        QString kept = accepted;
-        kept.replace(from, to - from, stored.mid(storedFrom, storedTo - storedFrom));
-        // Put in place of the stars, the stored password must still be read as the password, all
-        // of it, or the page would show what the stars hid.
-        if (CameraStreamQml::hideUrlPassword(kept) == accepted)
-            return {kept, QString()};
-        return {QString(), tr("Put in place of the stars, the stored password would be shown: type the whole "
+    if (!holdsPassword)
+        return {QString(), tr("This address stores no password for the stars to stand for: type the whole password "
+                              "over them.")};
+    if (password != QString(storedPassword.size(), QLatin1Char('*')))
+        return {QString(), tr("The stars stand for the stored password: keep all of them as they are, or type the "
+                              "whole password over them.")};
+    // Stars as many as the stored password's stand for it only under this address's own user: under
+    // another user they may be the other address's, or a login that is neither address's.
+    const QString user = CameraStreamQml::maskedUser(accepted);
+    if (user != CameraStreamQml::maskedUser(stored))
+        return {QString(), tr("The stars stand for the stored user's password: with another user, type the whole "
                               "password over them.")};
-    }
-    return {QString(), wholePassword};
+    // Where the other address shows this user with as many stars, they may be its own.
+    if (!otherPassword.isEmpty() && otherPassword != storedPassword && otherPassword.size() == storedPassword.size()
+        && CameraStreamQml::maskedUser(other) == user)
+        return {QString(), tr("The other address shows this user with as many stars for another password: these "
+                              "stars cannot be told from those. Type the whole password over them.")};
+    QString kept = accepted;
+    kept.replace(from, to - from, storedPassword);
+    // Put in place of the stars, the stored password must still be read as the password, all
+    // of it, or the page would show what the stars hid.
+    if (CameraStreamQml::hideUrlPassword(kept) == accepted)
+        return {kept, QString()};
+    return {QString(), tr("Put in place of the stars, the stored password would be shown: type the whole "
+                          "password over them.")};
 }
 
 void CameraStreamUrlEdit::textEdited(const QString& text)

@@ -269,7 +269,7 @@ TEST(CameraStreamQmlTest, AnAddressLeftAsShownIsKeptByteForByte)
             edited.accept();
             EXPECT_EQ(s.stream.fullSizeUrl(), zelttest::maskedAddressOutcome(fullSize, edited.text(),
                                                                              &CameraStreamQml::hideUrlPassword,
-                                                                             &CameraStreamQml::maskedSpan)
+                                                                             &CameraStreamQml::maskedSpan, preview)
                                                   .stored);
             EXPECT_EQ(s.stream.previewUrl(), preview) << "byte for byte";
             EXPECT_EQ(previews.count(), 0);
@@ -290,7 +290,9 @@ TEST(CameraStreamQmlTest, EditsNeverStoreTheMask)
     const std::vector<Case> cases {
         {"unchanged masked text", {}, stored},
         {"host changed, mask kept", {"rtsp://admin:****@10.0.0.6/live"}, "rtsp://admin:p@ss@10.0.0.6/live"},
-        {"user changed, mask kept", {"rtsp://root:****@10.0.0.5/live"}, "rtsp://root:p@ss@10.0.0.5/live"},
+        // The stars stand for the stored password under the stored user alone.
+        {"user changed, mask kept", {"rtsp://root:****@10.0.0.5/live"}, refused},
+        {"user changed, the password typed whole", {"rtsp://root:p@ss@10.0.0.5/live"}, "rtsp://root:p@ss@10.0.0.5/live"},
         {"new password", {"rtsp://admin:new@10.0.0.5/live"}, "rtsp://admin:new@10.0.0.5/live"},
         // A new password holding a star cannot be told from stars standing for the stored one.
         {"new password with a star", {"rtsp://admin:new*pw@10.0.0.5/live"}, refused},
@@ -303,9 +305,10 @@ TEST(CameraStreamQmlTest, EditsNeverStoreTheMask)
         {"one star added", {"rtsp://admin:*****@10.0.0.5/live"}, refused},
         {"a single star left", {"rtsp://admin:*@10.0.0.5/live"}, refused},
         {"IPv6 host, mask kept", {"rtsp://admin:****@[fe80::2]:554/live"}, "rtsp://admin:p@ss@[fe80::2]:554/live"},
+        {"scheme in capitals, mask kept", {"RTSP://admin:****@10.0.0.5/live"}, "RTSP://admin:p@ss@10.0.0.5/live"},
         {"e-mail user, scheme in capitals, mask kept",
          {"RTSP://admin:****@10.0.0.5/live", "RTSP://op@cam.local:****@10.0.0.5/live"},
-         "RTSP://op@cam.local:p@ss@10.0.0.5/live"},
+         refused},
         {"e-mail user, scheme in capitals, a star deleted",
          {"RTSP://admin:****@10.0.0.5/live", "RTSP://op@cam.local:****@10.0.0.5/live",
           "RTSP://op@cam.local:***@10.0.0.5/live"},
@@ -528,9 +531,10 @@ TEST(CameraStreamQmlTest, StarsBackWhereTheMaskWasStandForTheStoredPassword)
     EXPECT_EQ(s.stream.fullSizeUrl(), stored);
 }
 
-/// While a password is masked, a star outside it that the stored address does not hold there,
-/// between the same characters, may be one of the mask's moved out of the password's place: the
-/// dialog refuses it, even where the stored address holds as many stars elsewhere.
+/// A star outside the password that the stored address does not hold there, between the same
+/// characters, may be one of a mask's moved out of the password's place: the dialog refuses it,
+/// even where the stored address holds as many stars elsewhere, and whether or not it holds a
+/// password.
 TEST(CameraStreamQmlTest, StarsOutsideAMaskedPasswordAreTheStoredAddresssOwnOrRefused)
 {
     const QString refused = QStringLiteral("<refused>");
@@ -557,9 +561,13 @@ TEST(CameraStreamQmlTest, StarsOutsideAMaskedPasswordAreTheStoredAddresssOwnOrRe
          "rtsp://ad*min:Q@10.0.0.5/sub"},
         {"the path's own star deleted", "rtsp://admin:Q@10.0.0.5/a*b", "rtsp://admin:*@10.0.0.5/ab",
          "rtsp://admin:Q@10.0.0.5/ab"},
-        // Without a masked password no star can be the mask's.
+        // Without a password of its own, a star may still be the other address's mask's.
         {"a star typed into an address without a password", "rtsp://10.0.0.5/live", "rtsp://10.0.0.5/a*b",
-         "rtsp://10.0.0.5/a*b"},
+         refused},
+        {"the other address's stars with their ':' deleted, over an address without a password",
+         "rtsp://10.0.0.5/live", "rtsp://viewer****@10.0.0.5/preview", refused},
+        {"a star the address without a password holds kept, its host changed", "rtsp://10.0.0.5/a*b",
+         "rtsp://10.0.0.6/a*b", "rtsp://10.0.0.6/a*b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -703,7 +711,8 @@ TEST(CameraStreamQmlTest, EditsKeepThePasswordWhereTheMaskReadsWhole)
              {"host to an IPv6 literal, the stars typed over",
               {"rtsp://viewer@[fe80::2]:********@main", "rtsp://viewer@[fe80::2]:554/live@main"},
               "rtsp://viewer@[fe80::2]:554/live@main"},
-             {"user renamed", {"rtsp://operator@cam.local:********@main"}, "rtsp://operator@cam.local:554/live@main"},
+             // The masking reads "viewer@cam.local" as the user: renamed, its stars stand for no password.
+             {"user renamed", {"rtsp://operator@cam.local:********@main"}, refused},
              {"what follows the mask",
               {"rtsp://viewer@cam.local:********@sub"},
               "rtsp://viewer@cam.local:554/live@sub"},
@@ -720,7 +729,11 @@ TEST(CameraStreamQmlTest, EditsKeepThePasswordWhereTheMaskReadsWhole)
              // stars would take the place of the "30" they hid.
              {"host to an IPv4 literal", {"rtsp://10.0.0.6/stream?start=10:**@utc"}, refused},
              {"host to an IPv6 literal", {"rtsp://[fe80::2]/stream?start=10:**@utc"}, refused},
-             {"path", {"rtsp://cam.local/live?start=10:**@utc"}, "rtsp://cam.local/live?start=10:30@utc"},
+             // Read as a user, "cam.local/stream?start=10" changes with the path: the stars no
+             // longer stand for the "30".
+             {"path", {"rtsp://cam.local/live?start=10:**@utc"}, refused},
+             {"what follows the mask", {"rtsp://cam.local/stream?start=10:**@gmt"},
+              "rtsp://cam.local/stream?start=10:30@gmt"},
              {"a star added", {"rtsp://cam.local/stream?start=10:***@utc"}, refused},
          }},
         {"'/' and '@' in the password",
@@ -771,7 +784,7 @@ TEST(CameraStreamQmlTest, EditsKeepThePasswordWhereTheMaskReadsWhole)
               {"rtsp://admin:**ab**@10.0.0.5:554/live", "rtsp://admin:**ab**@10.0.0.6:554/live"}, refused},
              {"user renamed to one with an '@', host changed",
               {"rtsp://op@site:********@10.0.0.5:554/live", "rtsp://op@site:********@10.0.0.6:554/live"},
-              "rtsp://op@site:s3cr/t@x@10.0.0.6:554/live"},
+              refused},
              // Typed over at once, the stars with the ':' and the '@' around them: whose password
              // they hide cannot be told.
              {"address typed anew over the stars", {"rtsp://root:***@cam.example/main"}, refused},
@@ -790,7 +803,8 @@ TEST(CameraStreamQmlTest, EditsKeepThePasswordWhereTheMaskReadsWhole)
               refused},
              {"user and host changed",
               {"rtsp://root:**@cam.local/live", "rtsp://root:**@[fe80::2]/live"},
-              "rtsp://root:pw@[fe80::2]/live"},
+              refused},
+             {"host changed", {"rtsp://op*1:**@[fe80::2]/live"}, "rtsp://op*1:pw@[fe80::2]/live"},
              {"user renamed, characters typed among the stars",
               {"rtsp://root:**@cam.local/live", "rtsp://root:x**@cam.local/live"}, refused},
              {"a new password and host",
@@ -819,7 +833,8 @@ TEST(CameraStreamQmlTest, EditsKeepThePasswordWhereTheMaskReadsWhole)
               {"rtsp:************@10.0.0.6:554/live"},
               "rtsp:admin:secret@10.0.0.6:554/live"},
              {"stars added", {"rtsp:**************@10.0.0.5:554/live"}, refused},
-             {"scheme in capitals", {"RTSP:************@10.0.0.5:554/live"}, "RTSP:admin:secret@10.0.0.5:554/live"},
+             // The masking reads the scheme as the user here.
+             {"scheme in capitals", {"RTSP:************@10.0.0.5:554/live"}, refused},
          }},
         {"a scheme, its colon and a slash, no '//'",
          "rtsp:/admin:secret@10.0.0.5:554/live",
@@ -1070,7 +1085,7 @@ TEST(CameraStreamQmlTest, GeneratedAddressesShowNoPasswordAndStoreNoMask)
               QString wanted = expected;
               if (expected == byTheRule) {
                   const auto outcome = zelttest::maskedAddressOutcome(g.url, field.text(), &CameraStreamQml::hideUrlPassword,
-                                                                      &CameraStreamQml::maskedSpan);
+                                                                      &CameraStreamQml::maskedSpan, s.stream.previewUrl());
                   wanted = outcome.refused ? refused : outcome.stored;
                   ++edits[outcome.refused ? "refused by the rule" : outcome.kept ? "kept by the rule" : "as typed by the rule"];
               }
@@ -1204,20 +1219,40 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheAcceptedTextSays)
         return zelttest::maskedAddressOutcome(stored, accepted, &CameraStreamQml::hideUrlPassword,
                                               &CameraStreamQml::maskedSpan, other);
     };
+    // Beside an address with a password: the same user with another password as long, or with the
+    // same one, under another path; or no address at all ("Not set").
+    const auto beside = [&](const Generated& g) {
+        if (pick(4) == 0)
+            return QString();
+        if (g.password.isEmpty() || pick(2))
+            return starred(addresses.next());
+        QString url = g.url;
+        if (pick(2)) {
+            for (int i = 0; i < g.password.size(); ++i)
+                url[g.passwordAt + i] = QLatin1Char("ABCXYZ0189"[(pick(9) + 1 + (i % 10)) % 10]);
+        }
+        return url + QStringLiteral("/p");
+    };
     VisitFaults faults(20);
     const auto fault = [&](const QString& kind, const QString& what) { faults.add(kind, what); };
     std::map<QString, int> counts;
     QString clipboard;
     for (int chain = 0; chain < 10000; ++chain) {
-        StreamUnderEdit s(starred(addresses.next()), starred(addresses.next()));
+        const Generated first = addresses.next();
+        const QString one = starred(first);
+        const QString two = beside(first);
+        const bool previewFirst = pick(2) == 0;
+        StreamUnderEdit s(previewFirst ? two : one, previewFirst ? one : two);
         for (int visit = 0, visits = 1 + pick(4); visit < visits; ++visit) {
             faults.startVisit();
             const bool fullSize = pick(2) == 0;
             const QString before = s.address(fullSize);
             const QString other = s.address(!fullSize);
-            // The other dialog opened first, all of its text copied and the dialog cancelled.
-            if (pick(4) == 0)
-                clipboard = CameraStreamQml::hideUrlPassword(other);
+            // The other dialog opened first, all of its text or a part copied and the dialog
+            // cancelled; pasted here first, then edited.
+            const bool fromOther = pick(3) == 0;
+            if (fromOther)
+                clipboard = operations.otherPart(CameraStreamQml::hideUrlPassword(other));
             operations.setOther(CameraStreamQml::hideUrlPassword(other));
             std::unique_ptr<QObject> owner(fullSize ? s.adapter.fullSizeUrlEdit() : s.adapter.previewUrlEdit());
             auto* edit = qobject_cast<CameraStreamUrlEdit*>(owner.get());
@@ -1227,7 +1262,9 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheAcceptedTextSays)
             QStringList done;
             QString stepWrong; ///< the first key after which the edit took or refused otherwise
             for (int operation = 0, count = 1 + pick(5); operation < count; ++operation) {
-                for (const FieldOp& key : operations.operation(field.state())) {
+                const std::vector<FieldOp> keys
+                    = fromOther && operation == 0 ? operations.paste(field.state()) : operations.operation(field.state());
+                for (const FieldOp& key : keys) {
                     done << key.describe();
                     const QString was = field.text();
                     field.apply(key);
@@ -1255,6 +1292,9 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheAcceptedTextSays)
                                       : QStringLiteral("not refused")));
             if (refusing && !edit->refusal().contains("whole password"))
                 fault("refused without asking for the whole password", what + ": " + edit->refusal());
+            if (refusing && CameraStreamQml::maskedSpan(before).first < 0
+                && !edit->refusal().contains("stores no password"))
+                fault("asks for a stored password where none is stored", what + ": " + edit->refusal());
             // OK waits while the edit refuses; the operator then cancels.
             if (!refusing)
                 edit->store(accepted);
@@ -1286,6 +1326,9 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheAcceptedTextSays)
             counts["with Ctrl+V of what was copied or cut"] += done.contains("Ctrl+V") ? 1 : 0;
             const QString otherMasked = QStringLiteral("Ctrl+V \"%1\"").arg(CameraStreamQml::hideUrlPassword(other));
             counts["with the other address pasted"] += done.contains(otherMasked) ? 1 : 0;
+            counts["started from the other address's masked text"] += fromOther ? 1 : 0;
+            counts["over an address without a password"] += CameraStreamQml::maskedSpan(before).first < 0 ? 1 : 0;
+            counts["over an address not set"] += before.isEmpty() ? 1 : 0;
             counts["read as shown after a change"] += field.changes() > 0 && accepted == field.state().opened ? 1 : 0;
         }
     }
@@ -1302,6 +1345,9 @@ TEST(CameraStreamQmlTest, GeneratedVisitsStoreWhatTheAcceptedTextSays)
     EXPECT_GT(counts["with Ctrl+C"], counts["visits"] / 10) << counted.toStdString();
     EXPECT_GT(counts["with Ctrl+X"], counts["visits"] / 10) << counted.toStdString();
     EXPECT_GT(counts["with the other address pasted"], counts["visits"] / 20) << counted.toStdString();
+    EXPECT_GT(counts["started from the other address's masked text"], counts["visits"] / 5) << counted.toStdString();
+    EXPECT_GT(counts["over an address without a password"], counts["visits"] / 5) << counted.toStdString();
+    EXPECT_GT(counts["over an address not set"], counts["visits"] / 20) << counted.toStdString();
     EXPECT_GT(counts["read as shown after a change"], counts["visits"] / 50) << counted.toStdString();
 }
 

@@ -1059,6 +1059,10 @@ protected:
         EXPECT_FALSE(closedByReturn) << "Return does not close it; stored " << address(fullSize).toStdString();
         if (!closedByReturn) {
             EXPECT_TRUE(refusal().contains("whole password")) << refusal().toStdString();
+            // Where this address stores no password, the refusal says so.
+            if (maskedSpan(before).first < 0) {
+                EXPECT_TRUE(refusal().contains("stores no password")) << refusal().toStdString();
+            }
             EXPECT_FALSE(dialog->property("acceptable").toBool()) << "OK waits";
             QTest::keyClick(window, Qt::Key_Escape);
         }
@@ -1092,8 +1096,9 @@ TEST_F(StreamAddressKeysTest, EachDialogAcceptedUnchangedOrWithItsPortEditedKeep
 }
 
 /// Keys that change the password, the user and the host: a new password typed over all the stars,
-/// a star typed over one of its stars, a user renamed to one with an '@' and the host changed in
-/// one visit, and 'P@ss1' typed over all the stars with the host changed.
+/// a star typed over one of its stars, a user renamed to one with an '@' with its password typed
+/// whole and the host changed in one visit, and 'P@ss1' typed over all the stars with the host
+/// changed.
 TEST_F(StreamAddressKeysTest, KeysStoreWhatTheyChanged)
 {
     const int user = fullMasked.indexOf(QLatin1String("admin"));
@@ -1119,9 +1124,11 @@ TEST_F(StreamAddressKeysTest, KeysStoreWhatTheyChanged)
          "rtsp://admin:new-pw@127.0.0.1:1/main",
          fullMasked,
          nullptr},
-        // The user grows by two characters before the host.
-        {"a user with an '@' and the host",
-         {selecting(user, 5), typing("op@site"), selecting(host + 2, 9), typing("127.0.0.2")},
+        // The user grows by two characters before the host; under another user the stars stand for
+        // no password, so it is typed whole.
+        {"a user with an '@', the password typed whole, and the host",
+         {selecting(user, 5), typing("op@site"), selecting(firstStar + 2, 6), typing("new-pw"), selecting(host + 2, 9),
+          typing("127.0.0.2")},
          "rtsp://op@site:new-pw@127.0.0.2:1/main",
          "rtsp://op@site:******@127.0.0.2:1/main",
          "settings_stream_user_with_at"},
@@ -1258,8 +1265,12 @@ TEST_F(StreamAddressKeysTest, StarsBesideTypedCharactersAskForTheWholePassword)
         {"the stars typed anew, the host changed", stored,
          {selecting(stars, 5), typing("*****"), selecting(host, 8), typing("10.0.0.6")},
          "rtsp://admin:*****@10.0.0.6/camera", "rtsp://admin:Pv9kQ@10.0.0.6/camera", nullptr},
+        // Under another user the stars stand for no password.
         {"the user renamed with its ':'", stored, {selecting(7, 6), typing("viewer:")},
-         "rtsp://viewer:*****@10.0.0.5/camera", "rtsp://viewer:Pv9kQ@10.0.0.5/camera", nullptr},
+         "rtsp://viewer:*****@10.0.0.5/camera", QString(), "settings_stream_stars_under_another_user"},
+        {"the user renamed with its ':', the password typed whole", stored,
+         {selecting(7, 6), typing("viewer:"), selecting(14, 5), typing("Pv9kQ")}, "rtsp://viewer:Pv9kQ@10.0.0.5/camera",
+         "rtsp://viewer:Pv9kQ@10.0.0.5/camera", nullptr},
         {"the '@' and the host typed over by another", stored, {selecting(host - 1, 9), typing("@cam.local")},
          "rtsp://admin:*****@cam.local/camera", "rtsp://admin:Pv9kQ@cam.local/camera", nullptr},
         {"the '@' typed over by itself, then the host", stored,
@@ -1494,6 +1505,85 @@ TEST_F(StreamAddressKeysTest, StarsPastedOrTypedBackWhereTheMaskWasStandForTheSt
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
+/// The other address's masked text copied in its dialog (Ctrl+A Ctrl+C) and pasted whole into
+/// this one's, then edited, in either dialog: its stars stand for this address's stored password
+/// only under this address's own user, and not where the other address shows that user with as
+/// many stars over another password. Over an address without a password ("Not set", none, a user
+/// alone), a ':' Backspaced, the '@' deleted or the user typed over leave the stars outside any
+/// password, where they cannot be told from a mask's: the dialog asks for the whole password,
+/// saying that this address stores none, and stores nothing.
+TEST_F(StreamAddressKeysTest, TheOtherAddresssStarsPastedAndEditedStandForNoOtherPassword)
+{
+    const QString source = QStringLiteral("rtsp://admin:Zq7xW@10.0.0.5/live");
+    const QString shown = QStringLiteral("rtsp://admin:*****@10.0.0.5/live");
+    const int stars = shown.indexOf(QLatin1Char('*'));
+    const int host = shown.indexOf(QLatin1String("10.0.0.5"));
+    const std::vector<FieldOp> pasteOver {{FieldOp::SelectAll}, {FieldOp::Paste}};
+    struct Slip
+    {
+        const char* name;
+        std::vector<std::vector<FieldOp>> keys;
+        QString typed; ///< what the field then shows
+        bool grab = false; ///< the preview's refusal is grabbed, where its row asks for it
+    };
+    const Slip slips[] = {
+        {"pasted", {}, shown},
+        {"the ':' Backspaced", {selecting(stars, 0), {{FieldOp::Backspace}}}, "rtsp://admin*****@10.0.0.5/live", true},
+        {"the '@' deleted", {selecting(stars + 5, 0), {{FieldOp::Delete}}}, "rtsp://admin:*****10.0.0.5/live"},
+        {"\"admin:\" typed over by \"viewer\"", {selecting(7, 6), typing("viewer")},
+         "rtsp://viewer*****@10.0.0.5/live"},
+        {"'2' typed after the path", {{{FieldOp::End}}, typing("2")}, "rtsp://admin:*****@10.0.0.5/live2", true},
+        {"the host typed anew", {selecting(host, 8), typing("10.0.0.6")}, "rtsp://admin:*****@10.0.0.6/live"},
+    };
+    struct Own
+    {
+        const char* name;
+        QString address; ///< this address, before the dialog opens
+        bool kept; ///< its stars stand for the password it stores: pasted or edited, kept
+        const char* grab = nullptr;
+    };
+    const Own owns[] = {
+        {"not set", "", false, "settings_stream_other_stars_over_not_set"},
+        {"without a password", "rtsp://10.0.0.5/preview", false},
+        {"with a user alone", "rtsp://viewer@10.0.0.5/prev", false},
+        {"another user with a password as long", "rtsp://viewer:Kp2vR@10.0.0.5/preview", false,
+         "settings_stream_other_stars_over_another_user"},
+        {"the same user with a password as long", "rtsp://admin:Kp2vR@10.0.0.5/preview", false,
+         "settings_stream_other_stars_over_the_same_user"},
+        {"the same user and password", "rtsp://admin:Zq7xW@10.0.0.5/preview", true},
+    };
+    for (const bool fullSize : {false, true}) {
+        for (const Own& own : owns) {
+            for (const Slip& slip : slips) {
+                SCOPED_TRACE(std::string(fullSize ? "full size " : "preview ") + own.name + ", " + slip.name);
+                QGuiApplication::clipboard()->clear();
+                stream("uid-north", 0)->setFullSizeUrl(fullSize ? own.address : source);
+                stream("uid-north", 0)->setPreviewUrl(fullSize ? source : own.address);
+                const char* button = fullSize ? "previewButton" : "fullSizeButton";
+                ASSERT_TRUE(QTest::qWaitFor([&] { return text(streamPage, button) == shown; }, 5000));
+                EXPECT_EQ(copyInOther(fullSize, {{FieldOp::SelectAll}, {FieldOp::Copy}}), QString());
+                std::vector<std::vector<FieldOp>> keys {pasteOver};
+                keys.insert(keys.end(), slip.keys.begin(), slip.keys.end());
+                // Kept under its own user and password, where the stars stay in the password's
+                // place and the text no longer reads as the other address alone.
+                const bool stays = slip.typed == shown || slip.typed.endsWith("live2") || slip.typed.contains("10.0.0.6");
+                if (own.kept && stays)
+                    edit(fullSize, keys, QString(slip.typed).replace(QLatin1String("*****"), QLatin1String("Zq7xW")),
+                         nullptr, slip.typed);
+                else {
+                    const QByteArray grab = !fullSize && own.grab && slip.grab
+                        ? QByteArray(own.grab) + (slip.typed.endsWith("live2") ? "_path_edited" : "_colon_deleted")
+                        : QByteArray();
+                    refused(fullSize, keys, grab.isEmpty() ? nullptr : grab.constData(), slip.typed);
+                }
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
 /// Random visits of the two dialogs with the operator's keys and the clipboard, each key planned
 /// on what the field then shows and each checked against the rule on the text the field holds:
 /// the dialog takes it or refuses it saying why, and Return stores what the rule says, or stays
@@ -1513,6 +1603,15 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheAcceptedTextSays)
         "rtsp://op*1:**@cam.local/live",
         "rtsp://cam.local:554/ch*1?user=a@b",
         "rtsp://127.0.0.1:1/plain",
+        // Without a password, or not set, beside addresses whose stars may be pasted over them;
+        // and the same user with as many stars over another password, or the same one.
+        "",
+        "rtsp://10.0.0.5/preview",
+        "rtsp://viewer@10.0.0.5/prev",
+        "rtsp://admin:Zq7xW@10.0.0.5/live",
+        "rtsp://viewer:Kp2vR@10.0.0.5/preview",
+        "rtsp://admin:Kp2vR@10.0.0.5/preview",
+        "rtsp://admin:Zq7xW@10.0.0.5/preview",
     };
     FieldOpGenerator generator(20261220);
     VisitFaults faults(10);
@@ -1533,13 +1632,29 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheAcceptedTextSays)
         generator.setOther(otherMasked);
         QStringList done;
         QString differs;
-        if (generator.pick(4) == 0) {
-            // All of the other address, or its stars with the ':' and '@' around them.
+        const bool fromOther = generator.pick(3) == 0;
+        if (fromOther) {
+            // All of the other address, its stars with the ':' and '@' around them, its user
+            // with them, or all of it from its user on.
             const int colon = otherMasked.indexOf(QLatin1Char('*')) - 1;
             const int at = otherMasked.indexOf(QLatin1Char('@'), std::max(colon, 0));
+            const int user = otherMasked.indexOf(QLatin1String("//")) + 2;
             std::vector<FieldOp> keys {{FieldOp::SelectAll}};
-            if (generator.pick(3) == 0 && colon >= 0 && at > colon)
-                keys = selecting(colon, at + 1 - colon);
+            if (colon >= 0 && at > colon && user >= 2 && user <= colon) {
+                switch (generator.pick(4)) {
+                case 0:
+                    keys = selecting(colon, at + 1 - colon);
+                    break;
+                case 1:
+                    keys = selecting(user, at + 1 - user);
+                    break;
+                case 2:
+                    keys = selecting(user, int(otherMasked.size()) - user);
+                    break;
+                default:
+                    break;
+                }
+            }
             keys.push_back({FieldOp::Copy});
             done << QStringLiteral("in the other dialog:");
             for (const FieldOp& key : keys)
@@ -1553,7 +1668,9 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheAcceptedTextSays)
         const QString opened = field->property("text").toString();
         for (int operation = 0, count = differs.isEmpty() ? 1 + generator.pick(5) : 0; operation < count;
              ++operation) {
-            const std::vector<FieldOp> keys = generator.operation(stateOf(field, opened));
+            // What was copied there is pasted first, then edited.
+            const std::vector<FieldOp> keys = fromOther && operation == 0 ? generator.paste(stateOf(field, opened))
+                                                                          : generator.operation(stateOf(field, opened));
             for (const FieldOp& key : keys)
                 done << key.describe();
             differs = follow(field, before, keys);
@@ -1579,6 +1696,8 @@ TEST_F(StreamAddressKeysTest, GeneratedVisitsStoreWhatTheAcceptedTextSays)
                       what + ": stored \"" + address(fullSize) + "\" where the dialog must stay open");
             else if (!refusal().contains("whole password"))
                 fault("stays open without asking for the whole password", what + ": stays open (" + refusal() + ")");
+            else if (maskedSpan(before).first < 0 && !refusal().contains("stores no password"))
+                fault("asks for a stored password where none is stored", what + ": stays open (" + refusal() + ")");
             if (!closedByReturn)
                 QTest::keyClick(window, Qt::Key_Escape);
         } else if (!closedByReturn) {
