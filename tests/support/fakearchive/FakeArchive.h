@@ -30,8 +30,8 @@ struct FakeArchiveOptions
     std::chrono::seconds recorded {0};
     /// While playing, how often the player moves on by one second and pushes, as "tracks", the
     /// recorded points of that second, and as "removetracks" the identities of the tracks that
-    /// ended a few seconds before.
-    std::chrono::milliseconds playTick {200};
+    /// ended a few seconds before. A second, as an archive server replays a recording.
+    std::chrono::milliseconds playTick {1000};
     /// While playing, how often (in wall time) the player also tells the moment it has reached,
     /// as "player/playing" with that moment, so that a client's clock follows this player's speed;
     /// 0: never, the player tells only the moments at which it starts, pauses and stops.

@@ -1,7 +1,7 @@
 // A fake archive server for end-to-end tests of the client:
 //   fake-archive [--address 127.0.0.1] [--http-port 0] [--ws-port 23510] [--login archivist]
 //                [--password ""] [--seed 1] [--tracks 100] [--points 3] [--days 3]
-//                [--play-tick-ms 200] [--fault route=status[@delay-ms]]... [--malformed route]...
+//                [--play-tick-ms 1000] [--fault route=status[@delay-ms]]... [--malformed route]...
 // --fault answers a route with a status instead (0: an empty 200), after an optional delay;
 // --malformed answers a route with an object of the wrong shape.
 // Prints "fake-archive ready <http port> <ws port>" once both servers listen.
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
         {"tracks", "Number of tracks.", "count", "100"},
         {"points", "Points per track.", "count", "3"},
         {"days", "Recorded days.", "count", "3"},
-        {"play-tick-ms", "Interval of the player's track pushes.", "ms", "200"},
+        {"play-tick-ms", "Interval of the player's track pushes.", "ms", "1000"},
         {"fault", "route=status[@delay-ms]: answer the route so (status 0: an empty 200).", "fault"},
         {"malformed", "Answer the route with an object of the wrong shape.", "route"},
     });

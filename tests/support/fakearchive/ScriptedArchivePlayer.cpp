@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <condition_variable>
 #include <mutex>
@@ -41,6 +42,8 @@ struct ScriptedArchivePlayer::Private
     quint64 serving = 0;
     Chooser chooser;
     bool echoes = false;
+    std::chrono::milliseconds pushDelay {0};
+    std::chrono::milliseconds stateDelay {0};
     bool up = false;
     int arrivals = 0;
     int busy = 0;
@@ -67,18 +70,26 @@ struct ScriptedArchivePlayer::Private
         ++pending;
         ++pushes;
         const QJsonObject message {{"type", "player/" + topic}, {"data", at.toString(Qt::ISODate)}};
+        const std::chrono::milliseconds delay = pushDelay;
         QMetaObject::invokeMethod(
             owner,
-            [this, message] {
-                std::unique_ptr<FakeDevice>* target = nullptr;
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    --pending;
-                    if (up)
-                        target = &device;
-                }
-                if (target)
-                    (*target)->push(message);
+            [this, message, delay] {
+                const auto send = [this, message] {
+                    std::unique_ptr<FakeDevice>* target = nullptr;
+                    {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        --pending;
+                        if (up)
+                            target = &device;
+                    }
+                    if (target)
+                        (*target)->push(message);
+                };
+                // Its pushes leave by another way than its answers, and may come after them.
+                if (delay.count() > 0)
+                    QTimer::singleShot(delay, owner, send);
+                else
+                    send();
             },
             Qt::QueuedConnection);
     }
@@ -178,8 +189,12 @@ struct ScriptedArchivePlayer::Private
         }
         // "state request | GET | "player/get_state" | none | {"data": state name}"
         made->addRoute(http::HttpMethod::GET, "player/get_state", FakeDevice::RouteFunction([this](const QJsonObject&) {
-                           std::lock_guard<std::mutex> lock(mutex);
-                           return QJsonObject {{"data", state}};
+                           std::unique_lock<std::mutex> lock(mutex);
+                           const QJsonObject answer {{"data", state}};
+                           const std::chrono::milliseconds delay = stateDelay;
+                           lock.unlock();
+                           std::this_thread::sleep_for(delay);
+                           return answer;
                        }));
         return made;
     }
@@ -234,6 +249,18 @@ void ScriptedArchivePlayer::setEchoes(bool echoes)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->echoes = echoes;
+}
+
+void ScriptedArchivePlayer::setPushDelay(std::chrono::milliseconds delay)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->pushDelay = delay;
+}
+
+void ScriptedArchivePlayer::setStateDelay(std::chrono::milliseconds delay)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->stateDelay = delay;
 }
 
 void ScriptedArchivePlayer::stopByItself()

@@ -61,6 +61,10 @@ public:
     void setChooser(Chooser chooser);
     /// Whether every stop of a playback is followed by a stale "player/playing" at its moment.
     void setEchoes(bool echoes);
+    /// How long each push waits on its way: it may come after the answers that followed it.
+    void setPushDelay(std::chrono::milliseconds delay);
+    /// How long a state answer takes after the state was read.
+    void setStateDelay(std::chrono::milliseconds delay);
 
     /// The recording ends: a playing player stops by itself where it stands.
     void stopByItself();

@@ -19,6 +19,12 @@ const QString stoppedTopic = QStringLiteral("player/stopped");
 /// Error codes below this are the transport's own numbers: no reply came, or nothing was sent
 /// (2 also while the connection is down); from it on they are the HTTP statuses of a reply.
 constexpr int firstHttpStatus = 100;
+constexpr int notConnected = 2;
+constexpr int cancelled = 7;
+constexpr int refusedUnauthorized = 401;
+constexpr int refusedForbidden = 403;
+/// How far a replay may have got past the moment it was sought to before its answer arrived.
+constexpr qint64 answerSlackSecs = 2;
 
 QDateTime pushedTime(const QJsonObject& message)
 {
@@ -65,29 +71,30 @@ void PlayerApiAdapter::setupSignals()
             return;
         }
         const QDateTime from = playedFrom(time);
-        m_momentKnown = from.isValid();
+        momentTold(from.isValid());
         tell(core::PlayerState::PLAYING, from);
     });
     m_restClient->subscribe(pausedTopic, [this](const QJsonObject& message) {
         const QDateTime time = pushedTime(message);
         ++m_pushes;
         m_sought.reset();
-        m_momentKnown = time.isValid();
+        momentTold(time.isValid());
         tell(core::PlayerState::PAUSED, time);
     });
     m_restClient->subscribe(stoppedTopic, [this](const QJsonObject& message) {
         const QDateTime time = pushedTime(message);
         ++m_pushes;
         m_stopTime = time;
-        // With no stop sent since the last seek was answered, this is the server's own stop, or
-        // one served before that seek and told late: the clock shows this moment, and the server
-        // is sought there, so that both agree whichever it was.
-        const bool unsure = m_sought && !m_stopSentSinceSeek;
+        if (m_sought && time.isValid() && !playedSinceSeek(time)) {
+            // A stop the server made before the last seek it answered, told late: the seek moved
+            // the replay on from there, and it stands where it was sought.
+            momentTold(true);
+            tell(core::PlayerState::STOPPED, *m_sought);
+            return;
+        }
         m_sought.reset();
-        m_momentKnown = time.isValid() && !unsure;
+        momentTold(time.isValid());
         tell(core::PlayerState::STOPPED, time);
-        if (unsure && time.isValid() && !seekPending())
-            send(Command {Kind::Seek, QDateTime(), true});
     });
 }
 
@@ -160,7 +167,7 @@ void PlayerApiAdapter::sendNext()
     m_commands.pop_front();
     if (command.resync) {
         // Not needed any more where the server told its moment meanwhile.
-        command.target = shownMoment();
+        command.target = m_failedSeek.isValid() ? m_failedSeek : shownMoment();
         if (m_momentKnown || !command.target.isValid()) {
             sendNext();
             return;
@@ -190,8 +197,6 @@ void PlayerApiAdapter::sendNext()
         break;
     }
     m_out = command;
-    if (command.kind == Kind::Stop)
-        m_stopSentSinceSeek = true;
     std::weak_ptr<bool> alive = m_alive;
     // Both handlers may run inside the call (connection down): nothing follows it here.
     const auto completed = [this, alive, number] {
@@ -227,10 +232,9 @@ void PlayerApiAdapter::commandAnswered(const Command& command)
         return;
     }
     const bool known = m_state.has_value();
-    m_momentKnown = true;
+    momentTold(true);
     m_sought = command.target;
     m_soughtSince.start();
-    m_stopSentSinceSeek = false;
     tell(m_state.value_or(core::PlayerState::STOPPED), command.target);
     if (!known)
         askServer(command.target);
@@ -239,16 +243,32 @@ void PlayerApiAdapter::commandAnswered(const Command& command)
 void PlayerApiAdapter::commandFailed(const Command& command, int code)
 {
     // Not sent, or sent with no reply: the server may be gone, and the clock must not run on
-    // over it. A reply with an error status comes from a server that may still have obeyed; a
-    // seek may have moved the replay or not.
+    // over it. A reply with an error status comes from a server that may still have obeyed,
+    // unless it refused the command before acting on it (401, 403).
+    const bool refused = code == refusedUnauthorized || code == refusedForbidden;
+    // Whether the server may have carried the command out: not where it was never sent.
+    const bool maybeServed = !refused && code != notConnected && code != cancelled;
     if (code < firstHttpStatus)
         stand();
-    else if (command.kind == Kind::Seek)
+    if (command.kind == Kind::Seek && maybeServed) {
+        // The seek may have moved the replay or not. Where the server is sought again, it is to
+        // the moment the operator asked for, so that the press holds whichever it was.
         m_momentKnown = false;
+        m_sought.reset();
+        if (!command.resync && command.target.isValid())
+            m_failedSeek = command.target;
+    }
     if (command.resync) {
-        // Seeking the server to the clock failed as well: its moment stays unknown until it tells
-        // one, rather than shown wrong.
+        // Never sent: the connection's return asks the server again.
+        if (!maybeServed && !refused)
+            return;
+        // Seeking the server again failed as well: its moment stays unknown until it tells one,
+        // rather than shown wrong, and the adapter seeks it no more; whether it plays, the server
+        // is asked again where its answer did not say.
+        m_resyncGaveUp = true;
         tell(m_state.value_or(core::PlayerState::STOPPED), QDateTime());
+        if (!refused)
+            askServer();
         return;
     }
     askServer();
@@ -278,7 +298,7 @@ void PlayerApiAdapter::stateAnswered(core::PlayerState state, const QDateTime& m
 {
     if (state == core::PlayerState::PLAYING && moment.isValid() && m_state != state) {
         // It plays from the moment of the push that made the adapter ask.
-        m_momentKnown = true;
+        momentTold(true);
         tell(state, playedFrom(moment));
         return;
     }
@@ -288,18 +308,36 @@ void PlayerApiAdapter::stateAnswered(core::PlayerState state, const QDateTime& m
     // what it shows, and the server is sought there, unless a seek on its way will tell it.
     tell(state, shownMoment());
     m_momentKnown = false;
-    if (!seekPending())
+    if (!seekPending() && !m_resyncGaveUp)
         send(Command {Kind::Seek, QDateTime(), true});
 }
 
 QDateTime PlayerApiAdapter::playedFrom(const QDateTime& pushed)
 {
     // A play after a seek starts where the seek put the replay, and a play while it plays is not
-    // told: a "playing" from elsewhere after a seek was answered tells a play served before that
-    // seek, so the replay plays on from the moment sought.
-    if (!m_sought || pushed == *m_sought)
+    // told: a "playing" from before the moment sought, or past where the replay can have got
+    // since, tells a play served before that seek, so the replay plays on from the moment sought.
+    if (!m_sought || !pushed.isValid())
         return pushed;
+    if (playedSinceSeek(pushed)) {
+        m_sought.reset();
+        return pushed;
+    }
     return m_sought->addSecs(m_soughtSince.elapsed() / 1000);
+}
+
+bool PlayerApiAdapter::playedSinceSeek(const QDateTime& moment) const
+{
+    return moment >= *m_sought && moment <= m_sought->addSecs(m_soughtSince.elapsed() / 1000 + answerSlackSecs);
+}
+
+void PlayerApiAdapter::momentTold(bool known)
+{
+    m_momentKnown = known;
+    if (known) {
+        m_failedSeek = QDateTime();
+        m_resyncGaveUp = false;
+    }
 }
 
 bool PlayerApiAdapter::seekPending() const

@@ -80,6 +80,10 @@ private:
     QDateTime shownMoment() const;
     /// The moment a "playing" push at \a pushed plays from, given the last seek answered.
     QDateTime playedFrom(const QDateTime& pushed);
+    /// Whether the replay can have reached \a moment since the last seek answered.
+    bool playedSinceSeek(const QDateTime& moment) const;
+    /// The server told its moment (\a known), or the adapter lost it.
+    void momentTold(bool known);
     bool seekPending() const;
 
     gsl::not_null<const zelt::rest::Client*> m_restClient;
@@ -100,11 +104,15 @@ private:
     /// Whether the moment told last is the server's: false once a command failed or the connection
     /// went, until a push or a seek's answer tells the moment again.
     bool m_momentKnown = false;
-    /// The moment of the last seek the server answered, since when, and whether a stop was sent
-    /// after it; forgotten once the server tells a stop or a pause, or cannot be reached.
+    /// The moment of the last seek the server answered, and since when; forgotten once the server
+    /// tells a moment reached after it, or cannot be reached, or a later seek failed.
     std::optional<QDateTime> m_sought;
     QElapsedTimer m_soughtSince;
-    bool m_stopSentSinceSeek = false;
+    /// The moment of the operator's seek that failed without a refusal, until the server tells a
+    /// moment: where the adapter seeks the server again.
+    QDateTime m_failedSeek;
+    /// The adapter's own seek failed too: it is not sent again until the server tells a moment.
+    bool m_resyncGaveUp = false;
     /// What was told last: the moment, whether it runs, and since when.
     QDateTime m_told;
     bool m_toldRunning = false;
