@@ -24,15 +24,21 @@ void collectPending(const QQuickItem* item, std::vector<QPointer<const QQuickIte
 
 bool waitForLayout(const QQuickWindow& window, int timeoutMs)
 {
-    std::vector<QPointer<const QQuickItem>> pending;
-    collectPending(window.contentItem(), &pending);
-    // As qWaitForItemPolished does, but an item that a layout destroys meanwhile (a view's row)
-    // has nothing left to wait for.
-    for (const QPointer<const QQuickItem>& item : pending) {
-        if (!QTest::qWaitFor([&] { return !item || !QQuickTest::qIsPolishScheduled(item); }, timeoutMs))
-            return false;
+    // What comes in while the window lays out may ask for another layout: done only after a look
+    // that found none, with nothing handled since.
+    for (int round = 0; round < 50; ++round) {
+        std::vector<QPointer<const QQuickItem>> pending;
+        collectPending(window.contentItem(), &pending);
+        if (pending.empty())
+            return true;
+        // As qWaitForItemPolished does, but an item that a layout destroys meanwhile (a view's
+        // row) has nothing left to wait for.
+        for (const QPointer<const QQuickItem>& item : pending) {
+            if (!QTest::qWaitFor([&] { return !item || !QQuickTest::qIsPolishScheduled(item); }, timeoutMs))
+                return false;
+        }
     }
-    return true;
+    return false;
 }
 
 } // namespace zelttest

@@ -4,20 +4,26 @@
 // that; a test does the same by waiting here before it clicks.
 .pragma library
 
-// Waits until every item of the window that holds `item` (its popups included) that is to be
-// laid out again has been.
+// Waits until no item of the window that holds `item` (its popups included) is to be laid out
+// again: what comes in while the window lays out (a link's state shown or hidden) may ask for
+// another layout, so it returns only from a look that found none, with nothing handled since.
 function waitForLayout(testCase, item) {
     var top = item
     while (top.parent)
         top = top.parent
-    var pending = []
-    collectPending(testCase, top, pending)
-    // As waitForItemPolished does, but an item that a layout destroys meanwhile (a view's row)
-    // has nothing left to wait for.
-    pending.forEach(function(pendingItem) {
-        testCase.tryVerify(function() { return gone(pendingItem) || !testCase.isPolishScheduled(pendingItem) },
-                           20000, "the window lays out")
-    })
+    for (var round = 0; round < 50; ++round) {
+        var pending = []
+        collectPending(testCase, top, pending)
+        if (pending.length === 0)
+            return
+        // As waitForItemPolished does, but an item that a layout destroys meanwhile (a view's
+        // row) has nothing left to wait for.
+        pending.forEach(function(pendingItem) {
+            testCase.tryVerify(function() { return gone(pendingItem) || !testCase.isPolishScheduled(pendingItem) },
+                               20000, "the window lays out")
+        })
+    }
+    testCase.fail("the window keeps asking for layouts")
 }
 
 // A reference to a destroyed item no longer converts to a string.

@@ -236,7 +236,9 @@ Item {
             verify(!named("modeButton").enabled)
             var indicator = named("vizorIndicator")
             verify(indicator.visible)
-            waitForRendering(root.window.contentItem)
+            // The row places the indicator, and moves it again when the video link's own
+            // indicator shows or hides meanwhile.
+            waitForLayout()
             mouseClick(indicator)
             tryVerify(function() { return mainWindow.calls.indexOf("openDeviceConnection " + testCameras.uid) >= 0 }, 20000)
             testCameras.setCameraValue("connection_state", "CONNECTED", true)
@@ -255,6 +257,7 @@ Item {
             verify(video.visible)
             waitForRendering(root.window.contentItem)
             grab("camera_window_no_video")
+            waitForLayout()
             mouseClick(video)
             tryVerify(function() { return mainWindow.calls.indexOf("openDeviceCameraSettings " + testCameras.uid) >= 0 }, 20000)
             verify(testVideo.command("accept"))
