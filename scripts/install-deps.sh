@@ -31,8 +31,10 @@ PACKAGES=(
     gstreamer1.0-tools
     libopencv-core-dev libopencv-imgproc-dev
     libcpp-httplib-dev libmsgsl-dev
-    # tests and benchmarks; Qt's own QML parser for the scan of the QML delegates
+    # tests and benchmarks; Qt's own QML parser for the scan of the QML delegates, and the
+    # windows' pending layouts for the screen tests' check of their clicks
     googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth qtdeclarative5-private-dev
+    qtbase5-private-dev
     # Mesa's software OpenGL for map and video items under Xvfb, QML test runner
     libgl1-mesa-dri qml-module-qttest
     # debugger that reads the crash dumps, database server of the SQL tests

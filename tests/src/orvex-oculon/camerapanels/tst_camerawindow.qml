@@ -6,6 +6,7 @@ import Oculon.Camera.ControlModes 1.0
 import Defaults.Color 1.0
 
 import "qrc:/cameras/CameraSteering.js" as CameraSteering
+import "../../../support/qml/WindowLayout.js" as WindowLayout
 
 // The camera window over the program's camera objects: a device service whose camera records
 // every command, and a fake RTSP camera for the picture.
@@ -15,6 +16,7 @@ Item {
     property var window: null
 
     TestCase {
+        id: testCase
         name: "CameraWindow"
         when: windowShown
 
@@ -36,6 +38,11 @@ Item {
             var item = findChild(root.window.contentItem, name)
             verify(item, name)
             return item
+        }
+
+        // What the operator sees once the window has placed what a change showed or hid.
+        function waitForLayout() {
+            WindowLayout.waitForLayout(testCase, root.window.contentItem)
         }
 
         function grab(name) {
@@ -169,6 +176,9 @@ Item {
             verify(named("moveControls").visible)
             verify(!named("nextTargetButton").visible)
             compare(named("modeButton").toolTipText, "Switch to tracking mode")
+            // The grid shows at once, but is placed, and the buttons beside it moved, only when
+            // the window next lays out its rows.
+            waitForLayout()
 
             var cases = [["moveLeftButton", "camera/move_left", 30], ["moveRightButton", "camera/move_right", 30],
                          ["moveUpButton", "camera/move_up", 20], ["moveDownButton", "camera/move_down", 20],
@@ -185,6 +195,9 @@ Item {
             tryCompare(root.window, "mode", ControlMode.TrackingMode, 10000)
             tryVerify(function() { return testCameras.requests("camera/set_control_mode").length === modes + 2 }, 10000)
             compare(testCameras.requests("camera/set_control_mode")[modes + 1].mode, "TrackingMode")
+            // The next-target button back in the grid's place.
+            waitForLayout()
+            verify(named("nextTargetButton").visible)
         }
 
         function test_7_frameRateColours() {
@@ -223,7 +236,9 @@ Item {
             verify(!named("modeButton").enabled)
             var indicator = named("vizorIndicator")
             verify(indicator.visible)
-            waitForRendering(root.window.contentItem)
+            // The row places the indicator, and moves it again when the video link's own
+            // indicator shows or hides meanwhile.
+            waitForLayout()
             mouseClick(indicator)
             tryVerify(function() { return mainWindow.calls.indexOf("openDeviceConnection " + testCameras.uid) >= 0 }, 20000)
             testCameras.setCameraValue("connection_state", "CONNECTED", true)
@@ -242,6 +257,7 @@ Item {
             verify(video.visible)
             waitForRendering(root.window.contentItem)
             grab("camera_window_no_video")
+            waitForLayout()
             mouseClick(video)
             tryVerify(function() { return mainWindow.calls.indexOf("openDeviceCameraSettings " + testCameras.uid) >= 0 }, 20000)
             verify(testVideo.command("accept"))

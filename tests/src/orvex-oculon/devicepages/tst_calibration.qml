@@ -5,6 +5,7 @@ import QtPositioning 5.15
 import QtTest 1.15
 import Oculon.Types 1.0
 import "qrc:/Dialogs.js" as Dialogs
+import "../../../support/qml/WindowLayout.js" as WindowLayout
 
 // The position and physical zone wizards over the real device facade, phyzone editor and radar
 // adapters, on the map plug-in that needs no tiles; what they send is read from the fake radar.
@@ -15,6 +16,7 @@ Rectangle {
     height: 800
 
     TestCase {
+        id: testCase
         name: "CalibrationWizards"
         when: windowShown
 
@@ -47,7 +49,8 @@ Rectangle {
             verify(wizard)
             wizard.open()
             tryCompare(wizard, "opened", true, 5000)
-            wait(200)
+            // Its pages placed, as the operator sees them.
+            WindowLayout.waitForLayout(testCase, root)
             return wizard
         }
 
@@ -237,7 +240,7 @@ Rectangle {
             var buttons = item("wizardButtons")
             findChild(buttons, "nextButton").clicked()
             tryVerify(function() { return wizard.workzonePage && wizard.workzonePage.visible }, 5000)
-            wait(100)
+            WindowLayout.waitForLayout(testCase, root)
             return wizard.workzonePage.panel
         }
 

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Window 2.15
 import QtTest 1.15
 import Oculon.Types 1.0
+import "../../../support/qml/WindowLayout.js" as WindowLayout
 
 // The device list, the add-device dialog and the device page over the real device facade.
 Rectangle {
@@ -51,6 +52,7 @@ Rectangle {
     }
 
     TestCase {
+        id: testCase
         name: "DeviceList"
         when: windowShown
 
@@ -60,7 +62,8 @@ Rectangle {
             root.page = component.createObject(root, { "deviceIndex": index, "width": root.width,
                                                         "maxAllowedHeight": root.height })
             verify(root.page)
-            wait(50)
+            // The page as the operator sees it: its rows made and placed.
+            WindowLayout.waitForLayout(testCase, root)
             return root.page
         }
 
@@ -168,7 +171,8 @@ Rectangle {
             dialog.accept()
             compare(deviceModel.rowCount(), 1)
             var list = root.page
-            wait(50)
+            // The list makes the new device's row when it next lays out.
+            WindowLayout.waitForLayout(testCase, root)
             var row = findChild(list, "deviceRow_0")
             verify(row)
             compare(findChild(row, "deviceName").text, "Device-1")

@@ -3,6 +3,7 @@ import QtQuick.Window 2.15
 import QtTest 1.15
 import Oculon.Types 1.0
 import "qrc:/actions"
+import "../../../support/qml/WindowLayout.js" as WindowLayout
 
 // The fast action panel over the main window's fast actions helper and track display settings.
 Rectangle {
@@ -18,6 +19,7 @@ Rectangle {
     }
 
     TestCase {
+        id: testCase
         name: "FastActionPanel"
         when: windowShown
 
@@ -28,6 +30,12 @@ Rectangle {
             var item = findChild(panel, name)
             verify(item, name)
             return item
+        }
+
+        // The panel as the operator sees it once its row has placed what a change showed or hid:
+        // the chevron moves with the buttons before it.
+        function waitForLayout() {
+            WindowLayout.waitForLayout(testCase, root)
         }
 
         function shown() {
@@ -63,6 +71,7 @@ Rectangle {
             mouseClick(button("expandButton"))
             compare(shown(), [])
             verify(mainFastActionsHelper.actionVisible("filter.drone"))
+            waitForLayout()
             mouseClick(button("expandButton"))
             compare(shown(), ["filter.drone", "filter.truck"])
         }
@@ -71,7 +80,7 @@ Rectangle {
             verify(mainTracksDisplaySettings.visibleForObjectClass(ObjectClass.DRONE))
             var drone = button("filter.drone")
             verify(!drone.checked)
-            wait(50)
+            waitForLayout()
             mouseClick(drone)
             verify(drone.checked)
             verify(!mainTracksDisplaySettings.visibleForObjectClass(ObjectClass.DRONE))

@@ -1,6 +1,7 @@
 #include "MapScreenFixture.h"
 
 #include "OfflineMapTiles.h"
+#include "WindowLayout.h"
 
 #include <QmlRegistrations.h>
 
@@ -116,6 +117,9 @@ QPoint MapScreenFixture::centreOf(const QQuickItem* item)
 void MapScreenFixture::click(const QQuickItem* item, Qt::MouseButton button)
 {
     ASSERT_TRUE(item);
+    // Where the operator sees the item: a change just made (a menu opened, a view saved into its
+    // list) moves it only when the window next lays out.
+    ASSERT_TRUE(zelttest::waitForLayout(*window));
     QTest::mouseClick(window.get(), button, Qt::NoModifier, centreOf(item));
 }
 

@@ -8,6 +8,7 @@
 #include "ScreenGrab.h"
 #include "ShellScreens.h"
 #include "TestSupport.h"
+#include "WindowLayout.h"
 
 #include <core/properties/QmlSafeHolder.h>
 #include <core/tracks/ObjectClass.h>
@@ -165,9 +166,11 @@ protected:
     }
     static QQuickItem* contentOf(QObject* popup) { return popup->property("contentItem").value<QQuickItem*>(); }
 
+    /// Clicks \a item where the operator sees it, once the window has laid out what changed.
     void click(QQuickItem* item, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         ASSERT_TRUE(item);
+        ASSERT_TRUE(waitForLayout(*window));
         QTest::mouseClick(window.get(), Qt::LeftButton, modifiers,
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
         settle();
@@ -187,7 +190,13 @@ protected:
             QTest::keyClick(window.get(), *c);
         settle();
     }
-    static void settle(int ms = 150) { QTest::qWait(ms); }
+    /// Lets the window take the last step and lay out what it shows, as the operator sees it
+    /// before the next step: a view makes its rows only when the window lays out.
+    void settle(int ms = 150)
+    {
+        QTest::qWait(ms);
+        EXPECT_TRUE(waitForLayout(*window));
+    }
     void grab(const char* name) { EXPECT_FALSE(grabWindowScreen(*window, suite, name).isEmpty()) << name; }
     static QQuickItem* okButton(QObject* dialog)
     {

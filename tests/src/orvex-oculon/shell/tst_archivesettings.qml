@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
+import "../../../support/qml/WindowLayout.js" as WindowLayout
 
 // The archive settings' navigation without an archive: the pages and the header still work.
 Item {
@@ -11,8 +12,16 @@ Item {
     Component { id: lowHolder; Item { width: 800; height: 150 } }
 
     TestCase {
+        id: testCase
         name: "ArchiveSettings"
         when: windowShown
+
+        // A click where the operator sees the item: a page, a month or a dialog just shown is
+        // placed only when the window next lays out.
+        function click(item, x, y) {
+            WindowLayout.waitForLayout(testCase, root)
+            mouseClick(item, x, y)
+        }
 
         function open() {
             var component = Qt.createComponent("qrc:///archive/settings/SettingsWidget.qml")
@@ -29,19 +38,19 @@ Item {
             var header = findChild(widget.contentItem, "archiveSettingsHeader")
             compare(findChild(header, "primaryText").text, "Main menu")
             compare(findChild(header, "backButton").visible, false)
-            mouseClick(findChild(widget.page, "navigation_connection"))
+            click(findChild(widget.page, "navigation_connection"))
             compare(widget.currentKey, "connection")
             compare(findChild(header, "secondaryText").text, "Archive server")
             verify(findChild(header, "backButton").visible)
             keyClick(Qt.Key_Escape)
             compare(widget.currentKey, "top")
             verify(widget.opened)
-            mouseClick(findChild(widget.page, "navigation_sources"))
+            click(findChild(widget.page, "navigation_sources"))
             compare(widget.currentKey, "sources")
             compare(findChild(header, "primaryText").text, "Data sources")
-            mouseClick(findChild(header, "backButton"))
+            click(findChild(header, "backButton"))
             compare(widget.currentKey, "top")
-            mouseClick(findChild(widget.page, "navigation_controllerContent"))
+            click(findChild(widget.page, "navigation_controllerContent"))
             compare(findChild(header, "primaryText").text, "Controller")
             verify(findChild(widget.page, "controllerTabs"))
             compare(widget.history, ["top"])

@@ -4,6 +4,7 @@ import QtTest 1.15
 import Style.Color 1.0
 import "qrc:/calendar"
 import "qrc:/calendar/DateRange.js" as DateRange
+import "../../../support/qml/WindowLayout.js" as WindowLayout
 
 Item {
     id: root
@@ -27,8 +28,16 @@ Item {
     SignalSpy { id: spy }
 
     TestCase {
+        id: testCase
         name: "Calendar"
         when: windowShown
+
+        // A click where the operator sees the item: a page, a month or a dialog just shown is
+        // placed only when the window next lays out.
+        function click(item, x, y) {
+            WindowLayout.waitForLayout(testCase, root)
+            mouseClick(item, x, y)
+        }
 
         function type(text) {
             for (var i = 0; i < text.length; ++i)
@@ -155,13 +164,13 @@ Item {
             tryCompare(calendar, "month", 2)
             dialog.startClock.hour = 7
             dialog.startClock.minute = 0
-            mouseClick(cellOf(calendar, 2024, 2, 10))
-            mouseClick(cellOf(calendar, 2024, 2, 5))
+            click(cellOf(calendar, 2024, 2, 10))
+            click(cellOf(calendar, 2024, 2, 5))
             compareDate(dialog.startDate, new Date(2024, 2, 5, 7, 0), "the earlier day starts anew")
             verify(!DateRange.isDefined(dialog.stopDate))
             compare(findChild(dialog.contentItem, "startLabel").text, "2024-03-05")
             compare(findChild(dialog.contentItem, "stopLabel").text, "")
-            mouseClick(cellOf(calendar, 2024, 2, 10))
+            click(cellOf(calendar, 2024, 2, 10))
             calendar.currentDate = new Date(2024, 2, 1)
             tryCompare(calendar, "month", 2)
             compare(Qt.colorEqual(cellOf(calendar, 2024, 2, 5).baseColor, StyleColor.orange1), true)
@@ -173,10 +182,10 @@ Item {
             var february = cellOf(calendar, 2024, 1, 29)
             verify(february !== null)
             compare(february.opacity, 0.3)
-            mouseClick(february)
+            click(february)
             compareDate(dialog.startDate, new Date(2024, 2, 5, 7, 0), "neighbouring day ignored")
             // A third pick starts a new range.
-            mouseClick(cellOf(calendar, 2024, 2, 20))
+            click(cellOf(calendar, 2024, 2, 20))
             compare(dialog.startDate.getDate(), 20)
             verify(!DateRange.isDefined(dialog.stopDate))
             dialog.close()
@@ -203,7 +212,7 @@ Item {
             // Reset empties both ends; the clocks go to now.
             dialog.open()
             tryCompare(dialog, "opened", true)
-            mouseClick(findChild(dialog.contentItem, "preset Reset"))
+            click(findChild(dialog.contentItem, "preset Reset"))
             verify(!DateRange.isDefined(dialog.startDate))
             verify(!DateRange.isDefined(dialog.stopDate))
             compare(findChild(dialog.contentItem, "startLabel").text, "")
@@ -214,7 +223,7 @@ Item {
             // A clock change on an unset end stays in the clock until the next pick.
             dialog.startClock.hour = 3
             verify(!DateRange.isDefined(dialog.startDate))
-            mouseClick(findChild(dialog.contentItem, "preset Last 7 days"))
+            click(findChild(dialog.contentItem, "preset Last 7 days"))
             compare(dialog.startDate.getHours(), 0)
             verify(DateRange.isDefined(dialog.stopDate))
             dialog.close()
@@ -227,7 +236,7 @@ Item {
             for (var i = 0; i < first.length; ++i)
                 verify(DateRange.dayEqual(first[i].info.date, first[i].cellDate))
             var oldInfo = cellOf(calendar, 2024, 2, 15).info
-            mouseClick(findChild(calendar, "nextMonth"))
+            click(findChild(calendar, "nextMonth"))
             tryCompare(calendar, "month", 3)
             var april = cellOf(calendar, 2024, 3, 15)
             verify(april !== null)
@@ -240,7 +249,7 @@ Item {
             spy.clear()
             spy.signalName = "clicked"
             spy.target = calendar
-            mouseClick(april)
+            click(april)
             compare(spy.count, 1)
             verify(DateRange.dayEqual(calendar.currentDate, new Date(2024, 3, 15)))
             verify(Qt.colorEqual(april.baseColor, StyleColor.orange1))
@@ -274,7 +283,7 @@ Item {
             mouseRelease(input)
             tryCompare(input, "popupOpened", true)
             var calendar = findChild(input, "monthGrid").parent
-            mouseClick(cellOf(calendar, 2024, 2, 12))
+            click(cellOf(calendar, 2024, 2, 12))
             compare(spy.count, 1)
             compare(input.text, "12-03-2024")
             compare(input.oldText, "12-03-2024")

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
 import Oculon.Types 1.0
+import "../../../support/qml/WindowLayout.js" as WindowLayout
 
 // The common settings page over the program's map controls and common settings objects.
 Item {
@@ -18,6 +19,7 @@ Item {
     }
 
     TestCase {
+        id: testCase
         name: "CommonPage"
         when: windowShown
 
@@ -38,7 +40,8 @@ Item {
             mouseClick(box("pluginButton"))
             verify(root.page.pluginDialog !== null)
             tryCompare(root.page.pluginDialog, "opened", true, 5000)
-            wait(50)
+            // Its choices placed, as the operator sees them.
+            WindowLayout.waitForLayout(testCase, root)
             return root.page.pluginDialog
         }
 

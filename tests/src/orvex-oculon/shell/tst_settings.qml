@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtTest 1.15
 import Oculon.Types 1.0
 import "qrc:/Dialogs.js" as Dialogs
+import "../../../support/qml/WindowLayout.js" as WindowLayout
 
 // The settings window over the program's device list and facade: "Radar-North-1" ("uid-1")
 // and "East" ("uid-2"), offline until a test brings the first online through its fake service.
@@ -27,6 +28,7 @@ Item {
     property QtObject settings: null
 
     TestCase {
+        id: testCase
         name: "SettingsWindow"
         when: windowShown
 
@@ -38,9 +40,10 @@ Item {
             return root.settings
         }
 
-        // Layouts place their items when the next frame is prepared.
+        // Layouts place their items when the window next polishes: the operator clicks what is
+        // shown after that.
         function settle() {
-            wait(50)
+            WindowLayout.waitForLayout(testCase, root)
         }
 
         function click(item) {
