@@ -4,7 +4,7 @@
 // second, allowing one push or one state answer of delay (and the seek that follows it); it may
 // show no moment only after the server failed a command or went away. Where the operator chose a
 // moment to play from, the server plays from it.
-#include "ArchiveWiring.h"
+#include "ArchiveClockFixture.h"
 
 #include <ScriptedArchivePlayer.h>
 
@@ -32,38 +32,16 @@ namespace archivefrontend = orvex::archive::frontend;
 
 namespace {
 
-constexpr std::chrono::milliseconds readTimeout {600};
-
 const QDateTime begin(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
 
 } // namespace
 
-class ArchiveClockOrderTest : public ::testing::Test
+class ArchiveClockOrderTest : public ArchiveClockFixture
 {
 protected:
     void SetUp() override
     {
-        ScriptedArchivePlayer::Options options;
-        options.late = readTimeout * 3 / 2;
-        peer = std::make_unique<ScriptedArchivePlayer>(options);
-        peer->start();
-        orvex::archive::core::Settings defaults = peer->clientSettings();
-        defaults.mediaStream.rtsp.host = "127.0.0.1";
-        defaults.mediaStream.rtsp.port = 9;
-        defaults.connectOnStartup = true;
-        archive = oculon::makeArchiveConnection(defaults, dir.filePath("archive.json"));
-        orvexcore::ConnectionTimings timings = archive.connection->timings();
-        timings.pong = std::chrono::milliseconds(30000);
-        timings.retry = std::chrono::milliseconds(300);
-        archive.connection->setTimings(timings);
-        archive.connection->httpClient().setReadTimeout(readTimeout);
-        control = std::make_unique<archivefrontend::AuthConnectionQml>(archive.connection.get(), archive.login.get(),
-                                                                       archive.settings.connectOnStartup);
-        oculon::wireArchiveConnection(archive, control.get());
-        adapter = std::make_shared<orvex::archive::client::PlayerApiAdapter>(archive.client.get(),
-                                                                             archive.connection.get());
-        player = std::make_unique<archivefrontend::PlayerQml>(adapter);
-        timeline = std::make_unique<archivefrontend::TimelineQml>(*adapter);
+        ArchiveClockFixture::SetUp();
         peer->setChooser([this](const QString& route, const QString&) {
             std::lock_guard<std::mutex> lock(scriptMutex);
             PlayerAnswer answer = always;
@@ -74,19 +52,6 @@ protected:
             served << route.mid(7);
             return answer;
         });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 20000));
-    }
-
-    void TearDown() override
-    {
-        peer->setChooser(nullptr);
-        timeline.reset();
-        player.reset();
-        adapter.reset();
-        control.reset();
-        archive = {};
-        peer.reset();
-        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
     }
 
     /// The server takes the next commands as \a answers says, then each as \a then.
@@ -103,41 +68,6 @@ protected:
         return served.join(", ");
     }
 
-    bool connected() const
-    {
-        return archive.connection->state() == ConnectionState::CONNECTED
-            && archive.login->state() == DeviceAuthenticationState::SUCCESS;
-    }
-
-    bool serverPlays() const
-    {
-        return peer->isUp() && archive.connection->state() == ConnectionState::CONNECTED
-            && peer->state() == QLatin1String("PLAYING");
-    }
-
-    bool agrees(bool unknownAllowed) const
-    {
-        const QDateTime shown = timeline->currentTimestamp();
-        if (!shown.isValid())
-            return unknownAllowed;
-        if (timeline->isRunning() != serverPlays())
-            return false;
-        if (!peer->isUp() || archive.connection->state() != ConnectionState::CONNECTED)
-            return true;
-        return std::abs(shown.msecsTo(peer->moment())) <= 1000;
-    }
-
-    /// Until the step's commands reached the server and it answered them and sent its pushes.
-    void settle(int arrivalsBefore, int commands)
-    {
-        QTest::qWaitFor([&] { return peer->arrivals() >= arrivalsBefore + commands; },
-                        3 * readTimeout.count() * (commands + 1));
-        QElapsedTimer since;
-        since.start();
-        QTest::qWaitFor([&] { return since.elapsed() > 200 && peer->busy() == 0 && peer->pushesPending() == 0; },
-                        10000);
-    }
-
     /// The clock agrees within one push or state answer (and its seek), and goes on agreeing for
     /// a while.
     bool follows(bool unknownAllowed)
@@ -148,7 +78,7 @@ protected:
         QElapsedTimer held;
         held.start();
         while (held.elapsed() < 2500) {
-            QTest::qWaitFor([&] { return !agreeing() || held.elapsed() >= 2500; }, 3000);
+            (void)QTest::qWaitFor([&] { return !agreeing() || held.elapsed() >= 2500; }, 3000);
             if (!agreeing() && !QTest::qWaitFor(agreeing, 3 * readTimeout.count()))
                 return false;
         }
@@ -180,18 +110,11 @@ protected:
         answerWith({});
         const int arrivals = peer->arrivals();
         playFrom(moment);
-        settle(arrivals, 2);
+        waitQuiet(arrivals, 2);
         ASSERT_TRUE(follows(false)) << seen();
         ASSERT_EQ(peer->state(), "PLAYING");
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<ScriptedArchivePlayer> peer;
-    oculon::ArchiveConnection archive;
-    std::unique_ptr<archivefrontend::AuthConnectionQml> control;
-    std::shared_ptr<orvex::archive::client::PlayerApiAdapter> adapter;
-    std::unique_ptr<archivefrontend::PlayerQml> player;
-    std::unique_ptr<archivefrontend::TimelineQml> timeline;
     std::mutex scriptMutex;
     std::deque<PlayerAnswer> script;
     PlayerAnswer always = PlayerAnswer::Serve;
@@ -220,12 +143,12 @@ TEST_F(ArchiveClockOrderTest, APlayAfterASeekServedThenFailed)
         int arrivals = peer->arrivals();
         answerWith({PlayerAnswer::Serve, c.firstPlay});
         playFrom(begin.addSecs(600));
-        settle(arrivals, 2);
+        waitQuiet(arrivals, 2);
         EXPECT_TRUE(follows(c.firstPlay != PlayerAnswer::StayStopped)) << "after the first Play: " << seen();
         arrivals = peer->arrivals();
         answerWith({PlayerAnswer::ServeThenFail, PlayerAnswer::Serve});
         playFrom(begin.addSecs(2400));
-        settle(arrivals, 2);
+        waitQuiet(arrivals, 2);
         EXPECT_TRUE(follows(true)) << "after the second Play: " << seen();
         EXPECT_LE(std::abs(peer->moment().secsTo(begin.addSecs(2400))), 10) << "the press: " << seen();
         answerWith({});
@@ -242,12 +165,12 @@ TEST_F(ArchiveClockOrderTest, APlayAnsweredSlowlyAfterASeekServedThenFailed)
     int arrivals = peer->arrivals();
     answerWith({PlayerAnswer::Serve, PlayerAnswer::StayStopped});
     playFrom(begin.addSecs(600));
-    settle(arrivals, 2);
+    waitQuiet(arrivals, 2);
     EXPECT_TRUE(follows(false)) << "after the first Play: " << seen();
     arrivals = peer->arrivals();
     answerWith({PlayerAnswer::ServeThenFail, PlayerAnswer::AnswerLate});
     playFrom(begin.addSecs(2400));
-    settle(arrivals, 2);
+    waitQuiet(arrivals, 2);
     EXPECT_TRUE(follows(true)) << "after the second Play: " << seen();
     EXPECT_LE(std::abs(peer->moment().secsTo(begin.addSecs(2400))), 10) << "the press: " << seen();
 }
@@ -264,7 +187,7 @@ TEST_F(ArchiveClockOrderTest, StopAndPlayAtOnceWithPushesLaterThanAnswers)
         const int arrivals = peer->arrivals();
         player->stop();
         playFrom(begin.addSecs(2400));
-        settle(arrivals, 3);
+        waitQuiet(arrivals, 3);
         EXPECT_TRUE(follows(false)) << seen();
         EXPECT_EQ(peer->state(), "PLAYING") << seen();
         EXPECT_LE(std::abs(peer->moment().secsTo(begin.addSecs(2400))), 10) << "the press: " << seen();
@@ -287,7 +210,7 @@ TEST_F(ArchiveClockOrderTest, PlayAfterAStopTheServerAnsweredWithPushesOnTheirWa
         player->stop();
         ASSERT_TRUE(QTest::qWaitFor([&] { return peer->arrivals() > arrivals && peer->busy() == 0; }, 5000));
         playFrom(begin.addSecs(2400));
-        settle(arrivals, 3);
+        waitQuiet(arrivals, 3);
         EXPECT_TRUE(follows(false)) << seen();
         EXPECT_LE(std::abs(peer->moment().secsTo(begin.addSecs(2400))), 10) << "the press: " << seen();
         peer->setPushDelay(std::chrono::milliseconds(0));
@@ -309,7 +232,7 @@ TEST_F(ArchiveClockOrderTest, APlayPressedWhileASlowServersStopIsOut)
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer->arrivals() > arrivals; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !timeline->isRunning(); }, 5000)) << seen();
     playFrom(begin.addSecs(2400));
-    settle(arrivals, 3);
+    waitQuiet(arrivals, 3);
     EXPECT_TRUE(follows(false)) << seen();
     EXPECT_LE(std::abs(peer->moment().secsTo(begin.addSecs(2400))), 10) << "the press: " << seen();
 }
@@ -341,7 +264,7 @@ TEST_F(ArchiveClockOrderTest, ThePlaybackEndsAsAPlayIsPressed)
         const int arrivals = peer->arrivals();
         peer->stopByItself();
         playFrom(begin.addSecs(2400));
-        settle(arrivals, 2);
+        waitQuiet(arrivals, 2);
         EXPECT_TRUE(follows(false)) << seen();
         EXPECT_EQ(peer->state(), "PLAYING") << seen();
         EXPECT_LE(std::abs(peer->moment().secsTo(begin.addSecs(2400))), 10) << "the press: " << seen();
@@ -367,7 +290,7 @@ TEST_F(ArchiveClockOrderTest, AServerThatTakesNoSeek)
         });
         const int arrivals = peer->arrivals();
         playFrom(begin.addSecs(2400));
-        settle(arrivals, 2);
+        waitQuiet(arrivals, 2);
         EXPECT_TRUE(follows(true)) << seen();
         const int after = peer->arrivals();
         // Any further command would be the adapter's own.
@@ -405,7 +328,7 @@ TEST_F(ArchiveClockOrderTest, PressesWhileTheConnectionIsDown)
         const int arrivals = peer->arrivals();
         peer->comeBack(keptPlaying);
         ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 20000));
-        settle(arrivals, 0);
+        waitQuiet(arrivals, 0);
         EXPECT_TRUE(follows(true)) << seen();
         // At most the adapter's one seek to the clock's moment.
         EXPECT_LE(peer->arrivals() - arrivals, 1) << seen();

@@ -6,7 +6,7 @@
 // or stops. The rule: once the server is quiet, the clock runs exactly while the server plays and
 // can be reached, and shows the server's moment within a second; it may show no moment instead
 // only after the server failed a command or went away, until the server has told a moment again.
-#include "ArchiveWiring.h"
+#include "ArchiveClockFixture.h"
 
 #include <ScriptedArchivePlayer.h>
 
@@ -33,9 +33,6 @@ namespace archivefrontend = orvex::archive::frontend;
 
 namespace {
 
-/// The client's read time-out here; the server's late answers come later than it.
-constexpr std::chrono::milliseconds readTimeout {600};
-
 const char* answerName(PlayerAnswer answer)
 {
     switch (answer) {
@@ -59,91 +56,9 @@ const char* answerName(PlayerAnswer answer)
 
 } // namespace
 
-class ArchiveClockTest : public ::testing::Test
+class ArchiveClockTest : public ArchiveClockFixture
 {
 protected:
-    void SetUp() override
-    {
-        ScriptedArchivePlayer::Options options;
-        options.late = readTimeout * 3 / 2;
-        peer = std::make_unique<ScriptedArchivePlayer>(options);
-        peer->start();
-        orvex::archive::core::Settings defaults = peer->clientSettings();
-        defaults.mediaStream.rtsp.host = "127.0.0.1";
-        defaults.mediaStream.rtsp.port = 9;
-        defaults.connectOnStartup = true;
-        archive = oculon::makeArchiveConnection(defaults, dir.filePath("archive.json"));
-        orvexcore::ConnectionTimings timings = archive.connection->timings();
-        // A loaded machine must not drop a live link; a lost one is tried again soon.
-        timings.pong = std::chrono::milliseconds(30000);
-        timings.retry = std::chrono::milliseconds(300);
-        archive.connection->setTimings(timings);
-        archive.connection->httpClient().setReadTimeout(readTimeout);
-        control = std::make_unique<archivefrontend::AuthConnectionQml>(archive.connection.get(), archive.login.get(),
-                                                                       archive.settings.connectOnStartup);
-        oculon::wireArchiveConnection(archive, control.get());
-        adapter = std::make_shared<orvex::archive::client::PlayerApiAdapter>(archive.client.get(),
-                                                                             archive.connection.get());
-        player = std::make_unique<archivefrontend::PlayerQml>(adapter);
-        timeline = std::make_unique<archivefrontend::TimelineQml>(*adapter);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 20000));
-    }
-
-    void TearDown() override
-    {
-        timeline.reset();
-        player.reset();
-        adapter.reset();
-        control.reset();
-        archive = {};
-        peer.reset();
-        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
-    }
-
-    bool connected() const
-    {
-        return archive.connection->state() == ConnectionState::CONNECTED
-            && archive.login->state() == DeviceAuthenticationState::SUCCESS;
-    }
-
-    /// What the operator sees the clock should do: run while the server plays and can be reached.
-    bool serverPlays() const
-    {
-        return peer->isUp() && archive.connection->state() == ConnectionState::CONNECTED
-            && peer->state() == QLatin1String("PLAYING");
-    }
-
-    /// Whether the clock shows what the server does: it runs exactly while the server plays and
-    /// can be reached, at the server's moment within a second (while the server cannot be reached,
-    /// at any moment); or, where \a unknownAllowed, it shows none.
-    bool agrees(bool unknownAllowed) const
-    {
-        const QDateTime shown = timeline->currentTimestamp();
-        if (!shown.isValid())
-            return unknownAllowed;
-        if (timeline->isRunning() != serverPlays())
-            return false;
-        if (!peer->isUp() || archive.connection->state() != ConnectionState::CONNECTED)
-            return true;
-        return std::abs(shown.msecsTo(peer->moment())) <= 1000;
-    }
-
-    /// Waits until the commands of a step have reached the server (or cannot) and the server has
-    /// answered them and sent its pushes.
-    void waitQuiet(int arrivalsBefore, int commands)
-    {
-        QElapsedTimer since;
-        since.start();
-        QTest::qWaitFor(
-            [&] {
-                return peer->arrivals() >= arrivalsBefore + commands
-                    || archive.connection->state() != ConnectionState::CONNECTED;
-            },
-            3 * readTimeout.count() * (commands + 1));
-        QTest::qWaitFor(
-            [&] { return since.elapsed() > 200 && peer->busy() == 0 && peer->pushesPending() == 0; }, 10000);
-    }
-
     /// Waits until the clock agrees with the server, which may take one push and one state answer
     /// (and the seek that follows an answer where the moment was lost). Returns whether it agrees
     /// and goes on agreeing.
@@ -158,20 +73,12 @@ protected:
         QElapsedTimer held;
         held.start();
         for (int pushes = 0; held.elapsed() <= 1000 && pushes < 4; ++pushes) {
-            QTest::qWaitFor([&] { return !agreeing() || held.elapsed() > 1000; }, 3000);
+            (void)QTest::qWaitFor([&] { return !agreeing() || held.elapsed() > 1000; }, 3000);
             if (!agreeing() && !QTest::qWaitFor(agreeing, readTimeout.count()))
                 return false;
         }
         return agreeing();
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<ScriptedArchivePlayer> peer;
-    oculon::ArchiveConnection archive;
-    std::unique_ptr<archivefrontend::AuthConnectionQml> control;
-    std::shared_ptr<orvex::archive::client::PlayerApiAdapter> adapter;
-    std::unique_ptr<archivefrontend::PlayerQml> player;
-    std::unique_ptr<archivefrontend::TimelineQml> timeline;
 };
 
 TEST_F(ArchiveClockTest, RunsExactlyWhileTheServerPlays)
@@ -390,7 +297,7 @@ TEST_F(ArchiveClockTest, AStopAfterPlaysReachesASlowServerAfterTheOneCommandOut)
         player->seek(begin.addSecs(300 * (press + 1)));
         player->play();
         // Ten a second, as fast as an operator clicks track rows.
-        QTest::qWaitFor([&] { return pressing.elapsed() >= 100 * (press + 1); }, 1000);
+        (void)QTest::qWaitFor([&] { return pressing.elapsed() >= 100 * (press + 1); }, 1000);
     }
     {
         std::lock_guard<std::mutex> lock(mutex);
