@@ -104,6 +104,23 @@ protected:
         player->play();
     }
 
+    /// The clock follows a server that plays from the moment the operator pressed Play at.
+    void expectPlaysFrom(const QDateTime& pressed)
+    {
+        EXPECT_TRUE(follows(false)) << seen();
+        EXPECT_EQ(peer->state(), "PLAYING") << seen();
+        EXPECT_LE(std::abs(peer->moment().secsTo(pressed)), 10) << "the press: " << seen();
+    }
+
+    /// Stops with every command served and the pushes on time, as the next sequence begins.
+    void stopServed()
+    {
+        peer->setPushDelay(std::chrono::milliseconds(0));
+        answerWith({});
+        player->stop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->state() == "STOPPED" && !timeline->isRunning(); }, 10000));
+    }
+
     /// Plays from \a moment with every command served, and checks the clock follows.
     void playServed(const QDateTime& moment)
     {
@@ -188,13 +205,8 @@ TEST_F(ArchiveClockOrderTest, StopAndPlayAtOnceWithPushesLaterThanAnswers)
         player->stop();
         playFrom(begin.addSecs(2400));
         waitQuiet(arrivals, 3);
-        EXPECT_TRUE(follows(false)) << seen();
-        EXPECT_EQ(peer->state(), "PLAYING") << seen();
-        EXPECT_LE(std::abs(peer->moment().secsTo(begin.addSecs(2400))), 10) << "the press: " << seen();
-        peer->setPushDelay(std::chrono::milliseconds(0));
-        answerWith({});
-        player->stop();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->state() == "STOPPED" && !timeline->isRunning(); }, 10000));
+        expectPlaysFrom(begin.addSecs(2400));
+        ASSERT_NO_FATAL_FAILURE(stopServed());
     }
 }
 
@@ -213,10 +225,7 @@ TEST_F(ArchiveClockOrderTest, PlayAfterAStopTheServerAnsweredWithPushesOnTheirWa
         waitQuiet(arrivals, 3);
         EXPECT_TRUE(follows(false)) << seen();
         EXPECT_LE(std::abs(peer->moment().secsTo(begin.addSecs(2400))), 10) << "the press: " << seen();
-        peer->setPushDelay(std::chrono::milliseconds(0));
-        answerWith({});
-        player->stop();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->state() == "STOPPED" && !timeline->isRunning(); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(stopServed());
     }
 }
 
@@ -265,13 +274,8 @@ TEST_F(ArchiveClockOrderTest, ThePlaybackEndsAsAPlayIsPressed)
         peer->stopByItself();
         playFrom(begin.addSecs(2400));
         waitQuiet(arrivals, 2);
-        EXPECT_TRUE(follows(false)) << seen();
-        EXPECT_EQ(peer->state(), "PLAYING") << seen();
-        EXPECT_LE(std::abs(peer->moment().secsTo(begin.addSecs(2400))), 10) << "the press: " << seen();
-        peer->setPushDelay(std::chrono::milliseconds(0));
-        answerWith({});
-        player->stop();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->state() == "STOPPED" && !timeline->isRunning(); }, 10000));
+        expectPlaysFrom(begin.addSecs(2400));
+        ASSERT_NO_FATAL_FAILURE(stopServed());
     }
 }
 
