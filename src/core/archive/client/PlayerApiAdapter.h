@@ -23,8 +23,11 @@ namespace client {
 /// the server pushed and what it answered: a seek it answered stands where it was sought, playing
 /// on if the server plays. Where the adapter cannot tell what the server does (a command failed, the
 /// connection came back, a "playing" at the last stop's moment), it asks "player/get_state"; where it
-/// then cannot tell the server's moment, it seeks the server to the moment the clock shows, and
-/// shows the moment as unknown (a null time) if even that fails, until the server tells one.
+/// then cannot tell the server's moment, it seeks the server once to the moment the operator's
+/// failed seek asked for, or else to the moment the clock shows, and shows the moment as unknown
+/// (a null time) if even that fails, until the server tells one. A push may come after the answer
+/// to a later seek: one whose moment the replay cannot have reached since that seek is older than
+/// it, and the moment sought stands.
 ///
 /// The commands go out one at a time, each once the one before has completed (answered, failed or
 /// timed out), so that the server receives them in the order the operator gave them. A later press
