@@ -3,6 +3,13 @@
 // The archive playback clock and the objects the archive window calls, over the archive
 // connection as start-up wires it, against a scripted archive player on loopback that tells only
 // the moments at which its playback starts, pauses or stops.
+//
+// What the operator must see, judged from the server alone: the clock runs exactly while the
+// server plays and shows the server's moment within a second. It may show no moment instead, and
+// only then, where the server has not told where it stands since its replay last moved without a
+// word (a seek, an outage, a restart) and either stands or refused what would have made it tell;
+// while the server cannot be reached it shows none. The server is sought only to moments the
+// operator pressed Play at.
 #include "ArchiveWiring.h"
 
 #include <ScriptedArchivePlayer.h>
@@ -13,6 +20,7 @@
 #include <frontend/archive/TimelineQml.h>
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -22,21 +30,25 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace zelttest {
-
-/// The client's read time-out here; the server's late answers come later than it.
-constexpr std::chrono::milliseconds archiveClockReadTimeout {600};
 
 class ArchiveClockFixture : public ::testing::Test
 {
 protected:
-    static constexpr std::chrono::milliseconds readTimeout = archiveClockReadTimeout;
+    /// \a readTimeout is the client's read time-out; the server's late answers come half as late
+    /// again, its slow ones at three quarters of it.
+    explicit ArchiveClockFixture(std::chrono::milliseconds readTimeout = std::chrono::milliseconds(600))
+        : readTimeout(readTimeout)
+    {
+    }
 
     void SetUp() override
     {
         ScriptedArchivePlayer::Options options;
         options.late = readTimeout * 3 / 2;
+        options.slow = readTimeout * 3 / 4;
         peer = std::make_unique<ScriptedArchivePlayer>(options);
         peer->start();
         orvex::archive::core::Settings defaults = peer->clientSettings();
@@ -78,44 +90,97 @@ protected:
             && archive.login->state() == orvexcore::DeviceAuthenticationState::SUCCESS;
     }
 
-    /// What the operator sees the clock should do: run while the server plays and can be reached.
-    bool serverPlays() const
+    bool reachable() const
     {
-        return peer->isUp() && archive.connection->state() == zelt::rest::ConnectionState::CONNECTED
-            && peer->state() == QLatin1String("PLAYING");
+        return peer->isUp() && archive.connection->state() == zelt::rest::ConnectionState::CONNECTED;
     }
 
-    /// Whether the clock shows what the server does: it runs exactly while the server plays and
-    /// can be reached, at the server's moment within a second (while the server cannot be reached,
-    /// at any moment); or, where \a unknownAllowed, it shows none.
-    bool agrees(bool unknownAllowed) const
+    bool serverPlays() const { return peer->state() == QLatin1String("PLAYING"); }
+
+    /// Whether the clock shows what the server does (see the top of this file).
+    bool agrees() const
     {
         const QDateTime shown = timeline->currentTimestamp();
+        if (!reachable())
+            return !shown.isValid();
         if (!shown.isValid())
-            return unknownAllowed;
-        if (timeline->isRunning() != serverPlays())
-            return false;
-        if (!peer->isUp() || archive.connection->state() != zelt::rest::ConnectionState::CONNECTED)
-            return true;
-        return std::abs(shown.msecsTo(peer->moment())) <= 1000;
+            return !peer->momentTold() && (!serverPlays() || peer->refusedSinceUntold());
+        return timeline->isRunning() == serverPlays() && std::abs(shown.msecsTo(peer->moment())) <= 1000;
     }
 
-    /// Waits until the commands of a step have reached the server (or cannot) and the server has
-    /// answered them and sent its pushes.
-    void waitQuiet(int arrivalsBefore, int commands)
+    /// As the window's bar and track rows start playback: the seek, then the play.
+    void playFrom(const QDateTime& moment)
     {
-        QElapsedTimer since;
-        since.start();
+        pressed.insert(moment.toUTC().addMSecs(-moment.time().msec()));
+        player->seek(moment);
+        player->play();
+    }
+
+    /// The seeks the server got that the operator did not press, none if all is well.
+    QStringList soughtUnpressed() const
+    {
+        QStringList unpressed;
+        for (const QDateTime& moment : peer->seeks()) {
+            if (!pressed.contains(moment))
+                unpressed << (moment.isValid() ? moment.toString("hh:mm:ss") : QStringLiteral("(empty)"));
+        }
+        return unpressed;
+    }
+
+    /// Waits until the server has been idle for a while: no command or question arrived, none
+    /// being served, no push on its way.
+    void settle()
+    {
+        QElapsedTimer idle;
+        idle.start();
+        int requests = peer->arrivals() + peer->questions();
         (void)QTest::qWaitFor(
             [&] {
-                return peer->arrivals() >= arrivalsBefore + commands
-                    || archive.connection->state() != zelt::rest::ConnectionState::CONNECTED;
+                const int now = peer->arrivals() + peer->questions();
+                if (now != requests || peer->busy() > 0 || peer->pushesPending() > 0) {
+                    requests = now;
+                    idle.restart();
+                }
+                return idle.elapsed() >= 500;
             },
-            3 * readTimeout.count() * (commands + 1));
-        (void)QTest::qWaitFor([&] { return since.elapsed() > 200 && peer->busy() == 0 && peer->pushesPending() == 0; },
-                        10000);
+            60000);
     }
 
+    /// Settles, then waits until the clock agrees with the server and checks it goes on agreeing;
+    /// a push or a state answer still on its way may put it out for a moment, no longer.
+    bool follows()
+    {
+        settle();
+        const auto agreeing = [&] { return agrees(); };
+        if (!QTest::qWaitFor(agreeing, 3 * readTimeout.count() + 2000))
+            return false;
+        QElapsedTimer held;
+        held.start();
+        while (held.elapsed() < 1500) {
+            (void)QTest::qWaitFor([&] { return !agreeing() || held.elapsed() >= 1500; }, 3000);
+            if (!agreeing() && !QTest::qWaitFor(agreeing, readTimeout.count()))
+                return false;
+        }
+        return agreeing();
+    }
+
+    /// What the server and the clock do, for a failure's message.
+    std::string seen(const QString& what = QString()) const
+    {
+        const QDateTime shown = timeline->currentTimestamp();
+        return QStringLiteral("%1the server %2 at %3%4, the clock %5 at %6")
+            .arg(what.isEmpty() ? QString() : "[" + what + "] ")
+            .arg(!reachable() ? "cannot be reached, " : "")
+            .arg(peer->moment().toString("hh:mm:ss"))
+            .arg(QStringLiteral(" (%1%2)")
+                     .arg(serverPlays() ? "plays" : "stands")
+                     .arg(peer->momentTold() ? ", told" : ", untold"))
+            .arg(timeline->isRunning() ? "runs" : "stands")
+            .arg(shown.isValid() ? shown.toString("hh:mm:ss") : QStringLiteral("no moment"))
+            .toStdString();
+    }
+
+    const std::chrono::milliseconds readTimeout;
     QTemporaryDir dir;
     std::unique_ptr<ScriptedArchivePlayer> peer;
     oculon::ArchiveConnection archive;
@@ -123,6 +188,8 @@ protected:
     std::shared_ptr<orvex::archive::client::PlayerApiAdapter> adapter;
     std::unique_ptr<orvex::archive::frontend::PlayerQml> player;
     std::unique_ptr<orvex::archive::frontend::TimelineQml> timeline;
+    /// The moments the operator pressed Play at, to the whole second of UTC.
+    QSet<QDateTime> pressed;
 };
 
 } // namespace zelttest

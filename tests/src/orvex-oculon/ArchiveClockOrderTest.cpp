@@ -1,34 +1,23 @@
 // The archive playback clock against a scripted archive player on loopback, one sequence at a
-// time: the orderings of answers, pushes and failures next to those of the generated test. After
-// every step the clock runs exactly while the server plays and shows the server's moment within a
-// second, allowing one push or one state answer of delay (and the seek that follows it); it may
-// show no moment only after the server failed a command or went away. Where the operator chose a
-// moment to play from, the server plays from it.
+// time: the orderings of answers, pushes and failures next to those of the generated test, and a
+// slow server that answers within the client's time-out. After every step the clock agrees with
+// the server as the fixture's rule says, the server was sought only to moments the operator
+// pressed, and where the operator chose a moment to play from, the server plays from it.
 #include "ArchiveClockFixture.h"
 
 #include <ScriptedArchivePlayer.h>
 
-#include <core/archive/client/PlayerApiAdapter.h>
-#include <frontend/archive/AuthConnectionQml.h>
-#include <frontend/archive/PlayerQml.h>
-#include <frontend/archive/TimelineQml.h>
-
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <iostream>
 #include <mutex>
 
 namespace zelttest {
 
-using orvexcore::DeviceAuthenticationState;
 using zelt::rest::ConnectionState;
-namespace archivefrontend = orvex::archive::frontend;
 
 namespace {
 
@@ -39,9 +28,20 @@ const QDateTime begin(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
 class ArchiveClockOrderTest : public ArchiveClockFixture
 {
 protected:
+    explicit ArchiveClockOrderTest(std::chrono::milliseconds readTimeout = std::chrono::milliseconds(600))
+        : ArchiveClockFixture(readTimeout)
+    {
+    }
+
     void SetUp() override
     {
         ArchiveClockFixture::SetUp();
+        followScript();
+    }
+
+    /// The server takes the commands as answerWith() says.
+    void followScript()
+    {
         peer->setChooser([this](const QString& route, const QString&) {
             std::lock_guard<std::mutex> lock(scriptMutex);
             PlayerAnswer answer = always;
@@ -50,6 +50,8 @@ protected:
                 script.pop_front();
             }
             served << route.mid(7);
+            if (route == QLatin1String("player/stop") && stopArrived < 0 && sinceStop.isValid())
+                stopArrived = sinceStop.elapsed();
             return answer;
         });
     }
@@ -62,54 +64,19 @@ protected:
         always = then;
     }
 
-    QString servedSoFar()
+    std::string seenNow()
     {
         std::lock_guard<std::mutex> lock(scriptMutex);
-        return served.join(", ");
-    }
-
-    /// The clock agrees within one push or state answer (and its seek), and goes on agreeing for
-    /// a while.
-    bool follows(bool unknownAllowed)
-    {
-        const auto agreeing = [&] { return agrees(unknownAllowed); };
-        if (!QTest::qWaitFor(agreeing, 3 * readTimeout.count()))
-            return false;
-        QElapsedTimer held;
-        held.start();
-        while (held.elapsed() < 2500) {
-            (void)QTest::qWaitFor([&] { return !agreeing() || held.elapsed() >= 2500; }, 3000);
-            if (!agreeing() && !QTest::qWaitFor(agreeing, 3 * readTimeout.count()))
-                return false;
-        }
-        return agreeing();
-    }
-
-    std::string seen()
-    {
-        const QDateTime shown = timeline->currentTimestamp();
-        return QStringLiteral("[%1] the server %2 at %3, the clock %4 at %5")
-            .arg(servedSoFar())
-            .arg(serverPlays() ? "plays" : "stands")
-            .arg(peer->moment().toString("hh:mm:ss"))
-            .arg(timeline->isRunning() ? "runs" : "stands")
-            .arg(shown.isValid() ? shown.toString("hh:mm:ss") : QStringLiteral("no moment"))
-            .toStdString();
-    }
-
-    /// As the window's bar and track rows start playback.
-    void playFrom(const QDateTime& moment)
-    {
-        player->seek(moment);
-        player->play();
+        return seen(served.join(", "));
     }
 
     /// The clock follows a server that plays from the moment the operator pressed Play at.
-    void expectPlaysFrom(const QDateTime& pressed)
+    void expectPlaysFrom(const QDateTime& pressedAt)
     {
-        EXPECT_TRUE(follows(false)) << seen();
-        EXPECT_EQ(peer->state(), "PLAYING") << seen();
-        EXPECT_LE(std::abs(peer->moment().secsTo(pressed)), 10) << "the press: " << seen();
+        EXPECT_TRUE(follows()) << seenNow();
+        EXPECT_EQ(peer->state(), "PLAYING") << seenNow();
+        EXPECT_LE(std::abs(peer->moment().secsTo(pressedAt)), 10) << "the press: " << seenNow();
+        EXPECT_TRUE(soughtUnpressed().isEmpty()) << soughtUnpressed().join(" ").toStdString();
     }
 
     /// Stops with every command served and the pushes on time, as the next sequence begins.
@@ -118,17 +85,17 @@ protected:
         peer->setPushDelay(std::chrono::milliseconds(0));
         answerWith({});
         player->stop();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->state() == "STOPPED" && !timeline->isRunning(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->state() == "STOPPED" && !timeline->isRunning(); }, 20000))
+            << seenNow();
+        settle();
     }
 
     /// Plays from \a moment with every command served, and checks the clock follows.
     void playServed(const QDateTime& moment)
     {
         answerWith({});
-        const int arrivals = peer->arrivals();
         playFrom(moment);
-        waitQuiet(arrivals, 2);
-        ASSERT_TRUE(follows(false)) << seen();
+        ASSERT_TRUE(follows()) << seenNow();
         ASSERT_EQ(peer->state(), "PLAYING");
     }
 
@@ -136,6 +103,9 @@ protected:
     std::deque<PlayerAnswer> script;
     PlayerAnswer always = PlayerAnswer::Serve;
     QStringList served;
+    /// When the operator pressed Stop, and how long after it the first stop arrived.
+    QElapsedTimer sinceStop;
+    qint64 stopArrived = -1;
 };
 
 /// A Play whose play the server did not start, then a Play whose seek the server served but
@@ -157,39 +127,14 @@ TEST_F(ArchiveClockOrderTest, APlayAfterASeekServedThenFailed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         peer->setStateDelay(c.stateDelay);
-        int arrivals = peer->arrivals();
         answerWith({PlayerAnswer::Serve, c.firstPlay});
         playFrom(begin.addSecs(600));
-        waitQuiet(arrivals, 2);
-        EXPECT_TRUE(follows(c.firstPlay != PlayerAnswer::StayStopped)) << "after the first Play: " << seen();
-        arrivals = peer->arrivals();
+        EXPECT_TRUE(follows()) << "after the first Play: " << seenNow();
         answerWith({PlayerAnswer::ServeThenFail, PlayerAnswer::Serve});
         playFrom(begin.addSecs(2400));
-        waitQuiet(arrivals, 2);
-        EXPECT_TRUE(follows(true)) << "after the second Play: " << seen();
-        EXPECT_LE(std::abs(peer->moment().secsTo(begin.addSecs(2400))), 10) << "the press: " << seen();
-        answerWith({});
-        player->stop();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->state() == "STOPPED" && !timeline->isRunning(); }, 10000));
+        expectPlaysFrom(begin.addSecs(2400));
+        ASSERT_NO_FATAL_FAILURE(stopServed());
     }
-}
-
-/// As above, the server slow to answer the second play (within the client's time-out): its
-/// "playing" comes before the answer.
-TEST_F(ArchiveClockOrderTest, APlayAnsweredSlowlyAfterASeekServedThenFailed)
-{
-    archive.connection->httpClient().setReadTimeout(readTimeout * 4);
-    int arrivals = peer->arrivals();
-    answerWith({PlayerAnswer::Serve, PlayerAnswer::StayStopped});
-    playFrom(begin.addSecs(600));
-    waitQuiet(arrivals, 2);
-    EXPECT_TRUE(follows(false)) << "after the first Play: " << seen();
-    arrivals = peer->arrivals();
-    answerWith({PlayerAnswer::ServeThenFail, PlayerAnswer::AnswerLate});
-    playFrom(begin.addSecs(2400));
-    waitQuiet(arrivals, 2);
-    EXPECT_TRUE(follows(true)) << "after the second Play: " << seen();
-    EXPECT_LE(std::abs(peer->moment().secsTo(begin.addSecs(2400))), 10) << "the press: " << seen();
 }
 
 /// Stop and a Play from a track row pressed at once while it plays, the server's pushes coming
@@ -198,13 +143,10 @@ TEST_F(ArchiveClockOrderTest, StopAndPlayAtOnceWithPushesLaterThanAnswers)
 {
     for (const int delayMs : {0, 150, 400}) {
         SCOPED_TRACE(delayMs);
-        peer->setPushDelay(std::chrono::milliseconds(0));
         playServed(begin.addSecs(600));
         peer->setPushDelay(std::chrono::milliseconds(delayMs));
-        const int arrivals = peer->arrivals();
         player->stop();
         playFrom(begin.addSecs(2400));
-        waitQuiet(arrivals, 3);
         expectPlaysFrom(begin.addSecs(2400));
         ASSERT_NO_FATAL_FAILURE(stopServed());
     }
@@ -222,43 +164,8 @@ TEST_F(ArchiveClockOrderTest, PlayAfterAStopTheServerAnsweredWithPushesOnTheirWa
         player->stop();
         ASSERT_TRUE(QTest::qWaitFor([&] { return peer->arrivals() > arrivals && peer->busy() == 0; }, 5000));
         playFrom(begin.addSecs(2400));
-        waitQuiet(arrivals, 3);
-        EXPECT_TRUE(follows(false)) << seen();
-        EXPECT_LE(std::abs(peer->moment().secsTo(begin.addSecs(2400))), 10) << "the press: " << seen();
+        expectPlaysFrom(begin.addSecs(2400));
         ASSERT_NO_FATAL_FAILURE(stopServed());
-    }
-}
-
-/// A slow server (answers within the client's time-out): Stop, and while it waits for its answer,
-/// a Play from a track row.
-TEST_F(ArchiveClockOrderTest, APlayPressedWhileASlowServersStopIsOut)
-{
-    archive.connection->httpClient().setReadTimeout(readTimeout * 4);
-    playServed(begin.addSecs(600));
-    const int arrivals = peer->arrivals();
-    answerWith({PlayerAnswer::AnswerLate});
-    player->stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->arrivals() > arrivals; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !timeline->isRunning(); }, 5000)) << seen();
-    playFrom(begin.addSecs(2400));
-    waitQuiet(arrivals, 3);
-    EXPECT_TRUE(follows(false)) << seen();
-    EXPECT_LE(std::abs(peer->moment().secsTo(begin.addSecs(2400))), 10) << "the press: " << seen();
-}
-
-/// How long a stop's push comes after its answer, with pushes not held back: the window in which
-/// a Play meets the stop's push late.
-TEST_F(ArchiveClockOrderTest, AStopsPushAfterItsAnswer)
-{
-    for (int round = 0; round < 5; ++round) {
-        playServed(begin.addSecs(600));
-        const int arrivals = peer->arrivals();
-        player->stop();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->arrivals() > arrivals && peer->busy() == 0; }, 5000));
-        QElapsedTimer since;
-        since.start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !timeline->isRunning(); }, 5000));
-        std::cout << "the stop's push came " << since.elapsed() << " ms after its answer" << std::endl;
     }
 }
 
@@ -270,17 +177,15 @@ TEST_F(ArchiveClockOrderTest, ThePlaybackEndsAsAPlayIsPressed)
         SCOPED_TRACE(delayMs);
         playServed(begin.addSecs(600));
         peer->setPushDelay(std::chrono::milliseconds(delayMs));
-        const int arrivals = peer->arrivals();
         peer->stopByItself();
         playFrom(begin.addSecs(2400));
-        waitQuiet(arrivals, 2);
         expectPlaysFrom(begin.addSecs(2400));
         ASSERT_NO_FATAL_FAILURE(stopServed());
     }
 }
 
-/// A server that takes no seek: the adapter's own seek goes once, not over and over, and the clock
-/// shows no wrong moment.
+/// A server that takes no seek, while it plays: the clock shows no wrong moment, and the adapter
+/// sends nothing of its own beyond the one pause and play that make the server tell its moment.
 TEST_F(ArchiveClockOrderTest, AServerThatTakesNoSeek)
 {
     for (const PlayerAnswer seekAnswer :
@@ -294,30 +199,19 @@ TEST_F(ArchiveClockOrderTest, AServerThatTakesNoSeek)
         });
         const int arrivals = peer->arrivals();
         playFrom(begin.addSecs(2400));
-        waitQuiet(arrivals, 2);
-        EXPECT_TRUE(follows(true)) << seen();
-        const int after = peer->arrivals();
-        // Any further command would be the adapter's own.
-        EXPECT_FALSE(QTest::qWaitFor([&] { return peer->arrivals() > after + 1; }, 4000))
-            << peer->arrivals() - arrivals << " commands: " << seen();
-        // The moment may stay unknown: a server that took the seek without saying so plays from
-        // the moment asked for, one that did not from where it was, and none tells which.
-        EXPECT_TRUE(follows(true)) << seen();
-        answerWith({});
-        peer->setChooser([this](const QString& route, const QString&) {
-            std::lock_guard<std::mutex> lock(scriptMutex);
-            served << route.mid(7);
-            return PlayerAnswer::Serve;
-        });
-        player->stop();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->state() == "STOPPED" && !timeline->isRunning(); }, 10000));
-        std::lock_guard<std::mutex> lock(scriptMutex);
-        served.clear();
+        EXPECT_TRUE(follows()) << seenNow();
+        // The pause before the seek, the seek and the play.
+        EXPECT_EQ(peer->arrivals() - arrivals, 3) << seenNow();
+        EXPECT_TRUE(soughtUnpressed().isEmpty());
+        followScript();
+        ASSERT_NO_FATAL_FAILURE(stopServed());
     }
 }
 
 /// Presses while the connection is down fail inside the client's call: each is lost once, none
-/// is sent after the connection is back, and the clock follows the server there.
+/// is sent after the connection is back, the server is never sought there, and the clock follows
+/// it: a server that played on is paused and played to tell where, a restarted one is left as it
+/// stands.
 TEST_F(ArchiveClockOrderTest, PressesWhileTheConnectionIsDown)
 {
     for (const bool keptPlaying : {true, false}) {
@@ -325,21 +219,140 @@ TEST_F(ArchiveClockOrderTest, PressesWhileTheConnectionIsDown)
         playServed(begin.addSecs(600));
         peer->goDown();
         ASSERT_TRUE(QTest::qWaitFor([&] { return archive.connection->state() != ConnectionState::CONNECTED; }, 10000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !timeline->isRunning(); }, 2000)) << seen();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return agrees(); }, 2000)) << seenNow();
         playFrom(begin.addSecs(1200));
         player->stop();
         playFrom(begin.addSecs(1800));
         const int arrivals = peer->arrivals();
+        const int seeks = peer->seeks().size();
         peer->comeBack(keptPlaying);
         ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 20000));
-        waitQuiet(arrivals, 0);
-        EXPECT_TRUE(follows(true)) << seen();
-        // At most the adapter's one seek to the clock's moment.
-        EXPECT_LE(peer->arrivals() - arrivals, 1) << seen();
-        answerWith({});
-        player->stop();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->state() == "STOPPED" && !timeline->isRunning(); }, 10000));
+        EXPECT_TRUE(follows()) << seenNow();
+        EXPECT_EQ(peer->state(), keptPlaying ? "PLAYING" : "STOPPED");
+        EXPECT_EQ(peer->arrivals() - arrivals, keptPlaying ? 2 : 0) << seenNow();
+        EXPECT_EQ(peer->seeks().size(), seeks) << seenNow();
+        if (keptPlaying)
+            EXPECT_TRUE(timeline->currentTimestamp().isValid()) << seenNow();
+        ASSERT_NO_FATAL_FAILURE(stopServed());
     }
+}
+
+/// A slow server: it answers within the 4 s time-out, 3 s after each command.
+class ArchiveClockSlowServerTest : public ArchiveClockOrderTest
+{
+protected:
+    ArchiveClockSlowServerTest() : ArchiveClockOrderTest(std::chrono::milliseconds(4000)) {}
+
+    /// Checks the clock every half second for \a seconds while nothing changes.
+    void expectAgreesFor(int seconds, const char* when)
+    {
+        for (int i = 0; i < 2 * seconds; ++i) {
+            QTest::qWait(500);
+            EXPECT_TRUE(agrees()) << when << ", " << i * 500 << " ms on: " << seenNow();
+        }
+    }
+};
+
+/// A replay runs; Play from another row while it plays, every answer slow; Stop 5 s later, or the
+/// recording ends: the clock shows the moments the server played at and stopped at.
+TEST_F(ArchiveClockSlowServerTest, APlayWhilePlayingThenAStopOrTheEnd)
+{
+    for (const bool ownStop : {false, true}) {
+        SCOPED_TRACE(ownStop ? "the recording ends" : "Stop");
+        playServed(begin.addSecs(600));
+        answerWith({}, PlayerAnswer::AnswerSlow);
+        playFrom(begin.addSecs(2400));
+        expectPlaysFrom(begin.addSecs(2400));
+        expectAgreesFor(5, "playing");
+        if (ownStop)
+            peer->stopByItself();
+        else
+            player->stop();
+        EXPECT_TRUE(follows()) << seenNow();
+        EXPECT_EQ(peer->state(), "STOPPED");
+        expectAgreesFor(2, "stopped");
+        ASSERT_NO_FATAL_FAILURE(stopServed());
+    }
+}
+
+/// Play from row A; Play from row B, whose seek the server answers after the time-out; Stop: the
+/// stopped server is left where it stopped, never sought again.
+TEST_F(ArchiveClockSlowServerTest, AStopAfterAPlayWhoseSeekTimedOut)
+{
+    playServed(begin.addSecs(600));
+    answerWith({PlayerAnswer::Serve, PlayerAnswer::AnswerLate});
+    playFrom(begin.addSecs(2400));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->busy() > 0 && peer->seeks().size() == 2; }, 10000));
+    player->stop();
+    EXPECT_TRUE(follows()) << seenNow();
+    EXPECT_EQ(peer->state(), "STOPPED") << seenNow();
+    const QDateTime stoppedAt = peer->moment();
+    QTest::qWait(2000);
+    EXPECT_EQ(peer->seeks(), (QList<QDateTime> {begin.addSecs(600), begin.addSecs(2400)}));
+    EXPECT_EQ(peer->moment(), stoppedAt);
+    EXPECT_TRUE(follows()) << seenNow();
+}
+
+/// Stops pressed again and again on a server that answers them after the time-out, then a Play:
+/// the Play's seek reaches the server once the one stop out has ended, and the stops pressed
+/// while it was out are at most one more stop.
+TEST_F(ArchiveClockSlowServerTest, StopsPressedAgainAndAgainThenAPlay)
+{
+    struct Case
+    {
+        const char* name;
+        int stops;
+        PlayerAnswer stopAnswer;
+    };
+    const Case cases[] = {
+        {"five stops answered after the time-out", 5, PlayerAnswer::AnswerLate},
+        {"10,000 stops answered after the time-out", 10000, PlayerAnswer::AnswerLate},
+        {"ten stops answered slowly", 10, PlayerAnswer::AnswerSlow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        playServed(begin.addSecs(600));
+        answerWith({}, c.stopAnswer);
+        const int arrivals = peer->arrivals();
+        for (int i = 0; i < c.stops; ++i)
+            player->stop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->arrivals() > arrivals; }, 5000));
+        answerWith({});
+        QElapsedTimer sincePlay;
+        sincePlay.start();
+        const int seeks = peer->seeks().size();
+        playFrom(begin.addSecs(2400));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->seeks().size() > seeks; }, 30000)) << seenNow();
+        // The stop out ends at the time-out at the latest.
+        EXPECT_LE(sincePlay.elapsed(), readTimeout.count() + 1500) << seenNow();
+        expectPlaysFrom(begin.addSecs(2400));
+        EXPECT_LE(peer->arrivals() - arrivals, 4) << "a stop, a seek and a play: " << seenNow();
+        ASSERT_NO_FATAL_FAILURE(stopServed());
+    }
+}
+
+/// Eight Stop and Play alternations against a server that answers each stop after 2 s: the last
+/// Play is served once the one command out has been answered.
+TEST_F(ArchiveClockSlowServerTest, StopAndPlayAlternations)
+{
+    playServed(begin.addSecs(600));
+    peer->setChooser([this](const QString& route, const QString&) {
+        std::lock_guard<std::mutex> lock(scriptMutex);
+        served << route.mid(7);
+        return route == QLatin1String("player/stop") ? PlayerAnswer::AnswerSlow : PlayerAnswer::Serve;
+    });
+    QElapsedTimer sinceLast;
+    for (int i = 0; i < 8; ++i) {
+        player->stop();
+        QTest::qWait(100);
+        sinceLast.start();
+        playFrom(begin.addSecs(1200 + 60 * i));
+        QTest::qWait(100);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->seeks().contains(begin.addSecs(1200 + 60 * 7)); }, 30000))
+        << seenNow();
+    EXPECT_LE(sinceLast.elapsed(), readTimeout.count()) << seenNow();
+    expectPlaysFrom(begin.addSecs(1200 + 60 * 7));
 }
 
 } // namespace zelttest

@@ -47,6 +47,14 @@ struct ScriptedArchivePlayer::Private
     bool up = false;
     int arrivals = 0;
     int busy = 0;
+    int questions = 0;
+    QList<QDateTime> seeks;
+    /// The order of the events that move the replay without telling and of the pushes made: a
+    /// push tells the moment only where it was made after the last such move.
+    quint64 events = 0;
+    quint64 untoldAt = 0;
+    quint64 toldAt = 0;
+    bool refused = false;
     int pending = 0;
     int pushes = 0;
     QString state = stopped;
@@ -69,18 +77,21 @@ struct ScriptedArchivePlayer::Private
     {
         ++pending;
         ++pushes;
+        const quint64 made = ++events;
         const QJsonObject message {{"type", "player/" + topic}, {"data", at.toString(Qt::ISODate)}};
         const std::chrono::milliseconds delay = pushDelay;
         QMetaObject::invokeMethod(
             owner,
-            [this, message, delay] {
-                const auto send = [this, message] {
+            [this, message, delay, made] {
+                const auto send = [this, message, made] {
                     std::unique_ptr<FakeDevice>* target = nullptr;
                     {
                         std::lock_guard<std::mutex> lock(mutex);
                         --pending;
-                        if (up)
+                        if (up) {
                             target = &device;
+                            toldAt = std::max(toldAt, made);
+                        }
                     }
                     if (target)
                         (*target)->push(message);
@@ -92,6 +103,13 @@ struct ScriptedArchivePlayer::Private
                     send();
             },
             Qt::QueuedConnection);
+    }
+
+    /// The replay moved, or its clients missed what it told. Call under the lock.
+    void untold()
+    {
+        untoldAt = ++events;
+        refused = false;
     }
 
     /// Stops a playing or paused player where it stands, with the stale echo when asked. Call
@@ -120,6 +138,7 @@ struct ScriptedArchivePlayer::Private
             // one stands there.
             position = QDateTime::fromString(body.value("seek").toString(), Qt::ISODate);
             since.start();
+            untold();
         } else if (route == QLatin1String("player/play")) {
             if (state == playing || (answer == PlayerAnswer::StayStopped && state == stopped))
                 return;
@@ -144,6 +163,8 @@ struct ScriptedArchivePlayer::Private
         std::unique_lock<std::mutex> lock(mutex);
         ++arrivals;
         ++busy;
+        if (route == QLatin1String("player/seek"))
+            seeks << QDateTime::fromString(body.value("seek").toString(), Qt::ISODate);
         const quint64 ticket = nextTicket++;
         turnChanged.wait(lock, [&] { return serving == ticket; });
         const PlayerAnswer answer = chooser ? chooser(route, state) : PlayerAnswer::Serve;
@@ -155,11 +176,15 @@ struct ScriptedArchivePlayer::Private
         const bool served = answer != PlayerAnswer::Refuse401 && answer != PlayerAnswer::Refuse403;
         if (served)
             serve(route, body, answer);
+        else
+            refused = true;
         ++serving;
         turnChanged.notify_all();
         lock.unlock();
         if (answer == PlayerAnswer::AnswerLate)
             std::this_thread::sleep_for(options.late);
+        if (answer == PlayerAnswer::AnswerSlow)
+            std::this_thread::sleep_for(options.slow);
         const auto done = [this] {
             std::lock_guard<std::mutex> guard(mutex);
             --busy;
@@ -190,6 +215,7 @@ struct ScriptedArchivePlayer::Private
         // "state request | GET | "player/get_state" | none | {"data": state name}"
         made->addRoute(http::HttpMethod::GET, "player/get_state", FakeDevice::RouteFunction([this](const QJsonObject&) {
                            std::unique_lock<std::mutex> lock(mutex);
+                           ++questions;
                            const QJsonObject answer {{"data", state}};
                            const std::chrono::milliseconds delay = stateDelay;
                            lock.unlock();
@@ -279,6 +305,8 @@ void ScriptedArchivePlayer::goDown()
     {
         std::lock_guard<std::mutex> lock(d->mutex);
         d->up = false;
+        // What it tells while down reaches nobody.
+        d->untold();
         ending = std::move(d->device);
         d->device = std::move(next);
     }
@@ -293,6 +321,7 @@ void ScriptedArchivePlayer::comeBack(bool keptPlaying)
             d->position = d->moment();
             d->state = stopped;
         }
+        d->untold();
     }
     d->device->start();
     std::lock_guard<std::mutex> lock(d->mutex);
@@ -321,6 +350,30 @@ int ScriptedArchivePlayer::arrivals() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->arrivals;
+}
+
+int ScriptedArchivePlayer::questions() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->questions;
+}
+
+QList<QDateTime> ScriptedArchivePlayer::seeks() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->seeks;
+}
+
+bool ScriptedArchivePlayer::momentTold() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->toldAt > d->untoldAt;
+}
+
+bool ScriptedArchivePlayer::refusedSinceUntold() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->refused;
 }
 
 int ScriptedArchivePlayer::busy() const

@@ -19,6 +19,7 @@ enum class PlayerAnswer {
     Serve, ///< serves it and answers at once
     ServeLate, ///< waits longer than the client's read time-out, then serves it and answers
     AnswerLate, ///< serves it at once and answers after the client's read time-out
+    AnswerSlow, ///< serves it at once and answers slowly, within the client's read time-out
     ServeThenFail, ///< serves it, then answers 500 all the same
     Refuse401, ///< does not serve it: 401
     Refuse403, ///< does not serve it: 403
@@ -43,8 +44,9 @@ public:
     {
         QString login = QStringLiteral("archivist");
         QDateTime begin = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
-        /// How late ServeLate serves and AnswerLate answers.
+        /// How late ServeLate serves and AnswerLate answers, and how slowly AnswerSlow answers.
         std::chrono::milliseconds late {1500};
+        std::chrono::milliseconds slow {700};
     };
     /// Called on a server thread, in the order of arrival, with the route and the player's state
     /// name before the command.
@@ -79,9 +81,17 @@ public:
     QString state() const;
     /// Where its replay stands now, to the whole second.
     QDateTime moment() const;
-    /// Player requests that arrived, and those not yet answered.
+    /// Player commands that arrived, and those not yet answered; state questions that arrived.
     int arrivals() const;
     int busy() const;
+    int questions() const;
+    /// The moments of the seeks it was sent, in their order.
+    QList<QDateTime> seeks() const;
+    /// Whether its clients were pushed a moment since its replay last moved without telling (a
+    /// seek it served, the connection gone, a restart); false before any push.
+    bool momentTold() const;
+    /// Whether it refused a command since then.
+    bool refusedSinceUntold() const;
     /// Pushes made, and those queued and not yet sent.
     int pushes() const;
     int pushesPending() const;

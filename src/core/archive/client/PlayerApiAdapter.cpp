@@ -4,7 +4,7 @@
 #include <json/JsonParser>
 #include <log/Log2>
 
-#include <algorithm>
+#include <utility>
 
 namespace orvex {
 namespace archive {
@@ -16,15 +16,12 @@ const QString playingTopic = QStringLiteral("player/playing");
 const QString pausedTopic = QStringLiteral("player/paused");
 const QString stoppedTopic = QStringLiteral("player/stopped");
 
-/// Error codes below this are the transport's own numbers: no reply came, or nothing was sent
-/// (2 also while the connection is down); from it on they are the HTTP statuses of a reply.
-constexpr int firstHttpStatus = 100;
+/// The transport's own numbers for a command that never left (the connection is down, or the call
+/// was dropped), and the statuses of a server that refused it before acting on it.
 constexpr int notConnected = 2;
 constexpr int cancelled = 7;
 constexpr int refusedUnauthorized = 401;
 constexpr int refusedForbidden = 403;
-/// How far a replay may have got past the moment it was sought to before its answer arrived.
-constexpr qint64 answerSlackSecs = 2;
 
 QDateTime pushedTime(const QJsonObject& message)
 {
@@ -62,39 +59,23 @@ void PlayerApiAdapter::setupSignals()
 {
     m_restClient->subscribe(playingTopic, [this](const QJsonObject& message) {
         const QDateTime time = pushedTime(message);
-        ++m_pushes;
         if (m_stopTime && *m_stopTime == time) {
-            // The server's stale echo of its last stop, or a play that started where it stopped
-            // (whether answering a play sent before or after that stop's push): the server alone
-            // knows which.
-            askServer(time);
+            // The server's stale echo of its last stop, or a play that started where it stopped:
+            // the server alone knows which.
+            ++m_pushes;
+            m_echo = time;
+            askState();
             return;
         }
-        const QDateTime from = playedFrom(time);
-        momentTold(from.isValid());
-        tell(core::PlayerState::PLAYING, from);
+        told(core::PlayerState::PLAYING, time);
     });
     m_restClient->subscribe(pausedTopic, [this](const QJsonObject& message) {
-        const QDateTime time = pushedTime(message);
-        ++m_pushes;
-        m_sought.reset();
-        momentTold(time.isValid());
-        tell(core::PlayerState::PAUSED, time);
+        told(core::PlayerState::PAUSED, pushedTime(message));
     });
     m_restClient->subscribe(stoppedTopic, [this](const QJsonObject& message) {
         const QDateTime time = pushedTime(message);
-        ++m_pushes;
         m_stopTime = time;
-        if (m_sought && time.isValid() && !playedSinceSeek(time)) {
-            // A stop the server made before the last seek it answered, told late: the seek moved
-            // the replay on from there, and it stands where it was sought.
-            momentTold(true);
-            tell(core::PlayerState::STOPPED, *m_sought);
-            return;
-        }
-        m_sought.reset();
-        momentTold(time.isValid());
-        tell(core::PlayerState::STOPPED, time);
+        told(core::PlayerState::STOPPED, time);
     });
 }
 
@@ -103,12 +84,10 @@ void PlayerApiAdapter::followConnection(const zelt::rest::HttpWsConnection& conn
     QObject::connect(&connection, &zelt::rest::HttpWsConnection::stateChanged, m_playerSignals.get(),
                      [this](zelt::rest::ConnectionState::Value state) {
                          if (state == zelt::rest::ConnectionState::CONNECTED) {
-                             askServer();
-                         } else {
-                             // What the server said before the loss is older than whatever it
-                             // did meanwhile.
-                             ++m_pushes;
-                             stand();
+                             m_connected = true;
+                             askState();
+                         } else if (std::exchange(m_connected, false)) {
+                             lost();
                          }
                      });
     // A new address drops the calls still queued in the HTTP client, whose handlers then never
@@ -118,251 +97,215 @@ void PlayerApiAdapter::followConnection(const zelt::rest::HttpWsConnection& conn
                          if (!m_out)
                              return;
                          m_out.reset();
-                         ++m_commandNumber;
-                         sendNext();
+                         ++m_sent;
+                         proceed();
                      });
 }
 
 void PlayerApiAdapter::play()
 {
-    send(Command {Kind::Play, QDateTime()});
+    m_goal.state = core::PlayerState::PLAYING;
+    m_retold = false;
+    proceed();
 }
 
 void PlayerApiAdapter::pause()
 {
-    send(Command {Kind::Pause, QDateTime()});
+    m_goal.state = core::PlayerState::PAUSED;
+    m_retold = false;
+    proceed();
 }
 
 void PlayerApiAdapter::stop()
 {
-    send(Command {Kind::Stop, QDateTime()});
+    // Whatever earlier presses still wanted to play ends here.
+    m_goal = Goal {core::PlayerState::STOPPED};
+    m_retold = false;
+    proceed();
 }
 
 void PlayerApiAdapter::seek(const QDateTime& timestamp)
 {
-    send(Command {Kind::Seek, timestamp});
+    // A seek alone leaves the server as it was: a playing one plays on from the moment sought.
+    if (!m_goal.state)
+        m_goal.state = knownState();
+    m_goal.seek = timestamp;
+    m_goal.pauseFirst = true;
+    m_retold = false;
+    proceed();
 }
 
-void PlayerApiAdapter::send(Command command)
+std::optional<core::PlayerState> PlayerApiAdapter::knownState() const
 {
-    const auto movesPlayback
-        = [](const Command& queued) { return queued.kind == Kind::Seek || queued.kind == Kind::Play; };
-    if (command.kind == Kind::Stop) {
-        // Whatever earlier presses still wanted to play ends here.
-        m_commands.erase(std::remove_if(m_commands.begin(), m_commands.end(), movesPlayback), m_commands.end());
-    } else if (command.kind == Kind::Play && !m_commands.empty() && m_commands.back().kind == Kind::Seek) {
-        // A play from a chosen moment: where the server plays after it depends on this press
-        // alone, so the seeks and plays still waiting from earlier presses are pointless.
-        m_commands.erase(std::remove_if(m_commands.begin(), m_commands.end() - 1, movesPlayback), m_commands.end() - 1);
-    }
-    m_commands.push_back(std::move(command));
-    sendNext();
+    return m_stateKnown ? m_state : std::nullopt;
 }
 
-void PlayerApiAdapter::sendNext()
+void PlayerApiAdapter::proceed()
 {
-    if (m_out || m_commands.empty())
+    if (m_out)
         return;
-    Command command = m_commands.front();
-    m_commands.pop_front();
-    if (command.resync) {
-        // Not needed any more where the server told its moment meanwhile.
-        command.target = m_failedSeek.isValid() ? m_failedSeek : shownMoment();
-        if (m_momentKnown || !command.target.isValid()) {
-            sendNext();
+    const std::optional<core::PlayerState> known = knownState();
+    if (m_goal.seek) {
+        // Sought while it plays, the server would say nothing of where it then plays; standing,
+        // its next play is a start that it reports with its moment. Not knowing whether it plays,
+        // it is paused as well.
+        const bool mayPlay = !known || *known == core::PlayerState::PLAYING;
+        if (std::exchange(m_goal.pauseFirst, false) && mayPlay) {
+            m_goal.paused = true;
+            post(Command::Pause);
+            return;
+        }
+        const QDateTime moment = *m_goal.seek;
+        m_goal.seek.reset();
+        post(Command::Seek, moment);
+        return;
+    }
+    if (m_goal.state) {
+        const core::PlayerState wanted = *m_goal.state;
+        if (std::exchange(m_goal.pauseFirst, false) && known == core::PlayerState::PLAYING) {
+            m_goal.paused = true;
+            post(Command::Pause);
+            return;
+        }
+        const bool paused = std::exchange(m_goal.paused, false);
+        m_goal.state.reset();
+        if (paused || known != wanted) {
+            post(wanted == core::PlayerState::PLAYING  ? Command::Play
+                 : wanted == core::PlayerState::PAUSED ? Command::Pause
+                                                       : Command::Stop);
             return;
         }
     }
-    const quint64 number = ++m_commandNumber;
+    if (m_momentKnown || !known || m_starting || m_echo)
+        return;
+    if (*known == core::PlayerState::PLAYING && !m_retold) {
+        // Paused, it tells the moment where it plays, and played on from there it tells it again.
+        m_retold = true;
+        m_goal = Goal {core::PlayerState::PLAYING, std::nullopt, true};
+        proceed();
+        return;
+    }
+    showNone();
+}
+
+void PlayerApiAdapter::post(Command command, const QDateTime& moment)
+{
     QString route;
     QJsonObject body;
-    switch (command.kind) {
-    case Kind::Play:
+    switch (command) {
+    case Command::Play:
         route = QStringLiteral("player/play");
         break;
-    case Kind::Pause:
+    case Command::Pause:
         route = QStringLiteral("player/pause");
         break;
-    case Kind::Stop:
+    case Command::Stop:
         route = QStringLiteral("player/stop");
         break;
-    case Kind::Seek:
+    case Command::Seek:
         route = QStringLiteral("player/seek");
-        if (command.target.isValid()) {
-            // The server is given whole seconds: the moment sought is the one sent.
-            const QDateTime utc = command.target.toUTC();
-            command.target = utc.addMSecs(-utc.time().msec());
+        if (moment.isValid()) {
+            // The server is given whole seconds of UTC.
+            const QDateTime utc = moment.toUTC();
+            body.insert(QStringLiteral("seek"), json::toValue(utc.addMSecs(-utc.time().msec())));
+        } else {
+            body.insert(QStringLiteral("seek"), json::toValue(QDateTime()));
         }
-        body.insert(QStringLiteral("seek"), json::toValue(command.target.isValid() ? command.target : QDateTime()));
         break;
     }
     m_out = command;
+    const quint64 number = ++m_sent;
+    const quint64 pushes = m_pushes;
+    // A play of a server that stands is a start, which it reports with its moment; the answer to a
+    // pause or a stop says it stands before its push does.
+    const bool start = command == Command::Play && (m_stood || knownState() != core::PlayerState::PLAYING);
+    if (command == Command::Play)
+        m_stood = false;
     std::weak_ptr<bool> alive = m_alive;
     // Both handlers may run inside the call (connection down): nothing follows it here.
-    const auto completed = [this, alive, number] {
-        if (alive.expired() || number != m_commandNumber || !m_out)
+    const auto finished = [this, alive, number] {
+        if (alive.expired() || number != m_sent || !m_out)
             return false;
         m_out.reset();
         return true;
     };
     m_restClient->post(
         route, body,
-        [this, completed, command](const QJsonObject&) {
-            if (!completed())
+        [this, finished, command, pushes, start](const QJsonObject&) {
+            if (!finished())
                 return;
-            commandAnswered(command);
-            sendNext();
+            if (command == Command::Pause || command == Command::Stop)
+                m_stood = true;
+            completed(command, true, start && pushes == m_pushes);
         },
-        [this, completed, command](int code) {
-            if (!completed())
-                return;
-            commandFailed(command, code);
-            sendNext();
+        [this, finished, command](int code) {
+            // A refusal, or a command that never left, changed nothing at the server.
+            const bool maybeServed = code != notConnected && code != cancelled && code != refusedUnauthorized
+                && code != refusedForbidden;
+            if (finished())
+                completed(command, maybeServed, false);
         });
 }
 
-void PlayerApiAdapter::commandAnswered(const Command& command)
+void PlayerApiAdapter::completed(Command command, bool maybeServed, bool startUntold)
 {
-    if (command.kind != Kind::Seek)
-        return;
-    // The server pushes nothing for a seek: its answer is what tells where the replay stands.
-    ++m_seekAnswers;
-    if (!command.target.isValid()) {
+    if (command == Command::Seek && maybeServed) {
+        // The server reports nothing of a seek: where it stands now it has not told. An echo
+        // pushed before the seek cannot be the start of a play after it either.
         m_momentKnown = false;
-        return;
+        m_echo.reset();
     }
-    const bool known = m_state.has_value();
-    momentTold(true);
-    m_sought = command.target;
-    m_soughtSince.start();
-    tell(m_state.value_or(core::PlayerState::STOPPED), command.target);
-    if (!known)
-        askServer(command.target);
+    if (startUntold && !m_momentKnown) {
+        // The answer of a start may come before its push, or the server may not have started
+        // after all: it says which.
+        m_starting = true;
+        askState();
+    }
+    proceed();
 }
 
-void PlayerApiAdapter::commandFailed(const Command& command, int code)
+void PlayerApiAdapter::told(core::PlayerState state, const QDateTime& moment)
 {
-    // Not sent, or sent with no reply: the server may be gone, and the clock must not run on
-    // over it. A reply with an error status comes from a server that may still have obeyed,
-    // unless it refused the command before acting on it (401, 403).
-    const bool refused = code == refusedUnauthorized || code == refusedForbidden;
-    // Whether the server may have carried the command out: not where it was never sent.
-    const bool maybeServed = !refused && code != notConnected && code != cancelled;
-    if (code < firstHttpStatus)
-        stand();
-    if (command.kind == Kind::Seek && maybeServed) {
-        // The seek may have moved the replay or not. Where the server is sought again, it is to
-        // the moment the operator asked for, so that the press holds whichever it was.
-        m_momentKnown = false;
-        m_sought.reset();
-        if (!command.resync && command.target.isValid())
-            m_failedSeek = command.target;
-    }
-    if (command.resync) {
-        // Never sent: the connection's return asks the server again.
-        if (!maybeServed && !refused)
-            return;
-        // Seeking the server again failed as well: its moment stays unknown until it tells one,
-        // rather than shown wrong, and the adapter seeks it no more; whether it plays, the server
-        // is asked again where its answer did not say.
-        m_resyncGaveUp = true;
-        tell(m_state.value_or(core::PlayerState::STOPPED), QDateTime());
-        if (!refused)
-            askServer();
-        return;
-    }
-    askServer();
+    ++m_pushes;
+    m_echo.reset();
+    m_starting = false;
+    m_stood = state != core::PlayerState::PLAYING;
+    m_stateKnown = true;
+    m_momentKnown = moment.isValid();
+    if (m_momentKnown)
+        m_retold = false;
+    tell(state, moment);
+    proceed();
 }
 
-void PlayerApiAdapter::askServer(const QDateTime& moment)
+void PlayerApiAdapter::lost()
 {
-    const quint64 pushes = m_pushes;
-    const quint64 seeks = m_seekAnswers;
-    std::weak_ptr<bool> alive = m_alive;
-    m_restClient->get(QStringLiteral("player/get_state"),
-                      [this, alive, pushes, seeks, moment](const QJsonObject& answer) {
-                          // Only what the server said since is newer than this answer; a seek it
-                          // answered since moved the replay past the moment asked with.
-                          if (alive.expired() || pushes != m_pushes)
-                              return;
-                          try {
-                              stateAnswered(readState(answer), seeks == m_seekAnswers ? moment : QDateTime());
-                          } catch (const std::exception& error) {
-                              APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
-                                  << "Unreadable archive player state: " << error.what();
-                          }
-                      });
-}
-
-void PlayerApiAdapter::stateAnswered(core::PlayerState state, const QDateTime& moment)
-{
-    if (state == core::PlayerState::PLAYING && moment.isValid() && m_state != state) {
-        // It plays from the moment of the push that made the adapter ask.
-        momentTold(true);
-        tell(state, playedFrom(moment));
-        return;
-    }
-    if (m_state == state && m_momentKnown)
-        return;
-    // The server changed without telling its moment, or its moment was lost: the clock goes on from
-    // what it shows, and the server is sought there, unless a seek on its way will tell it.
-    tell(state, shownMoment());
+    // Whatever it said before, and any answer still on its way, is older than what it did
+    // meanwhile.
+    ++m_pushes;
+    m_stateKnown = false;
     m_momentKnown = false;
-    if (!seekPending() && !m_resyncGaveUp)
-        send(Command {Kind::Seek, QDateTime(), true});
+    m_retold = false;
+    m_starting = false;
+    m_stood = false;
+    m_echo.reset();
+    if (!m_showsNone || m_shown != core::PlayerState::STOPPED)
+        tell(core::PlayerState::STOPPED, QDateTime());
 }
 
-QDateTime PlayerApiAdapter::playedFrom(const QDateTime& pushed)
+void PlayerApiAdapter::showNone()
 {
-    // A play after a seek starts where the seek put the replay, and a play while it plays is not
-    // told: a "playing" from before the moment sought, or past where the replay can have got
-    // since, tells a play served before that seek, so the replay plays on from the moment sought.
-    if (!m_sought || !pushed.isValid())
-        return pushed;
-    if (playedSinceSeek(pushed)) {
-        m_sought.reset();
-        return pushed;
-    }
-    return m_sought->addSecs(m_soughtSince.elapsed() / 1000);
-}
-
-bool PlayerApiAdapter::playedSinceSeek(const QDateTime& moment) const
-{
-    return moment >= *m_sought && moment <= m_sought->addSecs(m_soughtSince.elapsed() / 1000 + answerSlackSecs);
-}
-
-void PlayerApiAdapter::momentTold(bool known)
-{
-    m_momentKnown = known;
-    if (known) {
-        m_failedSeek = QDateTime();
-        m_resyncGaveUp = false;
-    }
-}
-
-bool PlayerApiAdapter::seekPending() const
-{
-    if (m_out && m_out->kind == Kind::Seek)
-        return true;
-    return std::any_of(m_commands.begin(), m_commands.end(),
-                       [](const Command& command) { return command.kind == Kind::Seek; });
-}
-
-void PlayerApiAdapter::stand()
-{
-    m_momentKnown = false;
-    m_sought.reset();
-    if (m_state != core::PlayerState::PLAYING)
+    // Views never told anything show no moment already.
+    if (!m_shown || (m_showsNone && m_shown == m_state))
         return;
-    tell(core::PlayerState::STOPPED, shownMoment());
+    tell(*m_state, QDateTime());
 }
 
 void PlayerApiAdapter::tell(core::PlayerState state, const QDateTime& moment)
 {
     m_state = state;
-    m_told = moment;
-    m_toldRunning = state == core::PlayerState::PLAYING;
-    m_toldSince.start();
+    m_shown = state;
+    m_showsNone = !moment.isValid();
     switch (state) {
     case core::PlayerState::PLAYING:
         emit m_playerSignals->playing(moment);
@@ -376,11 +319,46 @@ void PlayerApiAdapter::tell(core::PlayerState state, const QDateTime& moment)
     }
 }
 
-QDateTime PlayerApiAdapter::shownMoment() const
+void PlayerApiAdapter::askState()
 {
-    if (!m_toldRunning || !m_told.isValid())
-        return m_told;
-    return m_told.addSecs(m_toldSince.elapsed() / 1000);
+    m_askedAt = m_pushes;
+    const quint64 pushes = m_pushes;
+    std::weak_ptr<bool> alive = m_alive;
+    m_restClient->get(QStringLiteral("player/get_state"), [this, alive, pushes](const QJsonObject& answer) {
+        if (alive.expired())
+            return;
+        core::PlayerState state;
+        try {
+            state = readState(answer);
+        } catch (const std::exception& error) {
+            APPKIT_LOG(appkit::logger::SeverityLevel::Warning) << "Unreadable archive player state: " << error.what();
+            return;
+        }
+        if (pushes == m_pushes) {
+            stateAnswered(state);
+        } else if (m_echo && m_askedAt != m_pushes) {
+            // Read before a later push: the echo still waits for the server's word.
+            askState();
+        }
+    });
+}
+
+void PlayerApiAdapter::stateAnswered(core::PlayerState state)
+{
+    m_stateKnown = true;
+    // Started, it pushes its moment: the clock waits for it.
+    m_starting = m_starting && state == core::PlayerState::PLAYING;
+    if (m_echo && state == core::PlayerState::PLAYING) {
+        // It plays: the "playing" at the stop's moment was its start.
+        const QDateTime moment = *m_echo;
+        m_echo.reset();
+        told(state, moment);
+        return;
+    }
+    m_echo.reset();
+    // An answer tells the state, not the moment, and emits nothing.
+    m_state = state;
+    proceed();
 }
 
 core::PlayerState PlayerApiAdapter::state() const
@@ -398,16 +376,8 @@ core::Player::PlayerSignalsPin PlayerApiAdapter::playerSignals() const
 
 void PlayerApiAdapter::requestState() const
 {
-    std::weak_ptr<bool> alive = m_alive;
-    m_restClient->get(QStringLiteral("player/get_state"), [this, alive](const QJsonObject& answer) {
-        if (alive.expired())
-            return;
-        try {
-            m_state = readState(answer);
-        } catch (const std::exception& error) {
-            APPKIT_LOG(appkit::logger::SeverityLevel::Warning) << "Unreadable archive player state: " << error.what();
-        }
-    });
+    // The answer fills the state that this const question is about.
+    const_cast<PlayerApiAdapter*>(this)->askState();
 }
 
 } // namespace client

@@ -11,7 +11,10 @@
 
 #include <exception/DuplicateEntity>
 
+#include <QRegularExpression>
 #include <QSignalSpy>
+
+#include <set>
 
 using namespace orvex::archive;
 using core::PlayerState;
@@ -90,7 +93,7 @@ TEST(PlayerApiAdapter, PushesSetTheStateBeforeTheSignal)
     EXPECT_TRUE(rest.sent().isEmpty());
 }
 
-TEST(PlayerApiAdapter, StalePlayingAfterAStopIsDropped)
+TEST(PlayerApiAdapter, APlayingAtTheStopsMomentIsAskedAbout)
 {
     FakeRestClient rest;
     client::PlayerApiAdapter adapter(&rest);
@@ -100,48 +103,53 @@ TEST(PlayerApiAdapter, StalePlayingAfterAStopIsDropped)
     rest.push("player/playing", at("2024-03-01T09:59:00Z"));
     EXPECT_EQ(log.take(), QStringList {"playing 2024-03-01T09:59:00Z"}) << "before any stop: always taken";
 
+    // The server's stale echo of its stop, at the same instant however it is written: the server
+    // says it stands, and the echo is dropped.
     rest.push("player/stopped", at("2024-03-01T10:00:00Z"));
-    rest.push("player/playing", at("2024-03-01T10:00:00Z"));
     rest.push("player/playing", at("2024-03-01T13:00:00+03:00"));
     EXPECT_EQ(player.state(), PlayerState::STOPPED);
     EXPECT_EQ(log.take(), QStringList {"stopped 2024-03-01T10:00:00Z"});
+    ASSERT_EQ(rest.sent(), QStringList {"GET player/get_state"});
+    rest.reply(0, at("STOPPED"));
+    EXPECT_EQ(player.state(), PlayerState::STOPPED);
+    EXPECT_TRUE(log.take().isEmpty());
 
     rest.push("player/paused", at("2024-03-01T10:00:00Z"));
-    EXPECT_EQ(log.take(), QStringList {"paused 2024-03-01T10:00:00Z"});
+    EXPECT_EQ(log.take(), QStringList {"paused 2024-03-01T10:00:00Z"}) << "only a playing is compared";
     rest.push("player/playing", at("2024-03-01T10:00:01Z"));
-    EXPECT_EQ(player.state(), PlayerState::PLAYING);
-    rest.push("player/playing", at("2024-03-01T10:00:00Z"));
     EXPECT_EQ(log.take(), QStringList {"playing 2024-03-01T10:00:01Z"});
 
-    // The operator resumes at the instant of the last stop: whether the "playing" at that instant
-    // answers the play or echoes the stop, the server alone knows, and its answer is followed.
+    // A play that started where it stopped: the server says it plays, and the clock runs from there.
     rest.push("player/stopped", at("2024-03-01T11:00:00Z"));
-    player.play();
     rest.push("player/playing", at("2024-03-01T11:00:00Z"));
     EXPECT_EQ(log.take(), QStringList {"stopped 2024-03-01T11:00:00Z"});
     ASSERT_EQ(rest.sent().last(), "GET player/get_state");
     rest.reply(rest.sent().size() - 1, at("PLAYING"));
     EXPECT_EQ(log.take(), QStringList {"playing 2024-03-01T11:00:00Z"});
-    // A seek is no play: a "playing" at the stop's instant after it is still the stale one.
+    EXPECT_EQ(player.state(), PlayerState::PLAYING);
+    // An answer read before a later push is older than it: asked again, and the later one counts.
     rest.push("player/stopped", at("2024-03-01T12:00:00Z"));
-    player.seek(QDateTime(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC));
     rest.push("player/playing", at("2024-03-01T12:00:00Z"));
-    EXPECT_EQ(log.take(), (QStringList {"stopped 2024-03-01T12:00:00Z"}));
+    const int question = rest.sent().size() - 1;
+    rest.push("player/stopped", at("2024-03-01T12:00:00Z"));
+    rest.push("player/playing", at("2024-03-01T12:00:00Z"));
+    rest.reply(question, at("PLAYING"));
+    EXPECT_EQ(log.take(), (QStringList {"stopped 2024-03-01T12:00:00Z", "stopped 2024-03-01T12:00:00Z"}));
+    rest.reply(rest.sent().size() - 1, at("STOPPED"));
+    EXPECT_TRUE(log.take().isEmpty());
     EXPECT_EQ(player.state(), PlayerState::STOPPED);
 }
 
-/// What the adapter shows and sends after the operator's commands (as the archive bar gives them)
-/// and what the server does, from a player stopped at 10:00. "!seek 10:00", "!play", "!stop"
-/// give a command; "ok" answers the oldest command sent and not yet answered, "fail 4" fails it
-/// with that code; "stopped 10:00" pushes; "state PLAYING" answers the oldest state question;
-/// "offline" and "online" switch the connection. A null moment shows as "-". The server pushes
-/// only when its playback starts, pauses or stops. The rules: one command out at a time, in the
-/// operator's order, a later press dropping what still waits from earlier ones; a seek the server
-/// answered shows the sought moment, running if it plays; a "playing" at the last stop's moment is
-/// asked about; a failed command asks for the state and shows the answer unless a push came first,
-/// and seeks the server to the clock where its moment was lost; one that could not reach the
-/// server stops the clock.
-TEST(PlayerApiAdapter, TheClockFollowsWhatTheServerTellsAndAsksWhereUnsure)
+/// What the adapter shows and sends after the operator's presses (as the archive bar gives them:
+/// a seek then a play, or a stop) and what the server does, from a player stopped at 10:00.
+/// "!seek 10:00", "!play", "!stop" press; "ok" answers the oldest command not yet answered, "fail 4"
+/// fails it with that code; "stopped 10:00" pushes; "state PLAYING" answers the oldest state
+/// question. A null moment shows as "-". The server pushes only when its playback starts, pauses or
+/// stops. The rules: every moment shown is one the server pushed; at most one command is out, and
+/// the next one takes the server from what it last told towards the last press; a playing server
+/// is paused before a seek; the server is sought only to moments pressed; where the moment was lost,
+/// a playing server is paused and played once, and a standing one shows none.
+TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
 {
     struct Case
     {
@@ -151,116 +159,119 @@ TEST(PlayerApiAdapter, TheClockFollowsWhatTheServerTellsAndAsksWhereUnsure)
         PlayerState state;
         QStringList sent;
     };
-    const QString seek = "POST player/seek";
-    const QString play = "POST player/play";
-    const QString stop = "POST player/stop";
-    const QString ask = "GET player/get_state";
+    const QString play = "play";
+    const QString pause = "pause";
+    const QString stop = "stop";
+    const QString ask = "get_state";
     const QStringList playing1005 {"!seek 10:05", "!play", "ok", "playing 10:05", "ok"};
+    const QStringList sent1005 {"seek 10:05", play};
     const QList<Case> cases {
-        {"a play from a chosen moment: the seek's answer shows it, the play's push runs the clock",
-         {"!seek 11:00", "!play", "ok", "playing 11:00", "ok"},
-         {"stopped 11:00", "playing 11:00"},
+        {"a Play from a moment of a stopped server: a seek and a play, and the play's push runs the clock",
+         playing1005,
+         {"playing 10:05"},
          PlayerState::PLAYING,
-         {seek, play}},
-        {"a second Play while it plays: the server tells nothing, the seek's answer moves the clock",
-         playing1005 + QStringList {"!seek 12:00", "!play", "ok", "ok"},
-         {"stopped 10:05", "playing 10:05", "playing 12:00"},
+         sent1005},
+        {"a Play from another moment while it plays: it is paused first, so that its play is a start it reports",
+         playing1005 + QStringList {"!seek 12:00", "!play", "paused 10:06", "ok", "ok", "ok", "playing 12:00"},
+         {"playing 10:05", "paused 10:06", "playing 12:00"},
          PlayerState::PLAYING,
-         {seek, play, seek, play}},
-        {"a second Play before the first went: the first's play is dropped",
-         {"!seek 11:00", "!play", "!seek 11:10", "!play", "ok", "ok", "playing 11:10", "ok"},
-         {"stopped 11:00", "stopped 11:10", "playing 11:10"},
-         PlayerState::PLAYING,
-         {seek, seek, play}},
-        {"a Stop after Plays still waiting: they are dropped, the Stop goes next",
-         {"!seek 11:00", "!play", "!seek 11:10", "!play", "!seek 11:20", "!play", "!stop", "ok", "ok"},
-         {"stopped 11:00"},
-         PlayerState::STOPPED,
-         {seek, stop}},
-        {"a stop with no reply while it plays: the clock stands; the server still plays, from the clock's moment",
-         playing1005 + QStringList {"!stop", "fail 4", "state PLAYING", "ok"},
-         {"stopped 10:05", "playing 10:05", "stopped 10:05", "playing 10:05", "playing 10:05"},
-         PlayerState::PLAYING,
-         {seek, play, stop, ask, seek}},
-        {"a command that timed out, then a second Play: the answer is not voided by the next command",
-         playing1005 + QStringList {"!stop", "fail 4", "!seek 11:00", "!play", "state PLAYING", "ok", "ok"},
-         {"stopped 10:05", "playing 10:05", "stopped 10:05", "playing 10:05", "playing 11:00"},
-         PlayerState::PLAYING,
-         {seek, play, stop, ask, seek, play}},
-        {"a seek failed while it plays: the server is sought again to the moment asked for; refused too, no "
-         "moment is shown",
-         playing1005 + QStringList {"!seek 11:00", "fail 500", "state PLAYING", "fail 403"},
-         {"stopped 10:05", "playing 10:05", "playing 10:05", "playing -"},
-         PlayerState::PLAYING,
-         {seek, play, seek, ask, seek}},
-        {"a refused Play after a Stop whose stale echo comes after the refusal: the clock stands",
+         sent1005 + QStringList {pause, "seek 12:00", play, ask}},
+        {"Plays pressed while the pause is out: the server gets the last one",
          playing1005
-             + QStringList {"!stop", "ok", "stopped 10:06", "!seek 11:00", "!play", "ok", "fail 403", "playing 10:06",
-                            "state STOPPED", "state STOPPED"},
-         {"stopped 10:05", "playing 10:05", "stopped 10:06", "stopped 11:00"},
+             + QStringList {"!seek 11:00", "!play", "!seek 11:10", "!play", "!seek 11:20", "!play", "paused 10:06",
+                            "ok", "ok", "playing 11:20", "ok"},
+         {"playing 10:05", "paused 10:06", "playing 11:20"},
+         PlayerState::PLAYING,
+         sent1005 + QStringList {pause, "seek 11:20", play}},
+        {"Stops pressed again and again while one is out: one stop",
+         playing1005 + QStringList {"!stop", "!stop", "!stop", "stopped 10:06", "ok", "!stop", "!stop"},
+         {"playing 10:05", "stopped 10:06"},
          PlayerState::STOPPED,
-         {seek, play, stop, seek, play, ask, ask}},
-        {"a stale echo of the server's own stop at the end of the recording",
+         sent1005 + QStringList {stop}},
+        {"a Play after Stops: its own seek and play, once the stop is answered",
+         playing1005 + QStringList {"!stop", "!stop", "!seek 11:00", "!play", "stopped 10:06", "ok", "ok", "playing 11:00",
+                                    "ok"},
+         {"playing 10:05", "stopped 10:06", "playing 11:00"},
+         PlayerState::PLAYING,
+         sent1005 + QStringList {stop, "seek 11:00", play}},
+        {"a Play, then a Stop at once: the server is stopped and never sought to the Play's moment",
+         playing1005 + QStringList {"!seek 11:00", "!play", "!stop", "paused 10:06", "ok", "stopped 10:06", "ok"},
+         {"playing 10:05", "paused 10:06", "stopped 10:06"},
+         PlayerState::STOPPED,
+         sent1005 + QStringList {pause, stop}},
+        {"a Stop while a Play's seek is out: the server stands where it was sought, and shows no moment",
+         {"!seek 11:00", "!play", "!stop", "ok"},
+         {"stopped -"},
+         PlayerState::STOPPED,
+         {"seek 11:00"}},
+        {"the seek of a Play answered after the time-out: the play still goes, and its push tells the moment",
+         {"!seek 11:00", "!play", "fail 4", "ok", "playing 11:00"},
+         {"playing 11:00"},
+         PlayerState::PLAYING,
+         {"seek 11:00", play, ask}},
+        {"a seek served but answered 500: likewise",
+         {"!seek 11:00", "!play", "fail 500", "playing 11:00", "ok"},
+         {"playing 11:00"},
+         PlayerState::PLAYING,
+         {"seek 11:00", play}},
+        {"a play answered although the server stayed stopped: it says so, and no moment is shown",
+         {"!seek 11:00", "!play", "ok", "ok", "state STOPPED"},
+         {"stopped -"},
+         PlayerState::STOPPED,
+         {"seek 11:00", play, ask}},
+        {"a play refused after its seek: the server stands where it was sought, untold",
+         {"!seek 11:00", "!play", "ok", "fail 403"},
+         {"stopped -"},
+         PlayerState::STOPPED,
+         {"seek 11:00", play}},
+        {"a pause refused before the seek: the server plays from the moment sought without telling it, and is "
+         "paused and played once to tell where",
+         playing1005
+             + QStringList {"!seek 11:00", "!play", "fail 403", "ok", "ok", "paused 11:00:05", "ok", "playing 11:00:05",
+                            "ok"},
+         {"playing 10:05", "paused 11:00:05", "playing 11:00:05"},
+         PlayerState::PLAYING,
+         sent1005 + QStringList {pause, "seek 11:00", play, pause, play}},
+        {"that pause refused too: no moment is shown, and nothing more is sent",
+         playing1005
+             + QStringList {"!seek 11:00", "!play", "fail 403", "ok", "ok", "fail 403", "ok"},
+         {"playing 10:05", "playing -"},
+         PlayerState::PLAYING,
+         sent1005 + QStringList {pause, "seek 11:00", play, pause, play}},
+        {"a stop answered after the time-out: not sent again; its push tells",
+         playing1005 + QStringList {"!stop", "fail 4", "stopped 10:06"},
+         {"playing 10:05", "stopped 10:06"},
+         PlayerState::STOPPED,
+         sent1005 + QStringList {stop}},
+        {"the stale echo of a stop: asked about, and dropped",
+         playing1005 + QStringList {"!stop", "stopped 10:06", "playing 10:06", "ok", "state STOPPED"},
+         {"playing 10:05", "stopped 10:06"},
+         PlayerState::STOPPED,
+         sent1005 + QStringList {stop, ask}},
+        {"a Play from the moment it stopped: the playing at that moment is asked about, and followed",
+         playing1005
+             + QStringList {"!stop", "stopped 10:06", "ok", "!seek 10:06", "!play", "ok", "playing 10:06", "ok",
+                            "state PLAYING"},
+         {"playing 10:05", "stopped 10:06", "playing 10:06"},
+         PlayerState::PLAYING,
+         sent1005 + QStringList {stop, "seek 10:06", play, ask}},
+        {"the server stops by itself: it is left where it is",
          playing1005 + QStringList {"stopped 10:30", "playing 10:30", "state STOPPED"},
-         {"stopped 10:05", "playing 10:05", "stopped 10:30"},
+         {"playing 10:05", "stopped 10:30"},
          PlayerState::STOPPED,
-         {seek, play, ask}},
-        {"Stop and a Play at once, the stop told after the Play's seek was answered: it stands where it was sought",
-         playing1005
-             + QStringList {"!stop", "!seek 11:00", "!play", "ok", "ok", "stopped 10:05", "ok", "playing 11:00"},
-         {"stopped 10:05", "playing 10:05", "playing 11:00", "stopped 11:00", "playing 11:00"},
-         PlayerState::PLAYING,
-         {seek, play, stop, seek, play}},
-        {"a seek served but answered 500, then its play told: the play is followed, and the server is sought again "
-         "to the moment asked for, not to the clock",
-         {"!seek 10:10", "!play", "ok", "ok", "!seek 10:40", "!play", "fail 500", "state STOPPED", "ok",
-          "playing 10:40", "ok"},
-         {"stopped 10:10", "stopped 10:10", "playing 10:40", "playing 10:40"},
-         PlayerState::PLAYING,
-         {seek, play, seek, ask, play, seek}},
-        {"a second Play whose seek is answered before the first play's push: the replay plays from the second",
-         {"!seek 11:00", "!play", "ok", "ok", "!seek 12:00", "!play", "ok", "playing 11:00", "ok"},
-         {"stopped 11:00", "stopped 12:00", "playing 12:00"},
-         PlayerState::PLAYING,
-         {seek, play, seek, play}},
-        {"a Play from where it stopped: the playing at the stop's moment is asked about, and followed",
-         {"!seek 10:00", "!play", "ok", "playing 10:00", "ok", "state PLAYING"},
-         {"stopped 10:00", "playing 10:00"},
-         PlayerState::PLAYING,
-         {seek, play, ask}},
-        {"a play that timed out and was served later",
-         {"!seek 11:00", "ok", "!play", "fail 4", "state STOPPED", "playing 11:00"},
-         {"stopped 11:00", "stopped 11:00", "playing 11:00"},
-         PlayerState::PLAYING,
-         {seek, play, ask, seek}},
-        {"a play answered with an error although the server played: the server is sought to the clock",
-         {"!seek 11:00", "ok", "!play", "fail 500", "state PLAYING"},
-         {"stopped 11:00", "playing 11:00"},
-         PlayerState::PLAYING,
-         {seek, play, ask, seek}},
-        {"a stop refused while it plays: the clock runs on",
-         playing1005 + QStringList {"!stop", "fail 403", "state PLAYING"},
-         {"stopped 10:05", "playing 10:05"},
-         PlayerState::PLAYING,
-         {seek, play, stop, ask}},
-        {"commands that cannot be sent: the clock stands",
-         playing1005 + QStringList {"offline", "!stop", "!seek 10:10", "!play"},
-         {"stopped 10:05", "playing 10:05", "stopped 10:05"},
+         sent1005 + QStringList {ask}},
+        {"presses that cannot be sent change nothing",
+         {"offline", "!stop", "!seek 10:10", "!play"},
+         {},
          PlayerState::STOPPED,
-         {seek, play}},
-        {"an answer older than a push is not shown",
-         {"!play", "fail 500", "playing 10:00:03", "state STOPPED"},
-         {"playing 10:00:03"},
-         PlayerState::PLAYING,
-         {play, ask}},
-        {"a playing at the stop's moment with no play sent",
-         {"playing 10:00", "state STOPPED", "!seek 10:00", "ok", "playing 10:00", "state STOPPED"},
-         {"stopped 10:00"},
-         PlayerState::STOPPED,
-         {ask, seek, ask}},
+         {}},
     };
     const auto time = [](const QString& text) {
         return QDateTime(QDate(2024, 3, 1), QTime::fromString(text, text.size() == 5 ? "hh:mm" : "hh:mm:ss"), Qt::UTC);
+    };
+    const auto clock = [](const QDateTime& moment) {
+        const QTime t = moment.time();
+        return moment.isValid() ? t.toString(t.second() ? "hh:mm:ss" : "hh:mm") : QStringLiteral("-");
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,27 +281,27 @@ TEST(PlayerApiAdapter, TheClockFollowsWhatTheServerTellsAndAsksWhereUnsure)
         // Where every case begins: stopped at 10:00.
         rest.push("player/stopped", at("2024-03-01T10:00:00Z"));
         PlayerLog log(player);
-        int answered = 0;
+        std::set<int> answered;
         // The oldest request of \a method that is still unanswered.
         const auto oldest = [&](const QString& method) {
             const QStringList sent = rest.sent();
             for (int i = 0; i < sent.size(); ++i) {
-                if (sent.at(i).startsWith(method) && !(answered & (1 << i)))
+                if (sent.at(i).startsWith(method) && answered.count(i) == 0)
                     return i;
             }
             return -1;
         };
         for (const QString& step : c.steps) {
             const QStringList words = step.split(' ');
-            if (step == "offline" || step == "online") {
-                rest.connected = step == "online";
+            if (step == "offline") {
+                rest.connected = false;
             } else if (step == "ok" || words.at(0) == "fail" || words.at(0) == "state") {
                 const int index = oldest(words.at(0) == "state" ? "GET" : "POST");
                 if (index < 0) {
                     ADD_FAILURE() << "nothing sent to answer with " << step.toStdString();
                     continue;
                 }
-                answered |= 1 << index;
+                answered.insert(index);
                 if (step == "ok")
                     rest.reply(index);
                 else if (words.at(0) == "fail")
@@ -310,17 +321,23 @@ TEST(PlayerApiAdapter, TheClockFollowsWhatTheServerTellsAndAsksWhereUnsure)
         QStringList emitted;
         for (const QString& line : log.take()) {
             const QStringList words = line.split(' ');
-            const QTime moment = QDateTime::fromString(words.value(1), Qt::ISODate).time();
-            emitted << words.at(0) + " "
-                    + (moment.isValid() ? moment.toString(moment.second() ? "hh:mm:ss" : "hh:mm") : "-");
+            emitted << words.at(0) + " " + clock(QDateTime::fromString(words.value(1), Qt::ISODate));
+        }
+        QStringList sent;
+        for (int i = 0; i < rest.sent().size(); ++i) {
+            const FakeRestClient::Request& request = rest.request(i);
+            QString line = request.path.mid(7);
+            if (request.path == "player/seek")
+                line += " " + clock(QDateTime::fromString(request.body.value("seek").toString(), Qt::ISODate));
+            sent << line;
         }
         EXPECT_EQ(emitted, c.emitted);
         EXPECT_EQ(player.state(), c.state);
-        EXPECT_EQ(rest.sent(), c.sent);
+        EXPECT_EQ(sent, c.sent);
     }
 }
 
-TEST(PlayerApiAdapter, CommandsPostOneAtATimeAndChangeNothing)
+TEST(PlayerApiAdapter, SeeksAreSentInWholeSecondsOfUtc)
 {
     FakeRestClient rest;
     client::PlayerApiAdapter adapter(&rest);
@@ -328,32 +345,22 @@ TEST(PlayerApiAdapter, CommandsPostOneAtATimeAndChangeNothing)
     PlayerLog log(player);
     rest.push("player/paused", at("2024-03-01T10:00:00Z"));
     log.take();
-    player.play();
-    player.pause();
-    player.stop();
     player.seek(QDateTime(QDate(2024, 3, 1), QTime(12, 0, 0, 750), Qt::OffsetFromUTC, 3 * 3600));
+    ASSERT_EQ(rest.sent(), QStringList {"POST player/seek"}) << "a paused server is sought as it stands";
+    EXPECT_EQ(rest.request(0).body, (QJsonObject {{"seek", "2024-03-01T09:00:00Z"}}));
     player.seek(QDateTime());
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(rest.sent().size(), i + 1) << "the next command waits for this one";
-        rest.reply(i);
-    }
-    // The server tells nothing of a seek: its answer is what tells where the replay stands.
-    EXPECT_EQ(log.take(), QStringList {"paused 2024-03-01T09:00:00Z"});
-    EXPECT_EQ(rest.sent(),
-              (QStringList {"POST player/play", "POST player/pause", "POST player/stop", "POST player/seek",
-                            "POST player/seek"}));
-    EXPECT_EQ(rest.request(0).body, QJsonObject());
-    EXPECT_EQ(rest.request(3).body, (QJsonObject {{"seek", "2024-03-01T09:00:00Z"}}));
-    EXPECT_EQ(rest.request(4).body, (QJsonObject {{"seek", ""}}));
+    EXPECT_EQ(rest.sent().size(), 1) << "the next command waits for the one out";
+    rest.reply(0);
+    ASSERT_EQ(rest.sent().size(), 2);
+    EXPECT_EQ(rest.request(1).body, (QJsonObject {{"seek", ""}}));
+    rest.reply(1);
+    // Where it stands now the server did not tell.
+    EXPECT_EQ(log.take(), QStringList {"paused "});
     EXPECT_EQ(player.state(), PlayerState::PAUSED);
-    EXPECT_TRUE(log.take().isEmpty());
-
-    FakeRestClient offline;
-    offline.connected = false;
-    client::PlayerApiAdapter idle(&offline);
-    static_cast<core::Player&>(idle).play();
-    static_cast<core::Player&>(idle).stop();
-    EXPECT_TRUE(offline.sent().isEmpty());
+    player.play();
+    ASSERT_EQ(rest.sent().size(), 3);
+    EXPECT_EQ(rest.request(2).path, "player/play");
+    EXPECT_EQ(rest.request(2).body, QJsonObject());
 }
 
 TEST(PlayerApiAdapter, UnreadablePushesAreDroppedByTheClient)
@@ -399,19 +406,18 @@ TEST_F(PlayerApiAdapterLoop, FollowsTheServersPlayer)
     core::Player& player = adapter;
     PlayerLog log(player);
     player.seek(QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC));
-    ASSERT_TRUE(zelttest::spinUntil([&] { return log.lines.size() == 1; }, 20000));
-    EXPECT_EQ(log.take(), QStringList {"stopped 2024-03-01T10:00:00Z"});
     player.play();
-    ASSERT_TRUE(zelttest::spinUntil([&] { return player.state() == PlayerState::PLAYING; }, 20000));
-    EXPECT_EQ(log.take(), QStringList {"playing 2024-03-01T10:00:00Z"});
+    ASSERT_TRUE(zelttest::spinUntil([&] { return log.lines.contains("playing 2024-03-01T10:00:00Z"); }, 20000))
+        << log.lines.join(", ").toStdString();
     player.pause();
     ASSERT_TRUE(zelttest::spinUntil([&] { return player.state() == PlayerState::PAUSED; }, 20000));
     player.stop();
     ASSERT_TRUE(zelttest::spinUntil([&] { return player.state() == PlayerState::STOPPED; }, 20000));
-    EXPECT_EQ(archive->requests("player/seek").value(0), (QJsonObject {{"seek", "2024-03-01T10:00:00Z"}}));
-    // And the state, which the seek's answer did not tell before any was known.
-    EXPECT_EQ(archive->rawPaths().filter("/api/v1/player/").size(), 5);
-    EXPECT_EQ(archive->rawPaths().filter("/api/v1/player/get_state").size(), 1);
+    EXPECT_EQ(archive->requests("player/seek"), (QList<QJsonObject> {QJsonObject {{"seek", "2024-03-01T10:00:00Z"}}}));
+    // Not knowing whether the server played, the adapter paused it before the seek.
+    const QStringList commands = archive->rawPaths().filter(QRegularExpression("/player/(play|pause|stop|seek)$"));
+    EXPECT_EQ(commands, (QStringList {"/api/v1/player/pause", "/api/v1/player/seek", "/api/v1/player/play",
+                                      "/api/v1/player/pause", "/api/v1/player/stop"}));
 }
 
 /// Play as the archive bar sends it, a seek and a play at once, of a stopped player: a server that
