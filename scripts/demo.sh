@@ -73,37 +73,9 @@ for _ in $(seq 1 600); do
 done
 grep -q "site-sim ready" "$demo_dir/site-sim.out" || { echo "demo: site-sim never got ready" >&2; exit 1; }
 
-# The client's directories: the site's device list, zones and archive address replace the demo's
-# earlier ones; its journal and other files stay from run to run. The operator's preference files
-# (the main window's and the archive window's, saved at every exit) are the operator's: the site's
-# values (its map views, the management agents' ports) go in only where the client holds none.
-mkdir -p "$demo_dir/etc" "$demo_dir/var/cache" "$demo_dir/tmp"
-for site_file in "$demo_dir/site/client/"*; do
-    name="$(basename "$site_file")"
-    client_file="$demo_dir/var/cache/$name"
-    case "$name" in
-        orvex-oculon.conf | orvex-oculon_archive_prefs.json)
-            if [ -e "$client_file" ]; then
-                # jq's '*' merges objects member by member, the right side's values winning.
-                if jq -n --slurpfile site "$site_file" --slurpfile client "$client_file" \
-                    'if ($client | length) == 1 and ($client[0] | type) == "object" then $site[0] * $client[0]
-                     else error("not one JSON object") end' > "$client_file.new" 2> "$demo_dir/merge.err"; then
-                    mv "$client_file.new" "$client_file"
-                    continue
-                fi
-                # The client could not read it either: the site's file takes its place, and the
-                # unreadable one is kept beside it.
-                rm -f "$client_file.new"
-                mv "$client_file" "$client_file.unreadable"
-                echo "demo: $client_file is no JSON object ($(head -n 1 "$demo_dir/merge.err")); the site's" \
-                    "file replaces it, and it is kept as $client_file.unreadable" >&2
-            fi
-            ;;
-    esac
-    cp "$site_file" "$client_file"
-done
-cp "$demo_dir/site/etc/orvex-oculon.yaml" "$demo_dir/etc/"
-cp src/orvex-oculon/orvex-oculon.log.ini "$demo_dir/etc/"
+# The client's directories, from the site's files, keeping what the operator set in the earlier
+# runs (scripts/demo-client-files.sh).
+bash scripts/demo-client-files.sh "$demo_dir"
 bash scripts/run-in-namespace.sh "$demo_dir" "$program" > "$demo_dir/client.out" 2>&1 &
 client_pid=$!
 echo "demo: the client runs against the simulated site of $demo_dir/site (site.json, record.jsonl);" \

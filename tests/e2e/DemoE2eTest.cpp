@@ -1,5 +1,6 @@
 #include "E2eHarness.h"
 #include "OperatorSteps.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,23 @@ std::string jsonText(const QJsonValue& value)
 double zoomOf(const QJsonObject& preferences, const char* view)
 {
     return preferences.value(QLatin1String(view)).toObject().value(QStringLiteral("zoom")).toDouble(-1);
+}
+
+/// The full-size stream address of the first device's camera in a device list.
+QString streamOf(const QJsonObject& devices)
+{
+    return devices.value(QStringLiteral("devices"))
+        .toArray()
+        .at(0)
+        .toObject()
+        .value(QStringLiteral("camera_device"))
+        .toObject()
+        .value(QStringLiteral("streams"))
+        .toArray()
+        .at(0)
+        .toObject()
+        .value(QStringLiteral("full_size_url"))
+        .toString();
 }
 
 } // namespace
@@ -120,8 +138,9 @@ protected:
 };
 
 /// A demo started again keeps what the operator's client saved at its last exit: the main map's
-/// view the operator zoomed to, and the archive window's own preferences. The site's values go in
-/// only where the client holds none (here the management agents' ports, taken out of the file).
+/// view the operator zoomed to, the archive window's own preferences and a camera's stream address
+/// set in the device settings. The site's values go in only where the client holds none (here the
+/// management agents' ports, taken out of the file).
 TEST_F(DemoE2eTest, AStartAgainKeepsTheOperatorsPreferences)
 {
     Process* first = startDemo(1);
@@ -152,6 +171,17 @@ TEST_F(DemoE2eTest, AStartAgainKeepsTheOperatorsPreferences)
     archiveView.insert(QStringLiteral("zoom"), operatorArchiveZoom);
     archive.insert(QStringLiteral("map_display"), archiveView);
     ASSERT_TRUE(writeJsonObject(demoCache(QStringLiteral("orvex-oculon_archive_prefs.json")), archive));
+    // And the first camera's stream moved to another path of its camera, in the device list as the
+    // client wrote it at its exit.
+    QJsonObject devices = readJsonObject(demoCache(QStringLiteral("orvex-oculon_devices.json")));
+    const QString stream = streamOf(devices);
+    ASSERT_TRUE(stream.startsWith(QStringLiteral("rtsp://"))) << jsonText(devices);
+    const QString operatorsStream = stream + QStringLiteral("?operator");
+    for (const char* url : {"full_size_url", "preview_url"}) {
+        devices
+            = replacedAt(devices, {"devices", "0", "camera_device", "streams", "0", url}, operatorsStream).toObject();
+    }
+    ASSERT_TRUE(writeJsonObject(demoCache(QStringLiteral("orvex-oculon_devices.json")), devices));
 
     Process* second = startDemo(2);
     ASSERT_NE(second, nullptr);
@@ -162,12 +192,18 @@ TEST_F(DemoE2eTest, AStartAgainKeepsTheOperatorsPreferences)
         << "the site's agents' ports did not go in where the client held none";
     const QJsonObject startedArchive = readJsonObject(demoCache(QStringLiteral("orvex-oculon_archive_prefs.json")));
     EXPECT_DOUBLE_EQ(zoomOf(startedArchive, "map_display"), operatorArchiveZoom);
+    EXPECT_EQ(streamOf(readJsonObject(demoCache(QStringLiteral("orvex-oculon_devices.json")))).toStdString(),
+              operatorsStream.toStdString())
+        << "the start replaced the operator's stream address";
     for (auto it = saved.begin(); it != saved.end(); ++it)
         EXPECT_EQ(jsonText(started.value(it.key())), jsonText(it.value())) << "the operator's \"" << it.key().toStdString() << "\" changed";
     // And as its exit saved them again.
     ASSERT_TRUE(endDemo(second));
     const QJsonObject again = readJsonObject(demoCache(QStringLiteral("orvex-oculon.conf")));
     EXPECT_DOUBLE_EQ(zoomOf(again, "map_parameters"), operatorZoom);
+    EXPECT_EQ(streamOf(readJsonObject(demoCache(QStringLiteral("orvex-oculon_devices.json")))).toStdString(),
+              operatorsStream.toStdString())
+        << "the client did not hold the operator's stream address";
     std::cerr << "site zoom " << siteZoom << ", the operator's " << operatorZoom << ", after the second run "
               << zoomOf(again, "map_parameters") << "\n";
 }

@@ -757,4 +757,205 @@ TEST(SiteSimProgram, WritesTheSiteAndTheClientFilesAndEndsOnSigterm)
     EXPECT_TRUE(bad.readAllStandardError().contains("unknown fault"));
 }
 
+/// The demo's client files (scripts/demo-client-files.sh, run by scripts/demo.sh at every start)
+/// at a start again, after the operator's client wrote its files back at its exit: what the
+/// operator set stays, whatever the operator left follows the new start's site, whose options may
+/// move it.
+class DemoClientFiles : public ::testing::Test
+{
+protected:
+    QString demoFile(const QString& name) const { return demo.filePath(name); }
+
+    /// Starts site-sim into the demo's site folder as the demo does, sets up the client's files
+    /// while it runs, then ends it; the site's description.
+    QJsonObject startSite(const QStringList& options)
+    {
+        QDir(demoFile("site")).removeRecursively();
+        QProcess sim;
+        sim.start(QStringLiteral(SITE_SIM_PROGRAM),
+                  QStringList {"--dir", demoFile("site"), "--devices", "2", "--targets", "2", "--no-agents",
+                               "--first-address", loopback::siteSim.address(8)}
+                      + options);
+        if (!sim.waitForStarted(10000))
+            return {};
+        QByteArray out;
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                out += sim.readAllStandardOutput();
+                return out.contains("site-sim ready") || sim.state() == QProcess::NotRunning;
+            },
+            60000);
+        EXPECT_TRUE(ready && out.contains("site-sim ready")) << sim.readAllStandardError().toStdString();
+        QProcess setUp;
+        setUp.start(QStringLiteral("bash"),
+                    {QStringLiteral(OCULON_SOURCE_DIR "/scripts/demo-client-files.sh"), demo.path()});
+        EXPECT_TRUE(setUp.waitForFinished(30000));
+        EXPECT_EQ(setUp.exitCode(), 0) << setUp.readAllStandardError().toStdString();
+        EXPECT_EQ(setUp.readAllStandardError(), QByteArray());
+        sim.terminate();
+        EXPECT_TRUE(sim.waitForFinished(20000));
+        return QJsonDocument::fromJson(readFile(demoFile("site/site.json"))).object();
+    }
+
+    QJsonObject clientFile(const char* name) const
+    {
+        return QJsonDocument::fromJson(readFile(demoFile(QStringLiteral("var/cache/") + QLatin1String(name)))).object();
+    }
+    void writeClientFile(const char* name, const QJsonObject& content) const
+    {
+        writeFile(demoFile(QStringLiteral("var/cache/") + QLatin1String(name)), QJsonDocument(content).toJson());
+    }
+
+    QTemporaryDir demo;
+};
+
+namespace {
+
+/// A device entry as the client's registry writes it, with its camera's streams at \a url.
+QJsonObject withStreamAt(QJsonObject entry, const QString& url)
+{
+    // A device read as enabled would start its connection.
+    const QJsonValue enabled = entry.value("enabled");
+    entry.insert("enabled", false);
+    orvexcore::Device device = orvexcore::Device::fromJson(entry);
+    orvexcore::CameraSettings camera = device.settings().camera();
+    for (auto& stream : camera.streams) {
+        stream.fullSizeUrl = url;
+        stream.previewUrl = url;
+    }
+    device.settings().setCamera(camera);
+    QJsonObject written = device.toJson().toObject();
+    written.insert("enabled", enabled);
+    return written;
+}
+
+QJsonObject byId(const QJsonArray& devices)
+{
+    QJsonObject found;
+    for (const QJsonValue& device : devices)
+        found.insert(device.toObject().value("id").toString(), device);
+    return found;
+}
+
+/// A JSON value as compact text, for comparisons that print what differs.
+std::string compact(const QJsonValue& value)
+{
+    return QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact).toStdString();
+}
+
+QString streamOf(const QJsonObject& device)
+{
+    return device.value("camera_device")
+        .toObject()
+        .value("streams")
+        .toArray()
+        .at(0)
+        .toObject()
+        .value("full_size_url")
+        .toString();
+}
+
+} // namespace
+
+TEST_F(DemoClientFiles, AStartAgainKeepsWhatTheOperatorSetAndTakesTheSitesMovesElsewhere)
+{
+    const QString operatorsStream = QStringLiteral("rtsp://%1:18554/operators-own").arg(loopback::siteSim.address(8));
+    struct Case
+    {
+        const char* what;
+        QStringList next;
+        bool takeOutSecond;
+        bool renameZoneType;
+        QStringList ids;
+        /// The new site's zones stand elsewhere, as its devices do.
+        bool zonesMove;
+    };
+    const Case cases[] = {
+        {"the same options", {}, false, false, {"sim-device-1", "sim-device-2"}, false},
+        {"other addresses and ports",
+         {"--first-address", loopback::siteSim.address(12), "--rtsp-port", "18654", "--http-port", "18180"},
+         false,
+         false,
+         {"sim-device-1", "sim-device-2"},
+         false},
+        {"a third device, whose places and zones move the others'",
+         {"--devices", "3"},
+         false,
+         true,
+         {"sim-device-1", "sim-device-2", "sim-device-3"},
+         true},
+        {"one device fewer", {"--devices", "1"}, false, false, {"sim-device-1"}, true},
+        {"a device the operator took out", {}, true, false, {"sim-device-1"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(demo.isValid());
+        QDir(demo.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(demo.path()));
+        const QJsonObject first = startSite({});
+        ASSERT_EQ(first.value("devices").toArray().size(), 2);
+
+        // What the operator's client wrote at its exit: the first camera's stream moved, the login
+        // tokens its services issued, maybe the second device taken out and the zone type renamed.
+        QJsonArray devices = clientFile("orvex-oculon_devices.json").value("devices").toArray();
+        ASSERT_EQ(devices.size(), 2);
+        devices[0] = withStreamAt(devices[0].toObject(), operatorsStream);
+        for (int i = 0; i < devices.size(); ++i)
+            devices[i] = replacedAt(devices[i], {"refresh_token", "value"}, QStringLiteral("earlier-token-%1").arg(i));
+        if (c.takeOutSecond)
+            devices.removeAt(1);
+        writeClientFile("orvex-oculon_devices.json", QJsonObject {{"devices", devices}});
+        QJsonObject zones = clientFile("orvex-oculon_logical_zones.json");
+        if (c.renameZoneType) {
+            zones = replacedAt(zones, {"logical_zones", "types", "typesList", "0", "name"}, "Operator's").toObject();
+            writeClientFile("orvex-oculon_logical_zones.json", zones);
+        }
+        writeClientFile("orvex-oculon_archive.json",
+                        replacedAt(clientFile("orvex-oculon_archive.json"), {"refresh_token", "value"}, "earlier-token")
+                            .toObject());
+
+        const QJsonObject next = startSite(c.next);
+        const QJsonObject site = byId(next.value("devices").toArray());
+        const QJsonArray held = clientFile("orvex-oculon_devices.json").value("devices").toArray();
+        QStringList ids;
+        for (const QJsonValue& device : held)
+            ids << device.toObject().value("id").toString();
+        EXPECT_EQ(ids.join(' ').toStdString(), c.ids.join(' ').toStdString());
+        for (const QJsonValue& value : held) {
+            const QJsonObject device = value.toObject();
+            const QString id = device.value("id").toString();
+            SCOPED_TRACE(id.toStdString());
+            const QJsonObject siteDevice = site.value(id).toObject();
+            EXPECT_EQ(streamOf(device).toStdString(),
+                      (id == "sim-device-1" ? operatorsStream : siteDevice.value("rtsp_url").toString()).toStdString())
+                << "the operator's stream is lost, or a stream the operator left does not follow the site";
+            EXPECT_EQ(device.value("network").toObject().value("host").toString().toStdString(),
+                      siteDevice.value("address").toString().toStdString());
+            EXPECT_EQ(device.value("network").toObject().value("port").toInt(),
+                      siteDevice.value("http_port").toInt(-1));
+            EXPECT_EQ(device.value("refresh_token").toObject().value("value").toString().toStdString(), "")
+                << "a token of the earlier services is kept";
+            // And the registry reads it.
+            QJsonObject disabled = device;
+            disabled.insert("enabled", false);
+            EXPECT_NO_THROW(orvexcore::Device::fromJson(disabled));
+        }
+
+        // The zones: the site's, but for the type the operator renamed.
+        const QJsonObject siteZones
+            = QJsonDocument::fromJson(readFile(demoFile("site/client/orvex-oculon_logical_zones.json"))).object();
+        const QJsonObject expectedZones = c.renameZoneType
+            ? replacedAt(siteZones, {"logical_zones", "types", "typesList", "0", "name"}, "Operator's").toObject()
+            : siteZones;
+        EXPECT_EQ(compact(clientFile("orvex-oculon_logical_zones.json")), compact(expectedZones));
+        EXPECT_EQ(compact(siteZones.value("logical_zones").toObject().value("zones"))
+                      != compact(zones.value("logical_zones").toObject().value("zones")),
+                  c.zonesMove);
+        // The archive's connection: the new site's, without the earlier archive's token.
+        EXPECT_EQ(
+            compact(clientFile("orvex-oculon_archive.json")),
+            compact(QJsonDocument::fromJson(readFile(demoFile("site/client/orvex-oculon_archive.json"))).object()));
+    }
+}
+
 } // namespace zelttest::sitesim
