@@ -20,7 +20,7 @@ Dialog {
     title: qsTr("Select date/time range")
     modal: true
     anchors.centerIn: Overlay.overlay
-    standardButtons: Dialog.Ok | Dialog.Cancel
+    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
 
     function applyPreset(name) {
         var preset = DateRange.preset(name, new Date())

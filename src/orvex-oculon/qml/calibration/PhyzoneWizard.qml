@@ -154,7 +154,7 @@ Dialog {
         anchors.centerIn: parent
         modal: true
         title: qsTr("Error")
-        standardButtons: Dialog.Ok
+        footer: DialogFooter { buttons: Dialog.Ok }
         width: Math.min(wizard.width * 0.6, 600)
         Label {
             id: errorText

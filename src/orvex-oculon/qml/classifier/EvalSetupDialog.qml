@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import QtQuick.Dialogs 1.3 as Dialogs
 import QtQuick.Layouts 1.15
 import Defaults.Color 1.0
 import Defaults.Icon 1.0
@@ -24,7 +23,7 @@ Dialog {
     anchors.centerIn: parent
     padding: 0
     modal: true
-    standardButtons: Dialog.Ok | Dialog.Cancel
+    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
 
     QtObject {
         id: priv
@@ -38,7 +37,7 @@ Dialog {
 
     readonly property var model: priv.model
 
-    function okButton() { return standardButton(Dialog.Ok) }
+    function okButton() { return footer.button(Dialog.Ok) }
     function submit() {
         if (priv.model)
             classifierHelper.submit(priv.model)
@@ -286,28 +285,19 @@ Dialog {
         return unitDialog
     }
 
+    // Over this dialog, as the unit dialog: Yes removes the row.
     function askRemove(row) {
-        var question = removeComponent.createObject(dialog, { "row": row })
+        var question = DialogScript.createDialog(dialog.contentItem, "qrc:///controls/ConfirmationDialog.qml", {
+            "objectName": "removeQuestion", "title": qsTr("Remove"), "question": qsTr("Remove this item?")
+        })
+        question.accepted.connect(function() {
+            if (priv.model)
+                priv.model.removeUnit(row)
+        })
+        question.closed.connect(function() { priv.questionOpen = false })
         priv.questionOpen = true
         question.open()
         return question
-    }
-
-    Component {
-        id: removeComponent
-        Dialogs.MessageDialog {
-            id: removeQuestion
-            objectName: "removeQuestion"
-            property int row: -1
-            title: qsTr("Remove")
-            text: qsTr("Remove this item?")
-            standardButtons: Dialogs.StandardButton.Yes | Dialogs.StandardButton.No
-            onYes: if (priv.model) priv.model.removeUnit(row)
-            onVisibleChanged: if (!visible) {
-                priv.questionOpen = false
-                removeQuestion.destroy()
-            }
-        }
     }
 
     // A popup above this one: a dialog beside it would take no press, and the first press on it

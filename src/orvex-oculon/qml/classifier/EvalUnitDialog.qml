@@ -22,7 +22,7 @@ Dialog {
     anchors.centerIn: parent
     padding: 0
     modal: true
-    standardButtons: Dialog.Ok | Dialog.Cancel
+    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
 
     QtObject {
         id: priv
@@ -33,7 +33,7 @@ Dialog {
         readonly property color defaultColor: dialog.Material.foreground
     }
 
-    function okButton() { return standardButton(Dialog.Ok) }
+    function okButton() { return footer.button(Dialog.Ok) }
     function updateOk() {
         var button = okButton()
         if (button)

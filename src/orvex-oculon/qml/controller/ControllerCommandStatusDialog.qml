@@ -23,14 +23,14 @@ Dialog {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
-    standardButtons: Dialog.Cancel
+    footer: DialogFooter { id: buttonBox; buttons: Dialog.Cancel }
 
     function show(kind, status, buttons) {
         closeTimer.stop()
         errorTimer.stop()
         mode = kind
         statusLabel.text = status
-        standardButtons = buttons
+        buttonBox.buttons = buttons
         errorScroll.visible = false
     }
 

@@ -81,7 +81,7 @@ ControllerTab {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        standardButtons: Dialog.Ok | Dialog.Cancel
+        footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
         TextField {
             id: passwordField
             objectName: "newPasswordField"

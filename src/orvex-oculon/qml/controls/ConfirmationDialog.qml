@@ -7,10 +7,13 @@ Dialog {
     property alias question: label.text
     property alias questionFont: label.font
 
+    // Yes and No unless the asker gives others.
+    property alias buttons: answers.buttons
+
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    standardButtons: Dialog.Yes | Dialog.No
+    footer: DialogFooter { id: answers; buttons: Dialog.Yes | Dialog.No }
 
     Label {
         id: label

@@ -12,7 +12,7 @@ Dialog {
     anchors.centerIn: parent
     width: parent ? Math.min(parent.width - 40, 400) : 400
     modal: true
-    standardButtons: Dialog.Ok
+    footer: DialogFooter { buttons: Dialog.Ok }
 
     Label {
         id: message

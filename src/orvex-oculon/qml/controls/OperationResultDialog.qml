@@ -63,7 +63,6 @@ Dialog {
     width: parent ? Math.min(parent.width - 2 * SettingsLayout.sideMargin, 400) : 400
     modal: true
     closePolicy: Popup.CloseOnEscape
-    standardButtons: Dialog.Ok
     title: hasDevice && typeof deviceHelper !== "undefined" && deviceHelper ? deviceHelper.name(deviceUid)
                                                                              : (hasDevice ? String(deviceUid) : "")
     // The title is the device's name, shown as it is; the style's title label would read markup.
@@ -108,8 +107,9 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: DialogFooter {
         id: buttons
+        buttons: Dialog.Ok
         Button {
             objectName: "logInButton"
             text: qsTr("Log In...")

@@ -27,7 +27,7 @@ Dialog {
     width: SettingsLayout.settingsWidgetWidth
     height: 400
     modal: true
-    standardButtons: Dialog.Ok | Dialog.Cancel
+    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
 
     QtObject {
         id: priv
@@ -37,7 +37,7 @@ Dialog {
         readonly property real maxValue: 1000
     }
 
-    function okButton() { return standardButton(Dialog.Ok) }
+    function okButton() { return footer.button(Dialog.Ok) }
     function updateOk() {
         var button = okButton()
         if (button)

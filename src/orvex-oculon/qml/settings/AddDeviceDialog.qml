@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Oculon.Types 1.0
 import Settings.Font 1.0
+import "../controls"
 
 // A new device's name, service address and credentials; the port and the camera paths are the
 // deployment's defaults.
@@ -17,7 +18,7 @@ Dialog {
     // A page may be shorter than the fields: never smaller than they need.
     height: parent ? Math.max(parent.height, implicitHeight) : implicitHeight
     modal: true
-    standardButtons: Dialog.Ok | Dialog.Cancel
+    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
 
     // The first "Device-n", n from 1, that no configured device is named.
     function nextDefaultName() {
@@ -34,7 +35,7 @@ Dialog {
     }
 
     function updateOk() {
-        var ok = standardButton(Dialog.Ok)
+        var ok = footer.button(Dialog.Ok)
         if (ok)
             ok.enabled = nameField.text.trim() !== "" && addressField.text.trim() !== ""
     }

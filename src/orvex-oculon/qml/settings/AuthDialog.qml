@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import "../controls"
 
 // Login and password. OK, and with it Return and Enter, works only while both hold more than blanks.
 Dialog {
@@ -10,7 +11,7 @@ Dialog {
     property bool ready: false
 
     function okButton() {
-        return standardButton(Dialog.Ok)
+        return footer.button(Dialog.Ok)
     }
 
     function updateOk() {
@@ -24,7 +25,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    standardButtons: Dialog.Ok | Dialog.Cancel
+    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
 
     GridLayout {
         anchors.fill: parent

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Validators 1.0
+import "../controls"
 
 // A number between min and max, by slider or by text in the dialog's locale, with OK and Cancel.
 Dialog {
@@ -16,7 +17,10 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    standardButtons: Dialog.Ok | Dialog.Cancel
+    footer: DialogFooter {
+        buttons: Dialog.Ok | Dialog.Cancel
+        disabledButtons: dialog.typedAcceptable ? Dialog.NoButton : Dialog.Ok
+    }
 
     function shownText(number) {
         return Number(number).toLocaleString(dialog.locale, "f", 2)
@@ -37,7 +41,6 @@ Dialog {
 
     // OK only with a number the field accepts, which is the number OK takes: a text out of range
     // is never taken for the value the dialog had. A value shown rounded and left alone stays whole.
-    Component.onCompleted: standardButton(Dialog.Ok).enabled = Qt.binding(function() { return dialog.typedAcceptable })
     onAccepted: {
         if (typedAcceptable && field.text !== shownText(value))
             value = typedValue()

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Validators 1.0
+import "../controls"
 
 // A whole number between min and max, by slider or by text, with OK and Cancel.
 Dialog {
@@ -15,7 +16,10 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    standardButtons: Dialog.Ok | Dialog.Cancel
+    footer: DialogFooter {
+        buttons: Dialog.Ok | Dialog.Cancel
+        disabledButtons: dialog.typedAcceptable ? Dialog.NoButton : Dialog.Ok
+    }
 
     // The whole number the field's text is in the dialog's locale (group separators included,
     // "1,000" or "1.000" by the locale), or NaN for a text that locale does not read as a whole
@@ -36,7 +40,6 @@ Dialog {
 
     // OK only with a number the field accepts, which is the number OK takes: a text out of range
     // is never taken for the value the dialog had.
-    Component.onCompleted: standardButton(Dialog.Ok).enabled = Qt.binding(function() { return dialog.typedAcceptable })
     onAccepted: {
         if (typedAcceptable)
             value = typedValue()

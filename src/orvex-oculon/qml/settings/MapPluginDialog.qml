@@ -18,10 +18,10 @@ Dialog {
     width: 450
     height: 240
     modal: true
-    standardButtons: Dialog.Ok | Dialog.Cancel
+    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
 
     function refresh() {
-        var ok = standardButton(Dialog.Ok)
+        var ok = footer.button(Dialog.Ok)
         if (ok)
             ok.enabled = hasNext || selection !== current
     }

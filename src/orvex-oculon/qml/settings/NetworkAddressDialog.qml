@@ -12,7 +12,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    standardButtons: Dialog.Ok | Dialog.Cancel
+    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
 
     SocketAddressEditor {
         id: editor

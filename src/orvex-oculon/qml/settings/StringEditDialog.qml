@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Defaults.Color 1.0
+import "../controls"
 
 // A free text; Return or Enter acts as OK. Given an edit (an address that starts masked), the
 // field tells it each text it holds, and OK waits, with the reason shown, while it refuses the text.
@@ -15,7 +16,10 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    standardButtons: Dialog.Ok | Dialog.Cancel
+    footer: DialogFooter {
+        buttons: Dialog.Ok | Dialog.Cancel
+        disabledButtons: dialog.acceptable ? Dialog.NoButton : Dialog.Ok
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -46,7 +50,6 @@ Dialog {
     }
 
     Component.onCompleted: {
-        standardButton(Dialog.Ok).enabled = Qt.binding(function() { return dialog.acceptable })
         if (edit)
             edit.textEdited(field.text)
     }

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Defaults.String 1.0
+import "../controls"
 
 // A range of dates and times typed as "dd/MM/yyyy hh:mm:ss"; an empty or unfinished field gives
 // the invalid date and time.
@@ -28,7 +29,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    standardButtons: Dialog.Ok | Dialog.Cancel
+    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
 
     GridLayout {
         anchors.fill: parent

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import "../calibration"
+import "../controls"
 
 // A bounded decimal text; Return or Enter acts as OK.
 Dialog {
@@ -15,7 +16,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    standardButtons: Dialog.Ok | Dialog.Cancel
+    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
 
     ColumnLayout {
         anchors.fill: parent

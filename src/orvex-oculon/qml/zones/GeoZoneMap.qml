@@ -520,7 +520,7 @@ MapWidget {
         goToChosenZone = thenGoToChosenZone
         var dialog = Dialogs.createDialog(map, "qrc:///controls/ConfirmationDialog.qml", {
             "objectName": "applyQuestion", "question": qsTr("Do you want to apply the changes?"),
-            "standardButtons": Dialog.Ok | Dialog.Cancel, "closePolicy": Popup.NoAutoClose
+            "buttons": Dialog.Ok | Dialog.Cancel, "closePolicy": Popup.NoAutoClose
         })
         // The answers act here: a dialog may tell that it closed before it tells the answer.
         dialog.accepted.connect(function() {
@@ -550,7 +550,7 @@ MapWidget {
     function askCancel() {
         var dialog = Dialogs.createDialog(map, "qrc:///controls/ConfirmationDialog.qml", {
             "objectName": "cancelQuestion", "question": qsTr("Do you want to cancel the changes?"),
-            "standardButtons": Dialog.Ok | Dialog.Cancel, "closePolicy": Popup.NoAutoClose
+            "buttons": Dialog.Ok | Dialog.Cancel, "closePolicy": Popup.NoAutoClose
         })
         dialog.accepted.connect(function() {
             var row = map.editedGeoZone

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import "../calibration"
 import "../controller"
+import "../controls"
 
 // The zone wizard: the zone page over an edit copy of the zones, saving and loading zone files,
 // and Save (submit the copy) or Cancel (drop it).
@@ -125,7 +126,7 @@ Dialog {
         anchors.centerIn: parent
         modal: true
         title: qsTr("Error")
-        standardButtons: Dialog.Ok
+        footer: DialogFooter { buttons: Dialog.Ok }
         Label {
             id: errorText
             textFormat: Text.PlainText

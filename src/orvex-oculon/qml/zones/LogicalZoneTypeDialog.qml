@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import "qrc:/Dialogs.js" as Dialogs
+import "../controls"
 
 // One logical zone type: its name and colour. OK only with a name.
 Dialog {
@@ -13,7 +14,10 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    standardButtons: Dialog.Ok | Dialog.Cancel
+    footer: DialogFooter {
+        buttons: Dialog.Ok | Dialog.Cancel
+        disabledButtons: dialog.acceptable ? Dialog.NoButton : Dialog.Ok
+    }
 
     function data() {
         return { "name": nameField.text, "color": dialog.color }
@@ -28,7 +32,6 @@ Dialog {
     }
 
     onOpened: nameField.forceActiveFocus()
-    Component.onCompleted: standardButton(Dialog.Ok).enabled = Qt.binding(function() { return dialog.acceptable })
 
     GridLayout {
         columns: 2

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import "qrc:/Dialogs.js" as Dialogs
+import "../controls"
 
 // The logical zone types of the edit copy: add, edit and remove (with the type's zones).
 Dialog {
@@ -12,7 +13,7 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     title: qsTr("Zones types")
-    standardButtons: Dialog.Close
+    footer: DialogFooter { buttons: Dialog.Close }
 
     function editType(rowModel) {
         var editor = Dialogs.createDialog(dialog.contentItem, "qrc:///zones/LogicalZoneTypeDialog.qml",

@@ -78,7 +78,7 @@ Item {
             activate(uid)
             var dialog = dialogOf(uid)
             tryVerify(function() { return dialog.opened }, 10000)
-            var ok = dialog.standardButton(Dialog.Ok)
+            var ok = dialog.footer.button(Dialog.Ok)
             verify(ok, "the dialog's OK button")
             root.owed[uid] = 0
             mouseClick(ok)
@@ -281,7 +281,7 @@ Item {
             testCameras.refuseNext(root.own, root.route, 401, 0)
             root.refusalsAsked[root.own] += 1
             var box = findChild(root.windows[root.own].contentItem, "showFpsBox")
-            mouseClick(dialog.standardButton(Dialog.Ok))
+            mouseClick(dialog.footer.button(Dialog.Ok))
             verify(dialog.visible && !dialog.opened, "the dialog fades out")
             root.windows[root.own].setFiltersProperty("cameraParams.showFps", !box.checked)
             tryVerify(function() { return root.reported[root.own] >= before + 2 }, 20000, "the second refusal came")

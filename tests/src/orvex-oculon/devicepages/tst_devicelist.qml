@@ -92,7 +92,7 @@ Rectangle {
         }
 
         function okButton(dialog) {
-            return dialog.standardButton(Dialog.Ok)
+            return dialog.footer.button(Dialog.Ok)
         }
 
         function test_defaultNames_data() {

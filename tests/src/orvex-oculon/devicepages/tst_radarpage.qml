@@ -231,7 +231,7 @@ Rectangle {
                 return dialog && dialog.opened
             }, 5000)
             var field = findChild(dialog.contentItem, "valueField")
-            var ok = dialog.standardButton(Dialog.Ok)
+            var ok = dialog.footer.button(Dialog.Ok)
             verify(ok.enabled)
             field.forceActiveFocus()
             field.selectAll()

@@ -489,10 +489,11 @@ TEST_F(PrioritizerScreensTest, ClassifierDialogs)
     QMetaObject::invokeMethod(setup, "askRemove", Q_RETURN_ARG(QVariant, asked), Q_ARG(QVariant, 0));
     QObject* question = asked.value<QObject*>();
     ASSERT_TRUE(question);
-    EXPECT_EQ(question->property("text").toString(), "Remove this item?");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return question->property("opened").toBool(); }, 5000));
+    EXPECT_EQ(question->property("question").toString(), "Remove this item?");
     EXPECT_EQ(model->rowCount(), 3);
-    QMetaObject::invokeMethod(question, "yes");
-    QMetaObject::invokeMethod(question, "close");
+    grab("classifier_remove_question");
+    click(footerButton(question, QStringLiteral("Yes")));
     settle();
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(model->data(model->index(0), ClassifierModel::DataRole).toMap()["type"], "threshold");

@@ -96,7 +96,7 @@ Item {
             var accepted = []
             dialog.accepted.connect(function() { accepted.push(dialog.value) })
             var input = field("valueField")
-            var ok = dialog.standardButton(Dialog.Ok)
+            var ok = dialog.footer.button(Dialog.Ok)
             verify(ok.enabled)
             input.forceActiveFocus()
             input.selectAll()
@@ -149,7 +149,7 @@ Item {
             var accepted = []
             dialog.accepted.connect(function() { accepted.push(dialog.value) })
             var input = field("valueField")
-            var ok = dialog.standardButton(Dialog.Ok)
+            var ok = dialog.footer.button(Dialog.Ok)
             input.forceActiveFocus()
             input.selectAll()
             for (var i = 0; i < data.typed.length; ++i)
@@ -186,7 +186,7 @@ Item {
             var dialog = make("qrc:///settings/AuthDialog.qml", {})
             var accepted = 0
             dialog.accepted.connect(function() { ++accepted })
-            var ok = dialog.standardButton(Dialog.Ok)
+            var ok = dialog.footer.button(Dialog.Ok)
             verify(!ok.enabled)
             dialog.login = "operator"
             dialog.password = "   "

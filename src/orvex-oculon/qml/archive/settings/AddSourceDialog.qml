@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
+import "../../controls"
 
 // A new archive data source: its address and login.
 Dialog {
@@ -12,13 +13,13 @@ Dialog {
     width: parent ? parent.width : implicitWidth
     height: parent ? parent.height : implicitHeight
     modal: true
-    standardButtons: Dialog.Ok | Dialog.Cancel
+    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
 
     function getAuth() { return auth }
     function getArchiveHost() { return addressField.text }
 
     function updateOk() {
-        var ok = standardButton(Dialog.Ok)
+        var ok = footer.button(Dialog.Ok)
         if (ok)
             ok.enabled = addressField.text.trim() !== ""
     }

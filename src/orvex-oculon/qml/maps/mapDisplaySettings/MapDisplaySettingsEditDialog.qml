@@ -4,6 +4,7 @@ import Oculon.Models 1.0
 import Settings.Font 1.0
 import Settings.Layout 1.0
 import "qrc:/Dialogs.js" as Dialogs
+import "../../controls"
 
 // Renames and deletes saved views: the operator marks names, then renames the one marked or
 // deletes every marked view after a confirmation.
@@ -59,7 +60,7 @@ Dialog {
     width: 400
     height: SettingsLayout.navigationHeight * (count + 3)
     modal: true
-    standardButtons: Dialog.Close
+    footer: DialogFooter { buttons: Dialog.Close }
 
     Connections {
         target: mapDisplaySettingsModel

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import "../../controls"
 
 // Asks for the name of a view; Return and Enter accept.
 Dialog {
@@ -11,7 +12,7 @@ Dialog {
     width: 400
     modal: true
     focus: true
-    standardButtons: Dialog.Ok | Dialog.Cancel
+    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
 
     Column {
         width: parent.width

@@ -1,0 +1,505 @@
+// Every dialog of the client, found in its QML sources, opened and closed over and over on a real
+// screen with the program's registrations: the objects alive come back to where they were. Qt's
+// button box keeps the standard buttons it makes, so a dialog that gave its buttons that way left
+// them behind each time it went. Pictures of the dialogs go to <build>/test-artefacts/dialog-screens.
+#include "../QmlTextScan.h"
+#include "../SourceTree.h"
+#include "ScreenGrab.h"
+#include "ShellScreens.h"
+#include "WindowLayout.h"
+
+#include <core/devices/DeviceManager.h>
+#include <frontend/CommonSettings.h>
+#include <frontend/CommonSettingsQml.h>
+#include <frontend/ManualModeWatcher.h>
+#include <frontend/backend/BackendClient.h>
+#include <frontend/devices/DeviceHelper.h>
+#include <frontend/devices/DeviceModel.h>
+#include <frontend/map/MapControls.h>
+
+#include <QtCore/private/qhooks_p.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
+namespace zelttest {
+
+namespace {
+
+const char* const suite = "dialog-screens";
+// Each leaked button is a dozen objects or more; one object a cycle is already too many.
+constexpr int warmUpCycles = 2;
+constexpr int cycles = 6;
+
+QString qmlRoot() { return QStringLiteral(OCULON_SOURCE_DIR "/orvex-oculon/qml"); }
+
+/// Counts the QObjects alive that the program's own thread made, through Qt's object hooks (those
+/// a debugger of Qt programs uses), passing each on to any hook set before. The scene graph's
+/// renderer keeps its shaders and glyph textures for the next frames in a thread of its own; they
+/// are no objects of the dialogs.
+class LiveObjects
+{
+public:
+    LiveObjects()
+    {
+        mainThread = QThread::currentThread();
+        previousAdd = reinterpret_cast<QHooks::AddQObjectCallback>(qtHookData[QHooks::AddQObject]);
+        previousRemove = reinterpret_cast<QHooks::RemoveQObjectCallback>(qtHookData[QHooks::RemoveQObject]);
+        qtHookData[QHooks::AddQObject] = reinterpret_cast<quintptr>(&added);
+        qtHookData[QHooks::RemoveQObject] = reinterpret_cast<quintptr>(&removed);
+    }
+    ~LiveObjects()
+    {
+        qtHookData[QHooks::AddQObject] = reinterpret_cast<quintptr>(previousAdd);
+        qtHookData[QHooks::RemoveQObject] = reinterpret_cast<quintptr>(previousRemove);
+        const std::lock_guard<std::mutex> lock(mutex);
+        live.clear();
+    }
+    LiveObjects(const LiveObjects&) = delete;
+    LiveObjects& operator=(const LiveObjects&) = delete;
+
+    /// Those made since the counter was, and not yet destroyed.
+    static long count()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return long(live.size());
+    }
+
+private:
+    static void added(QObject* object)
+    {
+        if (QThread::currentThread() == mainThread) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            live.insert(object);
+        }
+        if (previousAdd)
+            previousAdd(object);
+    }
+    static void removed(QObject* object)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            live.erase(object);
+        }
+        if (previousRemove)
+            previousRemove(object);
+    }
+
+    static inline std::mutex mutex;
+    static inline std::unordered_set<QObject*> live;
+    static inline QThread* mainThread = nullptr;
+    static inline QHooks::AddQObjectCallback previousAdd = nullptr;
+    static inline QHooks::RemoveQObjectCallback previousRemove = nullptr;
+};
+
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+/// The client's QML documents by path below the QML root.
+struct Sources
+{
+    std::map<QString, qmlscan::Document> documents;
+    std::map<QString, QString> texts;
+
+    Sources()
+    {
+        const QDir root(qmlRoot());
+        const QMap<QString, QString> files = readSourceTree(qmlRoot(), {QStringLiteral("*.qml")});
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            const QString path = root.relativeFilePath(it.key());
+            documents.emplace(path, qmlscan::parse(path, it.value()));
+            texts.emplace(path, it.value());
+        }
+    }
+};
+
+/// The documents that make dialogs of their own: those whose root is a dialog (Qt Quick Controls'
+/// Dialog, or a document of the client whose root is one, found by its name), and those that
+/// declare a Dialog inside.
+QStringList dialogDocuments(const Sources& sources)
+{
+    std::map<QString, const qmlscan::Document*> byName;
+    for (const auto& [path, document] : sources.documents)
+        byName[QFileInfo(path).completeBaseName()] = &document;
+    std::function<bool(const QString&, int)> isDialog = [&](const QString& type, int depth) {
+        const QString name = type.section(QLatin1Char('.'), -1);
+        if (name == QLatin1String("Dialog"))
+            return true;
+        const auto found = byName.find(name);
+        return depth < 16 && found != byName.end() && found->second->root
+               && isDialog(found->second->root->type, depth + 1);
+    };
+    QStringList found;
+    for (const auto& [path, document] : sources.documents) {
+        if (!document.root)
+            continue;
+        bool makes = isDialog(document.root->type, 0);
+        for (const qmlscan::Object* object : document.all())
+            makes = makes || object->type.section(QLatin1Char('.'), -1) == QLatin1String("Dialog");
+        if (makes)
+            found << path;
+    }
+    return found;
+}
+
+/// What a document needs to be made on its own; a document without a row needs nothing.
+struct Recipe
+{
+    QVariantMap properties;
+    /// Why the document is not cycled here, when it is not: it needs objects of start-up that
+    /// its own screen test builds. Its buttons are still the footer's, as the scan checks.
+    const char* notHere = nullptr;
+};
+
+const std::map<QString, Recipe>& recipes()
+{
+    static const std::map<QString, Recipe> rows {
+        {QStringLiteral("archive/ArchiveDateRangeDialog.qml"),
+         {{}, "it reads the archive player and the track archive of start-up's archive wiring"}},
+        {QStringLiteral("archive/ArchiveGeoZoneWizard.qml"),
+         {{}, "its map needs the archive's zone helper, map controls and display settings"}},
+        {QStringLiteral("calibration/PositionWizard.qml"),
+         {{}, "its map draws the track traces of start-up's image provider"}},
+        {QStringLiteral("classifier/EvalSetupDialog.qml"),
+         {{}, "it edits the classifier of a radar through the classifier helper"}},
+        {QStringLiteral("controller/ControllerTabStatus.qml"),
+         {{}, "its password dialog lives in the controller page, which needs an agent"}},
+        {QStringLiteral("maps/mapDisplaySettings/MapDisplaySettingsEditDialog.qml"),
+         {{}, "it edits the display settings model of start-up"}},
+        {QStringLiteral("prioritizer/PrioritizerMainDialog.qml"),
+         {{}, "it edits the weights of a radar through the prioritizer helper"}},
+        {QStringLiteral("zones/BlankZoneWizard.qml"),
+         {{}, "its map needs the zone helpers and the display settings model"}},
+        {QStringLiteral("zones/GeoZoneWizard.qml"),
+         {{}, "its map needs the zone helpers and the display settings model"}},
+        {QStringLiteral("zones/LogicalZoneTypesDialog.qml"),
+         {{}, "it lists the zone types of the logical zones helper"}},
+        {QStringLiteral("zones/LogicalZoneWizard.qml"),
+         {{}, "its map needs the zone helpers and the display settings model"}},
+    };
+    return rows;
+}
+
+std::vector<std::string> cycledDocuments()
+{
+    std::vector<std::string> names;
+    for (const QString& path : dialogDocuments(Sources()))
+        names.push_back(path.toStdString());
+    return names;
+}
+
+std::string testName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string name;
+    for (const char c : info.param.substr(0, info.param.size() - 4))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+oculon::CommonSettings commonSettings;
+
+void registerDialogsOnce()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    // The program's style, whose footer lays the buttons out flat on the right.
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    registerOnce();
+    static auto* watcher = new oculon::ManualModeWatcher(nullptr);
+    qmlRegisterSingletonType<oculon::CommonSettingsQml>(
+        "Oculon.Types", 1, 0, "CommonSettings", [](QQmlEngine*, QJSEngine*) -> QObject* {
+            return new oculon::CommonSettingsQml(&commonSettings, watcher, nullptr);
+        });
+    registered = true;
+}
+
+} // namespace
+
+/// A window of the operator's size with the objects start-up gives the settings.
+class DialogScreensTest : public ::testing::Test
+{
+protected:
+    DialogScreensTest()
+    {
+        registerDialogsOnce();
+        for (const auto& [id, name] : {std::pair {"uid-1", "Radar-North-1"}, std::pair {"uid-2", "East"}}) {
+            orvexcore::Device device(QString::fromLatin1(name), Model::TQ_210, {});
+            device.setId(QString::fromLatin1(id));
+            registry.insert(std::move(device));
+        }
+        QQmlContext* context = engine.rootContext();
+        mapControls->setPlugin({{QStringLiteral("current"), QStringLiteral("osm")}});
+        mapControls->registrate(context, QStringLiteral("mainMapControls"));
+        context->setContextProperty(QStringLiteral("deviceModel"), new DeviceModel(&registry, &engine));
+        context->setContextProperty(QStringLiteral("deviceHelper"), new DeviceHelper(&client, &registry, {}, &engine));
+
+        QQmlComponent windowComponent(&engine);
+        windowComponent.setData("import QtQuick 2.15\nimport QtQuick.Controls 2.15\n"
+                                "ApplicationWindow { width: 1000; height: 760; color: 'white'; visible: true\n"
+                                "  Item { objectName: 'root'; anchors.fill: parent } }",
+                                QUrl(QStringLiteral("qrc:///DialogScreensTest.qml")));
+        window.reset(qobject_cast<QQuickWindow*>(windowComponent.create()));
+        QQmlComponent makerComponent(&engine);
+        makerComponent.setData("import QtQml 2.15\n"
+                               "QtObject { function make(parent, source, properties) {\n"
+                               "  var component = Qt.createComponent(source)\n"
+                               "  if (component.status !== Component.Ready) { console.error(component.errorString()); return null }\n"
+                               "  return component.createObject(parent, properties) } }",
+                               QUrl(QStringLiteral("qrc:///DialogScreensMaker.qml")));
+        maker.reset(makerComponent.create());
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(window && maker);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override
+    {
+        const QStringList said = messages.texts(QtWarningMsg) + messages.texts(QtCriticalMsg);
+        EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    }
+
+    QQuickItem* root() { return window->findChild<QQuickItem*>(QStringLiteral("root")); }
+
+    /// The dialogs of \a made: itself when it is one, and those declared in it.
+    static QList<QObject*> dialogsOf(QObject* made)
+    {
+        QList<QObject*> dialogs;
+        if (made->inherits("QQuickDialog"))
+            dialogs << made;
+        for (QObject* child : made->findChildren<QObject*>())
+            if (child->inherits("QQuickDialog"))
+                dialogs << child;
+        return dialogs;
+    }
+
+    /// Every button of the footer of an open \a dialog shows its text whole, inside the dialog.
+    static void expectButtonsShown(QObject* dialog, const std::string& what)
+    {
+        auto* footer = dialog->property("footer").value<QQuickItem*>();
+        if (!footer || !footer->isVisible())
+            return;
+        auto* popup = footer->parentItem();
+        ASSERT_TRUE(popup) << what;
+        const QRectF inside(popup->mapToScene(QPointF(0, 0)), QSizeF(popup->width(), popup->height()));
+        for (QQuickItem* button : footer->findChildren<QQuickItem*>()) {
+            if (!button->inherits("QQuickAbstractButton") || !button->isVisible())
+                continue;
+            const QString text = button->property("text").toString();
+            EXPECT_FALSE(text.isEmpty()) << what;
+            const QRectF at(button->mapToScene(QPointF(0, 0)), QSizeF(button->width(), button->height()));
+            EXPECT_TRUE(inside.adjusted(-1, -1, 1, 1).contains(at)) << what << ": " << text.toStdString();
+            EXPECT_GE(button->width() + 0.5, button->implicitWidth()) << what << ": " << text.toStdString() << " cut off";
+        }
+    }
+
+    /// Makes \a source, opens each of its dialogs, closes them, and destroys it all; the picture
+    /// of the open dialogs is taken when \a grabName is given.
+    void cycle(const QString& source, const QVariantMap& properties, const QString& grabName = {})
+    {
+        QVariant made;
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
+                                  Q_ARG(QVariant, properties));
+        QPointer<QObject> object = made.value<QObject*>();
+        ASSERT_TRUE(object) << source.toStdString();
+        const QList<QObject*> dialogs = dialogsOf(object);
+        ASSERT_FALSE(dialogs.isEmpty()) << source.toStdString();
+        for (QObject* dialog : dialogs) {
+            QMetaObject::invokeMethod(dialog, "open");
+            ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 5000))
+                << source.toStdString();
+        }
+        if (!grabName.isEmpty()) {
+            ASSERT_TRUE(waitForLayout(*window));
+            for (QObject* dialog : dialogs)
+                expectButtonsShown(dialog, source.toStdString());
+            EXPECT_FALSE(grabWindowScreen(*window, QString::fromLatin1(suite), grabName).isEmpty());
+        }
+        // Those that destroy themselves once closed may be gone by the time the wait looks.
+        QList<QPointer<QObject>> open;
+        for (QObject* dialog : dialogs)
+            open.prepend(dialog);
+        for (const QPointer<QObject>& dialog : open) {
+            QMetaObject::invokeMethod(dialog, "close");
+            ASSERT_TRUE(QTest::qWaitFor([&dialog] { return !dialog || !dialog->property("visible").toBool(); }, 5000))
+                << source.toStdString();
+        }
+        if (object)
+            object->deleteLater();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&object] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return object.isNull();
+            },
+            5000))
+            << source.toStdString();
+        engine.collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    struct Figures
+    {
+        long objectsBefore;
+        long objectsAfter;
+        long kbBefore;
+        long kbAfter;
+
+        long grown() const { return objectsAfter - objectsBefore; }
+        std::string describe() const
+        {
+            return "live objects " + std::to_string(objectsBefore) + " -> " + std::to_string(objectsAfter) + " over "
+                   + std::to_string(cycles) + " cycles, resident " + std::to_string(kbBefore) + " -> "
+                   + std::to_string(kbAfter) + " kB";
+        }
+    };
+
+    /// The live objects before and after the measured cycles of \a source, the warm-up (which
+    /// loads the types, the pictures and the image writer once) left out; the picture of the last
+    /// warm-up cycle is \a grabName.
+    Figures measure(const QString& source, const QVariantMap& properties, const QString& grabName)
+    {
+        for (int i = 0; i < warmUpCycles; ++i)
+            cycle(source, properties, i == warmUpCycles - 1 ? grabName : QString());
+        Figures figures {LiveObjects::count(), 0, residentKb(), 0};
+        for (int i = 0; i < cycles; ++i)
+            cycle(source, properties);
+        figures.objectsAfter = LiveObjects::count();
+        figures.kbAfter = residentKb();
+        return figures;
+    }
+
+    LiveObjects live;
+    QtMessageCapture messages;
+    QTemporaryDir dir;
+    orvexcore::DeviceManagerImpl registry {dir.filePath(QStringLiteral("devices.json"))};
+    oculon::BackendClient client {&registry};
+    QQmlEngine engine;
+    MapControls* mapControls = new MapControls(&engine);
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QObject> maker;
+};
+
+// The count sees what Qt's box keeps: a dialog of standard buttons leaves its two buttons each time,
+// the same dialog with the client's footer nothing.
+TEST_F(DialogScreensTest, TheCountSeesTheStandardButtonsThatQtKeeps)
+{
+    struct Case
+    {
+        const char* name;
+        const char* buttons;
+        bool keeps;
+    };
+    for (const Case& row : {Case {"standard", "standardButtons: Dialog.Ok | Dialog.Cancel", true},
+                            Case {"footer", "footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }", false}}) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir sources(QDir(QStringLiteral(OCULON_BINARY_DIR)).filePath(QStringLiteral("dialog-fixture-XXXXXX")));
+        ASSERT_TRUE(sources.isValid());
+        QFile file(sources.filePath(QStringLiteral("Fixture.qml")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("import QtQuick 2.15\nimport QtQuick.Controls 2.15\nimport \"qrc:/controls\"\n"
+                              "Dialog { parent: Overlay.overlay; anchors.centerIn: parent; title: 'Fixture'; ")
+                   + row.buttons + " }\n");
+        file.close();
+        const Figures figures = measure(QUrl::fromLocalFile(file.fileName()).toString(), {},
+                                        QStringLiteral("fixture_%1").arg(QString::fromLatin1(row.name)));
+        std::cout << row.name << ": " << figures.describe() << std::endl;
+        if (row.keeps)
+            EXPECT_GE(figures.grown(), 2 * cycles) << figures.describe();
+        else
+            EXPECT_LT(figures.grown(), cycles) << figures.describe();
+    }
+}
+
+// Where the scan of the sources looks: dialogs at the root of their documents, through the
+// client's own dialog types, and dialogs declared inside other items.
+TEST(DialogScan, FindsTheDialogsOfEveryKind)
+{
+    const QStringList found = dialogDocuments(Sources());
+    for (const char* path : {"controls/MessageBox.qml", "controls/ConfirmationDialog.qml",
+                             "controls/OperationResultDialog.qml", "settings/NetworkAddressDialog.qml",
+                             "zones/BlankZoneWizard.qml", "controller/ControllerTabStatus.qml",
+                             "calibration/PhyzoneWizard.qml"})
+        EXPECT_TRUE(found.contains(QString::fromLatin1(path))) << path;
+    EXPECT_FALSE(found.contains(QStringLiteral("controls/DialogFooter.qml")));
+    EXPECT_FALSE(found.contains(QStringLiteral("settings/RadarContent.qml"))) << "it only uses a dialog of the client's";
+    for (const auto& [path, recipe] : recipes())
+        EXPECT_TRUE(found.contains(path)) << path.toStdString() << " has a row but makes no dialog";
+}
+
+// No document gives a dialog standard buttons, in a binding, a write or the properties of a
+// creation: the footer gives them all.
+TEST(DialogScan, NoDocumentGivesStandardButtons)
+{
+    const Sources sources;
+    QStringList uses;
+    for (const auto& [path, text] : sources.texts) {
+        QString error;
+        const qmlscan::Tokens tokens = qmlscan::tokenize(text, &error);
+        ASSERT_TRUE(error.isEmpty()) << path.toStdString() << ": " << error.toStdString();
+        for (const qmlscan::Token& token : tokens) {
+            QString name = token.text;
+            if (token.kind == qmlscan::Token::Kind::String)
+                name = name.mid(1, name.size() - 2);
+            if (name == QLatin1String("standardButtons"))
+                uses << QStringLiteral("%1:%2").arg(path).arg(token.line);
+        }
+    }
+    EXPECT_TRUE(uses.isEmpty()) << uses.join(QLatin1Char('\n')).toStdString();
+}
+
+class DialogCycleTest : public DialogScreensTest, public ::testing::WithParamInterface<std::string>
+{
+};
+
+// Each document that makes dialogs, made, its dialogs opened and closed, and destroyed, over and
+// over: nothing of it stays.
+TEST_P(DialogCycleTest, LeavesNoObjectBehind)
+{
+    const QString path = QString::fromStdString(GetParam());
+    const auto row = recipes().find(path);
+    if (row != recipes().end() && row->second.notHere)
+        GTEST_SKIP() << row->second.notHere;
+    const Figures figures = measure(QStringLiteral("qrc:///") + path,
+                                    row != recipes().end() ? row->second.properties : QVariantMap(),
+                                    QString(path).chopped(4).replace(QLatin1Char('/'), QLatin1Char('_')));
+    std::cout << path.toStdString() << ": " << figures.describe() << std::endl;
+    EXPECT_EQ(figures.objectsAfter, figures.objectsBefore) << figures.describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogCycleTest, ::testing::ValuesIn(cycledDocuments()), testName);
+
+} // namespace zelttest
