@@ -91,7 +91,12 @@ protected:
     QStringList served;
 };
 
-TEST_F(ArchiveClockTest, ShowsTheServersMomentAndSendsItTheLastPress)
+/// One random sequence a seed.
+class ArchiveClockSequenceTest : public ArchiveClockTest, public ::testing::WithParamInterface<unsigned>
+{
+};
+
+TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
 {
     enum Action { PlayFromMoment, PlayFromClock, Stop, Stops, PressWhileOut, OwnStop, Outage, Burst, ActionCount };
     const char* const actionNames[] = {"Play from a chosen moment",
@@ -110,7 +115,8 @@ TEST_F(ArchiveClockTest, ShowsTheServersMomentAndSendsItTheLastPress)
         PlayerAnswer::StayStopped};
     int steps = 0;
     QStringList wrong;
-    for (const unsigned seed : {20261229u, 20261230u, 20261231u}) {
+    {
+        const unsigned seed = GetParam();
         std::mt19937 random(seed);
         std::mutex answerMutex;
         std::mt19937 answerRandom(seed * 7 + 1);
@@ -205,6 +211,8 @@ TEST_F(ArchiveClockTest, ShowsTheServersMomentAndSendsItTheLastPress)
     EXPECT_TRUE(wrong.isEmpty()) << "wrong at " << wrong.size() << " of " << steps << " steps:\n"
                                  << wrong.join("\n").toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ArchiveClockSequenceTest, ::testing::Values(20261229u, 20261230u, 20261231u, 20270101u));
 
 /// Presses while the first command is still out: the server gets the last press once the command
 /// out has completed, however it completes, and the clock follows what the server then does.
