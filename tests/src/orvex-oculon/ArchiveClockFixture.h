@@ -108,10 +108,17 @@ protected:
         return timeline->isRunning() == serverPlays() && std::abs(shown.msecsTo(peer->moment())) <= 1000;
     }
 
+    /// The moment the server is sought to for a press at \a moment: its whole second of UTC.
+    static QDateTime pressedMoment(const QDateTime& moment)
+    {
+        const QDateTime utc = moment.toUTC();
+        return utc.addMSecs(-utc.time().msec());
+    }
+
     /// As the window's bar and track rows start playback: the seek, then the play.
     void playFrom(const QDateTime& moment)
     {
-        pressed.insert(moment.toUTC().addMSecs(-moment.time().msec()));
+        pressed.insert(pressedMoment(moment));
         player->seek(moment);
         player->play();
     }

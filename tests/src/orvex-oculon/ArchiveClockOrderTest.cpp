@@ -237,6 +237,58 @@ TEST_F(ArchiveClockOrderTest, PressesWhileTheConnectionIsDown)
     }
 }
 
+/// Pushes that come well after the answers: a Stop, or a second Play, pressed once the first Play
+/// was answered and before its push came; and the connection back to a server that played on,
+/// with a Stop pressed at once, whose state answer was read before the stop.
+TEST_F(ArchiveClockOrderTest, PressesWhileAPushIsOnItsWay)
+{
+    enum Press { Stop, SecondPlay, StopAsTheConnectionIsBack };
+    for (const Press press : {Stop, SecondPlay, StopAsTheConnectionIsBack}) {
+        SCOPED_TRACE(static_cast<int>(press));
+        if (press == StopAsTheConnectionIsBack) {
+            playServed(begin.addSecs(600));
+            peer->goDown();
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return archive.connection->state() != ConnectionState::CONNECTED; }, 10000));
+            peer->setStateDelay(std::chrono::milliseconds(500));
+            peer->setPushDelay(std::chrono::milliseconds(1500));
+            peer->comeBack(true);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 20000));
+            player->stop();
+            EXPECT_TRUE(follows()) << seenNow();
+            EXPECT_EQ(peer->state(), "STOPPED") << seenNow();
+        } else {
+            peer->setPushDelay(std::chrono::milliseconds(800));
+            peer->setStateDelay(std::chrono::milliseconds(500));
+            const int arrivals = peer->arrivals();
+            playFrom(begin.addSecs(600));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return peer->arrivals() - arrivals == 2 && peer->busy() == 0; }, 5000));
+            if (press == Stop) {
+                player->stop();
+                EXPECT_TRUE(follows()) << seenNow();
+                EXPECT_EQ(peer->state(), "STOPPED") << seenNow();
+            } else {
+                playFrom(begin.addSecs(2400));
+                expectPlaysFrom(begin.addSecs(2400));
+            }
+        }
+        peer->setStateDelay(std::chrono::milliseconds(0));
+        ASSERT_NO_FATAL_FAILURE(stopServed());
+    }
+}
+
+/// A Play while it plays, the pause's push coming after the seek's answer, the play refused: the
+/// server stands where it was sought, and the pause's moment, older than the seek, is not shown.
+TEST_F(ArchiveClockOrderTest, ThePausesPushAfterTheSeekAndThePlayRefused)
+{
+    playServed(begin.addSecs(600));
+    peer->setPushDelay(std::chrono::milliseconds(600));
+    answerWith({PlayerAnswer::Serve, PlayerAnswer::Serve, PlayerAnswer::Refuse403});
+    playFrom(begin.addSecs(2400));
+    EXPECT_TRUE(follows()) << seenNow();
+    EXPECT_FALSE(timeline->currentTimestamp().isValid()) << seenNow();
+}
+
 /// A slow server: it answers within the 4 s time-out, 3 s after each command.
 class ArchiveClockSlowServerTest : public ArchiveClockOrderTest
 {

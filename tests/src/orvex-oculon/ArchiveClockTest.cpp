@@ -11,11 +11,13 @@
 #include <ScriptedArchivePlayer.h>
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 #include <random>
 
 namespace zelttest {
@@ -125,35 +127,51 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
             return answers.at(std::uniform_int_distribution<std::size_t>(0, answers.size() - 1)(answerRandom));
         });
         peer->setEchoes(seed % 2 == 0);
+        // Pushes and state answers on their way for a while, so that answers come before pushes.
+        peer->setPushDelay(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 2)(random) * 400));
+        peer->setStateDelay(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1)(random) * 300));
         const auto anyMoment = [&] { return begin.addSecs(std::uniform_int_distribution<int>(0, 3600)(random)); };
         QStringList history;
         for (int step = 0; step < 12; ++step) {
             const auto action = static_cast<Action>(std::uniform_int_distribution<int>(0, ActionCount - 1)(random));
             QString what = actionNames[action];
+            // The operator's last press of the step: a Stop, or a Play from a moment.
+            std::optional<QDateTime> lastPlay;
+            bool lastStop = false;
+            const auto playAt = [&](const QDateTime& moment) {
+                playFrom(moment);
+                lastPlay = moment;
+                lastStop = false;
+            };
+            const auto stopNow = [&] {
+                player->stop();
+                lastPlay.reset();
+                lastStop = true;
+            };
             switch (action) {
             case PlayFromMoment:
-                playFrom(anyMoment());
+                playAt(anyMoment());
                 break;
             case PlayFromClock:
-                playFrom(timeline->currentTimestamp().isValid() ? timeline->currentTimestamp() : anyMoment());
+                playAt(timeline->currentTimestamp().isValid() ? timeline->currentTimestamp() : anyMoment());
                 break;
             case Stop:
-                player->stop();
+                stopNow();
                 break;
             case Stops:
                 for (int i = 0, count = std::uniform_int_distribution<int>(2, 6)(random); i < count; ++i) {
-                    player->stop();
+                    stopNow();
                     (void)QTest::qWaitFor([&] { return peer->busy() > 0; }, 300);
                 }
                 break;
             case PressWhileOut: {
-                playFrom(anyMoment());
+                playAt(anyMoment());
                 (void)QTest::qWaitFor([&] { return peer->busy() > 0; }, 3000);
                 if (std::uniform_int_distribution<int>(0, 1)(random) == 0) {
-                    player->stop();
+                    stopNow();
                     what += " Stop";
                 } else {
-                    playFrom(anyMoment());
+                    playAt(anyMoment());
                     what += " Play";
                 }
                 break;
@@ -182,10 +200,10 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
                 // Plays and Stops pressed one after the other, before any answer or push came.
                 for (int i = 0, count = std::uniform_int_distribution<int>(2, 4)(random); i < count; ++i) {
                     if (std::uniform_int_distribution<int>(0, 2)(random) == 0) {
-                        player->stop();
+                        stopNow();
                         what += " Stop";
                     } else {
-                        playFrom(anyMoment());
+                        playAt(anyMoment());
                         what += " Play";
                     }
                 }
@@ -198,12 +216,22 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
             const QStringList unpressed = soughtUnpressed();
             const QString answered = takeServed();
             history << what + (answered.isEmpty() ? QString() : " [" + answered + "]");
-            if (!agreed || !unpressed.isEmpty()) {
-                wrong << QStringLiteral("seed %1: %2: %3%4")
+            // Where the server took every command of the step as asked, it ends as the last press
+            // asked: stopped, or playing from the moment pressed.
+            QString missed;
+            const bool servedAsAsked = !answered.contains(QRegularExpression("late|500|refused|stayed"));
+            if (servedAsAsked && lastStop && peer->state() != "STOPPED")
+                missed = ", the last press Stop not followed";
+            if (servedAsAsked && lastPlay
+                && (!serverPlays() || peer->seeks().isEmpty() || peer->seeks().last() != pressedMoment(*lastPlay)))
+                missed = ", the last press Play from " + lastPlay->toString("hh:mm:ss") + " not followed";
+            if (!agreed || !unpressed.isEmpty() || !missed.isEmpty()) {
+                wrong << QStringLiteral("seed %1: %2: %3%4%5")
                              .arg(seed)
                              .arg(history.join(", "))
                              .arg(QString::fromStdString(seen()))
-                             .arg(unpressed.isEmpty() ? QString() : ", sought to unpressed " + unpressed.join(" "));
+                             .arg(unpressed.isEmpty() ? QString() : ", sought to unpressed " + unpressed.join(" "))
+                             .arg(missed);
             }
         }
         ASSERT_NO_FATAL_FAILURE(stopServed());

@@ -59,10 +59,12 @@ void PlayerApiAdapter::setupSignals()
 {
     m_restClient->subscribe(playingTopic, [this](const QJsonObject& message) {
         const QDateTime time = pushedTime(message);
+        if (madeBeforeSeek(time))
+            return;
         if (m_stopTime && *m_stopTime == time) {
             // The server's stale echo of its last stop, or a play that started where it stopped:
             // the server alone knows which.
-            ++m_pushes;
+            ++m_news;
             m_echo = time;
             askState();
             return;
@@ -70,13 +72,25 @@ void PlayerApiAdapter::setupSignals()
         told(core::PlayerState::PLAYING, time);
     });
     m_restClient->subscribe(pausedTopic, [this](const QJsonObject& message) {
-        told(core::PlayerState::PAUSED, pushedTime(message));
+        const QDateTime time = pushedTime(message);
+        if (!madeBeforeSeek(time))
+            told(core::PlayerState::PAUSED, time);
     });
     m_restClient->subscribe(stoppedTopic, [this](const QJsonObject& message) {
         const QDateTime time = pushedTime(message);
+        if (madeBeforeSeek(time))
+            return;
         m_stopTime = time;
         told(core::PlayerState::STOPPED, time);
     });
+}
+
+bool PlayerApiAdapter::madeBeforeSeek(const QDateTime& moment) const
+{
+    // After a seek the server answered it stands at the moment sought until it plays, and its next
+    // push tells that moment: a push of another moment left it before the seek, and what it tells
+    // is older than the seek's answer and the commands after it.
+    return m_sought && moment != *m_sought;
 }
 
 void PlayerApiAdapter::followConnection(const zelt::rest::HttpWsConnection& connection)
@@ -192,6 +206,7 @@ void PlayerApiAdapter::post(Command command, const QDateTime& moment)
 {
     QString route;
     QJsonObject body;
+    QDateTime sought;
     switch (command) {
     case Command::Play:
         route = QStringLiteral("player/play");
@@ -207,20 +222,19 @@ void PlayerApiAdapter::post(Command command, const QDateTime& moment)
         if (moment.isValid()) {
             // The server is given whole seconds of UTC.
             const QDateTime utc = moment.toUTC();
-            body.insert(QStringLiteral("seek"), json::toValue(utc.addMSecs(-utc.time().msec())));
-        } else {
-            body.insert(QStringLiteral("seek"), json::toValue(QDateTime()));
+            sought = utc.addMSecs(-utc.time().msec());
         }
+        body.insert(QStringLiteral("seek"), json::toValue(sought));
         break;
     }
     m_out = command;
     const quint64 number = ++m_sent;
-    const quint64 pushes = m_pushes;
-    // A play of a server that stands is a start, which it reports with its moment; the answer to a
-    // pause or a stop says it stands before its push does.
-    const bool start = command == Command::Play && (m_stood || knownState() != core::PlayerState::PLAYING);
-    if (command == Command::Play)
-        m_stood = false;
+    const quint64 pushes = m_news;
+    // A play of a server that stands is a start, which it reports with its moment; a server sought
+    // as it stands stays where it was sought until it plays.
+    const std::optional<core::PlayerState> known = knownState();
+    const bool start = command == Command::Play && known != core::PlayerState::PLAYING;
+    const QDateTime standsAt = known && *known != core::PlayerState::PLAYING ? sought : QDateTime();
     std::weak_ptr<bool> alive = m_alive;
     // Both handlers may run inside the call (connection down): nothing follows it here.
     const auto finished = [this, alive, number] {
@@ -231,29 +245,55 @@ void PlayerApiAdapter::post(Command command, const QDateTime& moment)
     };
     m_restClient->post(
         route, body,
-        [this, finished, command, pushes, start](const QJsonObject&) {
+        [this, finished, command, pushes, start, standsAt](const QJsonObject&) {
             if (!finished())
                 return;
-            if (command == Command::Pause || command == Command::Stop)
-                m_stood = true;
-            completed(command, true, start && pushes == m_pushes);
+            const bool untold = start && pushes == m_news;
+            answered(command, standsAt);
+            completed(command, true, untold);
         },
         [this, finished, command](int code) {
             // A refusal, or a command that never left, changed nothing at the server.
             const bool maybeServed = code != notConnected && code != cancelled && code != refusedUnauthorized
                 && code != refusedForbidden;
-            if (finished())
-                completed(command, maybeServed, false);
+            if (!finished())
+                return;
+            if (command == Command::Pause && !maybeServed)
+                // The server plays on as it did: the play meant to follow the pause is pointless.
+                m_goal.paused = false;
+            if (command == Command::Seek && maybeServed)
+                // Where it stands now is not known: its next push tells.
+                m_sought.reset();
+            completed(command, maybeServed, false);
         });
+}
+
+void PlayerApiAdapter::answered(Command command, const QDateTime& standsAt)
+{
+    // The answer says the command was carried out, so the server is in the state it leads to; the
+    // moment comes with the push. A state question asked before is older than this.
+    ++m_news;
+    m_stateKnown = true;
+    if (command == Command::Play)
+        m_state = core::PlayerState::PLAYING;
+    else if (command == Command::Pause)
+        m_state = core::PlayerState::PAUSED;
+    else if (command == Command::Stop)
+        m_state = core::PlayerState::STOPPED;
+    else
+        m_sought = standsAt.isValid() ? std::optional<QDateTime>(standsAt) : std::nullopt;
 }
 
 void PlayerApiAdapter::completed(Command command, bool maybeServed, bool startUntold)
 {
     if (command == Command::Seek && maybeServed) {
-        // The server reports nothing of a seek: where it stands now it has not told. An echo
-        // pushed before the seek cannot be the start of a play after it either.
+        // The server reports nothing of a seek: where it stands now it has not told, and the moment
+        // shown is no longer where it stands. An echo pushed before the seek cannot be the start
+        // of a play after it either.
         m_momentKnown = false;
         m_echo.reset();
+        if (m_state)
+            showNone();
     }
     if (startUntold && !m_momentKnown) {
         // The answer of a start may come before its push, or the server may not have started
@@ -266,10 +306,10 @@ void PlayerApiAdapter::completed(Command command, bool maybeServed, bool startUn
 
 void PlayerApiAdapter::told(core::PlayerState state, const QDateTime& moment)
 {
-    ++m_pushes;
+    ++m_news;
     m_echo.reset();
     m_starting = false;
-    m_stood = state != core::PlayerState::PLAYING;
+    m_sought.reset();
     m_stateKnown = true;
     m_momentKnown = moment.isValid();
     if (m_momentKnown)
@@ -282,12 +322,12 @@ void PlayerApiAdapter::lost()
 {
     // Whatever it said before, and any answer still on its way, is older than what it did
     // meanwhile.
-    ++m_pushes;
+    ++m_news;
     m_stateKnown = false;
     m_momentKnown = false;
     m_retold = false;
     m_starting = false;
-    m_stood = false;
+    m_sought.reset();
     m_echo.reset();
     if (!m_showsNone || m_shown != core::PlayerState::STOPPED)
         tell(core::PlayerState::STOPPED, QDateTime());
@@ -321,10 +361,10 @@ void PlayerApiAdapter::tell(core::PlayerState state, const QDateTime& moment)
 
 void PlayerApiAdapter::askState()
 {
-    m_askedAt = m_pushes;
-    const quint64 pushes = m_pushes;
+    m_askedAt = m_news;
+    const quint64 news = m_news;
     std::weak_ptr<bool> alive = m_alive;
-    m_restClient->get(QStringLiteral("player/get_state"), [this, alive, pushes](const QJsonObject& answer) {
+    m_restClient->get(QStringLiteral("player/get_state"), [this, alive, news](const QJsonObject& answer) {
         if (alive.expired())
             return;
         core::PlayerState state;
@@ -334,10 +374,10 @@ void PlayerApiAdapter::askState()
             APPKIT_LOG(appkit::logger::SeverityLevel::Warning) << "Unreadable archive player state: " << error.what();
             return;
         }
-        if (pushes == m_pushes) {
+        if (news == m_news) {
             stateAnswered(state);
-        } else if (m_echo && m_askedAt != m_pushes) {
-            // Read before a later push: the echo still waits for the server's word.
+        } else if (m_echo && m_askedAt != m_news) {
+            // Read before later news: the echo still waits for the server's word.
             askState();
         }
     });

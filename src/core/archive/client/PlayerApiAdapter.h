@@ -21,20 +21,24 @@ namespace client {
 ///
 /// The operator's presses set one goal: a state, and a moment still to seek to. At most one
 /// command is out; whenever none is, the adapter sends the one command that takes the server
-/// from what it last told towards that goal, each step of the goal once, so that a slow server
-/// gets the last press next and repeated presses cost nothing. A playing server is paused before
-/// it is sought, so that the play after the seek is a start, which the server reports with its
-/// moment. Where the moment was lost (a seek the server answered or may have carried out, the
-/// connection gone), a server that plays is paused and played once to make it tell where it is,
-/// and one that stands shows no moment (a null time) until it tells one; where a start was
-/// answered before its push came, the server's state answer says whether a push is on its way.
-/// Once the goal is reached, the adapter follows the server and sends nothing of its own.
+/// from what it last told (a push, or a command's answer: the server is in the state the command
+/// leads to) towards that goal, each step of the goal once, so that a slow server gets the last
+/// press next and repeated presses cost nothing. A playing server is paused before it is sought,
+/// so that the play after the seek is a start, which the server reports with its moment.
+///
+/// A seek the server may have carried out takes the moment shown away: the server has not told
+/// where it stands. A server sought as it stood stays there until it plays, so a push of another
+/// moment that comes after the seek's answer was made before the seek and is dropped. Where the
+/// moment was lost while the server plays, it is paused and played once to make it tell where it
+/// is; where a start was answered before its push came, the server's state answer says whether a
+/// push is on its way; a standing server shows no moment (a null time) until it tells one. Once
+/// the goal is reached, the adapter follows the server and sends nothing of its own.
 ///
 /// A "playing" at the moment of the last stop may be the server's stale echo of that stop: the
-/// server is asked whether it plays. A state answer is stale against any push that came after the
-/// question. Given the client's connection, its loss shows no moment and its return asks for the
-/// state. The client and the connection must outlive the adapter; the adapter withdraws its three
-/// subscriptions when it goes.
+/// server is asked whether it plays. A state answer is stale against anything the server said
+/// after the question. Given the client's connection, its loss shows no moment and its return
+/// asks for the state. The client and the connection must outlive the adapter; the adapter
+/// withdraws its three subscriptions when it goes.
 class PlayerApiAdapter : public core::Player
 {
 public:
@@ -76,8 +80,12 @@ private:
     /// Sends the next command towards the goal, if none is out.
     void proceed();
     void post(Command command, const QDateTime& moment = QDateTime());
+    /// The server carried \a command out; a seek of a standing server leaves it at \a standsAt.
+    void answered(Command command, const QDateTime& standsAt);
     /// \a startUntold: a play of a standing server answered before any push came.
     void completed(Command command, bool maybeServed, bool startUntold);
+    /// Whether a push at \a moment was made before the last seek the server answered.
+    bool madeBeforeSeek(const QDateTime& moment) const;
     void showNone();
     /// Stores \a state and emits it with \a moment (null: unknown).
     void tell(core::PlayerState state, const QDateTime& moment);
@@ -97,9 +105,6 @@ private:
     /// A play of a standing server was answered before its push came, where the moment was lost:
     /// whether it started, and so pushes its moment, the state answer tells.
     bool m_starting = false;
-    /// The server stands since its last word: a pause or a stop answered, or a standing state
-    /// pushed; a play sent ends it.
-    bool m_stood = false;
     /// A "playing" at the last stop's moment, until the server says whether it plays.
     std::optional<QDateTime> m_echo;
     /// What the signals told last: the state, and whether without a moment.
@@ -111,9 +116,12 @@ private:
     /// on it moves nothing.
     std::optional<Command> m_out;
     quint64 m_sent = 0;
-    /// Pushes so far, and their count at the last state question: an answer is stale against a
-    /// push that came after its question.
-    quint64 m_pushes = 0;
+    /// The moment of the last seek of a standing server that it answered, until it pushes again.
+    std::optional<QDateTime> m_sought;
+    /// What the server said so far (pushes, answers, the connection's loss), counted, and the count
+    /// at the last state question: a state answer is stale against anything it said after the
+    /// question.
+    quint64 m_news = 0;
     quint64 m_askedAt = 0;
     /// Whether this adapter still lives, for an answer that arrives after it.
     std::shared_ptr<bool> m_alive;
