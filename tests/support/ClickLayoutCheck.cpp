@@ -6,9 +6,10 @@
 // where the items stood before, and on a loaded machine the press then reaches another item than
 // the one the test aimed at (the camera window's pin instead of the move grid's right button).
 // At each press that comes while a layout is still pending, the window is laid out first and the
-// item that the press reaches is taken before and after: where the two differ, the press came too
-// early, and the test fails with a message that names both. The press then goes on to what the
-// window shows once laid out.
+// item that takes the press is found before and after (as the window delivers a press: a label
+// inside a button leaves it to the button): where the two differ, the press came too early, and
+// the test fails with a message that names both. The press then goes on to what the window shows
+// once laid out.
 //
 // ZELT_LATE_LAYOUT_MS=<ms> holds the frames of every window back until that long after the last
 // change that asked for a layout, as a machine does that is busy elsewhere, so that each click
@@ -23,14 +24,32 @@
 #include <QSet>
 #include <QTimer>
 #include <QtQuick/private/qquickitem_p.h>
+#include <QtQuick/private/qquicktext_p.h>
+#include <QtQuick/private/qquicktext_p_p.h>
+#include <QtQuick/private/qquicktextedit_p.h>
 #include <QtQuick/private/qquickwindow_p.h>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-/// The item that a press of \a button at \a scenePos reaches, as the window delivers it: the
-/// topmost visible and enabled item under the point that accepts that button.
+/// Whether \a item, one that accepts the pressed button, keeps a press at \a scenePos or lets the
+/// window offer it to the items below. A text takes a press only on a link that it reports (a
+/// Label inside a Button leaves the press to the Button); a text edit only where the operator can
+/// select or type in it.
+bool takesPress(QQuickItem* item, const QPointF& scenePos)
+{
+    const QPointF at = item->mapFromScene(scenePos);
+    if (auto* text = qobject_cast<QQuickText*>(item))
+        return QQuickTextPrivate::get(text)->isLinkActivatedConnected() && !text->linkAt(at.x(), at.y()).isEmpty();
+    if (auto* edit = qobject_cast<QQuickTextEdit*>(item))
+        return !edit->isReadOnly() || edit->selectByMouse();
+    return true;
+}
+
+/// The item that takes a press of \a button at \a scenePos, as the window delivers it: of the
+/// visible and enabled items under the point that accept that button, topmost first (an item's
+/// children before it), the first that keeps the press.
 QQuickItem* receiverAt(QQuickItem* item, const QPointF& scenePos, Qt::MouseButton button)
 {
     if (!item->isVisible() || !item->isEnabled())
@@ -43,7 +62,7 @@ QQuickItem* receiverAt(QQuickItem* item, const QPointF& scenePos, Qt::MouseButto
         if (QQuickItem* found = receiverAt(*child, scenePos, button))
             return found;
     }
-    return inside && (item->acceptedMouseButtons() & button) ? item : nullptr;
+    return inside && (item->acceptedMouseButtons() & button) && takesPress(item, scenePos) ? item : nullptr;
 }
 
 /// "pinButton (MapButton) in buttonRow in CameraWindow": the item by its name or type and the

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtTest 1.15
 import Oculon.Types 1.0
+import "../../../support/qml/WindowLayout.js" as WindowLayout
 
 // The camera's advanced settings window over the program's camera objects and a device service
 // whose camera answers sample parameter groups and records what it is sent.
@@ -15,6 +16,7 @@ Item {
         "camera/set_ground_filters", "camera/set_types_config", "camera/set_alarm_settings"]
 
     TestCase {
+        id: testCase
         name: "CameraSettingsWindow"
         when: windowShown
 
@@ -58,7 +60,7 @@ Item {
 
         function showTab(index, name) {
             named("cameraSettingsTabs").setCurrentIndex(index)
-            wait(300)
+            WindowLayout.waitForLayout(testCase, root.window.contentItem)
             var done = false
             root.window.contentItem.grabToImage(function(result) {
                 result.saveToFile(artefactDirectory + "/settings_" + name + ".png")

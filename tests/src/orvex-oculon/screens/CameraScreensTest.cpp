@@ -9,6 +9,7 @@
 #include "PointerRest.h"
 #include "ScreenGrab.h"
 #include "ShellScreens.h"
+#include "WindowLayout.h"
 
 #include <OculonConfig.h>
 
@@ -268,7 +269,7 @@ TEST_F(PlayingCamerasTest, CamerasWindowShowsEveryStreamInItsCamerasColour)
 
     // A stream added while the window is open shows the next time it opens.
     cameras->getCamera("uid-south")->addStream(QStringLiteral("Late"));
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForLayout(*window)) << "a tile it made would be made by now";
     EXPECT_FALSE(findNamed(*window, "preview_3"));
     window->close();
     auto* reopened = qobject_cast<QQuickWindow*>(create(QStringLiteral("qrc:///cameras/CamerasWindow.qml")));
@@ -386,12 +387,13 @@ protected:
         return object;
     }
 
-    /// The settings window's page after a move to \a key.
+    /// The settings window's page after a move to \a key, once laid out: its lists make their rows
+    /// only then.
     QObject* push(const char* key, int index, const QVariant& value = QVariant())
     {
         QMetaObject::invokeMethod(settings, "push", Q_ARG(QVariant, QString::fromLatin1(key)), Q_ARG(QVariant, index),
                                   Q_ARG(QVariant, value));
-        QTest::qWait(100);
+        EXPECT_TRUE(waitForLayout(*window)) << "the page of " << key << " lays out";
         return page();
     }
 
@@ -412,18 +414,20 @@ protected:
         return item ? item->property("text").toString() : QStringLiteral("<none>");
     }
 
-    /// Calls the page's \a opener, which opens a dialog, and accepts it with \a text.
-    static void accept(QObject* page, const char* opener, const QString* text = nullptr)
+    /// Calls the page's \a opener, which opens a dialog, and accepts it with \a text; done once the
+    /// dialog has closed and the window has laid out what the answer changed.
+    void accept(QObject* page, const char* opener, const QString* text = nullptr)
     {
         QVariant made;
         QMetaObject::invokeMethod(page, opener, Q_RETURN_ARG(QVariant, made));
-        auto* dialog = made.value<QObject*>();
+        const QPointer<QObject> dialog = made.value<QObject*>();
         ASSERT_TRUE(dialog) << opener;
         ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->property("opened").toBool(); }, 5000));
         if (text)
             dialog->setProperty("text", *text);
         QMetaObject::invokeMethod(dialog, "accept");
-        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+        ASSERT_TRUE(waitForLayout(*window));
     }
 
     /// The dialog that \a page's \a opener opens, once it is open and its \a field has the keys;
@@ -540,7 +544,7 @@ TEST_F(CameraPagesTest, StreamsPageListsAndAddsStreams)
     second = findNamed(*window, "streamRow_1");
     ASSERT_TRUE(second);
     click(window, second);
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForLayout(*window));
     QObject* streamPage = page();
     ASSERT_TRUE(streamPage);
     EXPECT_EQ(streamPage->property("deviceValue").toInt(), 1);
@@ -609,7 +613,7 @@ TEST_F(CameraPagesTest, DeleteStreamAsksFirstAndSparesTheLastStream)
     ASSERT_TRUE(QTest::qWaitFor([&] { return confirmation->property("opened").toBool(); }, 5000));
     EXPECT_FALSE(grabWindowScreen(*window, "camera-screens", "settings_delete_stream").isEmpty());
     QMetaObject::invokeMethod(confirmation, "accept");
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForLayout(*window));
     EXPECT_EQ(cameras->getCamera("uid-north")->streams().size(), 1);
     EXPECT_EQ(text(settings, "primaryText"), "Camera") << "back on the streams page";
 

@@ -3,6 +3,7 @@
 #include "PointerRest.h"
 #include "ScreenGrab.h"
 #include "ShellScreens.h"
+#include "WindowLayout.h"
 
 #include <FakeController.h>
 #include <FakeDevice.h>
@@ -171,7 +172,7 @@ protected:
     void select(int index)
     {
         QMetaObject::invokeMethod(tabs, "setCurrentIndex", Q_ARG(QVariant, index));
-        QTest::qWait(100);
+        EXPECT_TRUE(waitForLayout(*window)) << "tab " << index << " lays out";
     }
 
     QObject* dialogOf(QQuickItem* page) const { return page->property("commandStatusDialog").value<QObject*>(); }
@@ -456,7 +457,12 @@ TEST_F(ControllerScreensTest, ARefusedPowerSwitchIsShownOnThePage)
     QSignalSpy results(devices.get(), &DeviceHelper::operationResultReceived);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(waitFor([&] { return power->isEnabled() && power->isVisible(); })) << "the device is logged in";
+        // The switch is enabled once the device is logged in; a switch sent before its connection is
+        // up is dropped.
+        ASSERT_TRUE(waitFor([&] {
+            return power->isEnabled() && power->isVisible()
+                && registry->find(id)->connection().state() == orvexcore::DeviceConnectionState::CONNECTED;
+        })) << "the device is logged in and connected";
         const QString route = power->property("checked").toBool() ? switchOffRoute : switchOnRoute;
         if (c.fault != FakeFault::None)
             service->setNextFault(route, c.fault);

@@ -2,6 +2,7 @@
 #include "ScreenGrab.h"
 #include "ShellScreens.h"
 #include "TestSupport.h"
+#include "WindowLayout.h"
 
 #include <DeviceWiring.h>
 #include <MapControlsManager.h>
@@ -79,13 +80,13 @@ protected:
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
-    /// Makes the tab at \a index current.
+    /// Makes the tab at \a index current, laid out as the operator sees it.
     static void showTab(QQuickWindow& window, int index)
     {
         auto* tabs = findNamed(window, "displaySettingsTabs");
         ASSERT_TRUE(tabs);
         QMetaObject::invokeMethod(tabs, "setCurrentIndex", Q_ARG(QVariant, index));
-        QTest::qWait(50);
+        ASSERT_TRUE(waitForLayout(window));
     }
 
     QTemporaryDir dir;

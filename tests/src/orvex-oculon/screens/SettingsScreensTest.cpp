@@ -5,6 +5,7 @@
 #include "QtMessageCapture.h"
 #include "ScreenGrab.h"
 #include "ShellScreens.h"
+#include "WindowLayout.h"
 
 #include <core/devices/DeviceManager.h>
 #include <frontend/CommonSettings.h>
@@ -103,17 +104,18 @@ protected:
         auto* object = made.value<QObject*>();
         EXPECT_TRUE(object);
         EXPECT_TRUE(QTest::qWaitFor([object] { return object->property("opened").toBool(); }, 5000));
-        QTest::qWait(100);
+        EXPECT_TRUE(waitForLayout(*window));
         return object;
     }
 
     QQuickItem* root() { return window->findChild<QQuickItem*>(QStringLiteral("root")); }
 
-    static void push(QObject* settings, const char* key, int index)
+    /// Moves the settings window to \a key's page, once laid out.
+    void push(QObject* settings, const char* key, int index)
     {
         QMetaObject::invokeMethod(settings, "push", Q_ARG(QVariant, QString::fromLatin1(key)), Q_ARG(QVariant, index),
                                   Q_ARG(QVariant, QVariant()));
-        QTest::qWait(100);
+        EXPECT_TRUE(waitForLayout(*window)) << "the page of " << key << " lays out";
     }
 
     static QString text(QObject* settings, const char* name)
@@ -173,10 +175,10 @@ TEST_F(SettingsScreensTest, PagesWithoutADeviceAskForNoRadar)
     EXPECT_NE(header->property("radar").value<QObject*>(), nullptr);
     QMetaObject::invokeMethod(settings, "pop");
     QMetaObject::invokeMethod(settings, "pop");
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForLayout(*window));
     EXPECT_EQ(text(settings, "secondaryText"), "Radar-N...");
     QMetaObject::invokeMethod(settings, "pop");
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForLayout(*window));
     EXPECT_EQ(text(settings, "secondaryText"), "Select device");
     EXPECT_FALSE(grabWindowScreen(*window, "settings-screens", "settings_device_list_after_device").isEmpty());
     EXPECT_TRUE(log.messages().empty()) << log.messages().front();
@@ -190,7 +192,7 @@ TEST_F(SettingsScreensTest, PluginDialogWithAChoiceAndAValueDialogWithADecimalCo
                            {{QStringLiteral("plugin"), mapControls->getPlugin()}});
     ASSERT_TRUE(plugin);
     plugin->setProperty("selection", QStringLiteral("mapboxgl"));
-    QTest::qWait(100);
+    ASSERT_TRUE(waitForLayout(*window));
     EXPECT_FALSE(grabWindowScreen(*window, "settings-screens", "map_plugin_dialog").isEmpty());
     QMetaObject::invokeMethod(plugin, "reject");
 
