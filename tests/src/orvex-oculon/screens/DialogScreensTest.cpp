@@ -5,6 +5,7 @@
 #include "../QmlTextScan.h"
 #include "../SourceTree.h"
 #include "ScreenGrab.h"
+#include "SettingsObjects.h"
 #include "ShellScreens.h"
 #include "WindowLayout.h"
 
@@ -226,44 +227,23 @@ std::string testName(const ::testing::TestParamInfo<std::string>& info)
     return name;
 }
 
-oculon::CommonSettings commonSettings;
-
+/// Start-up's registrations, in the program's style, whose footer lays the buttons out flat on the
+/// right.
 void registerDialogsOnce()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    // The program's style, whose footer lays the buttons out flat on the right.
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    registerOnce();
-    static auto* watcher = new oculon::ManualModeWatcher(nullptr);
-    qmlRegisterSingletonType<oculon::CommonSettingsQml>(
-        "Oculon.Types", 1, 0, "CommonSettings", [](QQmlEngine*, QJSEngine*) -> QObject* {
-            return new oculon::CommonSettingsQml(&commonSettings, watcher, nullptr);
-        });
-    registered = true;
+    registerCommonSettingsOnce();
 }
 
 } // namespace
 
 /// A window of the operator's size with the objects start-up gives the settings.
-class DialogScreensTest : public ::testing::Test
+class DialogScreensTest : public ::testing::Test, public SettingsObjects
 {
 protected:
     DialogScreensTest()
     {
         registerDialogsOnce();
-        for (const auto& [id, name] : {std::pair {"uid-1", "Radar-North-1"}, std::pair {"uid-2", "East"}}) {
-            orvexcore::Device device(QString::fromLatin1(name), Model::TQ_210, {});
-            device.setId(QString::fromLatin1(id));
-            registry.insert(std::move(device));
-        }
-        QQmlContext* context = engine.rootContext();
-        mapControls->setPlugin({{QStringLiteral("current"), QStringLiteral("osm")}});
-        mapControls->registrate(context, QStringLiteral("mainMapControls"));
-        context->setContextProperty(QStringLiteral("deviceModel"), new DeviceModel(&registry, &engine));
-        context->setContextProperty(QStringLiteral("deviceHelper"), new DeviceHelper(&client, &registry, {}, &engine));
-
         QQmlComponent windowComponent(&engine);
         windowComponent.setData("import QtQuick 2.15\nimport QtQuick.Controls 2.15\n"
                                 "ApplicationWindow { width: 1000; height: 760; color: 'white'; visible: true\n"
@@ -404,11 +384,6 @@ protected:
 
     LiveObjects live;
     QtMessageCapture messages;
-    QTemporaryDir dir;
-    orvexcore::DeviceManagerImpl registry {dir.filePath(QStringLiteral("devices.json"))};
-    oculon::BackendClient client {&registry};
-    QQmlEngine engine;
-    MapControls* mapControls = new MapControls(&engine);
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QObject> maker;
 };

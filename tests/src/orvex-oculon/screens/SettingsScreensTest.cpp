@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "QtMessageCapture.h"
 #include "ScreenGrab.h"
+#include "SettingsObjects.h"
 #include "ShellScreens.h"
 #include "WindowLayout.h"
 
@@ -33,44 +34,12 @@ namespace zelttest {
 
 namespace {
 
-oculon::CommonSettings commonSettings;
-
-/// Start-up's registrations with the validators and the common settings singleton.
-void registerSettingsOnce()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    registerOnce();
-    registerValidators();
-    static auto* watcher = new oculon::ManualModeWatcher(nullptr);
-    qmlRegisterSingletonType<oculon::CommonSettingsQml>(
-        "Oculon.Types", 1, 0, "CommonSettings", [](QQmlEngine*, QJSEngine*) -> QObject* {
-            return new oculon::CommonSettingsQml(&commonSettings, watcher, nullptr);
-        });
-    registered = true;
-}
-
 } // namespace
 
-class SettingsScreensTest : public ::testing::Test
+class SettingsScreensTest : public ::testing::Test, public SettingsObjects
 {
 protected:
-    SettingsScreensTest()
-    {
-        registerSettingsOnce();
-        commonSettings.manualModeTimeout = 45;
-        for (const auto& [id, name] : {std::pair {"uid-1", "Radar-North-1"}, std::pair {"uid-2", "East"}}) {
-            orvexcore::Device device(QString::fromLatin1(name), Model::TQ_210, {});
-            device.setId(QString::fromLatin1(id));
-            registry.insert(std::move(device));
-        }
-        QQmlContext* context = engine.rootContext();
-        mapControls->setPlugin({{QStringLiteral("current"), QStringLiteral("osm")}});
-        mapControls->registrate(context, QStringLiteral("mainMapControls"));
-        context->setContextProperty(QStringLiteral("deviceModel"), new DeviceModel(&registry, &engine));
-        context->setContextProperty(QStringLiteral("deviceHelper"), new DeviceHelper(&client, &registry, {}, &engine));
-    }
+    SettingsScreensTest() { screenCommonSettings().manualModeTimeout = 45; }
 
     /// A white window of the operator's size whose root item is "mainWindow" to the settings.
     QQuickWindow* load()
@@ -125,11 +94,6 @@ protected:
     }
 
     QtMessageCapture messages;
-    QTemporaryDir dir;
-    orvexcore::DeviceManagerImpl registry {dir.filePath(QStringLiteral("devices.json"))};
-    oculon::BackendClient client {&registry};
-    QQmlEngine engine;
-    MapControls* mapControls = new MapControls(&engine);
     std::unique_ptr<QObject> opener;
     std::unique_ptr<QQuickWindow> window;
 };
