@@ -10,13 +10,23 @@
 #include "WindowLayout.h"
 
 #include <core/devices/DeviceManager.h>
+#include <core/properties/QmlSafeHolder.h>
+#include <core/tracks/ObjectClass.h>
+#include <core/zones/GeoZoneStorage.h>
+#include <frontend/ClassifierHelper.h>
 #include <frontend/CommonSettings.h>
 #include <frontend/CommonSettingsQml.h>
+#include <frontend/MainWindowHelper.h>
 #include <frontend/ManualModeWatcher.h>
+#include <frontend/PrioritizerHelper.h>
+#include <frontend/WindowSettings.h>
 #include <frontend/backend/BackendClient.h>
 #include <frontend/devices/DeviceHelper.h>
 #include <frontend/devices/DeviceModel.h>
 #include <frontend/map/MapControls.h>
+#include <frontend/map/MapDisplaySettings.h>
+#include <frontend/map/MapDisplaySettingsModel.h>
+#include <frontend/zones/GeoZoneHelper.h>
 
 #include <QtCore/private/qhooks_p.h>
 
@@ -173,7 +183,8 @@ QStringList dialogDocuments(const Sources& sources)
     return found;
 }
 
-/// What a document needs to be made on its own; a document without a row needs nothing.
+/// What a document needs to be made on its own beyond the fixture's objects; a document without a
+/// row needs no properties.
 struct Recipe
 {
     QVariantMap properties;
@@ -192,19 +203,15 @@ const std::map<QString, Recipe>& recipes()
         {QStringLiteral("calibration/PositionWizard.qml"),
          {{}, "its map draws the track traces of start-up's image provider"}},
         {QStringLiteral("classifier/EvalSetupDialog.qml"),
-         {{}, "it edits the classifier of a radar through the classifier helper"}},
+         {{{QStringLiteral("deviceUid"), QStringLiteral("uid-1")}, {QStringLiteral("isDeviceModifiable"), true}}}},
         {QStringLiteral("controller/ControllerTabStatus.qml"),
          {{}, "its password dialog lives in the controller page, which needs an agent"}},
-        {QStringLiteral("maps/mapDisplaySettings/MapDisplaySettingsEditDialog.qml"),
-         {{}, "it edits the display settings model of start-up"}},
         {QStringLiteral("prioritizer/PrioritizerMainDialog.qml"),
-         {{}, "it edits the weights of a radar through the prioritizer helper"}},
+         {{{QStringLiteral("isDeviceModifiable"), true}}}},
         {QStringLiteral("zones/BlankZoneWizard.qml"),
          {{}, "its map needs the zone helpers and the display settings model"}},
         {QStringLiteral("zones/GeoZoneWizard.qml"),
          {{}, "its map needs the zone helpers and the display settings model"}},
-        {QStringLiteral("zones/LogicalZoneTypesDialog.qml"),
-         {{}, "it lists the zone types of the logical zones helper"}},
         {QStringLiteral("zones/LogicalZoneWizard.qml"),
          {{}, "its map needs the zone helpers and the display settings model"}},
     };
@@ -231,13 +238,58 @@ std::string testName(const ::testing::TestParamInfo<std::string>& info)
 /// right.
 void registerDialogsOnce()
 {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The style is taken once the first document imports the controls: a second setting, by the
+    // next test of the same process, is refused with an error.
+    static const bool styled = [] {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        return true;
+    }();
+    Q_UNUSED(styled)
     registerCommonSettingsOnce();
 }
 
 } // namespace
 
-/// A window of the operator's size with the objects start-up gives the settings.
+/// What start-up gives the dialogs beyond the settings' objects: the zone storages and their
+/// helpers, the main window's helper, the saved map views, the prioritizer and classifier helpers
+/// and the object classes, over the settings' device list and client.
+struct DialogObjects
+{
+    DialogObjects(QQmlEngine& engine, orvexcore::DeviceManagerImpl& registry, oculon::BackendClient& client)
+        : blankHelper(&blank, &client),
+          logicalHelper(&logical, &client),
+          prioritizerHelper(&client, &logicalHelper, dir.filePath(QStringLiteral("prioritizer.json"))),
+          classifierHelper(&registry)
+    {
+        windowSettings.rect = QRect(0, 0, 1000, 760);
+        std::vector<MapDisplaySettings> saved(2);
+        saved[0].name = QStringLiteral("Harbour");
+        saved[1].name = QStringLiteral("North gate");
+        QQmlContext* context = engine.rootContext();
+        context->setContextProperty(QStringLiteral("blankZoneHelper"), &blankHelper);
+        context->setContextProperty(QStringLiteral("logicalZonesHelper"), &logicalHelper);
+        context->setContextProperty(QStringLiteral("mainWindowHelper"), &windowHelper);
+        context->setContextProperty(QStringLiteral("prioritizerHelper"), &prioritizerHelper);
+        context->setContextProperty(QStringLiteral("classifierHelper"), &classifierHelper);
+        context->setContextProperty(QStringLiteral("mapDisplaySettingsModel"),
+                                    new MapDisplaySettingsModel(std::move(saved), &engine));
+        context->setContextProperty(QStringLiteral("objectClass"),
+                                    new orvexcore::QmlSafeHolder<orvexcore::ObjectClass>(&engine));
+        context->setContextProperty(QStringLiteral("cacheFolder"), QUrl::fromLocalFile(dir.path()));
+    }
+
+    QTemporaryDir dir;
+    oculon::BlankZoneStorage blank {dir.filePath(QStringLiteral("blank.json"))};
+    oculon::LogicalZoneStorage logical {dir.filePath(QStringLiteral("logical.json"))};
+    BlankZoneHelper blankHelper;
+    LogicalZonesHelper logicalHelper;
+    WindowSettings windowSettings;
+    MainWindowHelper windowHelper {&windowSettings, nullptr};
+    PrioritizerHelper prioritizerHelper;
+    ClassifierHelper classifierHelper;
+};
+
+/// A window of the operator's size with the objects start-up gives the settings and the dialogs.
 class DialogScreensTest : public ::testing::Test, public SettingsObjects
 {
 protected:
@@ -384,6 +436,7 @@ protected:
 
     LiveObjects live;
     QtMessageCapture messages;
+    DialogObjects objects {engine, registry, client};
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QObject> maker;
 };
