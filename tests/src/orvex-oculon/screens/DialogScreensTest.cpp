@@ -9,11 +9,17 @@
 #include "ShellScreens.h"
 #include "WindowLayout.h"
 
+#include <ArchiveWiring.h>
+
+#include <core/archive/client/ProviderApiAdapter.h>
 #include <core/devices/DeviceManager.h>
 #include <core/properties/QmlSafeHolder.h>
 #include <core/tracks/ObjectClass.h>
 #include <core/zones/GeoZoneStorage.h>
 #include <frontend/ClassifierHelper.h>
+#include <frontend/archive/SegmentsProviderQml.h>
+#include <frontend/archive/tracks/BaseArchiveTrackObjectsProviderImpl.h>
+#include <frontend/archive/tracks/TrackArchiveQml.h>
 #include <frontend/CommonSettings.h>
 #include <frontend/CommonSettingsQml.h>
 #include <frontend/MainWindowHelper.h>
@@ -36,6 +42,7 @@
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlPropertyMap>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -196,8 +203,6 @@ struct Recipe
 const std::map<QString, Recipe>& recipes()
 {
     static const std::map<QString, Recipe> rows {
-        {QStringLiteral("archive/ArchiveDateRangeDialog.qml"),
-         {{}, "it reads the archive player and the track archive of start-up's archive wiring"}},
         {QStringLiteral("archive/ArchiveGeoZoneWizard.qml"),
          {{}, "its map needs the archive's zone helper, map controls and display settings"}},
         {QStringLiteral("calibration/PositionWizard.qml"),
@@ -252,15 +257,23 @@ void registerDialogsOnce()
 
 /// What start-up gives the dialogs beyond the settings' objects: the zone storages and their
 /// helpers, the main window's helper, the saved map views, the prioritizer and classifier helpers
-/// and the object classes, over the settings' device list and client.
+/// and the object classes, over the settings' device list and client; and the archive's track
+/// search and recorded segments over start-up's archive client, not connected, whose archive zones
+/// are a storage of their own. The dialogs read only the segments of the player, which its
+/// "segmentsProvider" gives here.
 struct DialogObjects
 {
     DialogObjects(QQmlEngine& engine, orvexcore::DeviceManagerImpl& registry, oculon::BackendClient& client)
         : blankHelper(&blank, &client),
           logicalHelper(&logical, &client),
           prioritizerHelper(&client, &logicalHelper, dir.filePath(QStringLiteral("prioritizer.json"))),
-          classifierHelper(&registry)
+          classifierHelper(&registry),
+          archive(oculon::makeArchiveConnection(archiveDefaults(), dir.filePath(QStringLiteral("archive.json")))),
+          archiveProvider(archive.client.get()),
+          trackSearch(trackStore.get(), &archiveZones, &archiveProvider, 1000),
+          segments(&archiveProvider)
     {
+        player.insert(QStringLiteral("segmentsProvider"), QVariant::fromValue<QObject*>(&segments));
         windowSettings.rect = QRect(0, 0, 1000, 760);
         std::vector<MapDisplaySettings> saved(2);
         saved[0].name = QStringLiteral("Harbour");
@@ -276,6 +289,15 @@ struct DialogObjects
         context->setContextProperty(QStringLiteral("objectClass"),
                                     new orvexcore::QmlSafeHolder<orvexcore::ObjectClass>(&engine));
         context->setContextProperty(QStringLiteral("cacheFolder"), QUrl::fromLocalFile(dir.path()));
+        context->setContextProperty(QStringLiteral("trackArchiveProvider"), &trackSearch);
+        context->setContextProperty(QStringLiteral("archivePlayer"), &player);
+    }
+
+    static orvex::archive::core::Settings archiveDefaults()
+    {
+        orvex::archive::core::Settings settings;
+        settings.connectOnStartup = false;
+        return settings;
     }
 
     QTemporaryDir dir;
@@ -287,6 +309,14 @@ struct DialogObjects
     MainWindowHelper windowHelper {&windowSettings, nullptr};
     PrioritizerHelper prioritizerHelper;
     ClassifierHelper classifierHelper;
+    oculon::BlankZoneStorage archiveZones {dir.filePath(QStringLiteral("archive_zones.json"))};
+    oculon::ArchiveConnection archive;
+    orvex::archive::client::ProviderApiAdapter archiveProvider;
+    std::shared_ptr<orvex::archive::frontend::BaseArchiveTrackObjectsProviderImpl> trackStore
+        = std::make_shared<orvex::archive::frontend::BaseArchiveTrackObjectsProviderImpl>();
+    orvex::archive::frontend::TrackArchiveQml trackSearch;
+    orvex::archive::frontend::SegmentsProviderQml segments;
+    QQmlPropertyMap player;
 };
 
 /// A window of the operator's size with the objects start-up gives the settings and the dialogs.
