@@ -202,9 +202,14 @@ struct Recipe
 
 const std::map<QString, Recipe>& recipes()
 {
+    // Measured with the zone helpers, the traces' image provider and the offline tiles given:
+    // 2 objects more each cycle.
+    static const char* const zoneMap = "its map over the \"osm\" plug-in with offline tiles leaves two tile replies "
+                                       "(QGeoMapReplyOsm) alive each time it is made, unanswered even while the map "
+                                       "stays open, so the count never comes back";
     static const std::map<QString, Recipe> rows {
         {QStringLiteral("archive/ArchiveGeoZoneWizard.qml"),
-         {{}, "its map needs the archive's zone helper, map controls and display settings"}},
+         {{}, "its zone page holds the zone wizards' map, and needs the archive's zone helper and map controls"}},
         {QStringLiteral("calibration/PositionWizard.qml"),
          {{}, "its map draws the track traces of start-up's image provider"}},
         {QStringLiteral("classifier/EvalSetupDialog.qml"),
@@ -213,12 +218,10 @@ const std::map<QString, Recipe>& recipes()
          {{}, "its password dialog lives in the controller page, which needs an agent"}},
         {QStringLiteral("prioritizer/PrioritizerMainDialog.qml"),
          {{{QStringLiteral("isDeviceModifiable"), true}}}},
-        {QStringLiteral("zones/BlankZoneWizard.qml"),
-         {{}, "its map needs the zone helpers and the display settings model"}},
+        {QStringLiteral("zones/BlankZoneWizard.qml"), {{}, zoneMap}},
         {QStringLiteral("zones/GeoZoneWizard.qml"),
-         {{}, "its map needs the zone helpers and the display settings model"}},
-        {QStringLiteral("zones/LogicalZoneWizard.qml"),
-         {{}, "its map needs the zone helpers and the display settings model"}},
+         {{}, "it is the blank and logical zone wizards' base, whose map leaves tile replies alive as theirs does"}},
+        {QStringLiteral("zones/LogicalZoneWizard.qml"), {{}, zoneMap}},
     };
     return rows;
 }
