@@ -108,9 +108,9 @@ void PlayerApiAdapter::followConnection(const zelt::rest::HttpWsConnection& conn
     // run: the command out is given up so that the next ones still go.
     QObject::connect(&connection, &zelt::rest::HttpWsConnection::httpSettingsChanged, m_playerSignals.get(),
                      [this](const http::ConnectionSettings&) {
-                         if (!m_out)
+                         if (!m_commandOut)
                              return;
-                         m_out.reset();
+                         m_commandOut = false;
                          ++m_sent;
                          proceed();
                      });
@@ -156,7 +156,7 @@ std::optional<core::PlayerState> PlayerApiAdapter::knownState() const
 
 void PlayerApiAdapter::proceed()
 {
-    if (m_out)
+    if (m_commandOut)
         return;
     const std::optional<core::PlayerState> known = knownState();
     if (m_goal.seek) {
@@ -227,7 +227,7 @@ void PlayerApiAdapter::post(Command command, const QDateTime& moment)
         body.insert(QStringLiteral("seek"), json::toValue(sought));
         break;
     }
-    m_out = command;
+    m_commandOut = true;
     const quint64 number = ++m_sent;
     const quint64 pushes = m_news;
     // A play of a server that stands is a start, which it reports with its moment; a server sought
@@ -238,9 +238,9 @@ void PlayerApiAdapter::post(Command command, const QDateTime& moment)
     std::weak_ptr<bool> alive = m_alive;
     // Both handlers may run inside the call (connection down): nothing follows it here.
     const auto finished = [this, alive, number] {
-        if (alive.expired() || number != m_sent || !m_out)
+        if (alive.expired() || number != m_sent || !m_commandOut)
             return false;
-        m_out.reset();
+        m_commandOut = false;
         return true;
     };
     m_restClient->post(

@@ -112,9 +112,9 @@ private:
     bool m_showsNone = false;
     bool m_connected = false;
     Goal m_goal;
-    /// The command out, and its number, so that a completion that comes after the adapter gave up
-    /// on it moves nothing.
-    std::optional<Command> m_out;
+    /// Whether a command is out, and its number, so that a completion that comes after the adapter
+    /// gave up on it moves nothing.
+    bool m_commandOut = false;
     quint64 m_sent = 0;
     /// The moment of the last seek of a standing server that it answered, until it pushes again.
     std::optional<QDateTime> m_sought;
