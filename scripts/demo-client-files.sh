@@ -127,7 +127,7 @@ trap '[ -z "$written" ] || rm -f "$written"' EXIT
 write_file() {
     local file="$1" mode="$2"
     shift 2
-    written="$(mktemp "$(dirname "$file")/.$(basename "$file").XXXXXX")"
+    written="$(mktemp "$(dirname "$file")/.$(basename "$file").XXXXXX")" || exit 1
     if ! "$@" > "$written"; then
         rm -f "$written"
         written=""
