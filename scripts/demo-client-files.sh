@@ -15,11 +15,16 @@
 #   with other site-sim options moves the site (addresses, ports, the number of devices and with it
 #   their places and zones), so neither the client's file nor the site's may simply win. The site's
 #   files as the last start gave them are kept in DEMO_DIR/given: whatever the client holds as it
-#   was given follows the new site; whatever differs is the operator's and stays. Devices are
-#   matched by their id: one the new site no longer has goes, one the operator took out stays out,
-#   one the operator added stays, one new to the site comes in. The login tokens of the last run's
+#   was given follows the new site; whatever differs is the operator's and stays. Lists merge
+#   element by element: devices matched by their id, a camera's streams and the logical zones by
+#   their place. One the new site no longer has goes, one the operator took out stays out, one the
+#   operator added stays, one new to the site comes in. The login tokens of the last run's
 #   services go: the new services know none of them. With no record of the last start (the first
 #   start, or a demo directory of an earlier demo), the site's file replaces the client's.
+# - Each file written keeps the mode of the client's file it replaces, and is written whole or not
+#   at all. The client writes the device list, the archive's connection and the two preference
+#   files for their owner alone (they hold the login tokens, a camera's address may hold its
+#   password); these never come out more open than that.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,9 +34,24 @@ given_dir="$demo_dir/given"
 mkdir -p "$demo_dir/etc" "$demo_dir/var/cache" "$demo_dir/tmp"
 
 # The client's file ($client) merged with this start's ($site), what the last start gave ($given)
-# telling the operator's edits from the site's values.
+# telling the operator's edits from the site's values. $lists are the paths, below the value
+# merged, of the lists whose elements merge one by one, matched by their place: a camera's
+# streams, the logical zones and their types, where the operator sets one element and leaves the
+# others. Every other list (a zone's corners, say) is one value, the client's or the site's whole:
+# corners taken apart would make a shape neither drew.
 merge_program='
-def merged($given; $site):
+def merged($given; $site; $lists):
+    # A list whose elements merge by their place, as devices do by their id: in an element the
+    # new site has, what the operator changed stays and the rest follows the new site; one the new
+    # site no longer has goes; one the operator added stays, and one new to the site comes in
+    # after them. One the operator took out stays out.
+    def by_place($given; $site):
+        . as $client
+        | [range(0; $client | length) as $i
+           | if $i >= ($given | length) then $client[$i]
+             elif $i < ($site | length) then $client[$i] | merged($given[$i]; $site[$i]; [])
+             else empty end]
+          + $site[($given | length):];
     if . == $given then $site
     elif type == "object" and ($given | type) == "object" and ($site | type) == "object" then
         . as $client
@@ -39,7 +59,12 @@ def merged($given; $site):
             if ($client | has($key)) | not then .[$key] = $site[$key]
             elif ($site | has($key)) | not then
                 if ($given | has($key)) and $client[$key] == $given[$key] then . else .[$key] = $client[$key] end
-            else .[$key] = ($client[$key] | merged($given[$key]; $site[$key])) end)
+            else .[$key] = ($client[$key]
+                            | merged($given[$key]; $site[$key];
+                                     [$lists[] | select(length > 0 and .[0] == $key) | .[1:]])) end)
+    elif type == "array" and ($given | type) == "array" and ($site | type) == "array"
+         and any($lists[]; . == []) then
+        by_place($given; $site)
     else . end;
 
 def by_id: map({key: .id, value: .}) | from_entries;
@@ -50,7 +75,9 @@ def merged_devices($given; $site):
     | map(.id) as $held
     | [.[] | .id as $id
            | select(($now | has($id)) or (($was | has($id)) | not))
-           | if $now | has($id) then merged($was[$id]; $now[$id]) | .refresh_token = $now[$id].refresh_token
+           | if $now | has($id) then
+                 merged($was[$id]; $now[$id]; [["camera_device", "streams"]])
+                 | .refresh_token = $now[$id].refresh_token
              else . end]
       + [$site[] | .id as $id | select((any($held[]; . == $id) or ($was | has($id))) | not)];
 
@@ -60,19 +87,61 @@ def one_object: if length == 1 and (.[0] | type) == "object" then .[0] else erro
 | ($site | one_object) as $site
 | ($given | one_object) as $given
 | if $name == "orvex-oculon_devices.json" then
-      ($client | del(.devices) | merged($given | del(.devices); $site | del(.devices)))
+      ($client | del(.devices) | merged($given | del(.devices); $site | del(.devices); []))
       + {devices: ($client.devices // [] | merged_devices($given.devices // []; $site.devices // []))}
   elif $name == "orvex-oculon_archive.json" then
-      $client | merged($given; $site) | .refresh_token = $site.refresh_token
+      $client | merged($given; $site; []) | .refresh_token = $site.refresh_token
   else
-      $client | merged($given; $site)
+      $client | merged($given; $site; [["logical_zones", "zones"], ["logical_zones", "types", "typesList"]])
   end
 '
+
+# The files the client itself writes readable and writable by their owner alone, at every write:
+# they hold the login tokens, and a camera's stream address may hold its password.
+owner_only_files=" orvex-oculon_devices.json orvex-oculon_archive.json orvex-oculon.conf orvex-oculon_archive_prefs.json "
+
+# The mode for the file the merge writes in the client's place: that of the client's file it
+# replaces, else the one the client gives a new file. For an owner-only file never more than the
+# owner's reading and writing: the client narrows it so at its next write, and a wider one comes
+# only from an earlier merge that wrote it anew for everyone.
+client_mode() {
+    local name="$1" replaced="$2" mode
+    if [ -e "$replaced" ]; then
+        mode=$((8#$(stat -c '%a' "$replaced")))
+    else
+        mode=$((8#666 & ~8#$(umask)))
+    fi
+    case "$owner_only_files" in
+        *" $name "*) mode=$((mode & 8#600)) ;;
+    esac
+    printf '%o' "$mode"
+}
+
+# Writes what the command prints into FILE with MODE, whole or not at all: into a temporary file
+# beside it, readable by nobody else from its start (mktemp makes it 0600), renamed over FILE
+# once written. A command that fails leaves FILE as it was and returns its failure; a failure to
+# put the file in place ends the script (set -e does not hold in a function called as a condition).
+#   write_file FILE MODE COMMAND...
+written=""
+trap '[ -z "$written" ] || rm -f "$written"' EXIT
+write_file() {
+    local file="$1" mode="$2"
+    shift 2
+    written="$(mktemp "$(dirname "$file")/.$(basename "$file").XXXXXX")" || exit 1
+    if ! "$@" > "$written"; then
+        rm -f "$written"
+        written=""
+        return 1
+    fi
+    chmod "$mode" "$written" && sync "$written" && mv -f "$written" "$file" || exit 1
+    written=""
+}
 
 for site_file in "$site_dir/client/"*; do
     name="$(basename "$site_file")"
     client_file="$demo_dir/var/cache/$name"
     given_file="$given_dir/$name"
+    mode="$(client_mode "$name" "$client_file")"
     merge=()
     case "$name" in
         orvex-oculon.conf | orvex-oculon_archive_prefs.json)
@@ -90,21 +159,22 @@ for site_file in "$site_dir/client/"*; do
             ;;
     esac
     if [ -e "$client_file" ] && [ "${#merge[@]}" -gt 0 ]; then
-        if "${merge[@]}" > "$client_file.new" 2> "$demo_dir/merge.err"; then
-            mv "$client_file.new" "$client_file"
+        if write_file "$client_file" "$mode" "${merge[@]}" 2> "$demo_dir/merge.err"; then
             continue
         fi
         # The client could not read it either: the site's file takes its place, and the
         # unreadable one is kept beside it.
-        rm -f "$client_file.new"
         mv "$client_file" "$client_file.unreadable"
         echo "demo: $client_file is no JSON object ($(head -n 1 "$demo_dir/merge.err")); the site's" \
             "file replaces it, and it is kept as $client_file.unreadable" >&2
     fi
-    cp "$site_file" "$client_file"
+    write_file "$client_file" "$mode" cat "$site_file"
 done
-# What this start gave, for the next start to tell the operator's edits from the site's values.
+# What this start gave, for the next start to tell the operator's edits from the site's values;
+# copied beside the last record first, so that an end midway leaves the one or the other.
+rm -rf "$given_dir.new"
+cp -r "$site_dir/client" "$given_dir.new"
 rm -rf "$given_dir"
-cp -r "$site_dir/client" "$given_dir"
+mv "$given_dir.new" "$given_dir"
 cp "$site_dir/etc/orvex-oculon.yaml" "$demo_dir/etc/"
 cp src/orvex-oculon/orvex-oculon.log.ini "$demo_dir/etc/"

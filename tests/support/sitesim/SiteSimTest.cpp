@@ -20,9 +20,11 @@
 #include <core/radar/RadarSettings.h>
 
 #include <json/JsonParser>
+#include <json/JsonUtilities>
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -42,6 +44,8 @@
 #include <map>
 #include <set>
 #include <tuple>
+
+#include <sys/stat.h>
 
 // The device services of these tests bind addresses of the block 127.0.2.0 to 127.0.2.15.
 
@@ -767,8 +771,9 @@ protected:
     QString demoFile(const QString& name) const { return demo.filePath(name); }
 
     /// Starts site-sim into the demo's site folder as the demo does, sets up the client's files
-    /// while it runs, then ends it; the site's description.
-    QJsonObject startSite(const QStringList& options)
+    /// while it runs, then ends it; the site's description. The set-up says nothing, or what
+    /// holds \a message.
+    QJsonObject startSite(const QStringList& options, const char* message = nullptr)
     {
         QDir(demoFile("site")).removeRecursively();
         QProcess sim;
@@ -791,7 +796,11 @@ protected:
                     {QStringLiteral(OCULON_SOURCE_DIR "/scripts/demo-client-files.sh"), demo.path()});
         EXPECT_TRUE(setUp.waitForFinished(30000));
         EXPECT_EQ(setUp.exitCode(), 0) << setUp.readAllStandardError().toStdString();
-        EXPECT_EQ(setUp.readAllStandardError(), QByteArray());
+        const QByteArray said = setUp.readAllStandardError();
+        if (message)
+            EXPECT_TRUE(said.contains(message)) << said.toStdString();
+        else
+            EXPECT_EQ(said.toStdString(), "");
         sim.terminate();
         EXPECT_TRUE(sim.waitForFinished(20000));
         return QJsonDocument::fromJson(readFile(demoFile("site/site.json"))).object();
@@ -804,6 +813,19 @@ protected:
     void writeClientFile(const char* name, const QJsonObject& content) const
     {
         writeFile(demoFile(QStringLiteral("var/cache/") + QLatin1String(name)), QJsonDocument(content).toJson());
+    }
+    QJsonObject siteClientFile(const char* name) const
+    {
+        return QJsonDocument::fromJson(readFile(demoFile(QStringLiteral("site/client/") + QLatin1String(name))))
+            .object();
+    }
+    /// An empty demo folder and a first start with the fixture's options.
+    QJsonObject startAfresh()
+    {
+        QDir(demo.path()).removeRecursively();
+        if (!QDir().mkpath(demo.path()))
+            return {};
+        return startSite({});
     }
 
     QTemporaryDir demo;
@@ -955,6 +977,216 @@ TEST_F(DemoClientFiles, AStartAgainKeepsWhatTheOperatorSetAndTakesTheSitesMovesE
         EXPECT_EQ(
             compact(clientFile("orvex-oculon_archive.json")),
             compact(QJsonDocument::fromJson(readFile(demoFile("site/client/orvex-oculon_archive.json"))).object()));
+    }
+}
+
+/// The lists of the client's files merge element by element: devices by their id, a camera's
+/// streams and the logical zones by their place. In an element the new site still has, what the
+/// operator changed stays and the rest follows the new site; the elements the operator left
+/// follow it whole, and those new to the site come in.
+TEST_F(DemoClientFiles, ListsMergeElementByElement)
+{
+    const QString operatorsStream = QStringLiteral("rtsp://%1:18554/operators-own").arg(loopback::siteSim.address(8));
+    const QStringList moved {
+        "--first-address", loopback::siteSim.address(12), "--rtsp-port", "18654", "--http-port", "18180"};
+    const QStringList oneMore {"--devices", "3"};
+    const QStringList oneFewer {"--devices", "1"};
+    using Edit = std::function<void(QJsonArray & streams, QJsonArray & zones)>;
+    using Expect = std::function<QJsonArray(QJsonArray site)>;
+    const Expect asTheSite = [](QJsonArray site) { return site; };
+    const QJsonObject operatorsOwnStream {
+        {"name", "Operator's"}, {"full_size_url", operatorsStream}, {"preview_url", operatorsStream}};
+    const auto withKey = [](const QJsonArray& list, int index, const char* key, const QJsonValue& value) {
+        return replacedAt(list, {QString::number(index), QLatin1String(key)}, value).toArray();
+    };
+    struct Case
+    {
+        const char* what;
+        QStringList next;
+        Edit edit;
+        /// The first device's streams and the logical zones expected, from the new site's.
+        Expect streams;
+        Expect zones;
+    };
+    const Case cases[] = {
+        {"one stream's full-size address set, the site moved", moved,
+         [&](QJsonArray& streams, QJsonArray&) { streams = withKey(streams, 0, "full_size_url", operatorsStream); },
+         [&](QJsonArray site) { return withKey(site, 0, "full_size_url", operatorsStream); }, asTheSite},
+        {"a stream the operator added, the site moved", moved,
+         [&](QJsonArray& streams, QJsonArray&) { streams.append(operatorsOwnStream); },
+         [&](QJsonArray site) {
+             site.append(operatorsOwnStream);
+             return site;
+         },
+         asTheSite},
+        {"one logical zone hidden, a device more", oneMore,
+         [&](QJsonArray&, QJsonArray& zones) { zones = withKey(zones, 0, "visible", false); }, asTheSite,
+         [&](QJsonArray site) { return withKey(site, 0, "visible", false); }},
+        {"the second logical zone hidden, a device fewer, whose zone goes with it", oneFewer,
+         [&](QJsonArray&, QJsonArray& zones) { zones = withKey(zones, 1, "visible", false); }, asTheSite, asTheSite},
+        {"the last logical zone taken out, a device more", oneMore,
+         [](QJsonArray&, QJsonArray& zones) { zones.removeAt(1); }, asTheSite,
+         [](QJsonArray site) {
+             site.removeAt(1);
+             return site;
+         }},
+        {"nothing changed, a device more", oneMore, [](QJsonArray&, QJsonArray&) {}, asTheSite, asTheSite},
+    };
+    const QStringList streamsPath {"devices", "0", "camera_device", "streams"};
+    const auto streamsOf = [](const QJsonObject& devices) {
+        return devices.value("devices")
+            .toArray()
+            .at(0)
+            .toObject()
+            .value("camera_device")
+            .toObject()
+            .value("streams")
+            .toArray();
+    };
+    const auto zonesOf
+        = [](const QJsonObject& zones) { return zones.value("logical_zones").toObject().value("zones").toArray(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(demo.isValid());
+        ASSERT_EQ(startAfresh().value("devices").toArray().size(), 2);
+
+        // What the operator's client wrote at its exit.
+        QJsonObject devices = clientFile("orvex-oculon_devices.json");
+        QJsonObject zones = clientFile("orvex-oculon_logical_zones.json");
+        QJsonArray streamList = streamsOf(devices);
+        QJsonArray zoneList = zonesOf(zones);
+        ASSERT_EQ(streamList.size(), 1);
+        ASSERT_EQ(zoneList.size(), 2);
+        c.edit(streamList, zoneList);
+        writeClientFile("orvex-oculon_devices.json", replacedAt(devices, streamsPath, streamList).toObject());
+        writeClientFile("orvex-oculon_logical_zones.json",
+                        replacedAt(zones, {"logical_zones", "zones"}, zoneList).toObject());
+
+        startSite(c.next);
+        const QJsonArray siteStreams = streamsOf(siteClientFile("orvex-oculon_devices.json"));
+        const QJsonArray siteZones = zonesOf(siteClientFile("orvex-oculon_logical_zones.json"));
+        // The site's lists moved, or the case proves nothing.
+        if (c.next == moved) {
+            ASSERT_NE(compact(siteStreams), compact(streamsOf(devices)));
+        } else {
+            ASSERT_NE(compact(siteZones), compact(zonesOf(zones)));
+        }
+        EXPECT_EQ(compact(streamsOf(clientFile("orvex-oculon_devices.json"))), compact(c.streams(siteStreams)))
+            << "the first camera's streams";
+        EXPECT_EQ(compact(zonesOf(clientFile("orvex-oculon_logical_zones.json"))), compact(c.zones(siteZones)))
+            << "the logical zones";
+        // And the client reads them.
+        QJsonObject first = clientFile("orvex-oculon_devices.json").value("devices").toArray().at(0).toObject();
+        first.insert("enabled", false);
+        EXPECT_NO_THROW(orvexcore::Device::fromJson(first));
+    }
+}
+
+/// The client writes its device list, its archive connection and its two preference files for
+/// their owner alone: they hold the login tokens, and a camera's address may hold its password.
+/// Each file a start writes keeps the mode of the client's file it replaces, is never more open
+/// than the client makes it, and is written whole: nothing is left beside it.
+TEST_F(DemoClientFiles, TheClientsFilesKeepTheirModes)
+{
+    const QStringList ownerOnly {"orvex-oculon_devices.json", "orvex-oculon_archive.json", "orvex-oculon.conf",
+                                 "orvex-oculon_archive_prefs.json"};
+    const QString zones = QStringLiteral("orvex-oculon_logical_zones.json");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const int newFileMode = 0666 & ~int(mask);
+    struct Case
+    {
+        const char* what;
+        QStringList next;
+        /// The modes of the client's owner-only files and zones, -1 where it holds none.
+        int ownerOnlyMode;
+        int zonesMode;
+        /// The client's main preferences no JSON the client reads.
+        bool garbledPreferences;
+        int expectedOwnerOnly;
+        int expectedZones;
+    };
+    const Case cases[] = {
+        {"as the client writes them, the same options", {}, 0600, 0644, false, 0600, 0644},
+        {"as the client writes them, the site moved",
+         {"--first-address", loopback::siteSim.address(12), "--rtsp-port", "18654", "--http-port", "18180"},
+         0600,
+         0644,
+         false,
+         0600,
+         0644},
+        {"narrower ones, a device more", {"--devices", "3"}, 0400, 0600, false, 0400, 0600},
+        {"the zones for the group", {}, 0600, 0640, false, 0600, 0640},
+        {"opened to everyone by an earlier start's merge", {}, 0644, 0644, false, 0600, 0644},
+        {"none held", {}, -1, -1, false, 0600, newFileMode},
+        {"the main preferences garbled", {}, 0600, 0644, true, 0600, 0644},
+    };
+    const auto modeOf = [](const QString& file) {
+        struct stat status
+        {
+        };
+        return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+    };
+    const QString password = QStringLiteral("s3cret");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(demo.isValid());
+        ASSERT_EQ(startAfresh().value("devices").toArray().size(), 2);
+
+        // The client's files as its exit wrote them, through its own writer: the first camera's
+        // stream at an address with the camera's password.
+        QJsonObject devices = clientFile("orvex-oculon_devices.json");
+        const QString stream = streamOf(devices.value("devices").toArray().at(0).toObject());
+        ASSERT_TRUE(stream.startsWith("rtsp://")) << stream.toStdString();
+        const QString withPassword = QString(stream).replace("rtsp://", "rtsp://admin:" + password + "@");
+        devices = replacedAt(devices, {"devices", "0", "camera_device", "streams", "0", "full_size_url"}, withPassword)
+                      .toObject();
+        std::map<QString, QJsonObject> held;
+        for (const QString& name : ownerOnly)
+            held[name] = name == "orvex-oculon_devices.json" ? devices : clientFile(name.toLatin1().constData());
+        held[zones] = clientFile(zones.toLatin1().constData());
+        for (const auto& [name, content] : held) {
+            const QString file = demoFile("var/cache/" + name);
+            const int mode = name == zones ? c.zonesMode : c.ownerOnlyMode;
+            ASSERT_TRUE(QFile::remove(file)) << name.toStdString();
+            if (mode < 0)
+                continue;
+            json::toFile(content, file, name == zones ? json::FileAccess::Default : json::FileAccess::OwnerOnly);
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode_t(mode)), 0);
+        }
+        if (c.garbledPreferences) {
+            ASSERT_TRUE(QFile(demoFile("var/cache/orvex-oculon.conf")).resize(3));
+        }
+
+        startSite(c.next, c.garbledPreferences ? "kept as " : nullptr);
+        QStringList names = ownerOnly;
+        names << zones;
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toStdString());
+            const int expected = name == zones ? c.expectedZones : c.expectedOwnerOnly;
+            EXPECT_EQ(QString::number(modeOf(demoFile("var/cache/" + name)), 8).toStdString(),
+                      QString::number(expected, 8).toStdString());
+        }
+        if (c.ownerOnlyMode >= 0) {
+            // The operator's stream stayed, and nobody but its owner reads it.
+            EXPECT_EQ(streamOf(clientFile("orvex-oculon_devices.json").value("devices").toArray().at(0).toObject())
+                          .toStdString(),
+                      withPassword.toStdString());
+            EXPECT_EQ(modeOf(demoFile("var/cache/orvex-oculon_devices.json")) & 077, 0)
+                << "the camera's password is readable by others";
+        }
+        // Nothing but the client's files, and the garbled one kept beside them.
+        QStringList expectedNames = names;
+        if (c.garbledPreferences)
+            expectedNames << "orvex-oculon.conf.unreadable";
+        expectedNames.sort();
+        QStringList found = QDir(demoFile("var/cache")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        found.sort();
+        EXPECT_EQ(found.join(' ').toStdString(), expectedNames.join(' ').toStdString());
+        if (c.garbledPreferences) {
+            EXPECT_EQ(compact(clientFile("orvex-oculon.conf")), compact(siteClientFile("orvex-oculon.conf")));
+            EXPECT_EQ(modeOf(demoFile("var/cache/orvex-oculon.conf.unreadable")), 0600);
+        }
     }
 }
 
