@@ -44,6 +44,9 @@ TrackTraces publishTrackTraces(QQmlEngine& engine, OculonPreferences& mainPrefer
                                const std::shared_ptr<TracksTracesProvider>& traces,
                                orvexcore::DeviceManager& deviceManager)
 {
+    // The registry has read its device list: the traces of the devices it lacks go now, and
+    // a device deleted later takes its traces along.
+    traces->followDevices(deviceManager);
     TracksTracesSettings& settings = mainPreferences.tracksTraces;
     auto* helper = new TracksTracesHelper(traces, &engine);
     // Set before the write-back connections, so the stored values are not written back.

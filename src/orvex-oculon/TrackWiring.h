@@ -44,7 +44,8 @@ void registerTargetSelection(TrackObjectsProvider* liveTrackStore, ManualModeWat
 
 /// The traces helper (set from the main preferences, published as "tracksTracesHelper", every
 /// change written back into them) and the "tracksTraces" image provider, which follows the
-/// helper's colour. The preference record and the registry must outlive the engine's children.
+/// helper's colour. The traces store keeps the histories of the registry's devices only, from
+/// its device list on. The preference record and the registry must outlive the engine's children.
 struct TrackTraces
 {
     TracksTracesHelper* helper;

@@ -82,7 +82,8 @@ inline constexpr Block settingsSync {"loopback_127_0_0_140_to_145", "127.0.0.140
 inline constexpr Block siteSim {"loopback_127_0_2_0_to_15",      "127.0.2.0",   16}; // tests/support/sitesim
 inline constexpr Block e2eHarness {"loopback_127_0_2_16_to_63",   "127.0.2.16",  48}; // tests/e2e (harness, tracks, alarms, faults)
 inline constexpr Block e2eOperator {"loopback_127_0_2_64_to_127",  "127.0.2.64",  64}; // tests/e2e (steering, camera overlay, archive, administration)
-// Free for later suites: 127.0.0.156 to 159, 127.0.0.161 to 169, 127.0.0.174 to 189, 127.0.0.194 onwards, 127.0.2.128 onwards.
+inline constexpr Block tracesWiring {"loopback_127_0_2_232_to_237", "127.0.2.232", 6}; // tests/src/orvex-oculon/traces
+// Free for later suites: 127.0.0.156 to 159, 127.0.0.161 to 169, 127.0.0.174 to 189, 127.0.0.194 onwards, 127.0.2.128 to 231, 127.0.2.238 onwards.
 // The simulated site takes 127.0.5.1 onwards by default (the demo) and the soak 127.0.4.0 onwards.
 // clang-format on
 

@@ -1,5 +1,7 @@
 #include "frontend/tracks/TracksTracesProvider.h"
 
+#include <core/devices/DeviceManager.h>
+
 #include <json/JsonComposer>
 #include <json/JsonParser>
 #include <json/JsonUtilities>
@@ -57,6 +59,32 @@ void TracksTracesProvider::onTrackPointsReceived(const orvexcore::DeviceID& devi
         history.emplace_back(point.geometry.x, point.geometry.y);
     if (history.size() > maxTracesCapacity)
         history.erase(history.begin(), history.begin() + static_cast<long>(history.size() - maxTracesCapacity));
+}
+
+void TracksTracesProvider::followDevices(orvexcore::DeviceManager& registry)
+{
+    // Nothing shows the history of a device that is gone, and nothing would ever remove it.
+    for (auto entry = m_traces.begin(); entry != m_traces.end();) {
+        if (registry.contains(entry->first))
+            ++entry;
+        else
+            entry = m_traces.erase(entry);
+    }
+    connect(&registry, &orvexcore::DeviceManager::removed, this,
+            [this](const orvexcore::Device::ID& id) { m_traces.erase(id); });
+    connect(&registry, &orvexcore::DeviceManager::idChanged, this, &TracksTracesProvider::onDeviceIdChanged);
+}
+
+void TracksTracesProvider::onDeviceIdChanged(const orvexcore::DeviceID& previous, const orvexcore::DeviceID& current)
+{
+    // The live track store reports the device's points under its new id from now on; what it
+    // recorded under the old one is the same radar's.
+    const auto history = m_traces.find(previous);
+    if (history == m_traces.end())
+        return;
+    History moved = std::move(history->second);
+    m_traces.erase(history);
+    m_traces[current] = std::move(moved);
 }
 
 void TracksTracesProvider::load()
