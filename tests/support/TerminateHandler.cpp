@@ -50,7 +50,8 @@ backtrace_state* state = nullptr;
 
 void printError(void*, const char* message, int error)
 {
-    std::fprintf(stderr, "  (backtrace: %s%s%s)\n", message, error > 0 ? ": " : "", error > 0 ? std::strerror(error) : "");
+    std::fprintf(stderr, "  (backtrace: %s%s%s)\n", message, error > 0 ? ": " : "",
+                 error > 0 ? std::strerror(error) : "");
 }
 
 struct Frames

@@ -27,11 +27,12 @@ struct SpinningWindow
     {
         window.resize(320, 240);
         QQmlComponent component(&engine);
-        component.setData("import QtQuick 2.15\n"
-                          "Rectangle { width: 320; height: 240; color: 'navy'\n"
-                          "  Rectangle { anchors.centerIn: parent; width: 120; height: 120; color: 'orange'\n"
-                          "    RotationAnimator on rotation { from: 0; to: 360; duration: 500; loops: Animation.Infinite } } }",
-                          QUrl(QStringLiteral("qrc:///SpinningWindow.qml")));
+        component.setData(
+            "import QtQuick 2.15\n"
+            "Rectangle { width: 320; height: 240; color: 'navy'\n"
+            "  Rectangle { anchors.centerIn: parent; width: 120; height: 120; color: 'orange'\n"
+            "    RotationAnimator on rotation { from: 0; to: 360; duration: 500; loops: Animation.Infinite } } }",
+            QUrl(QStringLiteral("qrc:///SpinningWindow.qml")));
         content.reset(qobject_cast<QQuickItem*>(component.create()));
         EXPECT_TRUE(content) << component.errorString().toStdString();
         if (content)

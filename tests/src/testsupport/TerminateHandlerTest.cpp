@@ -28,8 +28,7 @@ class SpyListGone : public std::runtime_error
 public:
     SpyListGone()
         : std::runtime_error("the list went while the render thread appended to it")
-    {
-    }
+    { }
 };
 
 // Not inlined, so that each throws from a frame of its own, as a slot or a helper does.
@@ -57,8 +56,7 @@ class ThrowingThread : public QThread
 public:
     explicit ThrowingThread(void (*body)())
         : m_body(body)
-    {
-    }
+    { }
 
 protected:
     void run() override { m_body(); }
@@ -85,9 +83,12 @@ const Ending endings[] {
 
 } // namespace
 
-/// Run only as the child of the test below: throws as the case in ZELT_TERMINATE_CASE says.
-TEST(TerminateHandler, DISABLED_Child)
+// Run by AnExceptionLeavingAThreadPrintsItsTypeMessageAndBacktrace in a child: throws as the case
+// in ZELT_TERMINATE_CASE says.
+TEST(TerminateHandler, Child)
 {
+    if (qEnvironmentVariableIsEmpty("ZELT_TERMINATE_CASE"))
+        GTEST_SKIP() << "runs only as the child of AnExceptionLeavingAThreadPrintsItsTypeMessageAndBacktrace";
     // The abort is the case's end, not a crash to keep: no core file.
     const rlimit noCore {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -114,15 +115,14 @@ TEST(TerminateHandler, AnExceptionLeavingAThreadPrintsItsTypeMessageAndBacktrace
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ZELT_TERMINATE_CASE"), QString::fromLatin1(ending.name));
         child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=TerminateHandler.DISABLED_Child"),
-                     QStringLiteral("--gtest_also_run_disabled_tests")});
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TerminateHandler.Child")});
         ASSERT_TRUE(child.waitForFinished(60000));
         const QString err = QString::fromLocal8Bit(child.readAllStandardError());
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << err.toStdString();
         EXPECT_TRUE(err.contains(QStringLiteral("after throwing an instance of '%1'").arg(QLatin1String(ending.type))))
             << err.toStdString();
-        EXPECT_TRUE(err.contains(QStringLiteral("what(): %1\n").arg(QLatin1String(ending.message)))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("what(): %1\n").arg(QLatin1String(ending.message))))
+            << err.toStdString();
         const QRegularExpression frame(
             QStringLiteral("\\n\\s*#\\d+\\s+0x[0-9a-f]+ [^\\n]*\\b%1\\b").arg(QLatin1String(ending.function)));
         EXPECT_TRUE(frame.match(err).hasMatch()) << err.toStdString();

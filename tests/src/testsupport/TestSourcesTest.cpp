@@ -85,8 +85,8 @@ QString lineOf(const QString& text, int position)
 /// The signals that QQuickWindow sends on the render thread under the threaded render loop, the
 /// one the screen tests run (afterAnimating comes on the GUI thread).
 const QStringList renderThreadSignals {
-    "sceneGraphInitialized", "sceneGraphInvalidated",    "beforeSynchronizing",      "afterSynchronizing",
-    "beforeRendering",       "afterRendering",           "beforeRenderPassRecording", "afterRenderPassRecording",
+    "sceneGraphInitialized", "sceneGraphInvalidated", "beforeSynchronizing",       "afterSynchronizing",
+    "beforeRendering",       "afterRendering",        "beforeRenderPassRecording", "afterRenderPassRecording",
     "frameSwapped",          "sceneGraphAboutToStop",
 };
 
@@ -163,10 +163,10 @@ struct Mains
 Mains testMains(const QMap<QString, QString>& sources)
 {
     static const QRegularExpression main(QStringLiteral("\\bint\\s+main\\s*\\("));
-    static const QRegularExpression macro(
-        QStringLiteral("\\b(QUICK_TEST_MAIN|QUICK_TEST_MAIN_WITH_SETUP|QTEST_MAIN|QTEST_GUILESS_MAIN|QTEST_APPLESS_MAIN|"
-                       "GTEST_API_\\s+int\\s+main)\\s*\\("));
-    static const QRegularExpression install(QStringLiteral("^\\s*\\{\\s*zelttest\\s*::\\s*installTerminateHandler\\s*\\(\\s*\\)\\s*;"));
+    static const QRegularExpression macro(QStringLiteral(
+        "\\b(QUICK_TEST_MAIN|QUICK_TEST_MAIN_WITH_SETUP|QTEST_MAIN|QTEST_GUILESS_MAIN|QTEST_APPLESS_MAIN)\\s*\\("));
+    static const QRegularExpression install(
+        QStringLiteral("^\\s*\\{\\s*zelttest\\s*::\\s*installTerminateHandler\\s*\\(\\s*\\)\\s*;"));
     Mains mains;
     for (auto file = sources.begin(); file != sources.end(); ++file) {
         if (file.key().endsWith(QLatin1String(".qml")) || file.key().endsWith(QLatin1String(".js")))
