@@ -1,5 +1,6 @@
 #include "E2eHarness.h"
 #include "ScreenGrab.h"
+#include "TerminateHandler.h"
 
 #include <QGuiApplication>
 
@@ -18,6 +19,7 @@
 // grabs must hold the client alone).
 int main(int argc, char** argv)
 {
+    zelttest::installTerminateHandler();
     zelttest::e2e::setTimeLimit(ZELT_E2E_TIME_LIMIT_SECONDS);
     bool listing = false;
     for (int i = 1; i < argc; ++i)

@@ -1,5 +1,7 @@
 #include "ScreenGrab.h"
 
+#include "FrameCounter.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <QPixmap>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <cerrno>
@@ -175,12 +176,11 @@ QString grabScreen(const QString& suite, const QString& name)
 
 QString grabWindowScreen(QQuickWindow& window, const QString& suite, const QString& name)
 {
-    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    FrameCounter frames(window);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window, 10000))
         return QString();
-    window.requestUpdate();
-    swapped.wait(5000);
+    frames.waitForFrames(1, 5000);
     // A last frame for anything that finished loading after the first one.
     QTest::qWait(300);
     return grabScreen(suite, name);

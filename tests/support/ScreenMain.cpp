@@ -1,4 +1,5 @@
 #include "ScreenGrab.h"
+#include "TerminateHandler.h"
 
 #include <QGuiApplication>
 
@@ -9,6 +10,7 @@
 // The main of screen tests: a real X display (Xvfb when none is set) before the application.
 int main(int argc, char** argv)
 {
+    zelttest::installTerminateHandler();
     QString error;
     if (!zelttest::ensureScreen(&error)) {
         std::fprintf(stderr, "No screen for the test: %s\n", qPrintable(error));

@@ -6,6 +6,7 @@
 // --malformed answers a route with an object of the wrong shape.
 // Prints "fake-archive ready <http port> <ws port>" once both servers listen.
 #include "FakeArchive.h"
+#include "TerminateHandler.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    zelttest::installTerminateHandler();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

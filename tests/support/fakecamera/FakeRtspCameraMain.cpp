@@ -4,6 +4,7 @@
 // accepted since the start, neither counting a connection its client closed before the camera
 // took it), "quit" (end of input quits too).
 #include "FakeRtspCamera.h"
+#include "TerminateHandler.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -33,6 +34,7 @@ void answer(const std::string& line)
 
 int main(int argc, char** argv)
 {
+    zelttest::installTerminateHandler();
     gst_init(&argc, &argv);
     QCoreApplication application(argc, argv);
     QCommandLineParser parser;

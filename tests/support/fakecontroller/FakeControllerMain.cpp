@@ -5,6 +5,7 @@
 // the files are served by "get_service_logs_part" and "get_device_info_part".
 // Prints "fake-controller ready <port> <break port>" once both ports listen; runs until killed.
 #include "FakeController.h"
+#include "TerminateHandler.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 
 int main(int argc, char** argv)
 {
+    zelttest::installTerminateHandler();
     // Every file part allocates buffers of a megabyte or more; keep them in the heap for reuse
     // rather than mapping and faulting in fresh pages for each part.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);

@@ -15,6 +15,7 @@
 #include "FakeCamera.h"
 #include "FakeDevice.h"
 #include "FakeRadar.h"
+#include "TerminateHandler.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -43,6 +44,7 @@ QJsonDocument readJson(const QString& path)
 
 int main(int argc, char** argv)
 {
+    zelttest::installTerminateHandler();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

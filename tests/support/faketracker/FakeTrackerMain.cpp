@@ -5,6 +5,7 @@
 //
 // The first line printed is "listening <port>".
 #include "FakeTracker.h"
+#include "TerminateHandler.h"
 
 #include <google/protobuf/util/json_util.h>
 
@@ -17,6 +18,7 @@
 
 int main(int argc, char** argv)
 {
+    zelttest::installTerminateHandler();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

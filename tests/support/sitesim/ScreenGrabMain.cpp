@@ -1,6 +1,8 @@
 // Grabs the X screen of $DISPLAY into a PNG file: screen-grab FILE [X Y WIDTH HEIGHT]; with an
 // area, only that part of the screen (a window as it shows, the windows over it included). For
 // the demo's screenshot and the soak's record of what the client showed.
+#include "TerminateHandler.h"
+
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -9,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    zelttest::installTerminateHandler();
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
     if (argc != 2 && argc != 6) {

@@ -16,6 +16,7 @@
 // every request with its body (the first 64 KB and the size), every agent command and each
 // image that arrived whole, with its SHA-256.
 #include "Site.h"
+#include "TerminateHandler.h"
 
 #include <qt/UnixSignalHandler>
 
@@ -40,6 +41,7 @@ int fail(const QString& message)
 
 int main(int argc, char** argv)
 {
+    zelttest::installTerminateHandler();
     gst_init(&argc, &argv);
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;

@@ -363,15 +363,18 @@ TEST_P(SupervisedConnection, ABusyThreadDropsOnlyAMissingPong)
     };
     for (const Case& c : {Case {true, false}, Case {false, true}}) {
         SCOPED_TRACE(c.answers ? "the peer answers" : "the peer never answers");
+        // What the peer's thread writes at each ping: declared before the peer, so that they
+        // outlive its thread and a ping still on its way at the end finds them.
+        std::atomic<bool> blocking {false};
+        std::atomic<bool> blocked {false};
         // The peer answers from a thread of its own, while the GUI thread stands still.
         PeerThread peerThread;
         SilentWebSocketPeer* peer = peerThread.peer;
         peer->setAnswerPings(c.answers);
         ASSERT_TRUE(peerThread.listen(4));
 
-        // The first ping stops the GUI thread before its pong leaves the peer.
-        std::atomic<bool> blocking {false};
-        std::atomic<bool> blocked {false};
+        // The first ping stops the GUI thread before its pong leaves the peer: on the peer's
+        // thread, which must wait there until the GUI thread stands.
         QObject::connect(
             peer, &SilentWebSocketPeer::pinged, peer,
             [&] {
@@ -429,17 +432,18 @@ TEST_P(SupervisedConnection, ABusyThreadDropsOnlyAMissingPong)
 /// first ping.
 TEST_P(SupervisedConnection, AnAlwaysLateThreadStillDropsAPeerThatNeverAnswers)
 {
-    // Declared first, so that the stalls the peer asks for die with the test, after the peer.
+    // Declared first, so that the stalls the peer asks for die with the test, after the peer,
+    // and so that what the peer's thread reads and writes at each ping outlives that thread.
     QObject stalls;
+    const orvexcore::ConnectionTimings timings;
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> firstPingAt {-1};
     PeerThread peerThread;
     SilentWebSocketPeer* peer = peerThread.peer;
     peer->setAnswerPings(false);
     ASSERT_TRUE(peerThread.listen(6));
 
-    const orvexcore::ConnectionTimings timings;
-    QElapsedTimer clock;
-    clock.start();
-    std::atomic<qint64> firstPingAt {-1};
     QObject::connect(
         peer, &SilentWebSocketPeer::pinged, peer,
         [&] {

@@ -10,6 +10,7 @@
 #include <FakeRadar.h>
 #include <LoopbackBlocks.h>
 #include <ScreenGrab.h>
+#include <TerminateHandler.h>
 #include <TestSupport.h>
 
 #include <OculonConfig.h>
@@ -407,6 +408,7 @@ public slots:
 
 int main(int argc, char** argv)
 {
+    zelttest::installTerminateHandler();
     QString error;
     if (!zelttest::ensureScreen(&error)) {
         std::fprintf(stderr, "No screen for the test: %s\n", qPrintable(error));

@@ -4,6 +4,7 @@
 // operator sees; a warning fails the run.
 #include <QmlRegistrations.h>
 #include <ScreenGrab.h>
+#include <TerminateHandler.h>
 #include <TrackWiring.h>
 
 #include <FakeDevice.h>
@@ -294,6 +295,7 @@ public slots:
 
 int main(int argc, char** argv)
 {
+    zelttest::installTerminateHandler();
     QString error;
     if (!zelttest::ensureScreen(&error)) {
         std::fprintf(stderr, "No screen for the test: %s\n", qPrintable(error));

@@ -1,3 +1,5 @@
+#include <TerminateHandler.h>
+
 #include <QObject>
 #include <QQmlEngine>
 #include <QUrl>
@@ -18,6 +20,13 @@ public slots:
     }
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(oculonquick, QuickSetup)
+// QUICK_TEST_MAIN_WITH_SETUP written out, with the terminate handler first.
+int main(int argc, char** argv)
+{
+    zelttest::installTerminateHandler();
+    QTEST_SET_MAIN_SOURCE_PATH
+    QuickSetup setup;
+    return quick_test_main_with_setup(argc, argv, "oculonquick", QUICK_TEST_SOURCE_DIR, &setup);
+}
 
 #include "QuickTestMain.moc"

@@ -1,3 +1,4 @@
+#include "FrameCounter.h"
 #include "MarkupProbe.h"
 #include "OfflineMapTiles.h"
 #include "ScreenGrab.h"
@@ -214,9 +215,7 @@ protected:
     {
         ASSERT_TRUE(item);
         ASSERT_TRUE(QTest::qWaitFor([&] { return item->width() > 0 && item->isVisible(); }, 5000));
-        QSignalSpy frames(item->window(), &QQuickWindow::frameSwapped);
-        item->window()->requestUpdate();
-        frames.wait(2000);
+        ASSERT_TRUE(zelttest::FrameCounter(*item->window()).waitForFrames(1, 5000));
         QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier,
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }

@@ -1,4 +1,5 @@
 #include "ArchiveWiring.h"
+#include "FrameCounter.h"
 #include "MarkupProbe.h"
 #include "ScreenGrab.h"
 #include "ShellScreens.h"
@@ -10,7 +11,6 @@
 #include <QQmlContext>
 #include <QQmlPropertyMap>
 #include <QQuickItem>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -106,9 +106,7 @@ protected:
         ASSERT_TRUE(item);
         // Clicks go where the item is drawn: wait for a frame with its laid-out place.
         ASSERT_TRUE(QTest::qWaitFor([&] { return item->width() > 0 && item->isVisible(); }, 5000));
-        QSignalSpy frames(window.get(), &QQuickWindow::frameSwapped);
-        window->update();
-        frames.wait(5000);
+        ASSERT_TRUE(zelttest::FrameCounter(*window).waitForFrames(1, 5000));
         QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier,
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }

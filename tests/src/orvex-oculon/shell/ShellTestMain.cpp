@@ -7,6 +7,7 @@
 #include <FakeDevice.h>
 #include <FakeRadar.h>
 #include <LoopbackBlocks.h>
+#include <TerminateHandler.h>
 
 #include <core/devices/DeviceManager.h>
 #include <core/properties/PropertiesHelper.h>
@@ -177,6 +178,13 @@ public slots:
     void cleanupTestCase() { devices.reset(); }
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(oculonshell, ShellSetup)
+// QUICK_TEST_MAIN_WITH_SETUP written out, with the terminate handler first.
+int main(int argc, char** argv)
+{
+    zelttest::installTerminateHandler();
+    QTEST_SET_MAIN_SOURCE_PATH
+    ShellSetup setup;
+    return quick_test_main_with_setup(argc, argv, "oculonshell", QUICK_TEST_SOURCE_DIR, &setup);
+}
 
 #include "ShellTestMain.moc"
