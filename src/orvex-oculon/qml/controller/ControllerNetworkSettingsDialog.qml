@@ -13,7 +13,18 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
+    // The keys go to the dialog: left with the page's "Set" button, a space typed in the dialog
+    // opened a second one over it.
+    focus: true
+    // OK and Return send what the fields show, so they wait until every field shown holds a whole
+    // address (a mask in the mask field; the DNS server may be left empty). The fields hidden
+    // under DHCP go as they stand.
+    readonly property bool acceptable: (dhcp.checked || (address.acceptable && netmask.acceptable && gateway.acceptable))
+                                       && (dnsFromDhcp.checked || dns.acceptable)
+    footer: DialogFooter {
+        buttons: Dialog.Ok | Dialog.Cancel
+        disabledButtons: dialog.acceptable ? Dialog.NoButton : Dialog.Ok
+    }
 
     function text(key) {
         return params && typeof params[key] === "string" ? params[key] : ""
@@ -30,7 +41,7 @@ Dialog {
         params = edited
     }
 
-    Shortcut { sequences: ["Return", "Enter"]; enabled: dialog.visible; onActivated: dialog.accept() }
+    Shortcut { sequences: ["Return", "Enter"]; enabled: dialog.visible && dialog.acceptable; onActivated: dialog.accept() }
 
     GridLayout {
         columns: 2
@@ -80,6 +91,7 @@ Dialog {
             id: dns
             objectName: "dnsInput"
             visible: !dnsFromDhcp.checked
+            emptyAllowed: true
             text: dialog.text("dns_nameservers")
             Layout.preferredWidth: 150
         }

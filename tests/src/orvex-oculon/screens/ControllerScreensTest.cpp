@@ -22,8 +22,11 @@
 #include <frontend/devices/DeviceUnitInfoModel.h>
 #include <gui/controls/Validators.h>
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QQmlContext>
@@ -33,7 +36,10 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <iostream>
 #include <random>
+#include <utility>
 
 namespace zelttest {
 
@@ -675,6 +681,478 @@ TEST_F(EquipmentTabTest, FollowsEveryListTheServiceReports)
         ASSERT_TRUE(waitFor([&] { return shown() == expected(list); })) << shown().join(", ").toStdString();
     }
 }
+
+/// The network settings dialog as the operator meets it: Settings > device > Controller > Network
+/// > "Set", over an agent that reports no network settings, so that "Use DHCP" is off and every
+/// field is empty. The operator types, clicks and presses keys; the agent tells what was sent.
+class NetworkDialogTest : public ControllerScreensTest
+{
+protected:
+    /// The fields of the dialog as the operator sees them.
+    struct Shown
+    {
+        bool dhcp = false;
+        bool dnsFromDhcp = false;
+        // objectName -> text, and whether the field is drawn.
+        QMap<QString, QString> texts;
+        QMap<QString, bool> visible;
+        bool okEnabled = false;
+
+        QString describe() const
+        {
+            QStringList parts {QStringLiteral("dhcp %1").arg(dhcp),
+                               QStringLiteral("dns from dhcp %1").arg(dnsFromDhcp)};
+            for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+                parts << QStringLiteral("%1 '%2'%3")
+                             .arg(it.key(), it.value(), visible.value(it.key()) ? "" : " (hidden)");
+            parts << QStringLiteral("OK %1").arg(okEnabled ? "enabled" : "disabled");
+            return parts.join(QStringLiteral(", "));
+        }
+    };
+
+    static inline const QStringList fieldNames {"addressInput", "netmaskInput", "gatewayInput", "dnsInput"};
+
+    static bool isOctet(const QString& text)
+    {
+        if (text.isEmpty() || text.size() > 3)
+            return false;
+        for (QChar c : text)
+            if (c < '0' || c > '9')
+                return false;
+        return text.toInt() <= 255;
+    }
+
+    /// Four numbers 0 to 255 of one to three digits, joined by dots.
+    static bool isAddress(const QString& text)
+    {
+        const QStringList octets = text.split(QLatin1Char('.'));
+        return octets.size() == 4 && std::all_of(octets.begin(), octets.end(), isOctet);
+    }
+
+    /// A contiguous mask: octets 255, then one of the mask octets, then zero octets. A zero
+    /// octet after a second or third place may be written with several zeros; after the third,
+    /// the last is exactly 0.
+    static bool isMask(const QString& text)
+    {
+        static const QStringList edges {"255", "254", "252", "248", "240", "224", "192", "128", "0"};
+        const QStringList octets = text.split(QLatin1Char('.'));
+        if (octets.size() != 4)
+            return false;
+        const auto zeros = [](const QString& octet) {
+            return !octet.isEmpty() && std::all_of(octet.begin(), octet.end(), [](QChar c) { return c == '0'; });
+        };
+        for (int edge = 0; edge < 4; ++edge) {
+            if (!std::all_of(octets.begin(), octets.begin() + edge, [](const QString& o) { return o == "255"; }))
+                return false;
+            if (!edges.contains(octets[edge]))
+                continue;
+            if (edge == 3 || (edge == 2 && octets[3] == "0")
+                || (edge < 2 && std::all_of(octets.begin() + edge + 1, octets.end(), zeros)))
+                return true;
+        }
+        return false;
+    }
+
+    /// Whether \a text is a value the field \a name may give: an address, a mask for the mask
+    /// field; the DNS server may be left out.
+    static bool holdsValue(const QString& name, const QString& text)
+    {
+        if (name == "netmaskInput")
+            return isMask(text);
+        if (name == "dnsInput")
+            return text.isEmpty() || isAddress(text);
+        return isAddress(text);
+    }
+
+    /// OK may send what is shown: every field shown holds its kind of value.
+    static bool sendable(const Shown& shown)
+    {
+        for (const QString& name : fieldNames)
+            if (shown.visible.value(name) && !holdsValue(name, shown.texts.value(name)))
+                return false;
+        return true;
+    }
+
+    /// What the agent is to receive for \a shown: what each field holds, hidden ones too, and
+    /// the interface the client names.
+    static QJsonObject body(const Shown& shown)
+    {
+        return QJsonObject {{"use_dhcp", shown.dhcp ? "true" : "false"},
+                            {"address", shown.texts.value("addressInput")},
+                            {"netmask", shown.texts.value("netmaskInput")},
+                            {"gateway", shown.texts.value("gatewayInput")},
+                            {"dns_nameservers", shown.texts.value("dnsInput")},
+                            {"dns_mode", shown.dnsFromDhcp ? "dhcp" : "manual"},
+                            {"interface", "wan"}};
+    }
+
+    static QString json(const QJsonObject& object)
+    {
+        return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    }
+
+    /// Opens the page on its Network tab, as the operator chooses it, with the agent's "Set"
+    /// button ready.
+    void openNetworkTab()
+    {
+        agent->setResult("get_network_settings", output(""));
+        open(settingsPage);
+        ASSERT_FALSE(HasFatalFailure());
+        // Return reaches the dialog's shortcut only in the window that has the keys.
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 10000));
+        for (int i = 0; i < tabCount() && !network; ++i) {
+            if (tab(i)->property("name").toString() == "network") {
+                network = tab(i);
+                select(i);
+            }
+        }
+        ASSERT_TRUE(network) << "no Network tab";
+        ASSERT_TRUE(waitFor([&] { return network->findChild<QQuickItem*>("setButton")->isEnabled(); }));
+        ASSERT_TRUE(waitFor([&] { return agent->arrivals("get_network_settings") >= 1; }));
+        // A command's outcome closes its status dialog soon, so that "Set" can be pressed again.
+        dialogOf(network)->setProperty("closeDelay", 50);
+    }
+
+    /// "Set" pressed: the dialog, opened and laid out.
+    QObject* openDialog()
+    {
+        EXPECT_TRUE(waitFor([&] { return !dialogOf(network)->property("visible").toBool(); }))
+            << "the status dialog stays";
+        EXPECT_TRUE(waitForLayout(*window));
+        click("setButton", network);
+        QObject* dialog = nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            dialog = network->property("settingsDialog").value<QObject*>();
+            return dialog && dialog->property("opened").toBool();
+        })) << "the dialog does not open";
+        EXPECT_TRUE(waitForLayout(*window));
+        accepted = std::make_unique<QSignalSpy>(dialog, SIGNAL(accepted()));
+        return dialog;
+    }
+
+    QQuickItem* field(QObject* dialog, const QString& name) const
+    {
+        return findNamed<QQuickItem>(dialog->property("contentItem").value<QQuickItem*>(), name);
+    }
+
+    QQuickItem* okButton(QObject* dialog) const { return footerButton(dialog, QStringLiteral("OK")); }
+
+    Shown shown(QObject* dialog) const
+    {
+        Shown s;
+        QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
+        s.dhcp = findNamed<QQuickItem>(content, "dhcpBox")->property("checked").toBool();
+        s.dnsFromDhcp = findNamed<QQuickItem>(content, "dnsFromDhcpBox")->property("checked").toBool();
+        for (const QString& name : fieldNames) {
+            QQuickItem* input = field(dialog, name);
+            s.texts[name] = input->property("text").toString();
+            s.visible[name] = input->isVisible();
+        }
+        QQuickItem* ok = okButton(dialog);
+        s.okEnabled = ok && ok->isEnabled() && ok->isVisible();
+        return s;
+    }
+
+    /// A click at the middle of \a item, once the window shows where it is.
+    void clickAt(QQuickItem* item)
+    {
+        ASSERT_TRUE(waitForLayout(*window));
+        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier,
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    /// Each character of \a text typed on the keyboard, into whatever has the focus; an empty
+    /// text is a press of Delete, which clears a selection.
+    void typeText(const QString& text)
+    {
+        if (text.isEmpty())
+            QTest::keyClick(window.get(), Qt::Key_Delete);
+        for (QChar c : text)
+            QTest::keyClick(window.get(), c.toLatin1());
+    }
+
+    /// The operator clicks into the field, selects its text and types \a text over it.
+    void typeInto(QObject* dialog, const QString& name, const QString& text)
+    {
+        clickAt(field(dialog, name));
+        QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+        typeText(text);
+    }
+
+    /// Whether the agent has had no "configure_network" beyond \a sent by the time two later
+    /// polls of the tab have reached it.
+    bool nothingSentBeyond(int sent)
+    {
+        const int polls = agent->arrivals("get_network_settings");
+        EXPECT_TRUE(waitFor([&] { return agent->arrivals("get_network_settings") >= polls + 2; })) << "no polls";
+        return agent->arrivals("configure_network") == sent;
+    }
+
+    QString received() const
+    {
+        QStringList bodies;
+        for (const QJsonObject& request : agent->requests("configure_network"))
+            bodies << json(request);
+        return bodies.join('\n');
+    }
+
+    QQuickItem* network = nullptr;
+    std::unique_ptr<QSignalSpy> accepted;
+};
+
+/// The operator's refused press leaves the dialog open with nothing sent, whichever way it was
+/// made; once every field holds a whole address the press sends exactly what the fields show.
+TEST_F(NetworkDialogTest, RefusesUnfinishedAddressesAndSendsWhatTheFieldsShow)
+{
+    enum class Press { Return, ClickOk };
+    struct Case
+    {
+        const char* name;
+        QString wrong; // typed into "IP address" first
+        Press refused; // the press that must not send it
+        Press accepting; // the press once the fields are right
+        QString address, netmask, gateway, dns;
+    };
+    const Case cases[] {
+        {"unfinished_return", "10.0.0.", Press::Return, Press::ClickOk, "10.0.0.5", "255.255.255.0", "10.0.0.1", ""},
+        {"out_of_range_ok", "300.1.1.1", Press::ClickOk, Press::Return, "192.168.1.20", "255.255.0.0", "192.168.1.1",
+         "8.8.8.8"},
+        {"unfinished_ok", "10.0.0.", Press::ClickOk, Press::Return, "010.0.0.7", "255.0.00.0", "10.0.0.254", ""},
+        {"out_of_range_return", "300.1.1.1", Press::Return, Press::ClickOk, "172.16.0.9", "255.255.255.128",
+         "172.16.0.1", "1.1.1.1"},
+    };
+    openNetworkTab();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto press = [&](QObject* dialog, Press how) {
+        if (how == Press::Return)
+            QTest::keyClick(window.get(), Qt::Key_Return);
+        else
+            clickAt(okButton(dialog));
+    };
+    int sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QObject* dialog = openDialog();
+        ASSERT_TRUE(dialog);
+        ASSERT_FALSE(shown(dialog).dhcp) << "the agent reports no DHCP";
+        for (const QString& name : fieldNames)
+            ASSERT_EQ(field(dialog, name)->property("text").toString(), "") << name.toStdString();
+
+        // The steps: an address typed that does not parse, and the press.
+        typeInto(dialog, "addressInput", c.wrong);
+        EXPECT_FALSE(shown(dialog).okEnabled) << shown(dialog).describe().toStdString();
+        grabWindowScreen(*window, "controller-screens", QStringLiteral("network_%1_typed").arg(c.name));
+        QPointer<QObject> stays(dialog);
+        press(dialog, c.refused);
+        EXPECT_TRUE(nothingSentBeyond(sent)) << "sent:\n" << received().toStdString();
+        if (!stays || !dialog->property("visible").toBool()) {
+            ADD_FAILURE() << "the dialog closed";
+            sent = agent->arrivals("configure_network");
+            continue;
+        }
+        EXPECT_EQ(accepted->count(), 0);
+        const QString left = field(dialog, "addressInput")->property("text").toString();
+        EXPECT_TRUE(left == c.wrong || left.isEmpty()) << "the field shows " << left.toStdString();
+        EXPECT_EQ(field(dialog, "addressInput")->property("lastAcceptedValue").toString(), "");
+        grabWindowScreen(*window, "controller-screens", QStringLiteral("network_%1_refused").arg(c.name));
+
+        // The operator puts it right and fills the other fields.
+        typeInto(dialog, "addressInput", c.address);
+        typeInto(dialog, "netmaskInput", c.netmask);
+        typeInto(dialog, "gatewayInput", c.gateway);
+        if (!c.dns.isEmpty())
+            typeInto(dialog, "dnsInput", c.dns);
+        const Shown before = shown(dialog);
+        EXPECT_TRUE(before.okEnabled) << before.describe().toStdString();
+        grabWindowScreen(*window, "controller-screens", QStringLiteral("network_%1_filled").arg(c.name));
+        press(dialog, c.accepting);
+        ASSERT_TRUE(waitFor([&] { return agent->arrivals("configure_network") > sent; })) << "nothing sent";
+        ++sent;
+        const QJsonObject expected {{"use_dhcp", "false"},  {"address", c.address},     {"netmask", c.netmask},
+                                    {"gateway", c.gateway}, {"dns_nameservers", c.dns}, {"dns_mode", "manual"},
+                                    {"interface", "wan"}};
+        EXPECT_EQ(json(agent->requests("configure_network").last()), json(expected));
+        EXPECT_TRUE(nothingSentBeyond(sent)) << "sent:\n" << received().toStdString();
+        EXPECT_TRUE(waitFor([&] { return !stays; })) << "the dialog stays";
+    }
+}
+
+/// Random sequences of the operator's typing (digits, dots, backspace, select-all and type, a
+/// paste), focus moves, DHCP toggles, Return and OK. After every step OK is enabled exactly when
+/// every field shown holds its kind of value, and no field remembers as accepted a text that is
+/// not one; a press sends exactly what the fields showed when it was made, and nothing when OK
+/// was disabled.
+class NetworkDialogSequenceTest : public NetworkDialogTest, public ::testing::WithParamInterface<unsigned>
+{
+};
+
+TEST_P(NetworkDialogSequenceTest, OkFollowsTheFieldsAndAPressSendsWhatTheyShow)
+{
+    const unsigned seed = GetParam();
+    std::mt19937 random(seed);
+    const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(0, 99)(random) < percent; };
+    const auto pick
+        = [&](const QStringList& from) { return from[std::uniform_int_distribution<int>(0, from.size() - 1)(random)]; };
+    const QStringList addresses {"10.0.0.5", "192.168.1.1", "0.0.0.0", "010.0.0.1", "255.255.255.255", "8.8.8.8"};
+    const QStringList masks {"255.255.255.0", "255.255.0.0", "255.0.00.0", "0.0.0.0", "255.255.255.252", "128.0.0.0"};
+    const QStringList wrongs {"10.0.0.",   "300.1.1.1", "1.2.3",     "255.255.255.1", "255.0.255.0",
+                              " 10.0.0.1", "10.0.0.1 ", "1..1.1",    "256.1.1.1",     "1.2.3.4.5",
+                              "",          "3",         "0000.0.0.1"};
+    const int steps = 120;
+
+    openNetworkTab();
+    ASSERT_FALSE(HasFatalFailure());
+    // An accepted dialog may be gone by the time the agent has what it sent.
+    QPointer<QObject> dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    // What broke the rule, by kind; the first few in words.
+    QMap<QString, int> faults;
+    QStringList wrong;
+    const auto fault = [&](const QString& kind, const QString& text) {
+        ++faults[kind];
+        if (wrong.size() < 12)
+            wrong << text;
+    };
+    // The rule over what the dialog shows: OK is enabled exactly when every field shown holds its
+    // kind of value, and a field keeps as accepted only a value.
+    const auto check = [&](const Shown& state, const QString& at) {
+        if (state.okEnabled != sendable(state))
+            fault("OK state", at + ": OK " + (state.okEnabled ? "enabled" : "disabled") + " with " + state.describe());
+        for (const QString& name : fieldNames) {
+            const QString kept = field(dialog, name)->property("lastAcceptedValue").toString();
+            if (!kept.isEmpty() && !holdsValue(name, kept))
+                fault("kept as accepted", at + ": " + name + " keeps '" + kept + "' as accepted");
+        }
+    };
+    int sent = 0, sentStatic = 0, refused = 0, presses = 0;
+    // Each step checks what it left; a dialog just opened is checked as it opened.
+    bool opened = true;
+    for (int step = 0; step < steps; ++step) {
+        const Shown before = shown(dialog);
+        if (std::exchange(opened, false))
+            check(before, QStringLiteral("seed %1, the dialog opened before step %2").arg(seed).arg(step));
+        QStringList shownFields;
+        for (const QString& name : fieldNames)
+            if (before.visible.value(name))
+                shownFields << name;
+        QString what;
+        bool pressed = false;
+        const int op = std::uniform_int_distribution<int>(0, 11)(random);
+        if (op == 0 && !shownFields.isEmpty()) {
+            const QString name = pick(shownFields);
+            what = "click " + name;
+            clickAt(field(dialog, name));
+        } else if (op == 1) {
+            const bool back = chance(30);
+            what = back ? "shift+tab" : "tab";
+            QTest::keyClick(window.get(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        } else if (op == 2 || op == 3) {
+            QString typed;
+            for (int n = std::uniform_int_distribution<int>(1, 4)(random); n > 0; --n)
+                typed += QStringLiteral("0123456789..")[std::uniform_int_distribution<int>(0, 11)(random)];
+            what = "type '" + typed + "'";
+            typeText(typed);
+        } else if (op == 4) {
+            const int n = std::uniform_int_distribution<int>(1, 3)(random);
+            what = QStringLiteral("backspace x%1").arg(n);
+            for (int i = 0; i < n; ++i)
+                QTest::keyClick(window.get(), Qt::Key_Backspace);
+        } else if (op == 5 || op == 6) {
+            // Mostly the kind of value the field in focus takes, as an operator means to type.
+            QString focused;
+            for (const QString& name : fieldNames)
+                if (field(dialog, name)->hasActiveFocus())
+                    focused = name;
+            const QString text = chance(25)                 ? pick(wrongs)
+                : (focused == "netmaskInput") != chance(15) ? pick(masks)
+                                                            : pick(addresses);
+            const bool paste = chance(40);
+            what = QStringLiteral("select all, %1 '%2'").arg(paste ? "paste" : "type", text);
+            QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+            if (paste) {
+                QGuiApplication::clipboard()->setText(text);
+                QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+            } else {
+                typeText(text);
+            }
+        } else if (op == 7) {
+            const bool dns = before.dhcp && chance(40);
+            what = dns ? "click Use DNS from DHCP" : "click Use DHCP";
+            QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
+            clickAt(findNamed<QQuickItem>(content, dns ? "dnsFromDhcpBox" : "dhcpBox"));
+        } else if (op == 8 || op == 9) {
+            what = "Return";
+            pressed = true;
+            QTest::keyClick(window.get(), Qt::Key_Return);
+        } else if (op == 10) {
+            what = "click OK";
+            pressed = true;
+            clickAt(okButton(dialog));
+        } else {
+            // The operator fills the form: each field shown in turn, now and then with a slip.
+            what = "fill";
+            for (const QString& name : shownFields) {
+                const QString text = chance(10) ? pick(wrongs) : name == "netmaskInput" ? pick(masks) : pick(addresses);
+                what += " " + name + " '" + text + "'";
+                typeInto(dialog, name, text);
+            }
+        }
+        const QString at
+            = QStringLiteral("seed %1 step %2: %3 (before: %4)").arg(seed).arg(step).arg(what, before.describe());
+        if (pressed) {
+            ++presses;
+            const bool shouldSend = sendable(before);
+            const bool didAccept = accepted->count() > 0;
+            if (didAccept != shouldSend)
+                fault(didAccept ? "accepted with a field unfinished" : "refused with every field whole",
+                      at + (didAccept ? ": accepted" : ": refused"));
+            if (!didAccept) {
+                ++refused;
+                check(shown(dialog), at);
+                continue;
+            }
+            if (!waitFor([&] { return agent->arrivals("configure_network") > sent; })) {
+                fault("nothing sent", at + ": accepted, nothing reached the agent");
+                break;
+            }
+            ++sent;
+            sentStatic += before.dhcp ? 0 : 1;
+            const QString got = json(agent->requests("configure_network").last());
+            if (got != json(body(before)))
+                fault("sent other than shown", at + ": sent " + got);
+            if (!waitFor([&] { return !dialog; })) {
+                fault("stays", at + ": the dialog stays after it was accepted");
+                break;
+            }
+            dialog = openDialog();
+            if (!dialog)
+                break;
+            opened = true;
+            continue;
+        }
+        if (!dialog || accepted->count() > 0) {
+            fault("accepted without a press", at + ": accepted without a press");
+            break;
+        }
+        if (network->property("settingsDialog").value<QObject*>() != dialog) {
+            fault("second dialog", at + ": another dialog opened");
+            break;
+        }
+        check(shown(dialog), at);
+    }
+    EXPECT_TRUE(nothingSentBeyond(sent)) << "sent:\n" << received().toStdString();
+    QStringList kinds;
+    for (auto it = faults.cbegin(); it != faults.cend(); ++it)
+        kinds << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
+    EXPECT_TRUE(faults.isEmpty()) << kinds.join(", ").toStdString() << "\n" << wrong.join('\n').toStdString();
+    std::cout << "seed " << seed << ": " << steps << " steps, " << presses << " presses, " << sent << " sent ("
+              << sentStatic << " without DHCP), " << refused << " refused; wrong: " << kinds.join(", ").toStdString()
+              << "\n";
+    grabWindowScreen(*window, "controller-screens", QStringLiteral("network_sequence_%1").arg(seed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, NetworkDialogSequenceTest, ::testing::Range(7901u, 7913u));
 
 /// Names the agent gives that read as markup: a container image's.
 class ControllerMarkupTest : public MarkupNames<ControllerScreensTest>

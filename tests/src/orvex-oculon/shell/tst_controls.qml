@@ -49,6 +49,8 @@ Item {
     ButtonBackground { id: background; width: 10; height: 10; hovered: true; pressed: true }
     Delimiter { id: delimiter; vertical: true; thickness: 7 }
     IpAddressInput { id: ipInput; x: 600; width: 150 }
+    IpAddressInput { id: typedInput; x: 600; y: 60; width: 150 }
+    IpAddressInput { id: optionalInput; x: 600; y: 120; width: 150; emptyAllowed: true; text: "8.8.8.8" }
 
     TestCase {
         name: "Controls"
@@ -316,6 +318,39 @@ Item {
             verify(!ipInput.acceptableInput)
             ipInput.text = "255.255.255.0"
             verify(ipInput.acceptableInput)
+        }
+
+        // What the operator types counts only once it is a whole address and the field is left.
+        function test_ipAddressInputTakesOnlyWholeTexts() {
+            typedInput.forceActiveFocus()
+            keyClick("3")
+            keyClick("0")
+            keyClick("0")
+            compare(typedInput.lastAcceptedValue, "", "a keystroke is not an accepted text")
+            elsewhere.forceActiveFocus()
+            compare(typedInput.text, "", "an unfinished text gives way to the last accepted one")
+            typedInput.forceActiveFocus()
+            for (var i = 0; i < "10.0.0.1".length; ++i)
+                keyClick("10.0.0.1"[i])
+            compare(typedInput.lastAcceptedValue, "", "not before the field is left")
+            elsewhere.forceActiveFocus()
+            compare(typedInput.lastAcceptedValue, "10.0.0.1")
+            typedInput.forceActiveFocus()
+            keyClick(Qt.Key_Backspace)
+            elsewhere.forceActiveFocus()
+            compare(typedInput.text, "10.0.0.1")
+
+            // Where empty is allowed, emptied is a value of its own and stays.
+            verify(optionalInput.acceptable)
+            compare(optionalInput.lastAcceptedValue, "8.8.8.8", "the text it was made with")
+            optionalInput.forceActiveFocus()
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            keyClick(Qt.Key_Delete)
+            verify(optionalInput.acceptable)
+            verify(!optionalInput.acceptableInput)
+            elsewhere.forceActiveFocus()
+            compare(optionalInput.text, "")
+            compare(optionalInput.lastAcceptedValue, "")
         }
     }
 }
