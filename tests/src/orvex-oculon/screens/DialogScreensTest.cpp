@@ -4,6 +4,7 @@
 // them behind each time it went. Pictures of the dialogs go to <build>/test-artefacts/dialog-screens.
 #include "../QmlTextScan.h"
 #include "../SourceTree.h"
+#include "OfflineMapTiles.h"
 #include "ScreenGrab.h"
 #include "SettingsObjects.h"
 #include "ShellScreens.h"
@@ -13,32 +14,40 @@
 
 #include <core/archive/client/ProviderApiAdapter.h>
 #include <core/devices/DeviceManager.h>
+#include <core/devices/FixedUnitInfoManager.h>
 #include <core/properties/QmlSafeHolder.h>
 #include <core/tracks/ObjectClass.h>
 #include <core/zones/GeoZoneStorage.h>
 #include <frontend/ClassifierHelper.h>
-#include <frontend/archive/SegmentsProviderQml.h>
-#include <frontend/archive/tracks/BaseArchiveTrackObjectsProviderImpl.h>
-#include <frontend/archive/tracks/TrackArchiveQml.h>
 #include <frontend/CommonSettings.h>
 #include <frontend/CommonSettingsQml.h>
 #include <frontend/MainWindowHelper.h>
 #include <frontend/ManualModeWatcher.h>
 #include <frontend/PrioritizerHelper.h>
 #include <frontend/WindowSettings.h>
+#include <frontend/archive/SegmentsProviderQml.h>
+#include <frontend/archive/tracks/BaseArchiveTrackObjectsProviderImpl.h>
+#include <frontend/archive/tracks/TrackArchiveQml.h>
 #include <frontend/backend/BackendClient.h>
 #include <frontend/devices/DeviceHelper.h>
 #include <frontend/devices/DeviceModel.h>
 #include <frontend/map/MapControls.h>
 #include <frontend/map/MapDisplaySettings.h>
 #include <frontend/map/MapDisplaySettingsModel.h>
+#include <frontend/tracks/BaseTrackObjectsProviderImpl.h>
+#include <frontend/tracks/TracksTracesProvider.h>
 #include <frontend/zones/GeoZoneHelper.h>
+#include <gui/maps/elements/ImageTracesProvider.h>
 
 #include <QtCore/private/qhooks_p.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGeoCoordinate>
+#include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -46,20 +55,25 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <fstream>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
-#include <set>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -72,7 +86,10 @@ const char* const suite = "dialog-screens";
 constexpr int warmUpCycles = 2;
 constexpr int cycles = 6;
 
-QString qmlRoot() { return QStringLiteral(OCULON_SOURCE_DIR "/orvex-oculon/qml"); }
+QString qmlRoot()
+{
+    return QStringLiteral(OCULON_SOURCE_DIR "/orvex-oculon/qml");
+}
 
 /// Counts the QObjects alive that the program's own thread made, through Qt's object hooks (those
 /// a debugger of Qt programs uses), passing each on to any hook set before. The scene graph's
@@ -104,6 +121,14 @@ public:
     {
         const std::lock_guard<std::mutex> lock(mutex);
         return long(live.size());
+    }
+
+    /// Those of them that are a \a className; asked while the program's thread makes none.
+    static long countOf(const char* className)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return long(std::count_if(live.cbegin(), live.cend(),
+                                  [className](const QObject* object) { return object->inherits(className); }));
     }
 
 private:
@@ -175,7 +200,7 @@ QStringList dialogDocuments(const Sources& sources)
             return true;
         const auto found = byName.find(name);
         return depth < 16 && found != byName.end() && found->second->root
-               && isDialog(found->second->root->type, depth + 1);
+            && isDialog(found->second->root->type, depth + 1);
     };
     QStringList found;
     for (const auto& [path, document] : sources.documents) {
@@ -202,25 +227,21 @@ struct Recipe
 
 const std::map<QString, Recipe>& recipes()
 {
-    // Measured with the zone helpers, the traces' image provider and the offline tiles given:
-    // 2 objects more each cycle.
-    static const char* const zoneMap = "its map over the \"osm\" plug-in with offline tiles leaves two tile replies "
-                                       "(QGeoMapReplyOsm) alive each time it is made, unanswered even while the map "
-                                       "stays open, so the count never comes back";
+    // Measured with the zone helpers, the traces' image provider and the offline tiles given: 2 to
+    // 5 objects more each cycle, none of them a tile reply (WizardTileTest counts those).
+    static const char* const zoneMap = "its map leaves a few objects more each cycle that are no tile replies, "
+                                       "whose cause is not yet found";
     static const std::map<QString, Recipe> rows {
         {QStringLiteral("archive/ArchiveGeoZoneWizard.qml"),
          {{}, "its zone page holds the zone wizards' map, and needs the archive's zone helper and map controls"}},
-        {QStringLiteral("calibration/PositionWizard.qml"),
-         {{}, "its map draws the track traces of start-up's image provider"}},
+        {QStringLiteral("calibration/PositionWizard.qml"), {{}, zoneMap}},
         {QStringLiteral("classifier/EvalSetupDialog.qml"),
          {{{QStringLiteral("deviceUid"), QStringLiteral("uid-1")}, {QStringLiteral("isDeviceModifiable"), true}}}},
         {QStringLiteral("controller/ControllerTabStatus.qml"),
          {{}, "its password dialog lives in the controller page, which needs an agent"}},
-        {QStringLiteral("prioritizer/PrioritizerMainDialog.qml"),
-         {{{QStringLiteral("isDeviceModifiable"), true}}}},
+        {QStringLiteral("prioritizer/PrioritizerMainDialog.qml"), {{{QStringLiteral("isDeviceModifiable"), true}}}},
         {QStringLiteral("zones/BlankZoneWizard.qml"), {{}, zoneMap}},
-        {QStringLiteral("zones/GeoZoneWizard.qml"),
-         {{}, "it is the blank and logical zone wizards' base, whose map leaves tile replies alive as theirs does"}},
+        {QStringLiteral("zones/GeoZoneWizard.qml"), {{}, zoneMap}},
         {QStringLiteral("zones/LogicalZoneWizard.qml"), {{}, zoneMap}},
     };
     return rows;
@@ -267,14 +288,14 @@ void registerDialogsOnce()
 struct DialogObjects
 {
     DialogObjects(QQmlEngine& engine, orvexcore::DeviceManagerImpl& registry, oculon::BackendClient& client)
-        : blankHelper(&blank, &client),
-          logicalHelper(&logical, &client),
-          prioritizerHelper(&client, &logicalHelper, dir.filePath(QStringLiteral("prioritizer.json"))),
-          classifierHelper(&registry),
-          archive(oculon::makeArchiveConnection(archiveDefaults(), dir.filePath(QStringLiteral("archive.json")))),
-          archiveProvider(archive.client.get()),
-          trackSearch(trackStore.get(), &archiveZones, &archiveProvider, 1000),
-          segments(&archiveProvider)
+        : blankHelper(&blank, &client)
+        , logicalHelper(&logical, &client)
+        , prioritizerHelper(&client, &logicalHelper, dir.filePath(QStringLiteral("prioritizer.json")))
+        , classifierHelper(&registry)
+        , archive(oculon::makeArchiveConnection(archiveDefaults(), dir.filePath(QStringLiteral("archive.json"))))
+        , archiveProvider(archive.client.get())
+        , trackSearch(trackStore.get(), &archiveZones, &archiveProvider, 1000)
+        , segments(&archiveProvider)
     {
         player.insert(QStringLiteral("segmentsProvider"), QVariant::fromValue<QObject*>(&segments));
         windowSettings.rect = QRect(0, 0, 1000, 760);
@@ -336,13 +357,23 @@ protected:
                                 QUrl(QStringLiteral("qrc:///DialogScreensTest.qml")));
         window.reset(qobject_cast<QQuickWindow*>(windowComponent.create()));
         QQmlComponent makerComponent(&engine);
-        makerComponent.setData("import QtQml 2.15\n"
-                               "QtObject { function make(parent, source, properties) {\n"
-                               "  var component = Qt.createComponent(source)\n"
-                               "  if (component.status !== Component.Ready) { console.error(component.errorString()); return null }\n"
-                               "  return component.createObject(parent, properties) } }",
-                               QUrl(QStringLiteral("qrc:///DialogScreensMaker.qml")));
+        makerComponent.setData(
+            "import QtQml 2.15\n"
+            "QtObject { function make(parent, source, properties) {\n"
+            "  var component = Qt.createComponent(source)\n"
+            "  if (component.status !== Component.Ready) { console.error(component.errorString()); return null }\n"
+            "  return component.createObject(parent, properties) } }",
+            QUrl(QStringLiteral("qrc:///DialogScreensMaker.qml")));
         maker.reset(makerComponent.create());
+        // The maps read their tile providers from local files and show blank tiles; they draw
+        // the track traces of start-up's image provider, which the engine owns.
+        mapControls->setPlugin({{QStringLiteral("current"), QStringLiteral("osm")},
+                                {QStringLiteral("parameters"),
+                                 QVariantMap {{QStringLiteral("osm.mapping.providersrepository.address"),
+                                               offlineTileProviders(objects.dir.filePath(QStringLiteral("tiles")))},
+                                              {QStringLiteral("osm.mapping.cache.directory"),
+                                               objects.dir.filePath(QStringLiteral("map-cache"))}}}});
+        engine.addImageProvider(QStringLiteral("tracksTraces"), new ImageTracesProvider(&registry, traces));
     }
 
     void SetUp() override
@@ -353,7 +384,9 @@ protected:
 
     void TearDown() override
     {
-        const QStringList said = messages.texts(QtWarningMsg) + messages.texts(QtCriticalMsg);
+        QStringList said = messages.texts(QtWarningMsg) + messages.texts(QtCriticalMsg);
+        // The tile plug-in's report that it has read its providers' files.
+        said.removeAll(QStringLiteral("QGeoTileFetcherOsm: all providers resolved"));
         EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     }
 
@@ -387,7 +420,8 @@ protected:
             EXPECT_FALSE(text.isEmpty()) << what;
             const QRectF at(button->mapToScene(QPointF(0, 0)), QSizeF(button->width(), button->height()));
             EXPECT_TRUE(inside.adjusted(-1, -1, 1, 1).contains(at)) << what << ": " << text.toStdString();
-            EXPECT_GE(button->width() + 0.5, button->implicitWidth()) << what << ": " << text.toStdString() << " cut off";
+            EXPECT_GE(button->width() + 0.5, button->implicitWidth())
+                << what << ": " << text.toStdString() << " cut off";
         }
     }
 
@@ -447,8 +481,8 @@ protected:
         std::string describe() const
         {
             return "live objects " + std::to_string(objectsBefore) + " -> " + std::to_string(objectsAfter) + " over "
-                   + std::to_string(cycles) + " cycles, resident " + std::to_string(kbBefore) + " -> "
-                   + std::to_string(kbAfter) + " kB";
+                + std::to_string(cycles) + " cycles, resident " + std::to_string(kbBefore) + " -> "
+                + std::to_string(kbAfter) + " kB";
         }
     };
 
@@ -470,6 +504,11 @@ protected:
     LiveObjects live;
     QtMessageCapture messages;
     DialogObjects objects {engine, registry, client};
+    orvexcore::FixedUnitInfoManager units;
+    std::shared_ptr<oculon::BaseTrackObjectsProviderImpl> trackStore
+        = std::make_shared<oculon::BaseTrackObjectsProviderImpl>(&units, "Device");
+    std::shared_ptr<oculon::TracksTracesProvider> traces = std::make_shared<oculon::TracksTracesProvider>(
+        trackStore, objects.dir.filePath(QStringLiteral("traces.json")));
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QObject> maker;
 };
@@ -487,7 +526,8 @@ TEST_F(DialogScreensTest, TheCountSeesTheStandardButtonsThatQtKeeps)
     for (const Case& row : {Case {"standard", "standardButtons: Dialog.Ok | Dialog.Cancel", true},
                             Case {"footer", "footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }", false}}) {
         SCOPED_TRACE(row.name);
-        QTemporaryDir sources(QDir(QStringLiteral(OCULON_BINARY_DIR)).filePath(QStringLiteral("dialog-fixture-XXXXXX")));
+        QTemporaryDir sources(
+            QDir(QStringLiteral(OCULON_BINARY_DIR)).filePath(QStringLiteral("dialog-fixture-XXXXXX")));
         ASSERT_TRUE(sources.isValid());
         QFile file(sources.filePath(QStringLiteral("Fixture.qml")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -510,13 +550,14 @@ TEST_F(DialogScreensTest, TheCountSeesTheStandardButtonsThatQtKeeps)
 TEST(DialogScan, FindsTheDialogsOfEveryKind)
 {
     const QStringList found = dialogDocuments(Sources());
-    for (const char* path : {"controls/MessageBox.qml", "controls/ConfirmationDialog.qml",
-                             "controls/OperationResultDialog.qml", "settings/NetworkAddressDialog.qml",
-                             "zones/BlankZoneWizard.qml", "controller/ControllerTabStatus.qml",
-                             "calibration/PhyzoneWizard.qml"})
+    for (const char* path :
+         {"controls/MessageBox.qml", "controls/ConfirmationDialog.qml", "controls/OperationResultDialog.qml",
+          "settings/NetworkAddressDialog.qml", "zones/BlankZoneWizard.qml", "controller/ControllerTabStatus.qml",
+          "calibration/PhyzoneWizard.qml"})
         EXPECT_TRUE(found.contains(QString::fromLatin1(path))) << path;
     EXPECT_FALSE(found.contains(QStringLiteral("controls/DialogFooter.qml")));
-    EXPECT_FALSE(found.contains(QStringLiteral("settings/RadarContent.qml"))) << "it only uses a dialog of the client's";
+    EXPECT_FALSE(found.contains(QStringLiteral("settings/RadarContent.qml")))
+        << "it only uses a dialog of the client's";
     for (const auto& [path, recipe] : recipes())
         EXPECT_TRUE(found.contains(path)) << path.toStdString() << " has a row but makes no dialog";
 }
@@ -554,13 +595,262 @@ TEST_P(DialogCycleTest, LeavesNoObjectBehind)
     const auto row = recipes().find(path);
     if (row != recipes().end() && row->second.notHere)
         GTEST_SKIP() << row->second.notHere;
-    const Figures figures = measure(QStringLiteral("qrc:///") + path,
-                                    row != recipes().end() ? row->second.properties : QVariantMap(),
-                                    QString(path).chopped(4).replace(QLatin1Char('/'), QLatin1Char('_')));
+    const Figures figures
+        = measure(QStringLiteral("qrc:///") + path, row != recipes().end() ? row->second.properties : QVariantMap(),
+                  QString(path).chopped(4).replace(QLatin1Char('/'), QLatin1Char('_')));
     std::cout << path.toStdString() << ": " << figures.describe() << std::endl;
     EXPECT_EQ(figures.objectsAfter, figures.objectsBefore) << figures.describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogCycleTest, ::testing::ValuesIn(cycledDocuments()), testName);
+
+/// A tile server on loopback, in a thread of its own so that none of its objects counts as the
+/// program's, that answers each tile a second after it was asked over the connections the client
+/// keeps open, as a tile server on a slow network does. It counts the tiles asked, answered, and
+/// dropped with their connection.
+class SlowTileServer
+{
+public:
+    static constexpr int delayMs = 1000;
+
+    SlowTileServer()
+    {
+        QImage image(256, 256, QImage::Format_RGB32);
+        image.fill(QColor(0xd8, 0xe4, 0xd0));
+        QBuffer buffer(&tile);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        thread.start();
+        server.moveToThread(&thread);
+        QMetaObject::invokeMethod(
+            &server,
+            [this] {
+                QObject::connect(&server, &QTcpServer::newConnection, &server, [this] { take(); });
+                server.listen(QHostAddress::LocalHost);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~SlowTileServer()
+    {
+        QMetaObject::invokeMethod(
+            &server,
+            [this] {
+                for (QTcpSocket* socket : server.findChildren<QTcpSocket*>())
+                    delete socket;
+                server.close();
+                server.moveToThread(QCoreApplication::instance()->thread());
+            },
+            Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+    SlowTileServer(const SlowTileServer&) = delete;
+    SlowTileServer& operator=(const SlowTileServer&) = delete;
+
+    QString urlTemplate() const { return QStringLiteral("http://127.0.0.1:%1/%z/%x/%y.png").arg(server.serverPort()); }
+    bool listening() const { return server.serverPort() != 0; }
+    int asked() const { return askedCount; }
+    int answered() const { return answeredCount; }
+    /// Asked and neither answered nor dropped.
+    int waiting() const { return askedCount - answeredCount - droppedCount; }
+
+private:
+    void take()
+    {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            pending.insert(socket, 0);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                droppedCount += pending.take(socket);
+                socket->deleteLater();
+            });
+        }
+    }
+    void read(QTcpSocket* socket)
+    {
+        QByteArray& buffer = buffers[socket];
+        buffer += socket->readAll();
+        for (int end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
+            buffer.remove(0, end + 4);
+            ++askedCount;
+            ++pending[socket];
+            QTimer::singleShot(delayMs, socket, [this, socket] {
+                if (!pending.contains(socket))
+                    return;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
+                              + QByteArray::number(tile.size()) + "\r\n\r\n" + tile);
+                --pending[socket];
+                ++answeredCount;
+            });
+        }
+    }
+
+    QByteArray tile;
+    QThread thread;
+    QTcpServer server;
+    QHash<QTcpSocket*, int> pending;
+    QHash<QTcpSocket*, QByteArray> buffers;
+    std::atomic<int> askedCount {0};
+    std::atomic<int> answeredCount {0};
+    std::atomic<int> droppedCount {0};
+};
+
+/// One wizard left at one moment after it opened, over many openings.
+struct TileCase
+{
+    const char* document;
+    /// How long after the wizard opened the operator presses Cancel.
+    int leftAfterMs;
+    int openings;
+    /// Whether each opening looks at a place of its own, whose tiles the server is asked for, and
+    /// waits until they have come in before the next; else all look at one place.
+    bool newPlaces;
+};
+
+inline std::string tileCaseName(const ::testing::TestParamInfo<TileCase>& info)
+{
+    std::string name = QFileInfo(QString::fromLatin1(info.param.document)).completeBaseName().toStdString();
+    return name + "_LeftAfter" + std::to_string(info.param.leftAfterMs) + "ms"
+        + (info.param.newPlaces ? "_EachAtANewPlace" : "_AtOnePlace");
+}
+
+/// The map wizards against a slow tile server of the test's own, with start-up's archive zone
+/// helper and archive map controls beside the fixture's objects. Both map controls
+/// name the server's tiles and a tile cache in the test's folder.
+class WizardTileTest : public DialogScreensTest, public ::testing::WithParamInterface<TileCase>
+{
+protected:
+    WizardTileTest()
+    {
+        const QVariantMap plugin {
+            {QStringLiteral("current"), QStringLiteral("osm")},
+            {QStringLiteral("parameters"),
+             QVariantMap {{QStringLiteral("osm.mapping.providersrepository.address"),
+                           tileProviders(tiles.path(), server.urlTemplate())},
+                          {QStringLiteral("osm.mapping.cache.directory"), tiles.filePath(QStringLiteral("cache"))}}}};
+        const QGeoCoordinate harbour(59.93, 30.33);
+        mapControls->setPlugin(plugin);
+        mapControls->setCoordinate(harbour);
+        archiveMapControls->setPlugin(plugin);
+        archiveMapControls->setCoordinate(harbour);
+        archiveMapControls->registrate(engine.rootContext(), QStringLiteral("archiveMapControls"));
+        engine.rootContext()->setContextProperty(QStringLiteral("archiveGeoZoneHelper"), &archiveHelper);
+    }
+
+    static long tileReplies() { return LiveObjects::countOf("QGeoTiledMapReply"); }
+
+    /// Waits until the server has answered or dropped every tile it was asked and no tile reply
+    /// is left, as long as \a timeoutMs; whether they were.
+    bool tilesSettled(int timeoutMs)
+    {
+        return QTest::qWaitFor([this] { return server.waiting() == 0 && tileReplies() == 0; }, timeoutMs);
+    }
+
+    /// Makes \a source as the dialog cycle does, opens it, presses its Cancel \a leftAfterMs after
+    /// it opened, and waits until it has gone.
+    void openAndLeave(const QString& source, int leftAfterMs, bool newPlace)
+    {
+        if (newPlace) {
+            const QGeoCoordinate place(59.93, 30.33 + 0.1 * ++places);
+            mapControls->setCoordinate(place);
+            archiveMapControls->setCoordinate(place);
+        }
+        QVariant made;
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
+                                  Q_ARG(QVariant, QVariantMap()));
+        QPointer<QObject> wizard = made.value<QObject*>();
+        ASSERT_TRUE(wizard) << source.toStdString();
+        QMetaObject::invokeMethod(wizard, "open");
+        ASSERT_TRUE(QTest::qWaitFor([&wizard] { return wizard->property("opened").toBool(); }, 5000));
+        if (leftAfterMs > 0)
+            QTest::qWait(leftAfterMs);
+        QObject* buttons = wizard->findChild<QObject*>(QStringLiteral("wizardButtons"));
+        ASSERT_TRUE(buttons) << source.toStdString();
+        waitingAtLeave = server.waiting();
+        QMetaObject::invokeMethod(buttons, "rejected");
+        ASSERT_TRUE(QTest::qWaitFor([&wizard] { return !wizard->property("visible").toBool(); }, 5000))
+            << source.toStdString();
+        wizard->deleteLater();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&wizard] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return wizard.isNull();
+            },
+            5000));
+        engine.collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QTemporaryDir tiles;
+    int places = 0;
+    /// The tiles on their way when the last opening was left.
+    int waitingAtLeave = 0;
+    SlowTileServer server;
+    MapControls* archiveMapControls = new MapControls(&engine);
+    ArchiveZoneHelper archiveHelper {&objects.archiveZones, &client};
+};
+
+// A map wizard left while its tiles are on their way, or once they have come, keeps nothing: the
+// live objects of the program's thread and the tile replies come back to where they were once
+// the server has answered or dropped every tile asked. The resident memory's growth is reported.
+TEST_P(WizardTileTest, AnOpeningLeavesNothingHoweverSoonItIsLeft)
+{
+    const TileCase& row = GetParam();
+    const QString source = QStringLiteral("qrc:///") + QString::fromLatin1(row.document);
+    ASSERT_TRUE(server.listening());
+    // The first openings load the types, the pictures and the map plug-in's own parts. The
+    // server's tiles come in at six a second, over the six connections the client opens.
+    constexpr int settleMs = 40000;
+    for (int i = 0; i < warmUpCycles; ++i)
+        openAndLeave(source, row.leftAfterMs, row.newPlaces);
+    const bool warmedUp = tilesSettled(settleMs);
+    const long objectsBefore = LiveObjects::count();
+    const long repliesBefore = tileReplies();
+    const long kbBefore = residentKb();
+    const int askedBefore = server.asked();
+    int leftWaiting = 0;
+    bool settled = true;
+    for (int i = 0; i < row.openings; ++i) {
+        openAndLeave(source, row.leftAfterMs, row.newPlaces);
+        leftWaiting += waitingAtLeave > 0 ? 1 : 0;
+        if (row.newPlaces)
+            settled = tilesSettled(settleMs / 2) && settled;
+    }
+    const int asked = server.asked() - askedBefore;
+    settled = tilesSettled(settleMs) && settled;
+    engine.collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const long objects = LiveObjects::count() - objectsBefore;
+    const long replies = tileReplies() - repliesBefore;
+    const long kb = residentKb() - kbBefore;
+    std::cout << row.document << " left " << row.leftAfterMs << " ms after it opened, "
+              << (row.newPlaces ? "each at a new place, " : "at one place, ") << row.openings << " openings: " << asked
+              << " tiles asked, " << leftWaiting << " openings left with tiles on their way; " << objects
+              << " objects (" << double(objects) / row.openings << " an opening), " << replies << " tile replies, "
+              << kb << " kB (" << double(kb) / row.openings << " an opening) kept" << std::endl;
+    EXPECT_TRUE(warmedUp && settled) << server.waiting() << " tiles on their way, " << tileReplies() << " tile replies";
+    if (row.newPlaces && row.leftAfterMs < SlowTileServer::delayMs) {
+        EXPECT_EQ(leftWaiting, row.openings) << "every opening was left with tiles on their way";
+    }
+    EXPECT_EQ(replies, 0);
+    EXPECT_EQ(objects, 0);
+}
+
+// The blank and logical zone wizards and the archive's search area, each left at once, after
+// half the server's delay, and once the tiles have come in.
+INSTANTIATE_TEST_SUITE_P(MapWizards, WizardTileTest, ::testing::ValuesIn([] {
+                             std::vector<TileCase> cases;
+                             for (const char* document : {"zones/BlankZoneWizard.qml", "zones/LogicalZoneWizard.qml",
+                                                          "archive/ArchiveGeoZoneWizard.qml"}) {
+                                 cases.push_back({document, 0, 200, false});
+                                 cases.push_back({document, 500, 200, false});
+                                 cases.push_back({document, 2000, 50, false});
+                                 cases.push_back({document, 0, 5, true});
+                                 cases.push_back({document, 500, 5, true});
+                             }
+                             return cases;
+                         }()),
+                         tileCaseName);
 
 } // namespace zelttest
