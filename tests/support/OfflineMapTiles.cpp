@@ -24,11 +24,13 @@ QString tileProviders(const QString& directory, const QString& urlTemplate)
         QFile file(root.filePath(QStringLiteral("providers/") + QString::fromLatin1(type)));
         if (!file.open(QIODevice::WriteOnly))
             continue;
-        const QJsonObject provider {
-            {"UrlTemplate", urlTemplate}, {"ImageFormat", "png"},
-            {"QImageFormat", "Indexed8"}, {"ID", QStringLiteral("offline-") + QString::fromLatin1(type)},
-            {"MaximumZoomLevel", 19},     {"MapCopyRight", "offline"},
-            {"DataCopyRight", "offline"}};
+        const QJsonObject provider {{"UrlTemplate", urlTemplate},
+                                    {"ImageFormat", "png"},
+                                    {"QImageFormat", "Indexed8"},
+                                    {"ID", QStringLiteral("offline-") + QString::fromLatin1(type)},
+                                    {"MaximumZoomLevel", 19},
+                                    {"MapCopyRight", "offline"},
+                                    {"DataCopyRight", "offline"}};
         file.write(QJsonDocument(provider).toJson());
     }
     return QUrl::fromLocalFile(root.filePath(QStringLiteral("providers"))).toString() + QLatin1Char('/');

@@ -19,15 +19,15 @@
 #include <core/tracks/ObjectClass.h>
 #include <core/zones/GeoZoneStorage.h>
 #include <frontend/ClassifierHelper.h>
+#include <frontend/archive/SegmentsProviderQml.h>
+#include <frontend/archive/tracks/BaseArchiveTrackObjectsProviderImpl.h>
+#include <frontend/archive/tracks/TrackArchiveQml.h>
 #include <frontend/CommonSettings.h>
 #include <frontend/CommonSettingsQml.h>
 #include <frontend/MainWindowHelper.h>
 #include <frontend/ManualModeWatcher.h>
 #include <frontend/PrioritizerHelper.h>
 #include <frontend/WindowSettings.h>
-#include <frontend/archive/SegmentsProviderQml.h>
-#include <frontend/archive/tracks/BaseArchiveTrackObjectsProviderImpl.h>
-#include <frontend/archive/tracks/TrackArchiveQml.h>
 #include <frontend/backend/BackendClient.h>
 #include <frontend/devices/DeviceHelper.h>
 #include <frontend/devices/DeviceModel.h>
@@ -68,12 +68,12 @@
 #include <atomic>
 #include <cctype>
 #include <fstream>
-#include <functional>
 #include <iostream>
+#include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 
@@ -86,10 +86,7 @@ const char* const suite = "dialog-screens";
 constexpr int warmUpCycles = 2;
 constexpr int cycles = 6;
 
-QString qmlRoot()
-{
-    return QStringLiteral(OCULON_SOURCE_DIR "/orvex-oculon/qml");
-}
+QString qmlRoot() { return QStringLiteral(OCULON_SOURCE_DIR "/orvex-oculon/qml"); }
 
 /// Counts the QObjects alive that the program's own thread made, through Qt's object hooks (those
 /// a debugger of Qt programs uses), passing each on to any hook set before. The scene graph's
@@ -200,7 +197,7 @@ QStringList dialogDocuments(const Sources& sources)
             return true;
         const auto found = byName.find(name);
         return depth < 16 && found != byName.end() && found->second->root
-            && isDialog(found->second->root->type, depth + 1);
+               && isDialog(found->second->root->type, depth + 1);
     };
     QStringList found;
     for (const auto& [path, document] : sources.documents) {
@@ -239,7 +236,8 @@ const std::map<QString, Recipe>& recipes()
          {{{QStringLiteral("deviceUid"), QStringLiteral("uid-1")}, {QStringLiteral("isDeviceModifiable"), true}}}},
         {QStringLiteral("controller/ControllerTabStatus.qml"),
          {{}, "its password dialog lives in the controller page, which needs an agent"}},
-        {QStringLiteral("prioritizer/PrioritizerMainDialog.qml"), {{{QStringLiteral("isDeviceModifiable"), true}}}},
+        {QStringLiteral("prioritizer/PrioritizerMainDialog.qml"),
+         {{{QStringLiteral("isDeviceModifiable"), true}}}},
         {QStringLiteral("zones/BlankZoneWizard.qml"), {{}, zoneMap}},
         {QStringLiteral("zones/GeoZoneWizard.qml"), {{}, zoneMap}},
         {QStringLiteral("zones/LogicalZoneWizard.qml"), {{}, zoneMap}},
@@ -288,14 +286,14 @@ void registerDialogsOnce()
 struct DialogObjects
 {
     DialogObjects(QQmlEngine& engine, orvexcore::DeviceManagerImpl& registry, oculon::BackendClient& client)
-        : blankHelper(&blank, &client)
-        , logicalHelper(&logical, &client)
-        , prioritizerHelper(&client, &logicalHelper, dir.filePath(QStringLiteral("prioritizer.json")))
-        , classifierHelper(&registry)
-        , archive(oculon::makeArchiveConnection(archiveDefaults(), dir.filePath(QStringLiteral("archive.json"))))
-        , archiveProvider(archive.client.get())
-        , trackSearch(trackStore.get(), &archiveZones, &archiveProvider, 1000)
-        , segments(&archiveProvider)
+        : blankHelper(&blank, &client),
+          logicalHelper(&logical, &client),
+          prioritizerHelper(&client, &logicalHelper, dir.filePath(QStringLiteral("prioritizer.json"))),
+          classifierHelper(&registry),
+          archive(oculon::makeArchiveConnection(archiveDefaults(), dir.filePath(QStringLiteral("archive.json")))),
+          archiveProvider(archive.client.get()),
+          trackSearch(trackStore.get(), &archiveZones, &archiveProvider, 1000),
+          segments(&archiveProvider)
     {
         player.insert(QStringLiteral("segmentsProvider"), QVariant::fromValue<QObject*>(&segments));
         windowSettings.rect = QRect(0, 0, 1000, 760);
@@ -357,13 +355,12 @@ protected:
                                 QUrl(QStringLiteral("qrc:///DialogScreensTest.qml")));
         window.reset(qobject_cast<QQuickWindow*>(windowComponent.create()));
         QQmlComponent makerComponent(&engine);
-        makerComponent.setData(
-            "import QtQml 2.15\n"
-            "QtObject { function make(parent, source, properties) {\n"
-            "  var component = Qt.createComponent(source)\n"
-            "  if (component.status !== Component.Ready) { console.error(component.errorString()); return null }\n"
-            "  return component.createObject(parent, properties) } }",
-            QUrl(QStringLiteral("qrc:///DialogScreensMaker.qml")));
+        makerComponent.setData("import QtQml 2.15\n"
+                               "QtObject { function make(parent, source, properties) {\n"
+                               "  var component = Qt.createComponent(source)\n"
+                               "  if (component.status !== Component.Ready) { console.error(component.errorString()); return null }\n"
+                               "  return component.createObject(parent, properties) } }",
+                               QUrl(QStringLiteral("qrc:///DialogScreensMaker.qml")));
         maker.reset(makerComponent.create());
         // The maps read their tile providers from local files and show blank tiles; they draw
         // the track traces of start-up's image provider, which the engine owns.
@@ -420,8 +417,7 @@ protected:
             EXPECT_FALSE(text.isEmpty()) << what;
             const QRectF at(button->mapToScene(QPointF(0, 0)), QSizeF(button->width(), button->height()));
             EXPECT_TRUE(inside.adjusted(-1, -1, 1, 1).contains(at)) << what << ": " << text.toStdString();
-            EXPECT_GE(button->width() + 0.5, button->implicitWidth())
-                << what << ": " << text.toStdString() << " cut off";
+            EXPECT_GE(button->width() + 0.5, button->implicitWidth()) << what << ": " << text.toStdString() << " cut off";
         }
     }
 
@@ -481,8 +477,8 @@ protected:
         std::string describe() const
         {
             return "live objects " + std::to_string(objectsBefore) + " -> " + std::to_string(objectsAfter) + " over "
-                + std::to_string(cycles) + " cycles, resident " + std::to_string(kbBefore) + " -> "
-                + std::to_string(kbAfter) + " kB";
+                   + std::to_string(cycles) + " cycles, resident " + std::to_string(kbBefore) + " -> "
+                   + std::to_string(kbAfter) + " kB";
         }
     };
 
@@ -526,8 +522,7 @@ TEST_F(DialogScreensTest, TheCountSeesTheStandardButtonsThatQtKeeps)
     for (const Case& row : {Case {"standard", "standardButtons: Dialog.Ok | Dialog.Cancel", true},
                             Case {"footer", "footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }", false}}) {
         SCOPED_TRACE(row.name);
-        QTemporaryDir sources(
-            QDir(QStringLiteral(OCULON_BINARY_DIR)).filePath(QStringLiteral("dialog-fixture-XXXXXX")));
+        QTemporaryDir sources(QDir(QStringLiteral(OCULON_BINARY_DIR)).filePath(QStringLiteral("dialog-fixture-XXXXXX")));
         ASSERT_TRUE(sources.isValid());
         QFile file(sources.filePath(QStringLiteral("Fixture.qml")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -550,14 +545,13 @@ TEST_F(DialogScreensTest, TheCountSeesTheStandardButtonsThatQtKeeps)
 TEST(DialogScan, FindsTheDialogsOfEveryKind)
 {
     const QStringList found = dialogDocuments(Sources());
-    for (const char* path :
-         {"controls/MessageBox.qml", "controls/ConfirmationDialog.qml", "controls/OperationResultDialog.qml",
-          "settings/NetworkAddressDialog.qml", "zones/BlankZoneWizard.qml", "controller/ControllerTabStatus.qml",
-          "calibration/PhyzoneWizard.qml"})
+    for (const char* path : {"controls/MessageBox.qml", "controls/ConfirmationDialog.qml",
+                             "controls/OperationResultDialog.qml", "settings/NetworkAddressDialog.qml",
+                             "zones/BlankZoneWizard.qml", "controller/ControllerTabStatus.qml",
+                             "calibration/PhyzoneWizard.qml"})
         EXPECT_TRUE(found.contains(QString::fromLatin1(path))) << path;
     EXPECT_FALSE(found.contains(QStringLiteral("controls/DialogFooter.qml")));
-    EXPECT_FALSE(found.contains(QStringLiteral("settings/RadarContent.qml")))
-        << "it only uses a dialog of the client's";
+    EXPECT_FALSE(found.contains(QStringLiteral("settings/RadarContent.qml"))) << "it only uses a dialog of the client's";
     for (const auto& [path, recipe] : recipes())
         EXPECT_TRUE(found.contains(path)) << path.toStdString() << " has a row but makes no dialog";
 }
@@ -595,9 +589,9 @@ TEST_P(DialogCycleTest, LeavesNoObjectBehind)
     const auto row = recipes().find(path);
     if (row != recipes().end() && row->second.notHere)
         GTEST_SKIP() << row->second.notHere;
-    const Figures figures
-        = measure(QStringLiteral("qrc:///") + path, row != recipes().end() ? row->second.properties : QVariantMap(),
-                  QString(path).chopped(4).replace(QLatin1Char('/'), QLatin1Char('_')));
+    const Figures figures = measure(QStringLiteral("qrc:///") + path,
+                                    row != recipes().end() ? row->second.properties : QVariantMap(),
+                                    QString(path).chopped(4).replace(QLatin1Char('/'), QLatin1Char('_')));
     std::cout << path.toStdString() << ": " << figures.describe() << std::endl;
     EXPECT_EQ(figures.objectsAfter, figures.objectsBefore) << figures.describe();
 }
