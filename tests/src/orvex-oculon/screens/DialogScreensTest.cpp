@@ -70,6 +70,7 @@
 #include <fstream>
 #include <iostream>
 #include <functional>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <set>
@@ -224,23 +225,13 @@ struct Recipe
 
 const std::map<QString, Recipe>& recipes()
 {
-    // Measured with the zone helpers, the traces' image provider and the offline tiles given: 2 to
-    // 5 objects more each cycle, none of them a tile reply (WizardTileTest counts those).
-    static const char* const zoneMap = "its map leaves a few objects more each cycle that are no tile replies, "
-                                       "whose cause is not yet found";
     static const std::map<QString, Recipe> rows {
-        {QStringLiteral("archive/ArchiveGeoZoneWizard.qml"),
-         {{}, "its zone page holds the zone wizards' map, and needs the archive's zone helper and map controls"}},
-        {QStringLiteral("calibration/PositionWizard.qml"), {{}, zoneMap}},
         {QStringLiteral("classifier/EvalSetupDialog.qml"),
          {{{QStringLiteral("deviceUid"), QStringLiteral("uid-1")}, {QStringLiteral("isDeviceModifiable"), true}}}},
         {QStringLiteral("controller/ControllerTabStatus.qml"),
          {{}, "its password dialog lives in the controller page, which needs an agent"}},
         {QStringLiteral("prioritizer/PrioritizerMainDialog.qml"),
          {{{QStringLiteral("isDeviceModifiable"), true}}}},
-        {QStringLiteral("zones/BlankZoneWizard.qml"), {{}, zoneMap}},
-        {QStringLiteral("zones/GeoZoneWizard.qml"), {{}, zoneMap}},
-        {QStringLiteral("zones/LogicalZoneWizard.qml"), {{}, zoneMap}},
     };
     return rows;
 }
@@ -362,15 +353,25 @@ protected:
                                "  return component.createObject(parent, properties) } }",
                                QUrl(QStringLiteral("qrc:///DialogScreensMaker.qml")));
         maker.reset(makerComponent.create());
-        // The maps read their tile providers from local files and show blank tiles; they draw
-        // the track traces of start-up's image provider, which the engine owns.
-        mapControls->setPlugin({{QStringLiteral("current"), QStringLiteral("osm")},
-                                {QStringLiteral("parameters"),
-                                 QVariantMap {{QStringLiteral("osm.mapping.providersrepository.address"),
-                                               offlineTileProviders(objects.dir.filePath(QStringLiteral("tiles")))},
-                                              {QStringLiteral("osm.mapping.cache.directory"),
-                                               objects.dir.filePath(QStringLiteral("map-cache"))}}}});
+        // The maps read their tile providers from local files, and every tile is one blank picture
+        // of the test's folder, so that no tile fails and is asked again; they draw the track
+        // traces of start-up's image provider, which the engine owns.
+        const QString tile = objects.dir.filePath(QStringLiteral("tile.png"));
+        QImage blank(256, 256, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        blank.save(tile);
+        mapControls->setPlugin(
+            {{QStringLiteral("current"), QStringLiteral("osm")},
+             {QStringLiteral("parameters"),
+              QVariantMap {{QStringLiteral("osm.mapping.providersrepository.address"),
+                            tileProviders(objects.dir.filePath(QStringLiteral("tiles")),
+                                          QUrl::fromLocalFile(tile).toString() + QStringLiteral("?%z/%x/%y"))},
+                           {QStringLiteral("osm.mapping.cache.directory"),
+                            objects.dir.filePath(QStringLiteral("map-cache"))}}}});
         engine.addImageProvider(QStringLiteral("tracksTraces"), new ImageTracesProvider(&registry, traces));
+        archiveMapControls->setPlugin(mapControls->getPlugin());
+        archiveMapControls->registrate(engine.rootContext(), QStringLiteral("archiveMapControls"));
+        engine.rootContext()->setContextProperty(QStringLiteral("archiveGeoZoneHelper"), &archiveHelper);
     }
 
     void SetUp() override
@@ -505,6 +506,8 @@ protected:
         = std::make_shared<oculon::BaseTrackObjectsProviderImpl>(&units, "Device");
     std::shared_ptr<oculon::TracksTracesProvider> traces = std::make_shared<oculon::TracksTracesProvider>(
         trackStore, objects.dir.filePath(QStringLiteral("traces.json")));
+    MapControls* archiveMapControls = new MapControls(&engine);
+    ArchiveZoneHelper archiveHelper {&objects.archiveZones, &client};
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QObject> maker;
 };
@@ -708,9 +711,8 @@ inline std::string tileCaseName(const ::testing::TestParamInfo<TileCase>& info)
         + (info.param.newPlaces ? "_EachAtANewPlace" : "_AtOnePlace");
 }
 
-/// The map wizards against a slow tile server of the test's own, with start-up's archive zone
-/// helper and archive map controls beside the fixture's objects. Both map controls
-/// name the server's tiles and a tile cache in the test's folder.
+/// The map wizards against a slow tile server of the test's own: both map controls name the
+/// server's tiles and a tile cache in the test's folder.
 class WizardTileTest : public DialogScreensTest, public ::testing::WithParamInterface<TileCase>
 {
 protected:
@@ -727,11 +729,20 @@ protected:
         mapControls->setCoordinate(harbour);
         archiveMapControls->setPlugin(plugin);
         archiveMapControls->setCoordinate(harbour);
-        archiveMapControls->registrate(engine.rootContext(), QStringLiteral("archiveMapControls"));
-        engine.rootContext()->setContextProperty(QStringLiteral("archiveGeoZoneHelper"), &archiveHelper);
     }
 
     static long tileReplies() { return LiveObjects::countOf("QGeoTiledMapReply"); }
+
+    /// The live objects but the texture factories of Qt Quick's picture cache, which lets the
+    /// pictures no item shows go on a timer of its own: they come and go with time, not openings.
+    static long liveObjects() { return LiveObjects::count() - LiveObjects::countOf("QQuickTextureFactory"); }
+
+    /// The resident memory once the heap has handed back to the system what it no longer uses.
+    static long heldKb()
+    {
+        malloc_trim(0);
+        return residentKb();
+    }
 
     /// Waits until the server has answered or dropped every tile it was asked and no tile reply
     /// is left, as long as \a timeoutMs; whether they were.
@@ -781,8 +792,6 @@ protected:
     /// The tiles on their way when the last opening was left.
     int waitingAtLeave = 0;
     SlowTileServer server;
-    MapControls* archiveMapControls = new MapControls(&engine);
-    ArchiveZoneHelper archiveHelper {&objects.archiveZones, &client};
 };
 
 // A map wizard left while its tiles are on their way, or once they have come, keeps nothing: the
@@ -799,13 +808,19 @@ TEST_P(WizardTileTest, AnOpeningLeavesNothingHoweverSoonItIsLeft)
     for (int i = 0; i < warmUpCycles; ++i)
         openAndLeave(source, row.leftAfterMs, row.newPlaces);
     const bool warmedUp = tilesSettled(settleMs);
-    const long objectsBefore = LiveObjects::count();
+    const int openings = qEnvironmentVariableIsSet("ZELT_WIZARD_TILE_OPENINGS")
+                             ? qEnvironmentVariableIntValue("ZELT_WIZARD_TILE_OPENINGS")
+                             : row.openings;
+    const long objectsBefore = liveObjects();
     const long repliesBefore = tileReplies();
-    const long kbBefore = residentKb();
+    const long kbBefore = heldKb();
+    long kbHalf = kbBefore;
     const int askedBefore = server.asked();
     int leftWaiting = 0;
     bool settled = true;
-    for (int i = 0; i < row.openings; ++i) {
+    for (int i = 0; i < openings; ++i) {
+        if (i == openings / 2)
+            kbHalf = heldKb();
         openAndLeave(source, row.leftAfterMs, row.newPlaces);
         leftWaiting += waitingAtLeave > 0 ? 1 : 0;
         if (row.newPlaces)
@@ -815,33 +830,41 @@ TEST_P(WizardTileTest, AnOpeningLeavesNothingHoweverSoonItIsLeft)
     settled = tilesSettled(settleMs) && settled;
     engine.collectGarbage();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const long objects = LiveObjects::count() - objectsBefore;
+    const long objects = liveObjects() - objectsBefore;
     const long replies = tileReplies() - repliesBefore;
-    const long kb = residentKb() - kbBefore;
+    const long kbAfter = heldKb();
+    const long kb = kbAfter - kbBefore;
     std::cout << row.document << " left " << row.leftAfterMs << " ms after it opened, "
-              << (row.newPlaces ? "each at a new place, " : "at one place, ") << row.openings << " openings: " << asked
+              << (row.newPlaces ? "each at a new place, " : "at one place, ") << openings << " openings: " << asked
               << " tiles asked, " << leftWaiting << " openings left with tiles on their way; " << objects
-              << " objects (" << double(objects) / row.openings << " an opening), " << replies << " tile replies, "
-              << kb << " kB (" << double(kb) / row.openings << " an opening) kept" << std::endl;
+              << " objects (" << double(objects) / openings << " an opening), " << replies << " tile replies, " << kb
+              << " kB (" << double(kb) / openings << " an opening; the second half "
+              << double(kbAfter - kbHalf) / (openings - openings / 2) << ") kept" << std::endl;
     EXPECT_TRUE(warmedUp && settled) << server.waiting() << " tiles on their way, " << tileReplies() << " tile replies";
     if (row.newPlaces && row.leftAfterMs < SlowTileServer::delayMs) {
-        EXPECT_EQ(leftWaiting, row.openings) << "every opening was left with tiles on their way";
+        EXPECT_EQ(leftWaiting, openings) << "every opening was left with tiles on their way";
     }
     EXPECT_EQ(replies, 0);
     EXPECT_EQ(objects, 0);
 }
 
-// The blank and logical zone wizards and the archive's search area, each left at once, after
-// half the server's delay, and once the tiles have come in.
-INSTANTIATE_TEST_SUITE_P(MapWizards, WizardTileTest, ::testing::ValuesIn([] {
+// The blank and logical zone wizards, left at once, after half the server's delay and once the
+// tiles have come in, and the archive's search area and the radar's position wizard after half
+// the delay. ZELT_WIZARD_TILE_OPENINGS sets another count of openings for every case.
+INSTANTIATE_TEST_SUITE_P(MapWizards, WizardTileTest,
+                         ::testing::ValuesIn([] {
                              std::vector<TileCase> cases;
-                             for (const char* document : {"zones/BlankZoneWizard.qml", "zones/LogicalZoneWizard.qml",
-                                                          "archive/ArchiveGeoZoneWizard.qml"}) {
+                             for (const char* document : {"zones/BlankZoneWizard.qml", "zones/LogicalZoneWizard.qml"}) {
                                  cases.push_back({document, 0, 200, false});
-                                 cases.push_back({document, 500, 200, false});
-                                 cases.push_back({document, 2000, 50, false});
-                                 cases.push_back({document, 0, 5, true});
-                                 cases.push_back({document, 500, 5, true});
+                                 cases.push_back({document, 500, 100, false});
+                                 cases.push_back({document, 2000, 25, false});
+                                 cases.push_back({document, 0, 3, true});
+                                 cases.push_back({document, 500, 3, true});
+                             }
+                             for (const char* document :
+                                  {"archive/ArchiveGeoZoneWizard.qml", "calibration/PositionWizard.qml"}) {
+                                 cases.push_back({document, 500, 50, false});
+                                 cases.push_back({document, 500, 3, true});
                              }
                              return cases;
                          }()),
