@@ -704,6 +704,12 @@ struct TileCase
     bool newPlaces;
 };
 
+inline void PrintTo(const TileCase& row, std::ostream* out)
+{
+    *out << row.document << " left after " << row.leftAfterMs << " ms, " << row.openings << " openings"
+         << (row.newPlaces ? " each at a new place" : " at one place");
+}
+
 inline std::string tileCaseName(const ::testing::TestParamInfo<TileCase>& info)
 {
     std::string name = QFileInfo(QString::fromLatin1(info.param.document)).completeBaseName().toStdString();
