@@ -252,6 +252,7 @@ void qmlRegisterSingletonTypes()
         {"Style.Alarm", "StyleAlarm", "qrc:///alarms/AlarmStyle.qml"},
         {"Style.Archive", "StyleSegment", "qrc:///archive/SegmentStyle.qml"},
         {"Cameras.Cameras", "Cameras", "qrc:///cameras/Cameras.qml"},
+        {"Maps.Plugins", "MapPlugins", "qrc:///maps/MapPlugins.qml"},
     };
     for (const Row& row : rows)
         qmlRegisterSingletonType(QUrl(QString::fromLatin1(row.file)), row.module, 1, 0, row.name);

@@ -11,13 +11,20 @@ namespace zelttest {
 QString offlineTileProviders(const QString& directory)
 {
     const QDir root(directory);
+    return tileProviders(directory,
+                         QUrl::fromLocalFile(root.filePath(QStringLiteral("tiles"))).toString()
+                             + QStringLiteral("/%z/%x/%y.png"));
+}
+
+QString tileProviders(const QString& directory, const QString& urlTemplate)
+{
+    const QDir root(directory);
     root.mkpath(QStringLiteral("providers"));
-    const QString tiles = QUrl::fromLocalFile(root.filePath(QStringLiteral("tiles"))).toString();
     for (const char* type : {"street", "satellite", "cycle", "transit", "night-transit", "terrain", "hiking"}) {
         QFile file(root.filePath(QStringLiteral("providers/") + QString::fromLatin1(type)));
         if (!file.open(QIODevice::WriteOnly))
             continue;
-        const QJsonObject provider {{"UrlTemplate", tiles + QStringLiteral("/%z/%x/%y.png")},
+        const QJsonObject provider {{"UrlTemplate", urlTemplate},
                                     {"ImageFormat", "png"},
                                     {"QImageFormat", "Indexed8"},
                                     {"ID", QStringLiteral("offline-") + QString::fromLatin1(type)},

@@ -10,4 +10,7 @@ namespace zelttest {
 /// them, so a map shows blank tiles and nothing goes to the network.
 QString offlineTileProviders(const QString& directory);
 
+/// The same with the tiles at \a urlTemplate, an address with the plug-in's "%z", "%x" and "%y".
+QString tileProviders(const QString& directory, const QString& urlTemplate);
+
 } // namespace zelttest

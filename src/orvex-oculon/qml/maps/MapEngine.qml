@@ -1,9 +1,11 @@
 import QtQuick 2.15
 import QtLocation 5.15
 import QtPositioning 5.15
+import Maps.Plugins 1.0
 
-// The map itself: its tile plug-in, made once from the plug-in description map when the map is
-// completed, and the choice between the plug-in's street and satellite map types.
+// The map itself: its tile plug-in, taken once from the plug-in description map when the map is
+// completed, and the choice between the plug-in's street and satellite map types. The maps of one
+// description share the program's plug-in of it (MapPlugins).
 Map {
     id: engine
 
@@ -63,7 +65,7 @@ Map {
     onSupportedMapTypesChanged: finishPlugin()
 
     Component.onCompleted: {
-        plugin = Qt.createQmlObject(pluginDocument(), engine, "MapEnginePlugin")
+        plugin = MapPlugins.plugin(pluginDocument())
         if (!plugin.supportsMapping())
             throw new Error("Please instal plugin qtlocation")
         finishPlugin()

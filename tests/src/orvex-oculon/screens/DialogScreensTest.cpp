@@ -4,6 +4,7 @@
 // them behind each time it went. Pictures of the dialogs go to <build>/test-artefacts/dialog-screens.
 #include "../QmlTextScan.h"
 #include "../SourceTree.h"
+#include "OfflineMapTiles.h"
 #include "ScreenGrab.h"
 #include "SettingsObjects.h"
 #include "ShellScreens.h"
@@ -13,6 +14,7 @@
 
 #include <core/archive/client/ProviderApiAdapter.h>
 #include <core/devices/DeviceManager.h>
+#include <core/devices/FixedUnitInfoManager.h>
 #include <core/properties/QmlSafeHolder.h>
 #include <core/tracks/ObjectClass.h>
 #include <core/zones/GeoZoneStorage.h>
@@ -32,13 +34,20 @@
 #include <frontend/map/MapControls.h>
 #include <frontend/map/MapDisplaySettings.h>
 #include <frontend/map/MapDisplaySettingsModel.h>
+#include <frontend/tracks/BaseTrackObjectsProviderImpl.h>
+#include <frontend/tracks/TracksTracesProvider.h>
 #include <frontend/zones/GeoZoneHelper.h>
+#include <gui/maps/elements/ImageTracesProvider.h>
 
 #include <QtCore/private/qhooks_p.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGeoCoordinate>
+#include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -46,16 +55,22 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <fstream>
 #include <iostream>
 #include <functional>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <set>
@@ -104,6 +119,14 @@ public:
     {
         const std::lock_guard<std::mutex> lock(mutex);
         return long(live.size());
+    }
+
+    /// Those of them that are a \a className; asked while the program's thread makes none.
+    static long countOf(const char* className)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return long(std::count_if(live.cbegin(), live.cend(),
+                                  [className](const QObject* object) { return object->inherits(className); }));
     }
 
 private:
@@ -202,26 +225,13 @@ struct Recipe
 
 const std::map<QString, Recipe>& recipes()
 {
-    // Measured with the zone helpers, the traces' image provider and the offline tiles given:
-    // 2 objects more each cycle.
-    static const char* const zoneMap = "its map over the \"osm\" plug-in with offline tiles leaves two tile replies "
-                                       "(QGeoMapReplyOsm) alive each time it is made, unanswered even while the map "
-                                       "stays open, so the count never comes back";
     static const std::map<QString, Recipe> rows {
-        {QStringLiteral("archive/ArchiveGeoZoneWizard.qml"),
-         {{}, "its zone page holds the zone wizards' map, and needs the archive's zone helper and map controls"}},
-        {QStringLiteral("calibration/PositionWizard.qml"),
-         {{}, "its map draws the track traces of start-up's image provider"}},
         {QStringLiteral("classifier/EvalSetupDialog.qml"),
          {{{QStringLiteral("deviceUid"), QStringLiteral("uid-1")}, {QStringLiteral("isDeviceModifiable"), true}}}},
         {QStringLiteral("controller/ControllerTabStatus.qml"),
          {{}, "its password dialog lives in the controller page, which needs an agent"}},
         {QStringLiteral("prioritizer/PrioritizerMainDialog.qml"),
          {{{QStringLiteral("isDeviceModifiable"), true}}}},
-        {QStringLiteral("zones/BlankZoneWizard.qml"), {{}, zoneMap}},
-        {QStringLiteral("zones/GeoZoneWizard.qml"),
-         {{}, "it is the blank and logical zone wizards' base, whose map leaves tile replies alive as theirs does"}},
-        {QStringLiteral("zones/LogicalZoneWizard.qml"), {{}, zoneMap}},
     };
     return rows;
 }
@@ -343,6 +353,25 @@ protected:
                                "  return component.createObject(parent, properties) } }",
                                QUrl(QStringLiteral("qrc:///DialogScreensMaker.qml")));
         maker.reset(makerComponent.create());
+        // The maps read their tile providers from local files, and every tile is one blank picture
+        // of the test's folder, so that no tile fails and is asked again; they draw the track
+        // traces of start-up's image provider, which the engine owns.
+        const QString tile = objects.dir.filePath(QStringLiteral("tile.png"));
+        QImage blank(256, 256, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        blank.save(tile);
+        mapControls->setPlugin(
+            {{QStringLiteral("current"), QStringLiteral("osm")},
+             {QStringLiteral("parameters"),
+              QVariantMap {{QStringLiteral("osm.mapping.providersrepository.address"),
+                            tileProviders(objects.dir.filePath(QStringLiteral("tiles")),
+                                          QUrl::fromLocalFile(tile).toString() + QStringLiteral("?%z/%x/%y"))},
+                           {QStringLiteral("osm.mapping.cache.directory"),
+                            objects.dir.filePath(QStringLiteral("map-cache"))}}}});
+        engine.addImageProvider(QStringLiteral("tracksTraces"), new ImageTracesProvider(&registry, traces));
+        archiveMapControls->setPlugin(mapControls->getPlugin());
+        archiveMapControls->registrate(engine.rootContext(), QStringLiteral("archiveMapControls"));
+        engine.rootContext()->setContextProperty(QStringLiteral("archiveGeoZoneHelper"), &archiveHelper);
     }
 
     void SetUp() override
@@ -353,7 +382,9 @@ protected:
 
     void TearDown() override
     {
-        const QStringList said = messages.texts(QtWarningMsg) + messages.texts(QtCriticalMsg);
+        QStringList said = messages.texts(QtWarningMsg) + messages.texts(QtCriticalMsg);
+        // The tile plug-in's report that it has read its providers' files.
+        said.removeAll(QStringLiteral("QGeoTileFetcherOsm: all providers resolved"));
         EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     }
 
@@ -470,6 +501,13 @@ protected:
     LiveObjects live;
     QtMessageCapture messages;
     DialogObjects objects {engine, registry, client};
+    orvexcore::FixedUnitInfoManager units;
+    std::shared_ptr<oculon::BaseTrackObjectsProviderImpl> trackStore
+        = std::make_shared<oculon::BaseTrackObjectsProviderImpl>(&units, "Device");
+    std::shared_ptr<oculon::TracksTracesProvider> traces = std::make_shared<oculon::TracksTracesProvider>(
+        trackStore, objects.dir.filePath(QStringLiteral("traces.json")));
+    MapControls* archiveMapControls = new MapControls(&engine);
+    ArchiveZoneHelper archiveHelper {&objects.archiveZones, &client};
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QObject> maker;
 };
@@ -562,5 +600,280 @@ TEST_P(DialogCycleTest, LeavesNoObjectBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogCycleTest, ::testing::ValuesIn(cycledDocuments()), testName);
+
+/// A tile server on loopback, in a thread of its own so that none of its objects counts as the
+/// program's, that answers each tile a second after it was asked over the connections the client
+/// keeps open, as a tile server on a slow network does. It counts the tiles asked, answered, and
+/// dropped with their connection.
+class SlowTileServer
+{
+public:
+    static constexpr int delayMs = 1000;
+
+    SlowTileServer()
+    {
+        QImage image(256, 256, QImage::Format_RGB32);
+        image.fill(QColor(0xd8, 0xe4, 0xd0));
+        QBuffer buffer(&tile);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        thread.start();
+        server.moveToThread(&thread);
+        QMetaObject::invokeMethod(
+            &server,
+            [this] {
+                QObject::connect(&server, &QTcpServer::newConnection, &server, [this] { take(); });
+                server.listen(QHostAddress::LocalHost);
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~SlowTileServer()
+    {
+        QMetaObject::invokeMethod(
+            &server,
+            [this] {
+                for (QTcpSocket* socket : server.findChildren<QTcpSocket*>())
+                    delete socket;
+                server.close();
+                server.moveToThread(QCoreApplication::instance()->thread());
+            },
+            Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+    SlowTileServer(const SlowTileServer&) = delete;
+    SlowTileServer& operator=(const SlowTileServer&) = delete;
+
+    QString urlTemplate() const { return QStringLiteral("http://127.0.0.1:%1/%z/%x/%y.png").arg(server.serverPort()); }
+    bool listening() const { return server.serverPort() != 0; }
+    int asked() const { return askedCount; }
+    int answered() const { return answeredCount; }
+    /// Asked and neither answered nor dropped.
+    int waiting() const { return askedCount - answeredCount - droppedCount; }
+
+private:
+    void take()
+    {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            pending.insert(socket, 0);
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                droppedCount += pending.take(socket);
+                socket->deleteLater();
+            });
+        }
+    }
+    void read(QTcpSocket* socket)
+    {
+        QByteArray& buffer = buffers[socket];
+        buffer += socket->readAll();
+        for (int end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
+            buffer.remove(0, end + 4);
+            ++askedCount;
+            ++pending[socket];
+            QTimer::singleShot(delayMs, socket, [this, socket] {
+                if (!pending.contains(socket))
+                    return;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
+                              + QByteArray::number(tile.size()) + "\r\n\r\n" + tile);
+                --pending[socket];
+                ++answeredCount;
+            });
+        }
+    }
+
+    QByteArray tile;
+    QThread thread;
+    QTcpServer server;
+    QHash<QTcpSocket*, int> pending;
+    QHash<QTcpSocket*, QByteArray> buffers;
+    std::atomic<int> askedCount {0};
+    std::atomic<int> answeredCount {0};
+    std::atomic<int> droppedCount {0};
+};
+
+/// One wizard left at one moment after it opened, over many openings.
+struct TileCase
+{
+    const char* document;
+    /// How long after the wizard opened the operator presses Cancel.
+    int leftAfterMs;
+    int openings;
+    /// Whether each opening looks at a place of its own, whose tiles the server is asked for, and
+    /// waits until they have come in before the next; else all look at one place.
+    bool newPlaces;
+};
+
+inline void PrintTo(const TileCase& row, std::ostream* out)
+{
+    *out << row.document << " left after " << row.leftAfterMs << " ms, " << row.openings << " openings"
+         << (row.newPlaces ? " each at a new place" : " at one place");
+}
+
+inline std::string tileCaseName(const ::testing::TestParamInfo<TileCase>& info)
+{
+    std::string name = QFileInfo(QString::fromLatin1(info.param.document)).completeBaseName().toStdString();
+    return name + "_LeftAfter" + std::to_string(info.param.leftAfterMs) + "ms"
+        + (info.param.newPlaces ? "_EachAtANewPlace" : "_AtOnePlace");
+}
+
+/// The map wizards against a slow tile server of the test's own: both map controls name the
+/// server's tiles and a tile cache in the test's folder.
+class WizardTileTest : public DialogScreensTest, public ::testing::WithParamInterface<TileCase>
+{
+protected:
+    WizardTileTest()
+    {
+        const QVariantMap plugin {
+            {QStringLiteral("current"), QStringLiteral("osm")},
+            {QStringLiteral("parameters"),
+             QVariantMap {{QStringLiteral("osm.mapping.providersrepository.address"),
+                           tileProviders(tiles.path(), server.urlTemplate())},
+                          {QStringLiteral("osm.mapping.cache.directory"), tiles.filePath(QStringLiteral("cache"))}}}};
+        const QGeoCoordinate harbour(59.93, 30.33);
+        mapControls->setPlugin(plugin);
+        mapControls->setCoordinate(harbour);
+        archiveMapControls->setPlugin(plugin);
+        archiveMapControls->setCoordinate(harbour);
+    }
+
+    static long tileReplies() { return LiveObjects::countOf("QGeoTiledMapReply"); }
+
+    /// The live objects but the texture factories of Qt Quick's picture cache, which lets the
+    /// pictures no item shows go on a timer of its own: they come and go with time, not openings.
+    static long liveObjects() { return LiveObjects::count() - LiveObjects::countOf("QQuickTextureFactory"); }
+
+    /// The resident memory once the heap has handed back to the system what it no longer uses.
+    static long heldKb()
+    {
+        malloc_trim(0);
+        return residentKb();
+    }
+
+    /// Waits until the server has answered or dropped every tile it was asked and no tile reply
+    /// is left, as long as \a timeoutMs; whether they were.
+    bool tilesSettled(int timeoutMs)
+    {
+        return QTest::qWaitFor([this] { return server.waiting() == 0 && tileReplies() == 0; }, timeoutMs);
+    }
+
+    /// Makes \a source as the dialog cycle does, opens it, presses its Cancel \a leftAfterMs after
+    /// it opened, and waits until it has gone.
+    void openAndLeave(const QString& source, int leftAfterMs, bool newPlace)
+    {
+        if (newPlace) {
+            const QGeoCoordinate place(59.93, 30.33 + 0.1 * ++places);
+            mapControls->setCoordinate(place);
+            archiveMapControls->setCoordinate(place);
+        }
+        QVariant made;
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
+                                  Q_ARG(QVariant, QVariantMap()));
+        QPointer<QObject> wizard = made.value<QObject*>();
+        ASSERT_TRUE(wizard) << source.toStdString();
+        QMetaObject::invokeMethod(wizard, "open");
+        ASSERT_TRUE(QTest::qWaitFor([&wizard] { return wizard->property("opened").toBool(); }, 5000));
+        if (leftAfterMs > 0)
+            QTest::qWait(leftAfterMs);
+        QObject* buttons = wizard->findChild<QObject*>(QStringLiteral("wizardButtons"));
+        ASSERT_TRUE(buttons) << source.toStdString();
+        waitingAtLeave = server.waiting();
+        QMetaObject::invokeMethod(buttons, "rejected");
+        ASSERT_TRUE(QTest::qWaitFor([&wizard] { return !wizard->property("visible").toBool(); }, 5000))
+            << source.toStdString();
+        wizard->deleteLater();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&wizard] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return wizard.isNull();
+            },
+            5000));
+        engine.collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QTemporaryDir tiles;
+    int places = 0;
+    /// The tiles on their way when the last opening was left.
+    int waitingAtLeave = 0;
+    SlowTileServer server;
+};
+
+// A map wizard left while its tiles are on their way, or once they have come, keeps nothing: the
+// live objects of the program's thread and the tile replies come back to where they were once
+// the server has answered or dropped every tile asked. The resident memory's growth is reported.
+TEST_P(WizardTileTest, AnOpeningLeavesNothingHoweverSoonItIsLeft)
+{
+    const TileCase& row = GetParam();
+    const QString source = QStringLiteral("qrc:///") + QString::fromLatin1(row.document);
+    ASSERT_TRUE(server.listening());
+    // The first openings load the types, the pictures and the map plug-in's own parts. The
+    // server's tiles come in at six a second, over the six connections the client opens.
+    constexpr int settleMs = 40000;
+    for (int i = 0; i < warmUpCycles; ++i)
+        openAndLeave(source, row.leftAfterMs, row.newPlaces);
+    const bool warmedUp = tilesSettled(settleMs);
+    const int openings = qEnvironmentVariableIsSet("ZELT_WIZARD_TILE_OPENINGS")
+                             ? qEnvironmentVariableIntValue("ZELT_WIZARD_TILE_OPENINGS")
+                             : row.openings;
+    const long objectsBefore = liveObjects();
+    const long repliesBefore = tileReplies();
+    const long kbBefore = heldKb();
+    long kbHalf = kbBefore;
+    const int askedBefore = server.asked();
+    int leftWaiting = 0;
+    bool settled = true;
+    for (int i = 0; i < openings; ++i) {
+        if (i == openings / 2)
+            kbHalf = heldKb();
+        openAndLeave(source, row.leftAfterMs, row.newPlaces);
+        leftWaiting += waitingAtLeave > 0 ? 1 : 0;
+        if (row.newPlaces)
+            settled = tilesSettled(settleMs / 2) && settled;
+    }
+    const int asked = server.asked() - askedBefore;
+    settled = tilesSettled(settleMs) && settled;
+    engine.collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const long objects = liveObjects() - objectsBefore;
+    const long replies = tileReplies() - repliesBefore;
+    const long kbAfter = heldKb();
+    const long kb = kbAfter - kbBefore;
+    std::cout << row.document << " left " << row.leftAfterMs << " ms after it opened, "
+              << (row.newPlaces ? "each at a new place, " : "at one place, ") << openings << " openings: " << asked
+              << " tiles asked, " << leftWaiting << " openings left with tiles on their way; " << objects
+              << " objects (" << double(objects) / openings << " an opening), " << replies << " tile replies, " << kb
+              << " kB (" << double(kb) / openings << " an opening; the second half "
+              << double(kbAfter - kbHalf) / (openings - openings / 2) << ") kept" << std::endl;
+    EXPECT_TRUE(warmedUp && settled) << server.waiting() << " tiles on their way, " << tileReplies() << " tile replies";
+    if (row.newPlaces && row.leftAfterMs < SlowTileServer::delayMs) {
+        EXPECT_EQ(leftWaiting, openings) << "every opening was left with tiles on their way";
+    }
+    EXPECT_EQ(replies, 0);
+    EXPECT_EQ(objects, 0);
+}
+
+// The blank and logical zone wizards, left at once, after half the server's delay and once the
+// tiles have come in, and the archive's search area and the radar's position wizard after half
+// the delay. ZELT_WIZARD_TILE_OPENINGS sets another count of openings for every case.
+INSTANTIATE_TEST_SUITE_P(MapWizards, WizardTileTest,
+                         ::testing::ValuesIn([] {
+                             std::vector<TileCase> cases;
+                             for (const char* document : {"zones/BlankZoneWizard.qml", "zones/LogicalZoneWizard.qml"}) {
+                                 cases.push_back({document, 0, 200, false});
+                                 cases.push_back({document, 500, 100, false});
+                                 cases.push_back({document, 2000, 25, false});
+                                 cases.push_back({document, 0, 3, true});
+                                 cases.push_back({document, 500, 3, true});
+                             }
+                             for (const char* document :
+                                  {"archive/ArchiveGeoZoneWizard.qml", "calibration/PositionWizard.qml"}) {
+                                 cases.push_back({document, 500, 50, false});
+                                 cases.push_back({document, 500, 3, true});
+                             }
+                             return cases;
+                         }()),
+                         tileCaseName);
 
 } // namespace zelttest
