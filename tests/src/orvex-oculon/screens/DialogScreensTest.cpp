@@ -856,20 +856,22 @@ TEST_P(WizardTileTest, AnOpeningLeavesNothingHoweverSoonItIsLeft)
 
 // The blank and logical zone wizards, left at once, after half the server's delay and once the
 // tiles have come in, and the archive's search area and the radar's position wizard after half
-// the delay. ZELT_WIZARD_TILE_OPENINGS sets another count of openings for every case.
+// the delay. A reply kept shows at the first opening already, so the suite's counts are small
+// enough for a two-core machine; ZELT_WIZARD_TILE_OPENINGS sets another count for every case
+// (200 for the long measure).
 INSTANTIATE_TEST_SUITE_P(MapWizards, WizardTileTest,
                          ::testing::ValuesIn([] {
                              std::vector<TileCase> cases;
                              for (const char* document : {"zones/BlankZoneWizard.qml", "zones/LogicalZoneWizard.qml"}) {
-                                 cases.push_back({document, 0, 200, false});
-                                 cases.push_back({document, 500, 100, false});
-                                 cases.push_back({document, 2000, 25, false});
+                                 cases.push_back({document, 0, 40, false});
+                                 cases.push_back({document, 500, 20, false});
+                                 cases.push_back({document, 2000, 8, false});
                                  cases.push_back({document, 0, 3, true});
                                  cases.push_back({document, 500, 3, true});
                              }
                              for (const char* document :
                                   {"archive/ArchiveGeoZoneWizard.qml", "calibration/PositionWizard.qml"}) {
-                                 cases.push_back({document, 500, 50, false});
+                                 cases.push_back({document, 500, 20, false});
                                  cases.push_back({document, 500, 3, true});
                              }
                              return cases;
