@@ -30,8 +30,6 @@ Dialog {
         params = edited
     }
 
-    Shortcut { sequences: ["Return", "Enter"]; enabled: dialog.visible; onActivated: dialog.accept() }
-
     GridLayout {
         columns: 2
         CheckBox {

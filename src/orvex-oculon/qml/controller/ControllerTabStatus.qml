@@ -87,7 +87,6 @@ ControllerTab {
             objectName: "newPasswordField"
             echoMode: TextInput.Password
             width: 200
-            onAccepted: passwordDialog.accept()
         }
         onAccepted: {
             tab.runCommand(qsTr("Changing admin password..."))

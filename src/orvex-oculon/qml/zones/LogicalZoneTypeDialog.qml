@@ -45,10 +45,6 @@ Dialog {
             objectName: "typeNameField"
             Layout.preferredWidth: 200
             KeyNavigation.tab: colorButton
-            onAccepted: {
-                if (dialog.acceptable)
-                    dialog.accept()
-            }
         }
         Label {
             text: qsTr("Color")

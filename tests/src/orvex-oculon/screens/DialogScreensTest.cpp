@@ -46,6 +46,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -562,5 +563,189 @@ TEST_P(DialogCycleTest, LeavesNoObjectBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogCycleTest, ::testing::ValuesIn(cycledDocuments()), testName);
+
+namespace {
+
+/// What a hurried operator does to a dialog that is closing: a second Return, a click on the
+/// footer's accepting button after a Return, a Return after that click, each 50 ms after the
+/// first.
+enum class Gesture { ReturnTwice, ReturnThenClick, ClickThenReturn };
+
+const char* gestureName(Gesture gesture)
+{
+    switch (gesture) {
+    case Gesture::ReturnTwice: return "Return, Return";
+    case Gesture::ReturnThenClick: return "Return, click";
+    case Gesture::ClickThenReturn: return "click, Return";
+    }
+    return "";
+}
+
+constexpr int gestureGapMs = 50;
+// Dialog.Ok and Dialog.Yes, Qt's standard button flags.
+constexpr int standardOk = 0x00000400;
+constexpr int standardYes = 0x00004000;
+
+/// The button of \a dialog's footer that accepts it: OK or Yes of the client's footer, or the
+/// footer's own button that takes the choice (a file chooser's).
+QQuickItem* acceptingButton(QObject* dialog)
+{
+    // The footer's buttons are items of its list, not QObject children of it.
+    std::function<QQuickItem*(QQuickItem*)> find = [&find](QQuickItem* item) -> QQuickItem* {
+        if (item->inherits("QQuickAbstractButton")) {
+            const QVariant standard = item->property("standardButton");
+            if ((standard.isValid() && (standard.toInt() == standardOk || standard.toInt() == standardYes))
+                || item->objectName() == QLatin1String("chooseButton"))
+                return item;
+        }
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = find(child))
+                return found;
+        return nullptr;
+    };
+    auto* footer = dialog->property("footer").value<QQuickItem*>();
+    return footer ? find(footer) : nullptr;
+}
+
+} // namespace
+
+/// Each dialog of the client made on its own, opened, and given one of the gestures while it
+/// closes: it is accepted once, when its accepting button is enabled, and never otherwise.
+class DialogAnswerTest : public DialogScreensTest, public ::testing::WithParamInterface<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        DialogScreensTest::SetUp();
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void press(Qt::Key key) { QTest::keyClick(window.get(), key); }
+    void click(QQuickItem* item)
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    /// The source made anew, its \a index-th dialog opened and given \a gesture; how often it
+    /// was accepted, and whether its accepting button was enabled when the gesture began. The
+    /// accepting button is pressed only when the dialog has one.
+    struct Outcome
+    {
+        int accepted = 0;
+        bool acceptable = false;
+        bool hasButton = false;
+    };
+    Outcome answer(const QString& source, const QVariantMap& properties, int index, Gesture gesture)
+    {
+        Outcome outcome;
+        QVariant made;
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
+                                  Q_ARG(QVariant, properties));
+        QPointer<QObject> object = made.value<QObject*>();
+        EXPECT_TRUE(object) << source.toStdString();
+        if (!object)
+            return outcome;
+        const QList<QObject*> dialogs = dialogsOf(object);
+        QPointer<QObject> dialog = index < dialogs.size() ? dialogs.at(index) : nullptr;
+        EXPECT_TRUE(dialog);
+        // Those declared in another open with it, as they do on their screens.
+        for (int i = 0; dialog && i <= index; ++i) {
+            QPointer<QObject> opening = dialogs.at(i);
+            QMetaObject::invokeMethod(opening, "open");
+            EXPECT_TRUE(QTest::qWaitFor([&opening] { return !opening || opening->property("opened").toBool(); }, 5000));
+        }
+        if (dialog) {
+            QSignalSpy accepted(dialog.data(), SIGNAL(accepted()));
+            EXPECT_TRUE(waitForLayout(*window));
+            QPointer<QQuickItem> button = dialog ? acceptingButton(dialog) : nullptr;
+            outcome.hasButton = button;
+            outcome.acceptable = button && button->isEnabled() && button->isVisible();
+            const auto first = [&] {
+                if (gesture == Gesture::ClickThenReturn)
+                    click(button);
+                else
+                    press(Qt::Key_Return);
+            };
+            const auto second = [&] {
+                if (gesture == Gesture::ReturnThenClick) {
+                    if (button)
+                        click(button);
+                } else {
+                    press(Qt::Key_Return);
+                }
+            };
+            if (button || gesture != Gesture::ClickThenReturn) {
+                first();
+                QTest::qWait(gestureGapMs);
+                second();
+            }
+            // Gone, or closed once its exit is over; one that no gesture closed is closed here.
+            const bool closed
+                = QTest::qWaitFor([&dialog] { return !dialog || !dialog->property("visible").toBool(); }, 2000);
+            Q_UNUSED(closed)
+            outcome.accepted = accepted.count();
+            if (dialog && dialog->property("visible").toBool()) {
+                QMetaObject::invokeMethod(dialog, "close");
+                EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+            }
+        }
+        if (object)
+            object->deleteLater();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&object] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return object.isNull();
+            },
+            5000));
+        return outcome;
+    }
+};
+
+// Every dialog, each gesture: accepted once when its accepting button was enabled (Return does
+// what that button does), never when it was disabled, and never twice.
+TEST_P(DialogAnswerTest, IsAcceptedOnceWhateverReachesItWhileItCloses)
+{
+    const QString path = QString::fromStdString(GetParam());
+    const auto row = recipes().find(path);
+    if (row != recipes().end() && row->second.notHere)
+        GTEST_SKIP() << row->second.notHere;
+    const QVariantMap properties = row != recipes().end() ? row->second.properties : QVariantMap();
+    const QString source = QStringLiteral("qrc:///") + path;
+    int dialogs = 0;
+    {
+        QVariant made;
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
+                                  Q_ARG(QVariant, properties));
+        QPointer<QObject> object = made.value<QObject*>();
+        ASSERT_TRUE(object) << path.toStdString();
+        dialogs = dialogsOf(object).size();
+        object->deleteLater();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&object] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return object.isNull();
+            },
+            5000));
+    }
+    for (int index = 0; index < dialogs; ++index) {
+        for (const Gesture gesture : {Gesture::ReturnTwice, Gesture::ReturnThenClick, Gesture::ClickThenReturn}) {
+            const std::string what = path.toStdString() + " dialog " + std::to_string(index) + ", " + gestureName(gesture);
+            SCOPED_TRACE(what);
+            const Outcome outcome = answer(source, properties, index, gesture);
+            std::cout << what << ": accepted " << outcome.accepted << (outcome.hasButton ? "" : " (no accepting button)")
+                      << (outcome.hasButton && !outcome.acceptable ? " (its button disabled)" : "") << std::endl;
+            if (outcome.hasButton)
+                EXPECT_EQ(outcome.accepted, outcome.acceptable ? 1 : 0);
+            else
+                EXPECT_LE(outcome.accepted, 1);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogAnswerTest, ::testing::ValuesIn(cycledDocuments()), testName);
 
 } // namespace zelttest

@@ -28,8 +28,6 @@ Dialog {
             width: parent.width
             focus: true
             selectByMouse: true
-            Keys.onReturnPressed: dialog.accept()
-            Keys.onEnterPressed: dialog.accept()
         }
     }
 }
