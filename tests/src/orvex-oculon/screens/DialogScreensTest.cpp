@@ -61,6 +61,7 @@
 #include <memory>
 #include <set>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -607,6 +608,46 @@ QQuickItem* acceptingButton(QObject* dialog)
     return footer ? find(footer) : nullptr;
 }
 
+/// What an operator gives the dialogs that open with their accepting button disabled, so that it
+/// is enabled: the text typed into fields by their objectName, and what the page would give.
+struct Filled
+{
+    QVariantMap fields;
+    QVariantMap properties;
+    /// The field with the focus as the gesture begins, where its Return does not move on.
+    QString focused = {};
+};
+
+const std::map<QString, Filled>& filledDialogs()
+{
+    static const std::map<QString, Filled> rows {
+        {QStringLiteral("archive/settings/AddSourceDialog.qml"), {{{QStringLiteral("sourceAddressField"), "127.0.0.7"}}, {}}},
+        {QStringLiteral("classifier/EvalUnitDialog.qml"),
+         {{{QStringLiteral("meanField"), "10"}, {QStringLiteral("rangeField"), "5"}, {QStringLiteral("coeffField"), "1"}},
+          {{QStringLiteral("isDeviceModifiable"), true}},
+          QStringLiteral("coeffField")}},
+        {QStringLiteral("settings/AddDeviceDialog.qml"), {{{QStringLiteral("addressField"), "127.0.0.8"}}, {}}},
+        {QStringLiteral("settings/AuthDialog.qml"),
+         {{{QStringLiteral("loginField"), "operator"}, {QStringLiteral("passwordField"), "secret"}}, {}}},
+        {QStringLiteral("settings/MapPluginDialog.qml"),
+         {{},
+          {{QStringLiteral("plugin"),
+            QVariantMap {{QStringLiteral("current"), "osm"}, {QStringLiteral("next"), "mapboxgl"}}}}}},
+        {QStringLiteral("zones/LogicalZoneTypeDialog.qml"), {{{QStringLiteral("typeNameField"), "Gate"}}, {}}},
+    };
+    return rows;
+}
+
+QQuickItem* findItem(QQuickItem* item, const QString& name)
+{
+    if (!item || item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
 } // namespace
 
 /// Each dialog of the client made on its own, opened, and given one of the gestures while it
@@ -637,7 +678,8 @@ protected:
         bool acceptable = false;
         bool hasButton = false;
     };
-    Outcome answer(const QString& source, const QVariantMap& properties, int index, Gesture gesture)
+    Outcome answer(const QString& source, const QVariantMap& properties, int index, Gesture gesture,
+                   const QVariantMap& typed = {}, const QString& focused = {})
     {
         Outcome outcome;
         QVariant made;
@@ -659,6 +701,20 @@ protected:
         }
         if (dialog) {
             QSignalSpy accepted(dialog.data(), SIGNAL(accepted()));
+            for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
+                auto* content = qvariant_cast<QQuickItem*>(dialog->property("contentItem"));
+                if (QQuickItem* field = findItem(content ? content->parentItem() : nullptr, it.key()))
+                    field->setProperty("text", it.value());
+                else
+                    ADD_FAILURE() << "no field " << it.key().toStdString();
+            }
+            if (!focused.isEmpty()) {
+                auto* content = qvariant_cast<QQuickItem*>(dialog->property("contentItem"));
+                QQuickItem* field = findItem(content ? content->parentItem() : nullptr, focused);
+                EXPECT_TRUE(field) << focused.toStdString();
+                if (field)
+                    field->forceActiveFocus();
+            }
             EXPECT_TRUE(waitForLayout(*window));
             QPointer<QQuickItem> button = dialog ? acceptingButton(dialog) : nullptr;
             outcome.hasButton = button;
@@ -731,17 +787,32 @@ TEST_P(DialogAnswerTest, IsAcceptedOnceWhateverReachesItWhileItCloses)
             },
             5000));
     }
+    const auto filled = filledDialogs().find(path);
+    std::vector<std::optional<Filled>> entries {std::nullopt};
+    if (filled != filledDialogs().end())
+        entries.emplace_back(filled->second);
     for (int index = 0; index < dialogs; ++index) {
-        for (const Gesture gesture : {Gesture::ReturnTwice, Gesture::ReturnThenClick, Gesture::ClickThenReturn}) {
-            const std::string what = path.toStdString() + " dialog " + std::to_string(index) + ", " + gestureName(gesture);
-            SCOPED_TRACE(what);
-            const Outcome outcome = answer(source, properties, index, gesture);
-            std::cout << what << ": accepted " << outcome.accepted << (outcome.hasButton ? "" : " (no accepting button)")
-                      << (outcome.hasButton && !outcome.acceptable ? " (its button disabled)" : "") << std::endl;
-            if (outcome.hasButton)
-                EXPECT_EQ(outcome.accepted, outcome.acceptable ? 1 : 0);
-            else
-                EXPECT_LE(outcome.accepted, 1);
+        for (const std::optional<Filled>& entry : entries) {
+            QVariantMap given = properties;
+            if (entry)
+                for (auto it = entry->properties.cbegin(); it != entry->properties.cend(); ++it)
+                    given.insert(it.key(), it.value());
+            const QVariantMap typed = entry ? entry->fields : QVariantMap();
+            for (const Gesture gesture : {Gesture::ReturnTwice, Gesture::ReturnThenClick, Gesture::ClickThenReturn}) {
+                const std::string what = path.toStdString() + " dialog " + std::to_string(index)
+                                         + (entry ? ", filled in" : ", as it opens") + ", " + gestureName(gesture);
+                SCOPED_TRACE(what);
+                const Outcome outcome = answer(source, given, index, gesture, typed, entry ? entry->focused : QString());
+                std::cout << what << ": accepted " << outcome.accepted << (outcome.hasButton ? "" : " (no accepting button)")
+                          << (outcome.hasButton && !outcome.acceptable ? " (its button disabled)" : "") << std::endl;
+                if (outcome.hasButton)
+                    EXPECT_EQ(outcome.accepted, outcome.acceptable ? 1 : 0);
+                else
+                    EXPECT_LE(outcome.accepted, 1);
+                if (entry) {
+                    EXPECT_TRUE(outcome.acceptable) << "filled in, its button is enabled";
+                }
+            }
         }
     }
 }
