@@ -120,6 +120,9 @@ Dialog {
             echoMode: TextInput.Password
             selectByMouse: true
             onActiveFocusChanged: if (activeFocus) selectAll()
+            // Return reaches the field only where the footer's shortcut does not take it;
+            // it submits as the footer does.
+            onAccepted: dialog.footer.submit()
         }
     }
 }

@@ -663,11 +663,7 @@ protected:
     }
 
     void press(Qt::Key key) { QTest::keyClick(window.get(), key); }
-    void click(QQuickItem* item)
-    {
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
+    void click(QPoint at) { QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, at); }
 
     /// The source made anew, its \a index-th dialog opened and given \a gesture; how often it
     /// was accepted, and whether its accepting button was enabled when the gesture began. The
@@ -719,16 +715,20 @@ protected:
             QPointer<QQuickItem> button = dialog ? acceptingButton(dialog) : nullptr;
             outcome.hasButton = button;
             outcome.acceptable = button && button->isEnabled() && button->isVisible();
+            // A click goes where the button was when the gesture began: the dialog may be gone by
+            // the second.
+            const QPoint at = button ? button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint()
+                                     : QPoint();
             const auto first = [&] {
                 if (gesture == Gesture::ClickThenReturn)
-                    click(button);
+                    click(at);
                 else
                     press(Qt::Key_Return);
             };
             const auto second = [&] {
                 if (gesture == Gesture::ReturnThenClick) {
-                    if (button)
-                        click(button);
+                    if (!at.isNull())
+                        click(at);
                 } else {
                     press(Qt::Key_Return);
                 }

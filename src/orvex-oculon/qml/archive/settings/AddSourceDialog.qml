@@ -69,6 +69,9 @@ Dialog {
             Layout.fillWidth: true
             echoMode: TextInput.Password
             onActiveFocusChanged: if (activeFocus) selectAll()
+            // Return reaches the field only where the footer's shortcut does not take it;
+            // it submits as the footer does.
+            Keys.onReturnPressed: dialog.footer.submit()
         }
         Item { Layout.fillHeight: true }
     }
