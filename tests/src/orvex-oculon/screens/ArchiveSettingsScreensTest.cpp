@@ -223,10 +223,16 @@ TEST_F(ArchiveSettingsScreensTest, SourcesAreAddedAndRemoved)
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
+/// The archive settings in the program's style, whose dialogs fade out as they close, as on the
+/// operator's screen.
+class ArchiveSettingsScreensInProgramStyleTest : private ProgramStyle, public ArchiveSettingsScreensTest
+{
+};
+
 // A source is asked for once for one answer, whatever reaches the dialog while it closes (a
 // second Return 50 ms after the first, a click on OK after Return, Return after that click), and
 // Return asks for none while OK is disabled for want of an address.
-TEST_F(ArchiveSettingsScreensTest, ASourceIsAddedOnceAndNeverWithoutAnAddress)
+TEST_F(ArchiveSettingsScreensInProgramStyleTest, ASourceIsAddedOnceAndNeverWithoutAnAddress)
 {
     control->setAuth({{"login", "operator"}, {"password", "secret"}});
     control->reauth();
@@ -277,8 +283,12 @@ TEST_F(ArchiveSettingsScreensTest, ASourceIsAddedOnceAndNeverWithoutAnAddress)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
         ++sources;
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() >= sources; }, 20000));
-        EXPECT_EQ(archive->requests("source/add").size(), sources);
+        const int asked = archive->requests("source/add").size();
+        std::cout << gesture.name << ": \"source/add\" " << asked - (sources - 1) << std::endl;
+        EXPECT_EQ(asked, sources);
         EXPECT_EQ(list->property("count").toInt(), sources);
+        // Counted from what the archive holds, whatever the gesture did.
+        sources = asked;
     }
 
     QVariant made;

@@ -628,9 +628,15 @@ TEST_F(CameraPagesTest, DeleteStreamAsksFirstAndSparesTheLastStream)
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
+/// The camera pages in the program's style, whose dialogs fade out as they close, as on the
+/// operator's screen.
+class CameraPagesInProgramStyleTest : private ProgramStyle, public CameraPagesTest
+{
+};
+
 // A second Return 50 ms after the first, while the dialog closes, adds no second stream and
 // deletes no second one.
-TEST_F(CameraPagesTest, ASecondReturnAddsOrDeletesNoSecondStream)
+TEST_F(CameraPagesInProgramStyleTest, ASecondReturnAddsOrDeletesNoSecondStream)
 {
     const auto returnTwice = [this] {
         window->requestActivate();

@@ -527,10 +527,16 @@ TEST_F(PrioritizerScreensTest, ClassifierDialogs)
     EXPECT_EQ(radar().classifier()["car"].toArray().size(), 1);
 }
 
+/// The prioritizer and classifier dialogs in the program's style, whose dialogs fade out as they close, as on the
+/// operator's screen.
+class PrioritizerScreensInProgramStyleTest : private ProgramStyle, public PrioritizerScreensTest
+{
+};
+
 // Return saves what the fields show, as OK does: the value being typed is written before the
 // submit, not dropped; and a second Return while a dialog closes adds or removes nothing more.
 // (A second Return after a dialog has gone acts on the one below, as any Return does.)
-TEST_F(PrioritizerScreensTest, ReturnSavesWhatTheFieldsShowAndActsOnce)
+TEST_F(PrioritizerScreensInProgramStyleTest, ReturnSavesWhatTheFieldsShowAndActsOnce)
 {
     const auto selectAllAndType = [this](QQuickItem* field, const char* text) {
         click(field);

@@ -536,8 +536,14 @@ TEST_F(ZoneScreensTest, TypeDialogNeedsANameAndFiltrationSwitchesFollowTheHelper
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
+/// The zone screens in the program's style, whose dialogs fade out as they close, as on the
+/// operator's screen.
+class ZoneScreensInProgramStyleTest : private ProgramStyle, public ZoneScreensTest
+{
+};
+
 // A second Return 50 ms after the first, while the question closes, deletes no second zone.
-TEST_F(ZoneScreensTest, ASecondReturnDeletesNoSecondZone)
+TEST_F(ZoneScreensInProgramStyleTest, ASecondReturnDeletesNoSecondZone)
 {
     const auto returnTwice = [this] {
         window->requestActivate();
@@ -556,12 +562,13 @@ TEST_F(ZoneScreensTest, ASecondReturnDeletesNoSecondZone)
     drawTriangle(QPointF(-250, -150));
     QAbstractItemModel* model = editModel(blankHelper);
     ASSERT_EQ(model->rowCount(), 2);
-    QQuickItem* second = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (second = find("zoneRow1")) != nullptr; }, 5000));
+    // The first of the two: a second removal of the same row would take the other zone.
+    QQuickItem* first = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (first = find("zoneRow0")) != nullptr && find("zoneRow1"); }, 5000));
     QQuickItem* remove = nullptr;
     for (QObject* button : findAll("removeButton")) {
         auto* item = qobject_cast<QQuickItem*>(button);
-        if (item && item->parentItem() && second->isAncestorOf(item))
+        if (item && item->parentItem() && first->isAncestorOf(item))
             remove = item;
     }
     ASSERT_TRUE(remove);
@@ -577,7 +584,7 @@ TEST_F(ZoneScreensTest, ASecondReturnDeletesNoSecondZone)
 }
 
 // A zone type added with Return, and one removed with its zones, each once with a second Return.
-TEST_F(ZoneScreensTest, ASecondReturnAddsOrRemovesNoSecondZoneType)
+TEST_F(ZoneScreensInProgramStyleTest, ASecondReturnAddsOrRemovesNoSecondZoneType)
 {
     const auto returnTwice = [this] {
         window->requestActivate();
