@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <iostream>
+
 namespace zelttest {
 
 using orvexcore::DeviceAuthenticationState;
