@@ -238,8 +238,8 @@ TEST_F(ArchiveSettingsScreensInProgramStyleTest, ASourceIsAddedOnceAndNeverWitho
 {
     control->setAuth({{"login", "operator"}, {"password", "secret"}});
     control->reauth();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return connectionObjects.login->state() == DeviceAuthenticationState::SUCCESS; }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return connectionObjects.login->state() == DeviceAuthenticationState::SUCCESS; }, 20000));
     control->reconnect();
     click(pageItem("navigation_sources"));
     ASSERT_EQ(key(), "sources");
@@ -248,8 +248,8 @@ TEST_F(ArchiveSettingsScreensInProgramStyleTest, ASourceIsAddedOnceAndNeverWitho
     const auto okOf = [](QObject* dialog) {
         QVariant button;
         // Dialog.Ok
-        QMetaObject::invokeMethod(dialog->property("footer").value<QObject*>(), "button", Q_RETURN_ARG(QVariant, button),
-                                  Q_ARG(QVariant, 0x00000400));
+        QMetaObject::invokeMethod(dialog->property("footer").value<QObject*>(), "button",
+                                  Q_RETURN_ARG(QVariant, button), Q_ARG(QVariant, 0x00000400));
         return button.value<QQuickItem*>();
     };
     // A click goes where OK was when the gesture began: the dialog may be gone by the second.
@@ -266,15 +266,16 @@ TEST_F(ArchiveSettingsScreensInProgramStyleTest, ASourceIsAddedOnceAndNeverWitho
         bool secondClicks;
     };
     int sources = 0;
-    for (const Gesture gesture :
-         {Gesture {"Return, Return", false, false}, Gesture {"Return, click", false, true}, Gesture {"click, Return", true, false}}) {
+    for (const Gesture gesture : {Gesture {"Return, Return", false, false}, Gesture {"Return, click", false, true},
+                                  Gesture {"click, Return", true, false}}) {
         SCOPED_TRACE(gesture.name);
         QVariant made;
         QMetaObject::invokeMethod(page(), "addSource", Q_RETURN_ARG(QVariant, made));
         QPointer<QObject> dialog = made.value<QObject*>();
         ASSERT_TRUE(dialog);
         ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
-        dialog->findChild<QQuickItem*>("sourceAddressField")->setProperty("text", QStringLiteral("127.0.0.%1").arg(7 + sources));
+        dialog->findChild<QQuickItem*>("sourceAddressField")
+            ->setProperty("text", QStringLiteral("127.0.0.%1").arg(7 + sources));
         QQuickItem* ok = okOf(dialog);
         ASSERT_TRUE(ok);
         ASSERT_TRUE(QTest::qWaitFor([&] { return ok->isEnabled() && ok->width() > 0; }, 5000));

@@ -55,13 +55,13 @@
 
 #include <cctype>
 #include <fstream>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
-#include <set>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -575,9 +575,12 @@ enum class Gesture { ReturnTwice, ReturnThenClick, ClickThenReturn };
 const char* gestureName(Gesture gesture)
 {
     switch (gesture) {
-    case Gesture::ReturnTwice: return "Return, Return";
-    case Gesture::ReturnThenClick: return "Return, click";
-    case Gesture::ClickThenReturn: return "click, Return";
+    case Gesture::ReturnTwice:
+        return "Return, Return";
+    case Gesture::ReturnThenClick:
+        return "Return, click";
+    case Gesture::ClickThenReturn:
+        return "click, Return";
     }
     return "";
 }
@@ -621,9 +624,12 @@ struct Filled
 const std::map<QString, Filled>& filledDialogs()
 {
     static const std::map<QString, Filled> rows {
-        {QStringLiteral("archive/settings/AddSourceDialog.qml"), {{{QStringLiteral("sourceAddressField"), "127.0.0.7"}}, {}}},
+        {QStringLiteral("archive/settings/AddSourceDialog.qml"),
+         {{{QStringLiteral("sourceAddressField"), "127.0.0.7"}}, {}}},
         {QStringLiteral("classifier/EvalUnitDialog.qml"),
-         {{{QStringLiteral("meanField"), "10"}, {QStringLiteral("rangeField"), "5"}, {QStringLiteral("coeffField"), "1"}},
+         {{{QStringLiteral("meanField"), "10"},
+           {QStringLiteral("rangeField"), "5"},
+           {QStringLiteral("coeffField"), "1"}},
           {{QStringLiteral("isDeviceModifiable"), true}},
           QStringLiteral("coeffField")}},
         {QStringLiteral("settings/AddDeviceDialog.qml"), {{{QStringLiteral("addressField"), "127.0.0.8"}}, {}}},
@@ -717,8 +723,8 @@ protected:
             outcome.acceptable = button && button->isEnabled() && button->isVisible();
             // A click goes where the button was when the gesture began: the dialog may be gone by
             // the second.
-            const QPoint at = button ? button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint()
-                                     : QPoint();
+            const QPoint at
+                = button ? button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint() : QPoint();
             const auto first = [&] {
                 if (gesture == Gesture::ClickThenReturn)
                     click(at);
@@ -745,7 +751,8 @@ protected:
             outcome.accepted = accepted.count();
             if (dialog && dialog->property("visible").toBool()) {
                 QMetaObject::invokeMethod(dialog, "close");
-                EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&dialog] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
             }
         }
         if (object)
@@ -800,10 +807,12 @@ TEST_P(DialogAnswerTest, IsAcceptedOnceWhateverReachesItWhileItCloses)
             const QVariantMap typed = entry ? entry->fields : QVariantMap();
             for (const Gesture gesture : {Gesture::ReturnTwice, Gesture::ReturnThenClick, Gesture::ClickThenReturn}) {
                 const std::string what = path.toStdString() + " dialog " + std::to_string(index)
-                                         + (entry ? ", filled in" : ", as it opens") + ", " + gestureName(gesture);
+                    + (entry ? ", filled in" : ", as it opens") + ", " + gestureName(gesture);
                 SCOPED_TRACE(what);
-                const Outcome outcome = answer(source, given, index, gesture, typed, entry ? entry->focused : QString());
-                std::cout << what << ": accepted " << outcome.accepted << (outcome.hasButton ? "" : " (no accepting button)")
+                const Outcome outcome
+                    = answer(source, given, index, gesture, typed, entry ? entry->focused : QString());
+                std::cout << what << ": accepted " << outcome.accepted
+                          << (outcome.hasButton ? "" : " (no accepting button)")
                           << (outcome.hasButton && !outcome.acceptable ? " (its button disabled)" : "") << std::endl;
                 if (outcome.hasButton)
                     EXPECT_EQ(outcome.accepted, outcome.acceptable ? 1 : 0);

@@ -614,7 +614,8 @@ TEST_F(ZoneScreensInProgramStyleTest, ASecondReturnAddsOrRemovesNoSecondZoneType
     ASSERT_TRUE(QTest::qWaitFor([&] { return (name = find("typeNameField")) != nullptr; }, 5000));
     QPointer<QObject> typeDialog = findByType("LogicalZoneTypeDialog");
     ASSERT_TRUE(typeDialog);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return typeDialog->property("opened").toBool() && name->hasActiveFocus(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return typeDialog->property("opened").toBool() && name->hasActiveFocus(); }, 5000));
     for (const char key : std::string("Wall"))
         QTest::keyClick(window.get(), key);
     returnTwice();
@@ -628,7 +629,8 @@ TEST_F(ZoneScreensInProgramStyleTest, ASecondReturnAddsOrRemovesNoSecondZoneType
         settle();
     }
     QQuickItem* remove = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (remove = find("removeTypeButton")) != nullptr && remove->isVisible(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (remove = find("removeTypeButton")) != nullptr && remove->isVisible(); }, 5000));
     settle();
     click(remove);
     QPointer<QObject> box = find<QObject>("removeTypeBox");
