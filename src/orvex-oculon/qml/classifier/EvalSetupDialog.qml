@@ -23,7 +23,11 @@ Dialog {
     anchors.centerIn: parent
     padding: 0
     modal: true
-    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
+    footer: DialogFooter {
+        buttons: Dialog.Ok | Dialog.Cancel
+        // While a unit dialog or a question is open, Return belongs to it.
+        returnSubmits: !priv.unitDialogOpen && !priv.questionOpen
+    }
 
     QtObject {
         id: priv
@@ -83,19 +87,17 @@ Dialog {
     }
     onAccepted: submit()
     function updateOk() {
-        var button = okButton()
-        if (button)
-            button.enabled = isDeviceModifiable && priv.model !== null
+        footer.disabledButtons = isDeviceModifiable && priv.model !== null ? Dialog.NoButton : Dialog.Ok
     }
     // Also while the dialog is taken down, when its scope may be gone.
     onVisibleChanged: if (dialog) dialog.updateOk()
 
+    // Return and Enter are the footer's; Forward confirms as they do.
     Shortcut {
-        sequences: [StandardKey.InsertParagraphSeparator, StandardKey.Forward, "Return"]
-        enabled: dialog.opened && dialog.isDeviceModifiable && priv.model !== null && !priv.unitDialogOpen
-                 && !priv.questionOpen
-        onActivated: { dialog.submit(); dialog.close() }
-        onActivatedAmbiguously: { dialog.submit(); dialog.close() }
+        sequences: [StandardKey.Forward]
+        enabled: dialog.opened && !priv.unitDialogOpen && !priv.questionOpen
+        onActivated: dialog.footer.submit()
+        onActivatedAmbiguously: dialog.footer.submit()
     }
 
     ColumnLayout {

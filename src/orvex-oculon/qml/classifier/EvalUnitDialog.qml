@@ -22,7 +22,10 @@ Dialog {
     anchors.centerIn: parent
     padding: 0
     modal: true
-    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
+    footer: DialogFooter {
+        buttons: Dialog.Ok | Dialog.Cancel
+        returnSubmits: !dialog.returnMovesFocus
+    }
 
     QtObject {
         id: priv
@@ -35,9 +38,7 @@ Dialog {
 
     function okButton() { return footer.button(Dialog.Ok) }
     function updateOk() {
-        var button = okButton()
-        if (button)
-            button.enabled = isDeviceModifiable && inputAcceptable
+        footer.disabledButtons = isDeviceModifiable && inputAcceptable ? Dialog.NoButton : Dialog.Ok
     }
 
     function validate() {
@@ -101,20 +102,19 @@ Dialog {
         // Also while the dialog is taken down, when its scope may be gone.
         if (!dialog)
             return
-        var button = okButton()
-        if (button)
-            button.enabled = isDeviceModifiable
+        footer.disabledButtons = isDeviceModifiable ? Dialog.NoButton : Dialog.Ok
         if (visible) {
             updateOk()
             parameterCombo.forceActiveFocus()
         }
     }
 
+    // Return and Enter are the footer's; Forward confirms as they do.
     Shortcut {
-        sequences: [StandardKey.InsertParagraphSeparator, StandardKey.Forward, "Return"]
-        enabled: dialog.visible && dialog.isDeviceModifiable && dialog.inputAcceptable && !dialog.returnMovesFocus
-        onActivated: dialog.accept()
-        onActivatedAmbiguously: dialog.accept()
+        sequences: [StandardKey.Forward]
+        enabled: dialog.visible && !dialog.returnMovesFocus
+        onActivated: dialog.footer.submit()
+        onActivatedAmbiguously: dialog.footer.submit()
     }
 
     ColumnLayout {

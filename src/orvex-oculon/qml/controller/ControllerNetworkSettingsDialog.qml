@@ -41,8 +41,6 @@ Dialog {
         params = edited
     }
 
-    Shortcut { sequences: ["Return", "Enter"]; enabled: dialog.visible && dialog.acceptable; onActivated: dialog.accept() }
-
     GridLayout {
         columns: 2
         CheckBox {

@@ -87,7 +87,9 @@ ControllerTab {
             objectName: "newPasswordField"
             echoMode: TextInput.Password
             width: 200
-            onAccepted: passwordDialog.accept()
+            // Return reaches the field only where the footer's shortcut does not take it;
+            // it submits as the footer does.
+            onAccepted: passwordDialog.footer.submit()
         }
         onAccepted: {
             tab.runCommand(qsTr("Changing admin password..."))

@@ -68,9 +68,10 @@ Dialog {
         return text.indexOf("file://") === 0 ? text.substring(7) : text
     }
 
+    // Once for an opening: a second Return or a click while the dialog closes chooses nothing more.
     function choose() {
         var path = pathField.text.trim()
-        if (path === "")
+        if (!opened || path === "")
             return
         // A folder path may end with a "/", which names the same folder.
         while (path.length > 1 && path.charAt(path.length - 1) === "/")

@@ -25,6 +25,4 @@ Dialog {
         font.bold: true
         wrapMode: Text.Wrap
     }
-
-    Shortcut { sequences: ["Return", "Enter"]; enabled: dialog.visible; onActivated: dialog.accept() }
 }

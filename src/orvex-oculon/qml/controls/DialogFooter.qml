@@ -8,6 +8,15 @@ import QtQuick.Controls 2.15
 // its own go with it, and are otherwise what the standard ones were: the same texts, laid out by
 // their roles in the platform's order, and taken by the dialog as before (OK and Yes accept it,
 // Cancel, Close and No reject it).
+//
+// A dialog is answered once for one opening. Its exit transition keeps it on the screen for a
+// moment after the answer, and each answer that reached it then ran its handlers again (a second
+// device added, a second source asked for): once a button of the footer accepted or rejected it,
+// the footer takes no press until the dialog opens again. Return and Enter do what the accepting
+// button (OK or Yes) does, through submit(): nothing while that button is disabled, and only
+// after the field being edited has given up its focus, as a click on the button takes it, so
+// that the dialog takes what the field shows. A dialog that accepts from its own keys or fields
+// calls submit() too, never its accept().
 DialogButtonBox {
     id: footer
 
@@ -15,6 +24,10 @@ DialogButtonBox {
     property int buttons: Dialog.NoButton
     // Those of them shown disabled.
     property int disabledButtons: Dialog.NoButton
+    // Whether a button accepted or rejected the dialog since it last opened.
+    readonly property bool answered: priv.answered
+    // Whether Return and Enter submit; false while a field of the dialog takes them itself.
+    property bool returnSubmits: true
 
     // The button shown for one standard button, null when it is not shown.
     function button(which) {
@@ -24,6 +37,49 @@ DialogButtonBox {
                 return item
         }
         return null
+    }
+
+    // The button that accepts the dialog, OK or else Yes; null when there is none.
+    function acceptingButton() {
+        return button(Dialog.Ok) || button(Dialog.Yes)
+    }
+
+    // Does what a click on the accepting button does, when it is shown and enabled and the
+    // dialog is not answered yet; true when it did.
+    function submit() {
+        var accepting = acceptingButton()
+        if (!priv.takes(accepting))
+            return false
+        // The field being edited gives up its focus, as to a click on the button, and writes its
+        // text where it does then; that may change what the dialog accepts.
+        accepting.forceActiveFocus(Qt.OtherFocusReason)
+        if (!priv.takes(accepting))
+            return false
+        accepting.clicked()
+        return true
+    }
+
+    QtObject {
+        id: priv
+        property bool answered: false
+        function takes(button) {
+            return !answered && footer.visible && button !== null && button.visible && button.enabled
+        }
+    }
+    onAccepted: priv.answered = true
+    onRejected: priv.answered = true
+    // Shown again: the dialog opened anew.
+    onVisibleChanged: if (visible) priv.answered = false
+    enabled: !priv.answered
+
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        // Only while there is a button to take it, so that a dialog without one leaves the keys
+        // to its fields; a dialog below a modal one gets no shortcut.
+        enabled: footer.returnSubmits && footer.visible && !priv.answered && footer.count > 0
+                 && footer.acceptingButton() !== null
+        onActivated: footer.submit()
+        onActivatedAmbiguously: footer.submit()
     }
 
     // The standard buttons the program's dialogs give, in Qt's enumeration order, which is the

@@ -39,9 +39,7 @@ Dialog {
 
     function okButton() { return footer.button(Dialog.Ok) }
     function updateOk() {
-        var button = okButton()
-        if (button)
-            button.enabled = isDeviceModifiable
+        footer.disabledButtons = isDeviceModifiable ? Dialog.NoButton : Dialog.Ok
     }
     function submit() { prioritizerHelper.submit(weightsModel) }
 
@@ -61,12 +59,13 @@ Dialog {
     onAboutToShow: if (dialog) dialog.updateOk()
     onAboutToHide: if (dialog) dialog.updateOk()
 
-    // Return confirms only while OK may: without rights nothing is submitted.
+    // Return and Enter are the footer's; Forward confirms as they do, only while OK may: without
+    // rights nothing is submitted.
     Shortcut {
-        sequences: [StandardKey.InsertParagraphSeparator, StandardKey.Forward, "Return"]
-        enabled: dialog.visible && dialog.isDeviceModifiable
-        onActivated: { dialog.submit(); dialog.close() }
-        onActivatedAmbiguously: { dialog.submit(); dialog.close() }
+        sequences: [StandardKey.Forward]
+        enabled: dialog.visible
+        onActivated: dialog.footer.submit()
+        onActivatedAmbiguously: dialog.footer.submit()
     }
 
     ColumnLayout {

@@ -18,7 +18,11 @@ Dialog {
     // A page may be shorter than the fields: never smaller than they need.
     height: parent ? Math.max(parent.height, implicitHeight) : implicitHeight
     modal: true
-    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
+    // OK, and with it Return and Enter, only with a name and an address.
+    footer: DialogFooter {
+        buttons: Dialog.Ok | Dialog.Cancel
+        disabledButtons: nameField.text.trim() !== "" && addressField.text.trim() !== "" ? Dialog.NoButton : Dialog.Ok
+    }
 
     // The first "Device-n", n from 1, that no configured device is named.
     function nextDefaultName() {
@@ -32,12 +36,6 @@ Dialog {
             }
         }
         return "Device-" + n
-    }
-
-    function updateOk() {
-        var ok = footer.button(Dialog.Ok)
-        if (ok)
-            ok.enabled = nameField.text.trim() !== "" && addressField.text.trim() !== ""
     }
 
     // The login stays empty for a blank user name: a camera URL then carries no user part.
@@ -67,17 +65,10 @@ Dialog {
         defaultSettings = typeof deviceHelper !== "undefined" && deviceHelper ? deviceHelper.defaultSettings() : {}
         network = { "host": defaultSettings["restApiHost"], "port": defaultSettings["restApiPort"] }
         auth = { "login": defaultSettings["restApiLogin"], "password": "" }
-        updateOk()
     }
     onVisibleChanged: if (visible) nameField.forceActiveFocus()
     // Connected first, so the fields are copied before the device list's handler runs.
     onAccepted: copyFields()
-    function acceptIfNamed() {
-        if (nameField.text !== "")
-            accept()
-    }
-
-    Shortcut { sequences: ["Return", "Enter"]; enabled: dialog.visible; onActivated: dialog.acceptIfNamed() }
 
     GridLayout {
         width: parent.width
@@ -102,7 +93,6 @@ Dialog {
             text: dialog.nextDefaultName()
             selectByMouse: true
             onActiveFocusChanged: if (activeFocus) selectAll()
-            onTextChanged: dialog.updateOk()
         }
         FieldLabel { text: qsTr("Device address") }
         TextField {
@@ -112,7 +102,6 @@ Dialog {
             text: dialog.defaultSettings["restApiHost"] || ""
             selectByMouse: true
             onActiveFocusChanged: if (activeFocus) selectAll()
-            onTextChanged: dialog.updateOk()
         }
         FieldLabel { text: qsTr("Username") }
         TextField {
@@ -131,7 +120,9 @@ Dialog {
             echoMode: TextInput.Password
             selectByMouse: true
             onActiveFocusChanged: if (activeFocus) selectAll()
-            onAccepted: dialog.accept()
+            // Return reaches the field only where the footer's shortcut does not take it;
+            // it submits as the footer does.
+            onAccepted: dialog.footer.submit()
         }
     }
 }

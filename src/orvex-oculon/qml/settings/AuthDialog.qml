@@ -17,9 +17,7 @@ Dialog {
     function updateOk() {
         if (!ready)
             return
-        var ok = okButton()
-        if (ok)
-            ok.enabled = login.trim() !== "" && password.trim() !== ""
+        footer.disabledButtons = login.trim() !== "" && password.trim() !== "" ? Dialog.NoButton : Dialog.Ok
     }
 
     parent: Overlay.overlay
@@ -54,14 +52,4 @@ Dialog {
         updateOk()
     }
     onAboutToShow: updateOk()
-
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: dialog.visible
-        onActivated: {
-            var ok = dialog.okButton()
-            if (ok && ok.enabled)
-                dialog.accept()
-        }
-    }
 }

@@ -21,9 +21,7 @@ Dialog {
     footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
 
     function refresh() {
-        var ok = footer.button(Dialog.Ok)
-        if (ok)
-            ok.enabled = hasNext || selection !== current
+        footer.disabledButtons = hasNext || selection !== current ? Dialog.NoButton : Dialog.Ok
     }
 
     onSelectionChanged: refresh()

@@ -21,5 +21,4 @@ Dialog {
         title: qsTr("Network address")
     }
 
-    Shortcut { sequences: ["Return", "Enter"]; enabled: dialog.visible; onActivated: dialog.accept() }
 }

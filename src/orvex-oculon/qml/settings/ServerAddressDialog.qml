@@ -28,5 +28,4 @@ Dialog {
         }
     }
 
-    Shortcut { sequences: ["Return", "Enter"]; enabled: dialog.visible; onActivated: dialog.accept() }
 }

@@ -54,5 +54,4 @@ Dialog {
             edit.textEdited(field.text)
     }
     onOpened: field.forceActiveFocus()
-    Shortcut { sequences: ["Return", "Enter"]; enabled: dialog.visible && dialog.acceptable; onActivated: dialog.accept() }
 }

@@ -35,5 +35,4 @@ Dialog {
     }
 
     onOpened: input.forceActiveFocus()
-    Shortcut { sequences: ["Return", "Enter"]; enabled: dialog.visible; onActivated: dialog.accept() }
 }

@@ -45,10 +45,9 @@ Dialog {
             objectName: "typeNameField"
             Layout.preferredWidth: 200
             KeyNavigation.tab: colorButton
-            onAccepted: {
-                if (dialog.acceptable)
-                    dialog.accept()
-            }
+            // Return reaches the field only where the footer's shortcut does not take it;
+            // it submits as the footer does.
+            onAccepted: dialog.footer.submit()
         }
         Label {
             text: qsTr("Color")

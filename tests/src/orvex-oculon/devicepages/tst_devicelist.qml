@@ -180,6 +180,67 @@ Rectangle {
             grab("device_list_active")
         }
 
+        // What a hurried operator does while a dialog closes: a second Return 50 ms after the
+        // first, a click on the accepting button after Return, Return after that click.
+        function gestures() {
+            return [ { tag: "Return, Return", first: "Return", second: "Return" },
+                     { tag: "Return, click", first: "Return", second: "click" },
+                     { tag: "click, Return", first: "click", second: "Return" } ]
+        }
+        function act(gesture, button) {
+            if (gesture === "click")
+                mouseClick(button)
+            else
+                keyClick(Qt.Key_Return)
+        }
+
+        // One device for one answer, whatever reaches the dialog while it closes.
+        function test_aSecondAnswerAddsNoSecondDevice_data() { return gestures() }
+        function test_aSecondAnswerAddsNoSecondDevice(data) {
+            testDevices.publish("camerasHelper", recordingCameras)
+            var dialog = openDialog()
+            var list = root.page
+            var ok = okButton(dialog)
+            verify(ok.enabled)
+            act(data.first, ok)
+            wait(50)
+            act(data.second, ok)
+            tryVerify(function() { return !list.addDialog || !list.addDialog.visible }, 5000)
+            compare(deviceModel.rowCount(), 1)
+        }
+
+        // Return does what OK does: nothing while OK is disabled for want of an address.
+        function test_returnWithoutAnAddressAddsNothing() {
+            var dialog = openDialog()
+            findChild(dialog.contentItem, "addressField").text = ""
+            verify(!okButton(dialog).enabled)
+            findChild(dialog.contentItem, "passwordField").forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Enter)
+            verify(dialog.opened)
+            compare(deviceModel.rowCount(), 0)
+            dialog.reject()
+        }
+
+        // One device deleted for one answer.
+        function test_aSecondAnswerDeletesNoSecondDevice_data() { return gestures() }
+        function test_aSecondAnswerDeletesNoSecondDevice(data) {
+            testDevices.addOffline("North")
+            testDevices.addOffline("South")
+            testDevices.addOffline("West")
+            var devicePage = load("qrc:///settings/DeviceContent.qml", 1)
+            mouseClick(findChild(devicePage, "navigation_deleteDevice"))
+            var confirmation = devicePage.confirmation
+            verify(confirmation)
+            tryCompare(confirmation, "opened", true, 5000)
+            var yes = confirmation.footer.button(Dialog.Yes)
+            act(data.first, yes)
+            wait(50)
+            act(data.second, yes)
+            tryVerify(function() { return devicePage.confirmation === null }, 5000)
+            compare(deviceModel.rowCount(), 2)
+        }
+
         function test_offlineRowIsUnavailable() {
             testDevices.addOffline("East")
             var list = load("qrc:///settings/DevicesListContent.qml", -1)

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <iostream>
+
 namespace zelttest {
 
 using orvexcore::DeviceAuthenticationState;
@@ -218,6 +220,92 @@ TEST_F(ArchiveSettingsScreensTest, SourcesAreAddedAndRemoved)
     ASSERT_TRUE(dialog.value<QObject*>());
     QMetaObject::invokeMethod(dialog.value<QObject*>(), "accept");
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 1; }, 20000));
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+/// The archive settings in the program's style, whose dialogs fade out as they close, as on the
+/// operator's screen.
+class ArchiveSettingsScreensInProgramStyleTest : private ProgramStyle, public ArchiveSettingsScreensTest
+{
+};
+
+// A source is asked for once for one answer, whatever reaches the dialog while it closes (a
+// second Return 50 ms after the first, a click on OK after Return, Return after that click), and
+// Return asks for none while OK is disabled for want of an address.
+TEST_F(ArchiveSettingsScreensInProgramStyleTest, ASourceIsAddedOnceAndNeverWithoutAnAddress)
+{
+    control->setAuth({{"login", "operator"}, {"password", "secret"}});
+    control->reauth();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return connectionObjects.login->state() == DeviceAuthenticationState::SUCCESS; }, 20000));
+    control->reconnect();
+    click(pageItem("navigation_sources"));
+    ASSERT_EQ(key(), "sources");
+    auto* list = pageItem("sourcesList");
+    ASSERT_TRUE(list);
+    const auto okOf = [](QObject* dialog) {
+        QVariant button;
+        // Dialog.Ok
+        QMetaObject::invokeMethod(dialog->property("footer").value<QObject*>(), "button",
+                                  Q_RETURN_ARG(QVariant, button), Q_ARG(QVariant, 0x00000400));
+        return button.value<QQuickItem*>();
+    };
+    // A click goes where OK was when the gesture began: the dialog may be gone by the second.
+    const auto act = [&](bool clicks, QPoint ok) {
+        if (clicks)
+            QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, ok);
+        else
+            QTest::keyClick(window.get(), Qt::Key_Return);
+    };
+    struct Gesture
+    {
+        const char* name;
+        bool firstClicks;
+        bool secondClicks;
+    };
+    int sources = 0;
+    for (const Gesture gesture : {Gesture {"Return, Return", false, false}, Gesture {"Return, click", false, true},
+                                  Gesture {"click, Return", true, false}}) {
+        SCOPED_TRACE(gesture.name);
+        QVariant made;
+        QMetaObject::invokeMethod(page(), "addSource", Q_RETURN_ARG(QVariant, made));
+        QPointer<QObject> dialog = made.value<QObject*>();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+        dialog->findChild<QQuickItem*>("sourceAddressField")
+            ->setProperty("text", QStringLiteral("127.0.0.%1").arg(7 + sources));
+        QQuickItem* ok = okOf(dialog);
+        ASSERT_TRUE(ok);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ok->isEnabled() && ok->width() > 0; }, 5000));
+        const QPoint at = ok->mapToScene(QPointF(ok->width() / 2, ok->height() / 2)).toPoint();
+        act(gesture.firstClicks, at);
+        QTest::qWait(50);
+        act(gesture.secondClicks, at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+        ++sources;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() >= sources; }, 20000));
+        const int asked = archive->requests("source/add").size();
+        std::cout << gesture.name << ": \"source/add\" " << asked - (sources - 1) << std::endl;
+        EXPECT_EQ(asked, sources);
+        EXPECT_EQ(list->property("count").toInt(), sources);
+        // Counted from what the archive holds, whatever the gesture did.
+        sources = asked;
+    }
+
+    QVariant made;
+    QMetaObject::invokeMethod(page(), "addSource", Q_RETURN_ARG(QVariant, made));
+    QPointer<QObject> dialog = made.value<QObject*>();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+    dialog->findChild<QQuickItem*>("sourceAddressField")->setProperty("text", "");
+    EXPECT_FALSE(okOf(dialog)->isEnabled());
+    dialog->findChild<QQuickItem*>("sourcePasswordField")->forceActiveFocus();
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QTest::keyClick(window.get(), Qt::Key_Enter);
+    EXPECT_TRUE(dialog->property("opened").toBool()) << "Return without an address does nothing";
+    QMetaObject::invokeMethod(dialog, "reject");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+    EXPECT_EQ(archive->requests("source/add").size(), sources);
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 

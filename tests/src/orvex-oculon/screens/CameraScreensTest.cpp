@@ -628,6 +628,53 @@ TEST_F(CameraPagesTest, DeleteStreamAsksFirstAndSparesTheLastStream)
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 
+/// The camera pages in the program's style, whose dialogs fade out as they close, as on the
+/// operator's screen.
+class CameraPagesInProgramStyleTest : private ProgramStyle, public CameraPagesTest
+{
+};
+
+// A second Return 50 ms after the first, while the dialog closes, adds no second stream and
+// deletes no second one.
+TEST_F(CameraPagesInProgramStyleTest, ASecondReturnAddsOrDeletesNoSecondStream)
+{
+    const auto returnTwice = [this] {
+        window->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTest::qWait(50);
+        QTest::keyClick(window, Qt::Key_Return);
+    };
+    push("devices", -1);
+    push("device", 0);
+    QObject* streams = push("cameraStreams", 0);
+    ASSERT_TRUE(streams);
+    ASSERT_EQ(cameras->getCamera("uid-north")->streams().size(), 2);
+    QQuickItem* field = nullptr;
+    QPointer<QObject> dialog = openDialog(streams, "openNewStreamDialog", field);
+    ASSERT_TRUE(dialog);
+    for (const char key : std::string("Thermal"))
+        QTest::keyClick(window, key);
+    returnTwice();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+    ASSERT_TRUE(waitForLayout(*window));
+    ASSERT_EQ(cameras->getCamera("uid-north")->streams().size(), 3) << "one stream added";
+    EXPECT_EQ(stream("uid-north", 2)->name(), "Thermal");
+
+    QObject* streamPage = openStreamPage(0, 1);
+    ASSERT_TRUE(streamPage);
+    QVariant made;
+    QMetaObject::invokeMethod(streamPage, "confirmDelete", Q_RETURN_ARG(QVariant, made));
+    QPointer<QObject> confirmation = made.value<QObject*>();
+    ASSERT_TRUE(confirmation);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return confirmation->property("opened").toBool(); }, 5000));
+    returnTwice();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !confirmation || !confirmation->property("visible").toBool(); }, 5000));
+    ASSERT_TRUE(waitForLayout(*window));
+    EXPECT_EQ(cameras->getCamera("uid-north")->streams().size(), 2) << "one stream deleted";
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
 /// A stream whose password holds '/', '?', '#' and '@', under a scheme in capitals and a dotted,
 /// hyphenated user name, one whose mask covers port and path: "localhost" may be a user whose
 /// password is "1/live", and one typed without "//".

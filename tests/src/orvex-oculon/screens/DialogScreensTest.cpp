@@ -57,6 +57,7 @@
 #include <QQuickWindow>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -68,13 +69,14 @@
 #include <atomic>
 #include <cctype>
 #include <fstream>
-#include <iostream>
 #include <functional>
 #include <malloc.h>
+#include <iostream>
 #include <map>
 #include <memory>
-#include <set>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -877,5 +879,267 @@ INSTANTIATE_TEST_SUITE_P(MapWizards, WizardTileTest,
                              return cases;
                          }()),
                          tileCaseName);
+namespace {
+
+/// What a hurried operator does to a dialog that is closing: a second Return, a click on the
+/// footer's accepting button after a Return, a Return after that click, each 50 ms after the
+/// first.
+enum class Gesture { ReturnTwice, ReturnThenClick, ClickThenReturn };
+
+const char* gestureName(Gesture gesture)
+{
+    switch (gesture) {
+    case Gesture::ReturnTwice:
+        return "Return, Return";
+    case Gesture::ReturnThenClick:
+        return "Return, click";
+    case Gesture::ClickThenReturn:
+        return "click, Return";
+    }
+    return "";
+}
+
+constexpr int gestureGapMs = 50;
+// Dialog.Ok and Dialog.Yes, Qt's standard button flags.
+constexpr int standardOk = 0x00000400;
+constexpr int standardYes = 0x00004000;
+
+/// The button of \a dialog's footer that accepts it: OK or Yes of the client's footer, or the
+/// footer's own button that takes the choice (a file chooser's).
+QQuickItem* acceptingButton(QObject* dialog)
+{
+    // The footer's buttons are items of its list, not QObject children of it.
+    std::function<QQuickItem*(QQuickItem*)> find = [&find](QQuickItem* item) -> QQuickItem* {
+        if (item->inherits("QQuickAbstractButton")) {
+            const QVariant standard = item->property("standardButton");
+            if ((standard.isValid() && (standard.toInt() == standardOk || standard.toInt() == standardYes))
+                || item->objectName() == QLatin1String("chooseButton"))
+                return item;
+        }
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = find(child))
+                return found;
+        return nullptr;
+    };
+    auto* footer = dialog->property("footer").value<QQuickItem*>();
+    return footer ? find(footer) : nullptr;
+}
+
+/// What an operator gives the dialogs that open with their accepting button disabled, so that it
+/// is enabled: the text typed into fields by their objectName, and what the page would give.
+struct Filled
+{
+    QVariantMap fields;
+    QVariantMap properties;
+    /// The field with the focus as the gesture begins, where its Return does not move on.
+    QString focused = {};
+};
+
+const std::map<QString, Filled>& filledDialogs()
+{
+    static const std::map<QString, Filled> rows {
+        {QStringLiteral("archive/settings/AddSourceDialog.qml"),
+         {{{QStringLiteral("sourceAddressField"), "127.0.0.7"}}, {}}},
+        {QStringLiteral("classifier/EvalUnitDialog.qml"),
+         {{{QStringLiteral("meanField"), "10"},
+           {QStringLiteral("rangeField"), "5"},
+           {QStringLiteral("coeffField"), "1"}},
+          {{QStringLiteral("isDeviceModifiable"), true}},
+          QStringLiteral("coeffField")}},
+        {QStringLiteral("settings/AddDeviceDialog.qml"), {{{QStringLiteral("addressField"), "127.0.0.8"}}, {}}},
+        {QStringLiteral("settings/AuthDialog.qml"),
+         {{{QStringLiteral("loginField"), "operator"}, {QStringLiteral("passwordField"), "secret"}}, {}}},
+        {QStringLiteral("settings/MapPluginDialog.qml"),
+         {{},
+          {{QStringLiteral("plugin"),
+            QVariantMap {{QStringLiteral("current"), "osm"}, {QStringLiteral("next"), "mapboxgl"}}}}}},
+        {QStringLiteral("zones/LogicalZoneTypeDialog.qml"), {{{QStringLiteral("typeNameField"), "Gate"}}, {}}},
+    };
+    return rows;
+}
+
+QQuickItem* findItem(QQuickItem* item, const QString& name)
+{
+    if (!item || item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+/// Each dialog of the client made on its own, opened, and given one of the gestures while it
+/// closes: it is accepted once, when its accepting button is enabled, and never otherwise.
+class DialogAnswerTest : public DialogScreensTest, public ::testing::WithParamInterface<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        DialogScreensTest::SetUp();
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void press(Qt::Key key) { QTest::keyClick(window.get(), key); }
+    void click(QPoint at) { QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, at); }
+
+    /// The source made anew, its \a index-th dialog opened and given \a gesture; how often it
+    /// was accepted, and whether its accepting button was enabled when the gesture began. The
+    /// accepting button is pressed only when the dialog has one.
+    struct Outcome
+    {
+        int accepted = 0;
+        bool acceptable = false;
+        bool hasButton = false;
+    };
+    Outcome answer(const QString& source, const QVariantMap& properties, int index, Gesture gesture,
+                   const QVariantMap& typed = {}, const QString& focused = {})
+    {
+        Outcome outcome;
+        QVariant made;
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
+                                  Q_ARG(QVariant, properties));
+        QPointer<QObject> object = made.value<QObject*>();
+        EXPECT_TRUE(object) << source.toStdString();
+        if (!object)
+            return outcome;
+        const QList<QObject*> dialogs = dialogsOf(object);
+        QPointer<QObject> dialog = index < dialogs.size() ? dialogs.at(index) : nullptr;
+        EXPECT_TRUE(dialog);
+        // Those declared in another open with it, as they do on their screens.
+        for (int i = 0; dialog && i <= index; ++i) {
+            QPointer<QObject> opening = dialogs.at(i);
+            QMetaObject::invokeMethod(opening, "open");
+            EXPECT_TRUE(QTest::qWaitFor([&opening] { return !opening || opening->property("opened").toBool(); }, 5000));
+        }
+        if (dialog) {
+            QSignalSpy accepted(dialog.data(), SIGNAL(accepted()));
+            for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
+                auto* content = qvariant_cast<QQuickItem*>(dialog->property("contentItem"));
+                if (QQuickItem* field = findItem(content ? content->parentItem() : nullptr, it.key()))
+                    field->setProperty("text", it.value());
+                else
+                    ADD_FAILURE() << "no field " << it.key().toStdString();
+            }
+            if (!focused.isEmpty()) {
+                auto* content = qvariant_cast<QQuickItem*>(dialog->property("contentItem"));
+                QQuickItem* field = findItem(content ? content->parentItem() : nullptr, focused);
+                EXPECT_TRUE(field) << focused.toStdString();
+                if (field)
+                    field->forceActiveFocus();
+            }
+            EXPECT_TRUE(waitForLayout(*window));
+            QPointer<QQuickItem> button = dialog ? acceptingButton(dialog) : nullptr;
+            outcome.hasButton = button;
+            outcome.acceptable = button && button->isEnabled() && button->isVisible();
+            // A click goes where the button was when the gesture began: the dialog may be gone by
+            // the second.
+            const QPoint at
+                = button ? button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint() : QPoint();
+            const auto first = [&] {
+                if (gesture == Gesture::ClickThenReturn)
+                    click(at);
+                else
+                    press(Qt::Key_Return);
+            };
+            const auto second = [&] {
+                if (gesture == Gesture::ReturnThenClick) {
+                    if (!at.isNull())
+                        click(at);
+                } else {
+                    press(Qt::Key_Return);
+                }
+            };
+            if (button || gesture != Gesture::ClickThenReturn) {
+                first();
+                QTest::qWait(gestureGapMs);
+                second();
+            }
+            // Gone, or closed once its exit is over; one that no gesture closed is closed here.
+            const bool closed
+                = QTest::qWaitFor([&dialog] { return !dialog || !dialog->property("visible").toBool(); }, 2000);
+            Q_UNUSED(closed)
+            outcome.accepted = accepted.count();
+            if (dialog && dialog->property("visible").toBool()) {
+                QMetaObject::invokeMethod(dialog, "close");
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&dialog] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+            }
+        }
+        if (object)
+            object->deleteLater();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&object] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return object.isNull();
+            },
+            5000));
+        return outcome;
+    }
+};
+
+// Every dialog, each gesture: accepted once when its accepting button was enabled (Return does
+// what that button does), never when it was disabled, and never twice.
+TEST_P(DialogAnswerTest, IsAcceptedOnceWhateverReachesItWhileItCloses)
+{
+    const QString path = QString::fromStdString(GetParam());
+    const auto row = recipes().find(path);
+    if (row != recipes().end() && row->second.notHere)
+        GTEST_SKIP() << row->second.notHere;
+    const QVariantMap properties = row != recipes().end() ? row->second.properties : QVariantMap();
+    const QString source = QStringLiteral("qrc:///") + path;
+    int dialogs = 0;
+    {
+        QVariant made;
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
+                                  Q_ARG(QVariant, properties));
+        QPointer<QObject> object = made.value<QObject*>();
+        ASSERT_TRUE(object) << path.toStdString();
+        dialogs = dialogsOf(object).size();
+        object->deleteLater();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&object] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return object.isNull();
+            },
+            5000));
+    }
+    const auto filled = filledDialogs().find(path);
+    std::vector<std::optional<Filled>> entries {std::nullopt};
+    if (filled != filledDialogs().end())
+        entries.emplace_back(filled->second);
+    for (int index = 0; index < dialogs; ++index) {
+        for (const std::optional<Filled>& entry : entries) {
+            QVariantMap given = properties;
+            if (entry)
+                for (auto it = entry->properties.cbegin(); it != entry->properties.cend(); ++it)
+                    given.insert(it.key(), it.value());
+            const QVariantMap typed = entry ? entry->fields : QVariantMap();
+            for (const Gesture gesture : {Gesture::ReturnTwice, Gesture::ReturnThenClick, Gesture::ClickThenReturn}) {
+                const std::string what = path.toStdString() + " dialog " + std::to_string(index)
+                    + (entry ? ", filled in" : ", as it opens") + ", " + gestureName(gesture);
+                SCOPED_TRACE(what);
+                const Outcome outcome
+                    = answer(source, given, index, gesture, typed, entry ? entry->focused : QString());
+                std::cout << what << ": accepted " << outcome.accepted
+                          << (outcome.hasButton ? "" : " (no accepting button)")
+                          << (outcome.hasButton && !outcome.acceptable ? " (its button disabled)" : "") << std::endl;
+                if (outcome.hasButton)
+                    EXPECT_EQ(outcome.accepted, outcome.acceptable ? 1 : 0);
+                else
+                    EXPECT_LE(outcome.accepted, 1);
+                if (entry) {
+                    EXPECT_TRUE(outcome.acceptable) << "filled in, its button is enabled";
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogAnswerTest, ::testing::ValuesIn(cycledDocuments()), testName);
 
 } // namespace zelttest

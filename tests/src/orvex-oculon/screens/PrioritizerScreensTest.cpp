@@ -527,6 +527,108 @@ TEST_F(PrioritizerScreensTest, ClassifierDialogs)
     EXPECT_EQ(radar().classifier()["car"].toArray().size(), 1);
 }
 
+/// The prioritizer and classifier dialogs in the program's style, whose dialogs fade out as they close, as on the
+/// operator's screen.
+class PrioritizerScreensInProgramStyleTest : private ProgramStyle, public PrioritizerScreensTest
+{
+};
+
+// Return saves what the fields show, as OK does: the value being typed is written before the
+// submit, not dropped; and a second Return while a dialog closes adds or removes nothing more.
+// (A second Return after a dialog has gone acts on the one below, as any Return does.)
+TEST_F(PrioritizerScreensInProgramStyleTest, ReturnSavesWhatTheFieldsShowAndActsOnce)
+{
+    const auto selectAllAndType = [this](QQuickItem* field, const char* text) {
+        click(field);
+        EXPECT_TRUE(field->hasActiveFocus());
+        QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+        type(text);
+    };
+    const auto returnTwice = [this] {
+        window->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QTest::qWait(50);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+    };
+    const auto closed = [](const QPointer<QObject>& dialog) {
+        return QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000);
+    };
+    const auto openSetup = [this] {
+        QPointer<QObject> setup = make("qrc:///classifier/EvalSetupDialog.qml",
+                                       {{"deviceUid", peers.ids[0]}, {"isDeviceModifiable", true}});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return setup && setup->property("opened").toBool(); }, 5000));
+        return setup;
+    };
+    const auto units = [this] { return radar().classifier()["drone"].toArray().size(); };
+    load();
+
+    // The prioritizer: a weight of 50 typed, then Return.
+    QPointer<QObject> dialog = make("qrc:///prioritizer/PrioritizerMainDialog.qml", {{"isDeviceModifiable", true}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+    selectAllAndType(below(named("weightRow0"), "weightValue"), "50");
+    returnTwice();
+    ASSERT_TRUE(closed(dialog));
+    settle();
+    EXPECT_EQ(prioritizerHelper->settings()["weights"].toObject()["class"].toObject()["default"].toDouble(), 50.0);
+    dialog = make("qrc:///prioritizer/PrioritizerMainDialog.qml", {{"isDeviceModifiable", true}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+    QStringList shown;
+    for (const char* row : {"weightRow0", "weightRow1", "weightRow2"})
+        shown << below(named(row), "weightValue")->property("text").toString();
+    EXPECT_TRUE(shown.contains("50")) << "opened again: " << shown.join(", ").toStdString();
+    QMetaObject::invokeMethod(dialog, "reject");
+    ASSERT_TRUE(closed(dialog));
+    settle();
+
+    // The classifier: a name typed, then Return.
+    radar().setupClassifier({{"name", "winter"}, {"drone", QJsonArray {linearUnit, thresholdUnit}}});
+    QPointer<QObject> setup = openSetup();
+    ASSERT_TRUE(setup);
+    selectAllAndType(named("nameField"), "summer");
+    returnTwice();
+    ASSERT_TRUE(closed(setup));
+    settle();
+    EXPECT_EQ(radar().classifier()["name"].toString(), "summer");
+    setup = openSetup();
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(named("nameField")->property("text").toString(), "summer") << "opened again";
+
+    // A unit added with a second Return: one unit more reaches the radar.
+    click(named("addButton"));
+    QPointer<QObject> unit = named<QObject>("evalUnitDialog");
+    ASSERT_TRUE(unit);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unit->property("opened").toBool(); }, 5000));
+    named("meanField")->setProperty("text", "10");
+    named("rangeField")->setProperty("text", "5");
+    selectAllAndType(named("coeffField"), "1");
+    returnTwice();
+    ASSERT_TRUE(closed(unit));
+    settle();
+    if (setup && setup->property("visible").toBool())
+        QMetaObject::invokeMethod(setup, "accept");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return units() == 3; }, 5000)) << units();
+    settle();
+    EXPECT_EQ(units(), 3) << "one unit added";
+
+    // A unit removed with a second Return: one unit less.
+    setup = openSetup();
+    ASSERT_TRUE(setup);
+    QVariant asked;
+    QMetaObject::invokeMethod(setup, "askRemove", Q_RETURN_ARG(QVariant, asked), Q_ARG(QVariant, 0));
+    QPointer<QObject> question = asked.value<QObject*>();
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return question->property("opened").toBool(); }, 5000));
+    returnTwice();
+    ASSERT_TRUE(closed(question));
+    settle();
+    if (setup && setup->property("visible").toBool())
+        QMetaObject::invokeMethod(setup, "accept");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return units() == 2; }, 5000)) << units();
+    settle();
+    EXPECT_EQ(units(), 2) << "one unit removed";
+}
+
 TEST_F(PrioritizerScreensTest, ClassifierDialogWithoutRightsRefusesReturn)
 {
     const QJsonObject params {{"drone", QJsonArray {linearUnit}}};

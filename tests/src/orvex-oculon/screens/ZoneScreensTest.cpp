@@ -536,6 +536,115 @@ TEST_F(ZoneScreensTest, TypeDialogNeedsANameAndFiltrationSwitchesFollowTheHelper
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
+/// The zone screens in the program's style, whose dialogs fade out as they close, as on the
+/// operator's screen.
+class ZoneScreensInProgramStyleTest : private ProgramStyle, public ZoneScreensTest
+{
+};
+
+// A second Return 50 ms after the first, while the question closes, deletes no second zone.
+TEST_F(ZoneScreensInProgramStyleTest, ASecondReturnDeletesNoSecondZone)
+{
+    const auto returnTwice = [this] {
+        window->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QTest::qWait(50);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+    };
+    const auto closed = [](const QPointer<QObject>& dialog) {
+        return QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000);
+    };
+
+    // A zone in the blank wizard deleted after the question.
+    ASSERT_TRUE(openWizard("blankZones"));
+    drawTriangle();
+    drawTriangle(QPointF(-250, -150));
+    QAbstractItemModel* model = editModel(blankHelper);
+    ASSERT_EQ(model->rowCount(), 2);
+    // The first of the two: a second removal of the same row would take the other zone.
+    QQuickItem* first = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (first = find("zoneRow0")) != nullptr && find("zoneRow1"); }, 5000));
+    QQuickItem* remove = nullptr;
+    for (QObject* button : findAll("removeButton")) {
+        auto* item = qobject_cast<QQuickItem*>(button);
+        if (item && item->parentItem() && first->isAncestorOf(item))
+            remove = item;
+    }
+    ASSERT_TRUE(remove);
+    QMetaObject::invokeMethod(remove, "clicked");
+    QPointer<QObject> question;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (question = findByType("ConfirmationDialog")) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return question->property("opened").toBool(); }, 5000));
+    returnTwice();
+    ASSERT_TRUE(closed(question));
+    settle();
+    EXPECT_EQ(model->rowCount(), 1) << "one zone deleted";
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+// A zone type added with Return, and one removed with its zones, each once with a second Return.
+TEST_F(ZoneScreensInProgramStyleTest, ASecondReturnAddsOrRemovesNoSecondZoneType)
+{
+    const auto returnTwice = [this] {
+        window->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QTest::qWait(50);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+    };
+    QObject* wizard = openWizard("logicalZones");
+    ASSERT_TRUE(wizard);
+    auto* zones = qobject_cast<LogicalZoneEditorModel*>(logicalHelper.zoneModel());
+    auto* types = qobject_cast<LogicalZoneTypesModel*>(logicalHelper.typesModel());
+    ASSERT_TRUE(zones && types);
+    types->appendType({{"name", "Fence"}, {"color", QColor(Qt::blue)}});
+    types->appendType({{"name", "Gate"}, {"color", QColor(Qt::green)}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zoneMap()->property("drawingEnabled").toBool(); }, 5000));
+    drawTriangle();
+    ASSERT_EQ(zones->rowCount(), 1);
+
+    // A type added with a name typed and Return.
+    click(find("typesEditorButton"));
+    QQuickItem* add = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (add = find("addTypeButton")) != nullptr; }, 5000));
+    settle();
+    click(add);
+    QQuickItem* name = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (name = find("typeNameField")) != nullptr; }, 5000));
+    QPointer<QObject> typeDialog = findByType("LogicalZoneTypeDialog");
+    ASSERT_TRUE(typeDialog);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return typeDialog->property("opened").toBool() && name->hasActiveFocus(); }, 5000));
+    for (const char key : std::string("Wall"))
+        QTest::keyClick(window.get(), key);
+    returnTwice();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !typeDialog || !typeDialog->property("visible").toBool(); }, 5000));
+    settle();
+    EXPECT_EQ(types->rowCount(), 3) << "one type added";
+
+    // The first type removed with its zone.
+    if (!find("removeTypeButton")) {
+        click(find("typesEditorButton"));
+        settle();
+    }
+    QQuickItem* remove = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (remove = find("removeTypeButton")) != nullptr && remove->isVisible(); }, 5000));
+    settle();
+    click(remove);
+    QPointer<QObject> box = find<QObject>("removeTypeBox");
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->property("opened").toBool(); }, 5000));
+    EXPECT_EQ(find<QObject>("question")->property("text").toString(), "Remove this type? 1 zones will be removed.");
+    returnTwice();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box || !box->property("visible").toBool(); }, 5000));
+    settle();
+    EXPECT_EQ(types->rowCount(), 2) << "one type removed";
+    EXPECT_EQ(zones->rowCount(), 0);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
 TEST_F(ZoneScreensTest, RightClicksTakeTheLastPointOrTheShapeAndAPanAddsNone)
 {
     ASSERT_TRUE(openWizard("blankZones"));

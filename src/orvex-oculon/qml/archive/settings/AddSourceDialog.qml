@@ -13,16 +13,14 @@ Dialog {
     width: parent ? parent.width : implicitWidth
     height: parent ? parent.height : implicitHeight
     modal: true
-    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
+    // OK, and with it Return and Enter, only with an address.
+    footer: DialogFooter {
+        buttons: Dialog.Ok | Dialog.Cancel
+        disabledButtons: addressField.text.trim() !== "" ? Dialog.NoButton : Dialog.Ok
+    }
 
     function getAuth() { return auth }
     function getArchiveHost() { return addressField.text }
-
-    function updateOk() {
-        var ok = footer.button(Dialog.Ok)
-        if (ok)
-            ok.enabled = addressField.text.trim() !== ""
-    }
 
     Component.onCompleted: {
         var helper = typeof deviceHelper !== "undefined" ? deviceHelper : null
@@ -30,14 +28,11 @@ Dialog {
         addressField.text = defaultSettings.restApiHost !== undefined ? defaultSettings.restApiHost : ""
         auth = {"login": defaultSettings.restApiLogin !== undefined ? defaultSettings.restApiLogin : "", "password": ""}
         usernameField.text = auth.login
-        updateOk()
     }
 
     // A blank username is the empty login, never the "not set" text shown for it.
     onAccepted: auth = {"login": usernameField.text.trim(), "password": passwordField.text}
     onVisibleChanged: if (visible) addressField.forceActiveFocus()
-
-    Shortcut { sequences: ["Return", "Enter"]; enabled: dialog.visible; onActivated: dialog.accept() }
 
     GridLayout {
         anchors.fill: parent
@@ -58,7 +53,6 @@ Dialog {
             id: addressField
             objectName: "sourceAddressField"
             Layout.fillWidth: true
-            onTextChanged: dialog.updateOk()
             onActiveFocusChanged: if (activeFocus) selectAll()
         }
         Label { text: qsTr("Username") }
@@ -75,7 +69,9 @@ Dialog {
             Layout.fillWidth: true
             echoMode: TextInput.Password
             onActiveFocusChanged: if (activeFocus) selectAll()
-            Keys.onReturnPressed: dialog.accept()
+            // Return reaches the field only where the footer's shortcut does not take it;
+            // it submits as the footer does.
+            Keys.onReturnPressed: dialog.footer.submit()
         }
         Item { Layout.fillHeight: true }
     }

@@ -28,8 +28,10 @@ Dialog {
             width: parent.width
             focus: true
             selectByMouse: true
-            Keys.onReturnPressed: dialog.accept()
-            Keys.onEnterPressed: dialog.accept()
+            // Return reaches the field only where the footer's shortcut does not take it;
+            // it submits as the footer does.
+            Keys.onReturnPressed: dialog.footer.submit()
+            Keys.onEnterPressed: dialog.footer.submit()
         }
     }
 }
