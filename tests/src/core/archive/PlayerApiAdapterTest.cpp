@@ -565,7 +565,18 @@ TEST_F(PlayerApiAdapterLoop, FollowsTheServersPlayer)
 /// moment; the play is followed, and so is the later moment the server then tells as it plays.
 /// (The two requests may also reach the server the other way round: the play then starts from
 /// where the player stood, and the seek moves it to the chosen moment.)
-TEST_F(PlayerApiAdapterLoop, APlayFromAChosenMomentIsFollowedAsTheServerPlays)
+/// (Against a server that also tells the moment it has reached, every second, as it plays.)
+class PlayerApiAdapterTellingLoop : public zelttest::ArchiveServerFixture
+{
+protected:
+    void SetUp() override
+    {
+        options.momentEvery = std::chrono::milliseconds(1000);
+        zelttest::ArchiveServerFixture::SetUp();
+    }
+};
+
+TEST_F(PlayerApiAdapterTellingLoop, APlayFromAChosenMomentIsFollowedAsTheServerPlays)
 {
     connectAndLogIn();
     client::PlayerApiAdapter adapter(client.get());
@@ -593,6 +604,62 @@ TEST_F(PlayerApiAdapterLoop, APlayFromAChosenMomentIsFollowedAsTheServerPlays)
         ASSERT_TRUE(zelttest::spinUntil([&] { return player.state() == PlayerState::STOPPED; }, 20000));
         log.take();
     }
+}
+
+/// The site's fake archive replays as a recorder does: its recorded segments leave out the gaps, a
+/// Play from inside a gap plays from the first frame after it (40 ms after the second), and a Play
+/// past the end plays at the end and stops there; the adapter shows each moment the server pushed.
+class PlayerApiAdapterRecorder : public zelttest::ArchiveServerFixture
+{
+protected:
+    void SetUp() override
+    {
+        options.begin = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
+        options.recorded = std::chrono::seconds(3600);
+        options.gaps = {{options.begin.addSecs(600), options.begin.addSecs(900)}};
+        options.frameOffset = std::chrono::milliseconds(40);
+        zelttest::ArchiveServerFixture::SetUp();
+    }
+};
+
+TEST_F(PlayerApiAdapterRecorder, PlaysWhereTheRecordingLetsIt)
+{
+    connectAndLogIn();
+    const QDateTime begin = options.begin;
+    QJsonObject segments;
+    static_cast<const zelt::rest::Client&>(*client).put("provider/find_segments",
+                QJsonObject {{"begin", begin.toString(Qt::ISODate)},
+                             {"end", begin.addSecs(7200).toString(Qt::ISODate)},
+                             {"device_id", "device-0"}},
+                [&](const QJsonObject& reply) { segments = reply; });
+    ASSERT_TRUE(zelttest::spinUntil([&] { return !segments.isEmpty(); }, 20000));
+    QStringList stretches;
+    for (const QJsonValue& segment : segments.value("segments").toArray()) {
+        if (segment.toObject().value("type").toInt() == 1)
+            stretches << segment.toObject().value("begin").toString() + " " + segment.toObject().value("end").toString();
+    }
+    EXPECT_EQ(stretches, (QStringList {"2024-03-01T08:00:00Z 2024-03-01T08:10:00Z",
+                                       "2024-03-01T08:15:00Z 2024-03-01T09:00:00Z"}));
+
+    client::PlayerApiAdapter adapter(client.get());
+    core::Player& player = adapter;
+    PlayerLog log(player);
+    player.seek(begin.addSecs(700));
+    player.play();
+    ASSERT_TRUE(zelttest::spinUntil([&] { return log.lines.contains("playing 2024-03-01T08:15:00.040Z"); }, 20000))
+        << log.lines.join(", ").toStdString();
+    EXPECT_EQ(archive->landing(begin.addSecs(700)), begin.addSecs(900).addMSecs(40));
+    player.stop();
+    ASSERT_TRUE(zelttest::spinUntil([&] { return log.lines.filter("stopped 2024-03-01T08:15").size() == 1; }, 20000))
+        << log.lines.join(", ").toStdString();
+    log.take();
+    player.seek(begin.addSecs(5000));
+    player.play();
+    ASSERT_TRUE(zelttest::spinUntil([&] { return log.lines.contains("stopped 2024-03-01T09:00:00Z"); }, 20000))
+        << log.lines.join(", ").toStdString();
+    EXPECT_TRUE(log.lines.contains("playing 2024-03-01T09:00:00Z")) << log.lines.join(", ").toStdString();
+    EXPECT_EQ(player.state(), PlayerState::STOPPED);
+    EXPECT_EQ(archive->playerState(), "STOPPED");
 }
 
 } // namespace
