@@ -41,10 +41,10 @@ constexpr double mediumThreshold = 30.0;
 constexpr double highThreshold = 60.0;
 /// The archive holds the scenario of the last hour, sampled every five seconds.
 constexpr int archiveSeconds = 3600;
-/// Five minutes in the middle of the archive's hour hold no recording: the timeline shows the gap,
+/// Ten minutes in the middle of the archive's hour hold no recording: the timeline shows the gap,
 /// and a Play from inside it lands on the first moment after it.
 constexpr int archiveGapFrom = 1800;
-constexpr int archiveGapSeconds = 300;
+constexpr int archiveGapSeconds = 600;
 constexpr double archiveRate = 0.2;
 
 const std::pair<const char*, SimFault> faultNames[] = {
