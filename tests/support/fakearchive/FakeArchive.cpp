@@ -320,6 +320,7 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
         p->device->push(message);
         emit pushed(message.value("type").toString());
     };
+    // "| `play()` | POST | "player/play" | {} | none |": a command's answer carries nothing.
     auto command = [p](const QString& route, const QString& newState) {
         return FakeDevice::RouteFunction([p, route, newState](const QJsonObject& body) {
             return p->answer(route, [&] {

@@ -249,12 +249,15 @@ struct ScriptedArchivePlayer::Private
             --busy;
         };
         done();
+        // "An HTTP failure of a command, a seek or the state request": a 500 after serving, or a
+        // refusal before it.
         if (answer == PlayerAnswer::ServeThenFail)
             throw std::runtime_error("served, then failed");
         if (answer == PlayerAnswer::Refuse401)
             refuse(http::HttpCode::Unauthorized, "Token is not valid");
         if (answer == PlayerAnswer::Refuse403)
             refuse(http::HttpCode::Forbidden, "Operation not permitted");
+        // "| `play()` | POST | "player/play" | {} | none |": the answer carries nothing.
         return QJsonObject();
     }
 
