@@ -22,11 +22,16 @@ HttpWsClient::HttpWsClient(gsl::not_null<const HttpWsConnection*> connection)
 
 void HttpWsClient::get(const QString& operation, ResultHandler resultHandler) const
 {
+    get(operation, std::move(resultHandler), ignoreError);
+}
+
+void HttpWsClient::get(const QString& operation, ResultHandler resultHandler, ErrorCodeHandler errorHandler) const
+{
     if (!isConnected()) {
-        handleDisconnect(operation, ignoreError);
+        handleDisconnect(operation, errorHandler);
         return;
     }
-    send(httpClient().httpGet(operation), operation, std::move(resultHandler), ignoreError);
+    send(httpClient().httpGet(operation), operation, std::move(resultHandler), std::move(errorHandler));
 }
 
 void HttpWsClient::post(const QString& operation, QJsonObject parameters) const

@@ -2,7 +2,9 @@
 
 // The archive playback clock and the objects the archive window calls, over the archive
 // connection as start-up wires it, against a scripted archive player on loopback that tells only
-// the moments at which its playback starts, pauses or stops.
+// the moments at which its playback starts, pauses or stops, and replays a recording as a recorder
+// does: with gaps, a seek landing on the next recorded moment, on a frame some milliseconds after
+// the second asked, or at the end, where playback stops by itself.
 //
 // What the operator must see, judged from the server alone: the clock runs exactly while the
 // server plays and shows the server's moment within a second. It may show no moment instead, and
@@ -44,11 +46,21 @@ protected:
     {
     }
 
+    /// The recording of the tests' archive: from 08:01 to 08:58 of 1 March 2024, with gaps from
+    /// 08:13 to 08:16 and from 08:33:30 to 08:36.
+    static QList<QPair<QDateTime, QDateTime>> recordingWithGaps()
+    {
+        const auto at = [](int h, int m, int s = 0) { return QDateTime(QDate(2024, 3, 1), QTime(h, m, s), Qt::UTC); };
+        return {{at(8, 1), at(8, 13)}, {at(8, 16), at(8, 33, 30)}, {at(8, 36), at(8, 58)}};
+    }
+
     void SetUp() override
     {
         ScriptedArchivePlayer::Options options;
         options.late = readTimeout * 3 / 2;
         options.slow = readTimeout * 3 / 4;
+        options.recorded = recordingWithGaps();
+        options.frameOffset = frameOffset;
         peer = std::make_unique<ScriptedArchivePlayer>(options);
         peer->start();
         orvex::archive::core::Settings defaults = peer->clientSettings();
@@ -75,6 +87,7 @@ protected:
     void TearDown() override
     {
         peer->setChooser(nullptr);
+        peer->setStateChooser(nullptr);
         timeline.reset();
         player.reset();
         adapter.reset();
@@ -188,6 +201,8 @@ protected:
     }
 
     const std::chrono::milliseconds readTimeout;
+    /// Where the recording's frames fall after each whole second; set before SetUp.
+    std::chrono::milliseconds frameOffset {0};
     QTemporaryDir dir;
     std::unique_ptr<ScriptedArchivePlayer> peer;
     oculon::ArchiveConnection archive;

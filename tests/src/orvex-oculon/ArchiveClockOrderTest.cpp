@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
+#include <iostream>
 #include <mutex>
 
 namespace zelttest {
@@ -75,7 +77,7 @@ protected:
     {
         EXPECT_TRUE(follows()) << seenNow();
         EXPECT_EQ(peer->state(), "PLAYING") << seenNow();
-        EXPECT_LE(std::abs(peer->moment().secsTo(pressedAt)), 10) << "the press: " << seenNow();
+        EXPECT_LE(std::abs(peer->moment().secsTo(peer->landing(pressedAt))), 10) << "the press: " << seenNow();
         EXPECT_TRUE(soughtUnpressed().isEmpty()) << soughtUnpressed().join(" ").toStdString();
     }
 
@@ -208,10 +210,9 @@ TEST_F(ArchiveClockOrderTest, AServerThatTakesNoSeek)
     }
 }
 
-/// Presses while the connection is down fail inside the client's call: each is lost once, none
-/// is sent after the connection is back, the server is never sought there, and the clock follows
-/// it: a server that played on is paused and played to tell where, a restarted one is left as it
-/// stands.
+/// Presses while the connection is down fail inside the client's call: the last of them stays
+/// the goal and is carried out once the connection is back, whether the server played on or
+/// restarted, with the commands it takes and no more; the clock follows the server.
 TEST_F(ArchiveClockOrderTest, PressesWhileTheConnectionIsDown)
 {
     for (const bool keptPlaying : {true, false}) {
@@ -227,14 +228,190 @@ TEST_F(ArchiveClockOrderTest, PressesWhileTheConnectionIsDown)
         const int seeks = peer->seeks().size();
         peer->comeBack(keptPlaying);
         ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 20000));
-        EXPECT_TRUE(follows()) << seenNow();
-        EXPECT_EQ(peer->state(), keptPlaying ? "PLAYING" : "STOPPED");
-        EXPECT_EQ(peer->arrivals() - arrivals, keptPlaying ? 2 : 0) << seenNow();
-        EXPECT_EQ(peer->seeks().size(), seeks) << seenNow();
-        if (keptPlaying)
-            EXPECT_TRUE(timeline->currentTimestamp().isValid()) << seenNow();
+        expectPlaysFrom(peer->landing(begin.addSecs(1800)));
+        // A pause while the state is not yet known, the seek and the play.
+        EXPECT_LE(peer->arrivals() - arrivals, 3) << seenNow();
+        EXPECT_EQ(peer->seeks().mid(seeks), QList<QDateTime> {begin.addSecs(1800)}) << seenNow();
+        EXPECT_TRUE(timeline->currentTimestamp().isValid()) << seenNow();
         ASSERT_NO_FATAL_FAILURE(stopServed());
     }
+}
+
+/// A second Play while it plays, the connection lost for 3 s while the adapter's pause is out:
+/// the seek and the play that could not leave are sent once the connection is back, and the
+/// server plays from the second Play's moment instead of standing where the pause left it.
+TEST_F(ArchiveClockOrderTest, ASecondPlayWithTheConnectionLostWhileItsPauseIsOut)
+{
+    playServed(begin.addSecs(600));
+    answerWith({PlayerAnswer::AnswerSlow});
+    const int arrivals = peer->arrivals();
+    playFrom(begin.addSecs(2400));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->arrivals() > arrivals; }, 5000));
+    peer->goDown();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return archive.connection->state() != ConnectionState::CONNECTED; }, 10000));
+    EXPECT_EQ(peer->state(), "PAUSED") << "the adapter's own pause was served";
+    QTest::qWait(3000);
+    peer->comeBack(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 20000));
+    expectPlaysFrom(peer->landing(begin.addSecs(2400)));
+    EXPECT_TRUE(timeline->currentTimestamp().isValid()) << seenNow();
+    std::cout << "[figure] a second Play, the connection lost 3 s while its pause was out: " << seen() << std::endl;
+}
+
+/// A Play from a moment where the recording lets the server land elsewhere: inside a gap (the next
+/// recorded moment), before the recording's first moment, past its end (clamped to the end, where
+/// playback stops at once). The clock shows the moment the server pushed, runs while it plays and
+/// stands at the stop's moment after a Stop or the end.
+TEST_F(ArchiveClockOrderTest, APlayLandsWhereTheRecordingLetsIt)
+{
+    struct Case
+    {
+        const char* name;
+        QDateTime pressed;
+        bool atTheEnd;
+    };
+    const Case cases[] = {
+        {"into a gap", QDateTime(QDate(2024, 3, 1), QTime(8, 14, 30), Qt::UTC), false},
+        {"before the recording's first moment", QDateTime(QDate(2024, 3, 1), QTime(8, 0, 20), Qt::UTC), false},
+        {"past the end", QDateTime(QDate(2024, 3, 1), QTime(8, 59, 10), Qt::UTC), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDateTime landing = peer->landing(c.pressed);
+        ASSERT_NE(landing, c.pressed);
+        answerWith({});
+        playFrom(c.pressed);
+        EXPECT_TRUE(follows()) << seenNow();
+        if (c.atTheEnd) {
+            EXPECT_EQ(peer->state(), "STOPPED");
+            EXPECT_EQ(timeline->currentTimestamp(), landing) << seenNow();
+            EXPECT_FALSE(timeline->isRunning());
+        } else {
+            EXPECT_EQ(peer->state(), "PLAYING");
+            EXPECT_TRUE(timeline->isRunning()) << seenNow();
+            EXPECT_LE(std::abs(timeline->currentTimestamp().msecsTo(peer->moment())), 1000) << seenNow();
+            player->stop();
+            EXPECT_TRUE(follows()) << seenNow();
+            EXPECT_EQ(timeline->currentTimestamp(), peer->moment()) << seenNow();
+        }
+        std::cout << "[figure] " << c.name << ": pressed " << c.pressed.toString("hh:mm:ss").toStdString()
+                  << ", the server landed at " << landing.toString("hh:mm:ss.zzz").toStdString()
+                  << ", the clock at the end " << seen() << std::endl;
+        ASSERT_NO_FATAL_FAILURE(stopServed());
+    }
+}
+
+/// Play a row, Stop within the same second, Play the same row: the play's push carries the stop's
+/// moment. With the state answered 1.5 s late, or every state question lost (a 500, or no answer
+/// within the time-out), the clock runs with the server from the play for the whole replay, and
+/// stands at the end's moment when the recording ends.
+TEST_F(ArchiveClockOrderTest, PlayStopPlayOfOneRowWithinASecond)
+{
+    struct Case
+    {
+        const char* name;
+        std::chrono::milliseconds stateDelay;
+        PlayerAnswer question;
+    };
+    const Case cases[] = {
+        {"the state answered 1.5 s late", std::chrono::milliseconds(1500), PlayerAnswer::Serve},
+        {"the state question answered 500", std::chrono::milliseconds(0), PlayerAnswer::ServeThenFail},
+        {"the state question not answered within the time-out", std::chrono::milliseconds(0),
+         PlayerAnswer::AnswerLate},
+    };
+    const QDateTime row = begin.addSecs(600);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer->setStateDelay(c.stateDelay);
+        // Every state question of the replay is taken so.
+        std::atomic<bool> replay {false};
+        peer->setStateChooser([&] { return replay ? c.question : PlayerAnswer::Serve; });
+        // The stop must land in the play's second; a machine too slow for that tries again.
+        bool sameSecond = false;
+        for (int attempt = 0; attempt < 3 && !sameSecond; ++attempt) {
+            answerWith({});
+            playFrom(row);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return serverPlays() && peer->busy() == 0; }, 5000));
+            player->stop();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return peer->state() == "STOPPED"; }, 5000));
+            sameSecond = peer->moment() == peer->landing(row);
+            settle();
+        }
+        ASSERT_TRUE(sameSecond) << seenNow();
+        replay = true;
+        playFrom(row);
+        EXPECT_TRUE(follows()) << seenNow();
+        EXPECT_EQ(peer->state(), "PLAYING");
+        qint64 worst = 0;
+        for (int i = 0; i < 8; ++i) {
+            QTest::qWait(500);
+            const QDateTime shown = timeline->currentTimestamp();
+            worst = shown.isValid() ? std::max(worst, std::abs(shown.msecsTo(peer->moment()))) : 999999;
+            EXPECT_TRUE(agrees()) << i * 500 << " ms on: " << seenNow();
+        }
+        peer->stopByItself();
+        EXPECT_TRUE(follows()) << seenNow();
+        EXPECT_EQ(timeline->currentTimestamp(), peer->moment()) << seenNow();
+        replay = false;
+        std::cout << "[figure] " << c.name << ": the clock at most " << worst
+                  << " ms off the server while it played; at the end " << seen() << std::endl;
+        peer->setStateDelay(std::chrono::milliseconds(0));
+        peer->setStateChooser(nullptr);
+        ASSERT_NO_FATAL_FAILURE(stopServed());
+    }
+}
+
+/// The state question after a reconnect lost (a 500, or no answer within the time-out), the server
+/// playing on: it is asked again, and the clock shows the moment the server then tells.
+TEST_F(ArchiveClockOrderTest, AStateQuestionLostAfterAReconnectIsAskedAgain)
+{
+    for (const PlayerAnswer question : {PlayerAnswer::ServeThenFail, PlayerAnswer::AnswerLate}) {
+        SCOPED_TRACE(question == PlayerAnswer::ServeThenFail ? "500" : "no answer");
+        playServed(begin.addSecs(600));
+        peer->goDown();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return archive.connection->state() != ConnectionState::CONNECTED; }, 10000));
+        std::atomic<bool> firstQuestion {true};
+        peer->setStateChooser([&] { return firstQuestion.exchange(false) ? question : PlayerAnswer::Serve; });
+        const int questions = peer->questions();
+        peer->comeBack(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 20000));
+        EXPECT_TRUE(follows()) << seenNow();
+        EXPECT_GE(peer->questions() - questions, 2) << seenNow();
+        EXPECT_TRUE(serverPlays());
+        EXPECT_TRUE(timeline->currentTimestamp().isValid()) << seenNow();
+        std::cout << "[figure] state question lost after a reconnect ("
+                  << (question == PlayerAnswer::ServeThenFail ? "500" : "no answer") << "): " << seen() << std::endl;
+        peer->setStateChooser(nullptr);
+        ASSERT_NO_FATAL_FAILURE(stopServed());
+    }
+}
+
+/// The recording's frames fall 40 ms after each second: a Play lands on the frame after the
+/// second asked, and the clock shows that moment with its milliseconds.
+class ArchiveClockFramesTest : public ArchiveClockOrderTest
+{
+protected:
+    ArchiveClockFramesTest() { frameOffset = std::chrono::milliseconds(40); }
+};
+
+TEST_F(ArchiveClockFramesTest, APlayLandsOnTheFrameAfterTheSecond)
+{
+    const QDateTime pressed = begin.addSecs(600);
+    ASSERT_EQ(peer->landing(pressed), pressed.addMSecs(40));
+    answerWith({});
+    playFrom(pressed);
+    EXPECT_TRUE(follows()) << seenNow();
+    EXPECT_TRUE(timeline->isRunning());
+    EXPECT_LE(std::abs(timeline->currentTimestamp().msecsTo(peer->moment())), 1000) << seenNow();
+    // A second Play while it plays, from another moment.
+    playFrom(begin.addSecs(2400));
+    expectPlaysFrom(begin.addSecs(2400));
+    player->stop();
+    EXPECT_TRUE(follows()) << seenNow();
+    EXPECT_EQ(timeline->currentTimestamp(), peer->moment()) << seenNow();
+    EXPECT_EQ(timeline->currentTimestamp().time().msec(), 40) << seenNow();
+    std::cout << "[figure] frames 40 ms after the second: " << seen() << ", "
+              << timeline->currentTimestamp().toString("hh:mm:ss.zzz").toStdString() << std::endl;
 }
 
 /// Pushes that come well after the answers: a Stop, or a second Play, pressed once the first Play

@@ -93,9 +93,11 @@ protected:
     QStringList served;
 };
 
-/// One random sequence a seed.
+/// One random sequence a seed; on odd seeds the recording's frames fall 40 ms after the second.
 class ArchiveClockSequenceTest : public ArchiveClockTest, public ::testing::WithParamInterface<unsigned>
 {
+protected:
+    ArchiveClockSequenceTest() { frameOffset = std::chrono::milliseconds(GetParam() % 2 == 1 ? 40 : 0); }
 };
 
 TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)

@@ -131,7 +131,7 @@ struct FakeArchive::Private
         if (state == QLatin1String("PLAYING"))
             sinceMoment.start();
         enqueue(QJsonObject {{"type", QStringLiteral("player/") + state.toLower()},
-                             {"data", position.toString(Qt::ISODate)}});
+                             {"data", position.toString(Qt::ISODateWithMs)}});
     }
     /// The recorded tracks, read once, and those the player has shown and not yet removed.
     std::vector<orvexcore::Track> recorded;
@@ -142,6 +142,51 @@ struct FakeArchive::Private
         const qint64 seconds
             = options.recorded.count() > 0 ? qint64(options.recorded.count()) : qint64(options.days) * 86400;
         return options.begin.addSecs(seconds);
+    }
+
+    /// The recorded stretches from \a from to \a to: the recording but for its gaps.
+    QList<QPair<QDateTime, QDateTime>> recordedBetween(const QDateTime& from, const QDateTime& to) const
+    {
+        QList<QPair<QDateTime, QDateTime>> stretches;
+        QDateTime at = std::max(from, options.begin);
+        const QDateTime until = std::min(to, recordedEnd());
+        for (const auto& gap : options.gaps) {
+            if (gap.second <= at)
+                continue;
+            if (gap.first >= until)
+                break;
+            if (gap.first > at)
+                stretches.append({at, gap.first});
+            at = gap.second;
+        }
+        if (at < until)
+            stretches.append({at, until});
+        return stretches;
+    }
+
+    /// The first frame at or after \a at: frames fall at the frame offset after each second.
+    QDateTime frameAt(const QDateTime& at) const
+    {
+        const QDateTime second = at.addMSecs(-at.time().msec());
+        const QDateTime frame = second.addMSecs(options.frameOffset.count());
+        return frame >= at ? frame : frame.addSecs(1);
+    }
+
+    /// Whether the recording ends where the options say; otherwise it goes on past the days it
+    /// shows, as one that still records.
+    bool bounded() const { return options.recorded.count() > 0; }
+
+    /// Where a seek to \a asked lands: a recorder replays only what it recorded.
+    QDateTime landing(const QDateTime& asked) const
+    {
+        if (!asked.isValid())
+            return asked;
+        if (!bounded() && (asked < options.begin || asked >= recordedEnd()))
+            return frameAt(asked);
+        const auto stretches = recordedBetween(asked, recordedEnd());
+        if (stretches.isEmpty())
+            return recordedEnd();
+        return std::min(frameAt(stretches.first().first), stretches.first().second);
     }
 
     /// Moves the player on by one second: the points recorded in that second, per track, and the
@@ -243,13 +288,15 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
                             QDateTime askedEnd = QDateTime::fromString(body.value("end").toString(), Qt::ISODate);
                             if (!askedEnd.isValid())
                                 askedEnd = asked.addDays(1);
-                            const QDateTime from = std::max(asked, p->options.begin);
-                            const QDateTime to = std::min(askedEnd, p->recordedEnd());
                             QJsonArray segments;
-                            for (int type = 0; asked.isValid() && from < to && type < 3; ++type) {
-                                segments.append(QJsonObject {{"type", type},
-                                                             {"begin", from.toString(Qt::ISODate)},
-                                                             {"end", to.toString(Qt::ISODate)}});
+                            const auto stretches = asked.isValid() ? p->recordedBetween(asked, askedEnd)
+                                                                   : QList<QPair<QDateTime, QDateTime>>();
+                            for (int type = 0; type < 3; ++type) {
+                                for (const auto& stretch : stretches) {
+                                    segments.append(QJsonObject {{"type", type},
+                                                                 {"begin", stretch.first.toString(Qt::ISODate)},
+                                                                 {"end", stretch.second.toString(Qt::ISODate)}});
+                                }
                             }
                             return QJsonObject {{"segments", segments}};
                         });
@@ -273,6 +320,7 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
         p->device->push(message);
         emit pushed(message.value("type").toString());
     };
+    // "| `play()` | POST | "player/play" | {} | none |": a command's answer carries nothing.
     auto command = [p](const QString& route, const QString& newState) {
         return FakeDevice::RouteFunction([p, route, newState](const QJsonObject& body) {
             return p->answer(route, [&] {
@@ -280,8 +328,8 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
                 // The client empties its view of the played tracks before a seek, and a stopped
                 // player shows none.
                 if (route == QLatin1String("player/seek")) {
-                    // A seek is not told: the replay goes on, or stands, at the new moment.
-                    p->position = QDateTime::fromString(body.value("seek").toString(), Qt::ISODate);
+                    // A seek is not told: the replay goes on, or stands, where it lands.
+                    p->position = p->landing(QDateTime::fromString(body.value("seek").toString(), Qt::ISODate));
                     p->shown.clear();
                     if (p->state == QLatin1String("PLAYING"))
                         p->sinceMoment.start();
@@ -303,6 +351,7 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
     device.addRoute(http::HttpMethod::POST, "player/pause", command("player/pause", "PAUSED"));
     device.addRoute(http::HttpMethod::POST, "player/stop", command("player/stop", "STOPPED"));
     device.addRoute(http::HttpMethod::POST, "player/seek", command("player/seek", QString()));
+    // "state request | GET | "player/get_state" | none | {"data": state name}"
     device.addRoute(http::HttpMethod::GET, "player/get_state", FakeDevice::RouteFunction([p](const QJsonObject&) {
                         return p->answer("player/get_state", [&] {
                             std::lock_guard<std::mutex> lock(p->mutex);
@@ -322,7 +371,18 @@ FakeArchive::FakeArchive(FakeArchiveOptions options, QObject* parent)
             p->enqueue(QJsonObject {{"type", "tracks"}, {"tracks", current}});
         if (!removed.isEmpty())
             p->enqueue(QJsonObject {{"type", "removetracks"}, {"tracks", removed}});
+        if (p->bounded() && p->position >= p->recordedEnd()) {
+            // The recording ends: the playback stops there by itself.
+            p->position = p->recordedEnd();
+            p->state = QStringLiteral("STOPPED");
+            p->shown.clear();
+            // "The archive server reports only the moments at which its playback starts, pauses
+            // or stops, each with the archive timestamp of that moment."
+            p->enqueueState();
+            return;
+        }
         if (p->options.momentEvery.count() > 0 && p->sinceMoment.hasExpired(p->options.momentEvery.count()))
+            // Beyond what a recorder is known to tell: only where a test asks for it.
             p->enqueueState();
     });
     ticker->start();
@@ -443,6 +503,11 @@ void FakeArchive::release(const QString& route)
         d->held.remove(route);
     }
     d->released.notify_all();
+}
+
+QDateTime FakeArchive::landing(const QDateTime& asked) const
+{
+    return d->landing(asked);
 }
 
 QString FakeArchive::playerState() const

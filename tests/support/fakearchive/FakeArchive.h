@@ -26,16 +26,23 @@ struct FakeArchiveOptions
     /// The first recorded instant; tracks, dates and segments follow it day by day.
     QDateTime begin = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
     int days = 3;
-    /// How much of the time from begin is recorded (segments of every kind cover it); 0: all days.
+    /// How much of the time from begin is recorded (segments of every kind cover it, but for the
+    /// gaps), and where a seek past it lands and playback ends; 0: the segments cover all days, and
+    /// the recording goes on before and after them.
     std::chrono::seconds recorded {0};
+    /// Stretches with nothing recorded, each from its first moment to its end, in order.
+    QList<QPair<QDateTime, QDateTime>> gaps;
+    /// Where the frames a seek can land on fall: this long after each whole second.
+    std::chrono::milliseconds frameOffset {0};
     /// While playing, how often the player moves on by one second and pushes, as "tracks", the
     /// recorded points of that second, and as "removetracks" the identities of the tracks that
     /// ended a few seconds before. A second, as an archive server replays a recording.
     std::chrono::milliseconds playTick {1000};
     /// While playing, how often (in wall time) the player also tells the moment it has reached,
-    /// as "player/playing" with that moment, so that a client's clock follows this player's speed;
-    /// 0: never, the player tells only the moments at which it starts, pauses and stops.
-    std::chrono::milliseconds momentEvery {1000};
+    /// as "player/playing" with that moment: a server that tells more than a recorder is known to,
+    /// for a client that must take that too; 0 (the default): never, the player tells only the
+    /// moments at which it starts, pauses and stops.
+    std::chrono::milliseconds momentEvery {0};
     /// Tracks to hold instead of generated ones (each in the JSON form of a track), in this order.
     QJsonArray tracks;
     QString login = QStringLiteral("archivist");
@@ -46,8 +53,10 @@ struct FakeArchiveOptions
 /// "provider/..." routes (find_tracks pages by the filter's "offset" and "count"), a player that
 /// serves its commands in the order they arrive and pushes the moments at which its playback
 /// starts, pauses or stops: "player/playing", "player/paused" or "player/stopped" with the moment
-/// it stands at; a seek moves the moment silently, and a command that leaves the state as it was
-/// tells nothing. While playing it pushes the recorded points of the
+/// it stands at; a seek moves the moment silently to where the recording lets it (the next
+/// recorded frame where the moment falls in a gap or before the recording, the end where it is
+/// past it), a command that leaves the state as it was tells nothing, and playback stops by itself
+/// at the recording's end. While playing it pushes the recorded points of the
 /// player's moment as "tracks", the identities of the tracks that have ended as "removetracks",
 /// and now and then the moment reached as "player/playing". Every push leaves in the order its
 /// command or tick was served. The "source/..." routes work over a list of its own, with
@@ -83,6 +92,8 @@ public:
     void hold(const QString& route);
     void release(const QString& route);
 
+    /// Where a seek to \a asked lands.
+    QDateTime landing(const QDateTime& asked) const;
     /// "STOPPED", "PAUSED" or "PLAYING", and the archive time the player stands at.
     QString playerState() const;
     QDateTime playerPosition() const;

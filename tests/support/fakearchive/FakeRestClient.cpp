@@ -25,6 +25,11 @@ void FakeRestClient::get(const QString& operation, ResultHandler resultHandler) 
     record("GET", operation, QJsonObject(), std::move(resultHandler), nullptr);
 }
 
+void FakeRestClient::get(const QString& operation, ResultHandler resultHandler, ErrorCodeHandler errorHandler) const
+{
+    record("GET", operation, QJsonObject(), std::move(resultHandler), std::move(errorHandler));
+}
+
 void FakeRestClient::post(const QString& operation, QJsonObject parameters) const
 {
     record("POST", operation, std::move(parameters), nullptr, nullptr);

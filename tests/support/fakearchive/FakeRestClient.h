@@ -30,6 +30,7 @@ public:
     ~FakeRestClient() override;
 
     void get(const QString& operation, ResultHandler resultHandler) const override;
+    void get(const QString& operation, ResultHandler resultHandler, ErrorCodeHandler errorHandler) const override;
     void post(const QString& operation, QJsonObject parameters) const override;
     void post(const QString& operation, QJsonObject parameters, ErrorCodeHandler errorHandler) const override;
     void post(const QString& operation, QJsonObject parameters, ResultHandler resultHandler,

@@ -41,6 +41,7 @@ struct ScriptedArchivePlayer::Private
     quint64 nextTicket = 0;
     quint64 serving = 0;
     Chooser chooser;
+    std::function<PlayerAnswer()> stateChooser;
     bool echoes = false;
     std::chrono::milliseconds pushDelay {0};
     std::chrono::milliseconds stateDelay {0};
@@ -62,13 +63,65 @@ struct ScriptedArchivePlayer::Private
     /// since it started, while it plays.
     QDateTime position;
     QElapsedTimer since;
+    /// Counts the starts, seeks, pauses and stops: a stop at the end belongs to one run of play.
+    quint64 run = 0;
 
-    /// Where the player stands now, to the whole second. Call under the lock.
+    /// The end of the recording; null where every moment is recorded.
+    QDateTime end() const { return options.recorded.isEmpty() ? QDateTime() : options.recorded.last().second; }
+
+    /// Where the player stands now: where it last started, sought or stood, and the whole seconds
+    /// played since, never past the end. Call under the lock.
     QDateTime moment() const
     {
         if (state != playing)
             return position;
-        return position.addSecs(since.elapsed() / 1000);
+        const QDateTime reached = position.addSecs(since.elapsed() / 1000);
+        return end().isValid() && reached > end() ? end() : reached;
+    }
+
+    /// The first frame at or after \a at: frames fall at the frame offset after each second.
+    QDateTime frameAt(const QDateTime& at) const
+    {
+        const QDateTime second = at.addMSecs(-at.time().msec());
+        const QDateTime frame = second.addMSecs(options.frameOffset.count());
+        return frame >= at ? frame : frame.addSecs(1);
+    }
+
+    /// Where a seek to \a asked lands: a recorder replays only what it recorded.
+    QDateTime landing(const QDateTime& asked) const
+    {
+        if (!asked.isValid() || options.recorded.isEmpty())
+            return asked.isValid() ? frameAt(asked) : asked;
+        for (const auto& stretch : options.recorded) {
+            if (asked < stretch.first)
+                return frameAt(stretch.first);
+            if (asked < stretch.second)
+                return std::min(frameAt(asked), stretch.second);
+        }
+        return end();
+    }
+
+    /// Stops the playback of this run where the recording ends. Call under the lock.
+    void stopAtTheEnd()
+    {
+        if (!end().isValid() || state != playing)
+            return;
+        const qint64 left = position.msecsTo(end());
+        if (left <= 0) {
+            stopPlayback();
+            return;
+        }
+        const quint64 thisRun = run;
+        QMetaObject::invokeMethod(
+            owner,
+            [this, left, thisRun] {
+                QTimer::singleShot(left, owner, [this, thisRun] {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    if (run == thisRun)
+                        stopPlayback();
+                });
+            },
+            Qt::QueuedConnection);
     }
 
     /// Queues a push for the owner's thread. Call under the lock: pushes leave in the order the
@@ -78,7 +131,7 @@ struct ScriptedArchivePlayer::Private
         ++pending;
         ++pushes;
         const quint64 made = ++events;
-        const QJsonObject message {{"type", "player/" + topic}, {"data", at.toString(Qt::ISODate)}};
+        const QJsonObject message {{"type", "player/" + topic}, {"data", at.toString(Qt::ISODateWithMs)}};
         const std::chrono::milliseconds delay = pushDelay;
         QMetaObject::invokeMethod(
             owner,
@@ -121,6 +174,7 @@ struct ScriptedArchivePlayer::Private
         const bool wasPlaying = state == playing;
         position = moment();
         state = stopped;
+        ++run;
         // "The archive server reports only the moments at which its playback starts, pauses or
         // stops, each with the archive timestamp of that moment."
         push("stopped", position);
@@ -134,23 +188,28 @@ struct ScriptedArchivePlayer::Private
     void serve(const QString& route, const QJsonObject& body, PlayerAnswer answer)
     {
         if (route == QLatin1String("player/seek")) {
-            // Silent whatever the state: a playing player plays on from the new moment, a standing
-            // one stands there.
-            position = QDateTime::fromString(body.value("seek").toString(), Qt::ISODate);
+            // Silent whatever the state: a playing player plays on from where the seek lands, a
+            // standing one stands there.
+            position = landing(QDateTime::fromString(body.value("seek").toString(), Qt::ISODate));
             since.start();
+            ++run;
             untold();
+            stopAtTheEnd();
         } else if (route == QLatin1String("player/play")) {
             if (state == playing || (answer == PlayerAnswer::StayStopped && state == stopped))
                 return;
             since.start();
             state = playing;
+            ++run;
             // "The archive server reports only the moments at which its playback starts, ..."
             push("playing", position);
+            stopAtTheEnd();
         } else if (route == QLatin1String("player/pause")) {
             if (state == paused)
                 return;
             position = moment();
             state = paused;
+            ++run;
             // "... pauses or stops, each with the archive timestamp of that moment."
             push("paused", position);
         } else {
@@ -190,12 +249,15 @@ struct ScriptedArchivePlayer::Private
             --busy;
         };
         done();
+        // "An HTTP failure of a command, a seek or the state request": a 500 after serving, or a
+        // refusal before it.
         if (answer == PlayerAnswer::ServeThenFail)
             throw std::runtime_error("served, then failed");
         if (answer == PlayerAnswer::Refuse401)
             refuse(http::HttpCode::Unauthorized, "Token is not valid");
         if (answer == PlayerAnswer::Refuse403)
             refuse(http::HttpCode::Forbidden, "Operation not permitted");
+        // "| `play()` | POST | "player/play" | {} | none |": the answer carries nothing.
         return QJsonObject();
     }
 
@@ -218,8 +280,15 @@ struct ScriptedArchivePlayer::Private
                            ++questions;
                            const QJsonObject answer {{"data", state}};
                            const std::chrono::milliseconds delay = stateDelay;
+                           const PlayerAnswer how = stateChooser ? stateChooser() : PlayerAnswer::Serve;
                            lock.unlock();
                            std::this_thread::sleep_for(delay);
+                           // "An HTTP failure of a command, a seek or the state request": a 500,
+                           // or an answer after the client's time-out.
+                           if (how == PlayerAnswer::AnswerLate)
+                               std::this_thread::sleep_for(options.late);
+                           if (how == PlayerAnswer::ServeThenFail)
+                               throw std::runtime_error("state read, then failed");
                            return answer;
                        }));
         return made;
@@ -271,6 +340,17 @@ void ScriptedArchivePlayer::setChooser(Chooser chooser)
     d->chooser = std::move(chooser);
 }
 
+void ScriptedArchivePlayer::setStateChooser(std::function<PlayerAnswer()> chooser)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->stateChooser = std::move(chooser);
+}
+
+QDateTime ScriptedArchivePlayer::landing(const QDateTime& asked) const
+{
+    return d->landing(asked);
+}
+
 void ScriptedArchivePlayer::setEchoes(bool echoes)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
@@ -320,6 +400,7 @@ void ScriptedArchivePlayer::comeBack(bool keptPlaying)
         if (!keptPlaying && d->state != stopped) {
             d->position = d->moment();
             d->state = stopped;
+            ++d->run;
         }
         d->untold();
     }

@@ -30,8 +30,12 @@ enum class PlayerAnswer {
 /// only the moments at which its playback starts ("player/playing"), pauses or stops, answers
 /// "player/get_state" with its state name alone, serves its commands one at a time in the order
 /// they arrive, pushes nothing for a seek nor for a play while it plays, and may send a stale
-/// "player/playing" at the moment of a stop right after the stop of a playback. How each command is taken is the
-/// script's choice (setChooser). It can stop by itself (the end of the recording), go down (its
+/// "player/playing" at the moment of a stop right after the stop of a playback. It replays a
+/// recording as a recorder does: the recording may have gaps, a seek lands on the first frame at
+/// or after the moment asked (the next recorded moment where it falls in a gap or before the
+/// recording, the end where it is past it), frames may fall some milliseconds after the whole
+/// second, and playback stops by itself at the end. How each command and each state question is
+/// taken is the script's choice (setChooser, setStateChooser). It can stop by itself, go down (its
 /// WebSocket and its HTTP server end) and come back on the same ports with the sessions it had,
 /// its player still playing or stopped as after a restart. Lives on the thread that creates it,
 /// which must run an event loop for the pushes.
@@ -43,7 +47,13 @@ public:
     struct Options
     {
         QString login = QStringLiteral("archivist");
+        /// Where the player stands at first.
         QDateTime begin = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
+        /// The recorded stretches, in order, each from its first moment to its end; none: every
+        /// moment is recorded.
+        QList<QPair<QDateTime, QDateTime>> recorded;
+        /// Where the frames a seek can land on fall: this long after each whole second.
+        std::chrono::milliseconds frameOffset {0};
         /// How late ServeLate serves and AnswerLate answers, and how slowly AnswerSlow answers.
         std::chrono::milliseconds late {1500};
         std::chrono::milliseconds slow {700};
@@ -61,6 +71,11 @@ public:
     orvex::archive::core::Settings clientSettings() const;
 
     void setChooser(Chooser chooser);
+    /// How each state question is taken: answered (Serve), answered after the client's time-out
+    /// (AnswerLate), answered 500 (ServeThenFail); called on a server thread.
+    void setStateChooser(std::function<PlayerAnswer()> chooser);
+    /// Where a seek to \a asked lands.
+    QDateTime landing(const QDateTime& asked) const;
     /// Whether every stop of a playback is followed by a stale "player/playing" at its moment.
     void setEchoes(bool echoes);
     /// How long each push waits on its way: it may come after the answers that followed it.
@@ -79,7 +94,8 @@ public:
 
     /// "STOPPED", "PAUSED" or "PLAYING".
     QString state() const;
-    /// Where its replay stands now, to the whole second.
+    /// Where its replay stands now: where it last started, sought or stood, and the whole seconds
+    /// played since.
     QDateTime moment() const;
     /// Player commands that arrived, and those not yet answered; state questions that arrived.
     int arrivals() const;

@@ -41,6 +41,10 @@ constexpr double mediumThreshold = 30.0;
 constexpr double highThreshold = 60.0;
 /// The archive holds the scenario of the last hour, sampled every five seconds.
 constexpr int archiveSeconds = 3600;
+/// Ten minutes in the middle of the archive's hour hold no recording: the timeline shows the gap,
+/// and a Play from inside it lands on the first moment after it.
+constexpr int archiveGapFrom = 1800;
+constexpr int archiveGapSeconds = 600;
 constexpr double archiveRate = 0.2;
 
 const std::pair<const char*, SimFault> faultNames[] = {
@@ -339,6 +343,8 @@ void Site::start()
         archive.begin = QDateTime::currentDateTimeUtc().addSecs(-archiveSeconds);
         archive.days = 1;
         archive.recorded = std::chrono::seconds(archiveSeconds);
+        m_archiveGap = {archive.begin.addSecs(archiveGapFrom), archive.begin.addSecs(archiveGapFrom + archiveGapSeconds)};
+        archive.gaps = {m_archiveGap};
         archive.tracks = archiveTracks();
         // A second of the recording per second, as an archive server replays it: the client's
         // clock runs on by itself between the moments the server tells.
@@ -464,6 +470,10 @@ QJsonArray Site::archiveTracks() const
             const TickResult result = scenario.step(at, zones);
             for (const auto& id : result.removed)
                 close(id.source);
+            const qint64 since = begin.secsTo(at);
+            if (since >= archiveGapFrom && since < archiveGapFrom + archiveGapSeconds)
+                // Nothing was recorded in the gap: the targets move on unseen.
+                continue;
             for (const orvexcore::Track& update : result.tracks) {
                 auto& track = open[update.id.source];
                 if (track.points.isEmpty()) {
@@ -547,7 +557,9 @@ QJsonObject Site::description() const
                                  {"http_port", m_archive->httpSettings().port},
                                  {"ws_port", m_archive->webSocketSettings().port},
                                  {"login", m_options.login},
-                                 {"tracks", m_archive->tracks().size()}});
+                                 {"tracks", m_archive->tracks().size()},
+                                 {"gap", QJsonObject {{"begin", m_archiveGap.first.toString(Qt::ISODate)},
+                                                      {"end", m_archiveGap.second.toString(Qt::ISODate)}}}});
         if (m_options.agents)
             site.insert(QStringLiteral("archive_agent"),
                         agentDescription(int(m_devices.size()), m_archive->httpSettings().host));

@@ -104,6 +104,8 @@ private:
     /// What each agent holds for download: its description in site.json.
     std::vector<QJsonObject> m_agentFiles;
     std::unique_ptr<FakeArchive> m_archive;
+    /// The archive's stretch with nothing recorded.
+    QPair<QDateTime, QDateTime> m_archiveGap;
 };
 
 } // namespace zelttest::sitesim

@@ -668,6 +668,11 @@ TEST(SiteSimProgram, WritesTheSiteAndTheClientFilesAndEndsOnSigterm)
     EXPECT_TRUE(devices.at(0).toObject().value("rtsp_url").toString().startsWith("rtsp://" + first + ":"));
     EXPECT_EQ(site.value("archive").toObject().value("address").toString(), loopback::siteSim.address(10));
     EXPECT_GT(site.value("archive").toObject().value("tracks").toInt(), 10) << "an hour of the scenario";
+    // Ten minutes of the hour hold no recording, for the timeline to show and a Play to land after.
+    const QJsonObject gap = site.value("archive").toObject().value("gap").toObject();
+    EXPECT_EQ(QDateTime::fromString(gap.value("begin").toString(), Qt::ISODate)
+                  .secsTo(QDateTime::fromString(gap.value("end").toString(), Qt::ISODate)),
+              600);
 
     // The client's device list reads as the registry reads it.
     const QJsonArray entries = QJsonDocument::fromJson(readFile(directory.filePath("client/orvex-oculon_devices.json")))

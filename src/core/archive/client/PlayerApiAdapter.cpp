@@ -4,6 +4,9 @@
 #include <json/JsonParser>
 #include <log/Log2>
 
+#include <QTimer>
+
+#include <algorithm>
 #include <utility>
 
 namespace orvex {
@@ -22,6 +25,11 @@ constexpr int notConnected = 2;
 constexpr int cancelled = 7;
 constexpr int refusedUnauthorized = 401;
 constexpr int refusedForbidden = 403;
+/// A state question that failed or went unanswered is asked again this soon, this many times.
+constexpr int questionRetryMs = 500;
+constexpr int questionRetries = 5;
+/// A command refused on its way while the connection stands is tried again this soon.
+constexpr int unsentRetryMs = 1000;
 
 QDateTime pushedTime(const QJsonObject& message)
 {
@@ -57,49 +65,72 @@ PlayerApiAdapter::~PlayerApiAdapter()
 
 void PlayerApiAdapter::setupSignals()
 {
-    m_restClient->subscribe(playingTopic, [this](const QJsonObject& message) {
-        const QDateTime time = pushedTime(message);
-        if (madeBeforeSeek(time))
-            return;
-        if (m_stopTime && *m_stopTime == time) {
-            // The server's stale echo of its last stop, or a play that started where it stopped:
-            // the server alone knows which.
-            ++m_news;
-            m_echo = time;
-            askState();
-            return;
-        }
-        told(core::PlayerState::PLAYING, time);
-    });
-    m_restClient->subscribe(pausedTopic, [this](const QJsonObject& message) {
-        const QDateTime time = pushedTime(message);
-        if (!madeBeforeSeek(time))
-            told(core::PlayerState::PAUSED, time);
-    });
-    m_restClient->subscribe(stoppedTopic, [this](const QJsonObject& message) {
-        const QDateTime time = pushedTime(message);
-        if (madeBeforeSeek(time))
-            return;
-        m_stopTime = time;
-        told(core::PlayerState::STOPPED, time);
-    });
+    m_restClient->subscribe(
+        playingTopic, [this](const QJsonObject& message) { pushed(core::PlayerState::PLAYING, pushedTime(message)); });
+    m_restClient->subscribe(
+        pausedTopic, [this](const QJsonObject& message) { pushed(core::PlayerState::PAUSED, pushedTime(message)); });
+    m_restClient->subscribe(
+        stoppedTopic, [this](const QJsonObject& message) { pushed(core::PlayerState::STOPPED, pushedTime(message)); });
 }
 
-bool PlayerApiAdapter::madeBeforeSeek(const QDateTime& moment) const
+void PlayerApiAdapter::pushed(core::PlayerState state, const QDateTime& moment)
 {
-    // After a seek the server answered it stands at the moment sought until it plays, and its next
-    // push tells that moment: a push of another moment left it before the seek, and what it tells
-    // is older than the seek's answer and the commands after it.
-    return m_sought && moment != *m_sought;
+    ++m_news;
+    // Pushes come in the order the server made them: the first push owed of this state is this
+    // one, and those owed before it never come.
+    const auto found
+        = std::find_if(m_owed.begin(), m_owed.end(), [state](const Owed& owed) { return owed.state == state; });
+    std::optional<Owed> owed;
+    if (found != m_owed.end()) {
+        owed = *found;
+        m_owed.erase(m_owed.begin(), found + 1);
+        m_pushCameFor = owed->command;
+    }
+    if (state == core::PlayerState::STOPPED)
+        m_stopTime = moment;
+    // The stale echo of a stop comes right after the stop: after one made before a seek, it was
+    // made before the seek too.
+    const bool afterStaleStop = std::exchange(m_afterStaleStop, false);
+    if (owed && owed->beforeSeek) {
+        // Made before a seek the server carried out: where it stood then, which the command's
+        // answer already told.
+        m_afterStaleStop = state == core::PlayerState::STOPPED;
+        return;
+    }
+    if (afterStaleStop && state == core::PlayerState::PLAYING && m_stopTime && *m_stopTime == moment)
+        return;
+    if (state == core::PlayerState::PLAYING && m_stopTime && *m_stopTime == moment) {
+        // The server's stale echo of its last stop, or a play that started where it stopped.
+        if (owed && !(m_commandOut && owed->command == m_sent)) {
+            // The play that owes a start was served: this is its start.
+            told(state, moment);
+            return;
+        }
+        m_echo = moment;
+        m_echoCame.start();
+        if (owed) {
+            // The play that owes a start is still out: its answer says whether this is its start.
+            m_echoAwaits = owed->command;
+        } else {
+            // The server alone knows which.
+            m_echoAwaits = 0;
+            askState();
+        }
+        return;
+    }
+    told(state, moment);
 }
 
 void PlayerApiAdapter::followConnection(const zelt::rest::HttpWsConnection& connection)
 {
+    m_connected = connection.state() == zelt::rest::ConnectionState::CONNECTED;
     QObject::connect(&connection, &zelt::rest::HttpWsConnection::stateChanged, m_playerSignals.get(),
                      [this](zelt::rest::ConnectionState::Value state) {
                          if (state == zelt::rest::ConnectionState::CONNECTED) {
                              m_connected = true;
                              askState();
+                             // Presses whose commands could not leave are taken up now.
+                             proceed();
                          } else if (std::exchange(m_connected, false)) {
                              lost();
                          }
@@ -118,6 +149,7 @@ void PlayerApiAdapter::followConnection(const zelt::rest::HttpWsConnection& conn
 
 void PlayerApiAdapter::play()
 {
+    ++m_presses;
     m_goal.state = core::PlayerState::PLAYING;
     m_retold = false;
     proceed();
@@ -125,6 +157,7 @@ void PlayerApiAdapter::play()
 
 void PlayerApiAdapter::pause()
 {
+    ++m_presses;
     m_goal.state = core::PlayerState::PAUSED;
     m_retold = false;
     proceed();
@@ -132,14 +165,16 @@ void PlayerApiAdapter::pause()
 
 void PlayerApiAdapter::stop()
 {
+    ++m_presses;
     // Whatever earlier presses still wanted to play ends here.
-    m_goal = Goal {core::PlayerState::STOPPED};
+    m_goal = Goal {core::PlayerState::STOPPED, std::nullopt, false, false};
     m_retold = false;
     proceed();
 }
 
 void PlayerApiAdapter::seek(const QDateTime& timestamp)
 {
+    ++m_presses;
     // A seek alone leaves the server as it was: a playing one plays on from the moment sought.
     if (!m_goal.state)
         m_goal.state = knownState();
@@ -158,6 +193,7 @@ void PlayerApiAdapter::proceed()
 {
     if (m_commandOut)
         return;
+    const Goal before = m_goal;
     const std::optional<core::PlayerState> known = knownState();
     if (m_goal.seek) {
         // Sought while it plays, the server would say nothing of where it then plays; standing,
@@ -166,75 +202,82 @@ void PlayerApiAdapter::proceed()
         const bool mayPlay = !known || *known == core::PlayerState::PLAYING;
         if (std::exchange(m_goal.pauseFirst, false) && mayPlay) {
             m_goal.paused = true;
-            post(Command::Pause);
+            post(Command::Pause, before);
             return;
         }
         const QDateTime moment = *m_goal.seek;
         m_goal.seek.reset();
-        post(Command::Seek, moment);
+        post(Command::Seek, before, moment);
         return;
     }
     if (m_goal.state) {
         const core::PlayerState wanted = *m_goal.state;
         if (std::exchange(m_goal.pauseFirst, false) && known == core::PlayerState::PLAYING) {
             m_goal.paused = true;
-            post(Command::Pause);
+            post(Command::Pause, before);
             return;
         }
         const bool paused = std::exchange(m_goal.paused, false);
         m_goal.state.reset();
         if (paused || known != wanted) {
-            post(wanted == core::PlayerState::PLAYING  ? Command::Play
-                 : wanted == core::PlayerState::PAUSED ? Command::Pause
-                                                       : Command::Stop);
+            post(wanted == core::PlayerState::PLAYING      ? Command::Play
+                     : wanted == core::PlayerState::PAUSED ? Command::Pause
+                                                           : Command::Stop,
+                 before);
             return;
         }
     }
-    if (m_momentKnown || !known || m_starting || m_echo)
+    // A push on its way tells the moment.
+    if (m_momentKnown || !known || m_starting || m_echo || owesPush())
         return;
     if (*known == core::PlayerState::PLAYING && !m_retold) {
         // Paused, it tells the moment where it plays, and played on from there it tells it again.
         m_retold = true;
-        m_goal = Goal {core::PlayerState::PLAYING, std::nullopt, true};
+        m_goal = Goal {core::PlayerState::PLAYING, std::nullopt, true, false};
         proceed();
         return;
     }
     showNone();
 }
 
-void PlayerApiAdapter::post(Command command, const QDateTime& moment)
+void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime& moment)
 {
     QString route;
     QJsonObject body;
-    QDateTime sought;
+    QDateTime whole;
+    std::optional<core::PlayerState> leadsTo;
     switch (command) {
     case Command::Play:
         route = QStringLiteral("player/play");
+        leadsTo = core::PlayerState::PLAYING;
         break;
     case Command::Pause:
         route = QStringLiteral("player/pause");
+        leadsTo = core::PlayerState::PAUSED;
         break;
     case Command::Stop:
         route = QStringLiteral("player/stop");
+        leadsTo = core::PlayerState::STOPPED;
         break;
     case Command::Seek:
         route = QStringLiteral("player/seek");
         if (moment.isValid()) {
             // The server is given whole seconds of UTC.
             const QDateTime utc = moment.toUTC();
-            sought = utc.addMSecs(-utc.time().msec());
+            whole = utc.addMSecs(-utc.time().msec());
         }
-        body.insert(QStringLiteral("seek"), json::toValue(sought));
+        body.insert(QStringLiteral("seek"), json::toValue(whole));
         break;
     }
     m_commandOut = true;
     const quint64 number = ++m_sent;
-    const quint64 pushes = m_news;
-    // A play of a server that stands is a start, which it reports with its moment; a server sought
-    // as it stands stays where it was sought until it plays.
+    const quint64 presses = m_presses;
     const std::optional<core::PlayerState> known = knownState();
+    // A command that moves the server from the state it last told owes the push of that move; a
+    // play of a server that stands is a start, which it reports with its moment.
+    if (leadsTo && known != *leadsTo)
+        m_owed.push_back(Owed {*leadsTo, number, false});
     const bool start = command == Command::Play && known != core::PlayerState::PLAYING;
-    const QDateTime standsAt = known && *known != core::PlayerState::PLAYING ? sought : QDateTime();
     std::weak_ptr<bool> alive = m_alive;
     // Both handlers may run inside the call (connection down): nothing follows it here.
     const auto finished = [this, alive, number] {
@@ -245,43 +288,98 @@ void PlayerApiAdapter::post(Command command, const QDateTime& moment)
     };
     m_restClient->post(
         route, body,
-        [this, finished, command, pushes, start, standsAt](const QJsonObject&) {
+        [this, finished, command, number, start](const QJsonObject&) {
             if (!finished())
                 return;
-            const bool untold = start && pushes == m_news;
-            answered(command, standsAt);
+            const bool untold = start && owes(number);
+            // Where its push came first, that push and any after it are newer than the answer.
+            answered(command, m_pushCameFor == number);
+            if (m_echo && m_echoAwaits == number) {
+                // Served: the "playing" at the stop's moment that came while it was out is its start.
+                echoPlays();
+                return;
+            }
             completed(command, true, untold);
         },
-        [this, finished, command](int code) {
+        [this, finished, command, number, presses, before](int code) {
             // A refusal, or a command that never left, changed nothing at the server.
-            const bool maybeServed = code != notConnected && code != cancelled && code != refusedUnauthorized
-                && code != refusedForbidden;
+            const bool maybeServed
+                = code != notConnected && code != cancelled && code != refusedUnauthorized && code != refusedForbidden;
             if (!finished())
                 return;
+            if (!maybeServed)
+                forgetOwed(number);
+            const bool awaited = m_echo && m_echoAwaits == number;
+            if (awaited) {
+                m_echoAwaits = 0;
+                if (maybeServed)
+                    askState();
+                else
+                    // Not served: the "playing" at the stop's moment was the stop's echo.
+                    m_echo.reset();
+            }
+            if (code == notConnected) {
+                // The press stays the goal, taken up when the connection returns; a press made
+                // since replaced it. The server may play by then: a seek pauses it first.
+                if (presses == m_presses)
+                    m_goal = before;
+                else if (!m_goal.state)
+                    m_goal.state = before.state;
+                if (m_goal.seek)
+                    m_goal.pauseFirst = true;
+                if (m_connected)
+                    // Refused on its way while the connection still stood: its loss or a later
+                    // try tells.
+                    QTimer::singleShot(unsentRetryMs, m_playerSignals.get(), [this] { proceed(); });
+                return;
+            }
             if (command == Command::Pause && !maybeServed)
                 // The server plays on as it did: the play meant to follow the pause is pointless.
                 m_goal.paused = false;
             if (command == Command::Seek && maybeServed)
-                // Where it stands now is not known: its next push tells.
-                m_sought.reset();
+                sought();
             completed(command, maybeServed, false);
         });
 }
 
-void PlayerApiAdapter::answered(Command command, const QDateTime& standsAt)
+void PlayerApiAdapter::forgetOwed(quint64 command)
+{
+    m_owed.erase(
+        std::remove_if(m_owed.begin(), m_owed.end(), [command](const Owed& owed) { return owed.command == command; }),
+        m_owed.end());
+}
+
+void PlayerApiAdapter::sought()
+{
+    for (Owed& owed : m_owed)
+        owed.beforeSeek = true;
+}
+
+bool PlayerApiAdapter::owes(quint64 command) const
+{
+    return std::any_of(m_owed.begin(), m_owed.end(), [command](const Owed& owed) { return owed.command == command; });
+}
+
+bool PlayerApiAdapter::owesPush() const
+{
+    return std::any_of(m_owed.begin(), m_owed.end(), [](const Owed& owed) { return !owed.beforeSeek; });
+}
+
+void PlayerApiAdapter::answered(Command command, bool pushCame)
 {
     // The answer says the command was carried out, so the server is in the state it leads to; the
-    // moment comes with the push. A state question asked before is older than this.
-    ++m_news;
+    // moment comes with the push.
+    ++m_answers;
     m_stateKnown = true;
-    if (command == Command::Play)
-        m_state = core::PlayerState::PLAYING;
-    else if (command == Command::Pause)
-        m_state = core::PlayerState::PAUSED;
-    else if (command == Command::Stop)
-        m_state = core::PlayerState::STOPPED;
-    else
-        m_sought = standsAt.isValid() ? std::optional<QDateTime>(standsAt) : std::nullopt;
+    if (command == Command::Seek)
+        sought();
+    else if (!pushCame)
+        m_state = command == Command::Play ? core::PlayerState::PLAYING
+            : command == Command::Pause    ? core::PlayerState::PAUSED
+                                           : core::PlayerState::STOPPED;
+    if (m_echo && m_echoAwaits != m_sent)
+        // A "playing" that came before this command was sent is older than what it did.
+        m_echo.reset();
 }
 
 void PlayerApiAdapter::completed(Command command, bool maybeServed, bool startUntold)
@@ -306,10 +404,9 @@ void PlayerApiAdapter::completed(Command command, bool maybeServed, bool startUn
 
 void PlayerApiAdapter::told(core::PlayerState state, const QDateTime& moment)
 {
-    ++m_news;
     m_echo.reset();
+    m_echoAwaits = 0;
     m_starting = false;
-    m_sought.reset();
     m_stateKnown = true;
     m_momentKnown = moment.isValid();
     if (m_momentKnown)
@@ -327,8 +424,10 @@ void PlayerApiAdapter::lost()
     m_momentKnown = false;
     m_retold = false;
     m_starting = false;
-    m_sought.reset();
+    m_owed.clear();
+    m_afterStaleStop = false;
     m_echo.reset();
+    m_echoAwaits = 0;
     if (!m_showsNone || m_shown != core::PlayerState::STOPPED)
         tell(core::PlayerState::STOPPED, QDateTime());
 }
@@ -359,28 +458,64 @@ void PlayerApiAdapter::tell(core::PlayerState state, const QDateTime& moment)
     }
 }
 
-void PlayerApiAdapter::askState()
+void PlayerApiAdapter::askState(int retries)
 {
-    m_askedAt = m_news;
+    const quint64 number = ++m_questions;
     const quint64 news = m_news;
+    const quint64 answers = m_answers;
     std::weak_ptr<bool> alive = m_alive;
-    m_restClient->get(QStringLiteral("player/get_state"), [this, alive, news](const QJsonObject& answer) {
-        if (alive.expired())
-            return;
-        core::PlayerState state;
-        try {
-            state = readState(answer);
-        } catch (const std::exception& error) {
-            APPKIT_LOG(appkit::logger::SeverityLevel::Warning) << "Unreadable archive player state: " << error.what();
-            return;
-        }
-        if (news == m_news) {
-            stateAnswered(state);
-        } else if (m_echo && m_askedAt != m_news) {
-            // Read before later news: the echo still waits for the server's word.
-            askState();
-        }
+    m_restClient->get(
+        QStringLiteral("player/get_state"),
+        [this, alive, number, news, answers](const QJsonObject& answer) {
+            if (alive.expired())
+                return;
+            core::PlayerState state;
+            try {
+                state = readState(answer);
+            } catch (const std::exception& error) {
+                APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
+                    << "Unreadable archive player state: " << error.what();
+                return;
+            }
+            if (news == m_news && answers == m_answers) {
+                stateAnswered(state);
+            } else if (number == m_questions && waitsForState()) {
+                // Read before later news, or before a command the server answered since: the
+                // adapter still waits for the server's word.
+                askState();
+            }
+        },
+        [this, alive, retries](int code) {
+            // Not sent for want of a connection: its return asks again.
+            if (alive.expired() || code == notConnected)
+                return;
+            askAgain(retries + 1);
+        });
+}
+
+void PlayerApiAdapter::askAgain(int retries)
+{
+    if (retries > questionRetries) {
+        APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
+            << "The archive player's state went unanswered " << retries << " times";
+        return;
+    }
+    QTimer::singleShot(questionRetryMs, m_playerSignals.get(), [this, retries] {
+        if (waitsForState())
+            askState(retries);
     });
+}
+
+bool PlayerApiAdapter::waitsForState() const
+{
+    return !m_stateKnown || m_echo || m_starting;
+}
+
+void PlayerApiAdapter::echoPlays()
+{
+    // The clock runs from the push as if it had been taken when it came, not from the answer.
+    const QDateTime moment = m_echo->addMSecs(m_echoCame.elapsed());
+    told(core::PlayerState::PLAYING, moment);
 }
 
 void PlayerApiAdapter::stateAnswered(core::PlayerState state)
@@ -388,14 +523,18 @@ void PlayerApiAdapter::stateAnswered(core::PlayerState state)
     m_stateKnown = true;
     // Started, it pushes its moment: the clock waits for it.
     m_starting = m_starting && state == core::PlayerState::PLAYING;
-    if (m_echo && state == core::PlayerState::PLAYING) {
+    if (state != core::PlayerState::PLAYING)
+        // A play it answered did not start it: that start's push never comes.
+        m_owed.erase(std::remove_if(m_owed.begin(), m_owed.end(),
+                                    [](const Owed& owed) { return owed.state == core::PlayerState::PLAYING; }),
+                     m_owed.end());
+    if (m_echo && !m_echoAwaits && state == core::PlayerState::PLAYING) {
         // It plays: the "playing" at the stop's moment was its start.
-        const QDateTime moment = *m_echo;
-        m_echo.reset();
-        told(state, moment);
+        echoPlays();
         return;
     }
-    m_echo.reset();
+    if (!m_echoAwaits)
+        m_echo.reset();
     // An answer tells the state, not the moment, and emits nothing.
     m_state = state;
     proceed();

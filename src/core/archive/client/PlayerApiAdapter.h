@@ -7,7 +7,9 @@
 #include <gsl/pointers>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -17,28 +19,38 @@ namespace client {
 
 /// The archive server's player over its REST client. The server tells only the moments at which
 /// its playback starts, pauses or stops ("player/playing", "player/paused", "player/stopped");
-/// the adapter shows those moments and no moment of its own.
+/// the adapter shows those moments and no moment of its own. A seek lands where the recording lets
+/// it (the next recorded moment, a frame after the second asked, the end), so the moment a push
+/// tells is never compared with one the adapter asked for.
 ///
 /// The operator's presses set one goal: a state, and a moment still to seek to. At most one
 /// command is out; whenever none is, the adapter sends the one command that takes the server
 /// from what it last told (a push, or a command's answer: the server is in the state the command
 /// leads to) towards that goal, each step of the goal once, so that a slow server gets the last
 /// press next and repeated presses cost nothing. A playing server is paused before it is sought,
-/// so that the play after the seek is a start, which the server reports with its moment.
+/// so that the play after the seek is a start, which the server reports with its moment. A
+/// command that could not leave because the connection was down leaves its part of the goal in
+/// place, and the goal is taken up again when the connection returns.
 ///
-/// A seek the server may have carried out takes the moment shown away: the server has not told
-/// where it stands. A server sought as it stood stays there until it plays, so a push of another
-/// moment that comes after the seek's answer was made before the seek and is dropped. Where the
-/// moment was lost while the server plays, it is paused and played once to make it tell where it
-/// is; where a start was answered before its push came, the server's state answer says whether a
-/// push is on its way; a standing server shows no moment (a null time) until it tells one. Once
-/// the goal is reached, the adapter follows the server and sends nothing of its own.
+/// The order of what the server says is known from the commands: the server serves them in the
+/// order they were sent, its pushes arrive in the order it made them, and each command that moves
+/// it from the state it last told owes one push. A push owed by a command sent before a seek that
+/// the server carried out was made before the seek, and is left: it tells where the server stood
+/// before. A seek the server may have carried out takes the moment shown away: the server has not
+/// told where it stands. Where the moment was lost while the server plays, it is paused and played
+/// once to make it tell where it is; where a start was answered before its push came, the state
+/// answer says whether a push is on its way; a standing server shows no moment (a null time) until
+/// it tells one. Once the goal is reached, the adapter follows the server and sends nothing of its
+/// own.
 ///
-/// A "playing" at the moment of the last stop may be the server's stale echo of that stop: the
-/// server is asked whether it plays. A state answer is stale against anything the server said
-/// after the question. Given the client's connection, its loss shows no moment and its return
-/// asks for the state. The client and the connection must outlive the adapter; the adapter
-/// withdraws its three subscriptions when it goes.
+/// A "playing" at the moment of the last stop may be the server's stale echo of that stop. Where
+/// the adapter's own play owes a start, the play's answer says it: served, that push is its start.
+/// Otherwise the server is asked whether it plays, and where it does the clock runs from the push,
+/// as if it had been taken when it came. A state question that fails or goes unanswered is asked
+/// again, a bounded number of times; its answer is stale against any push since, and a command
+/// answered since tells the state better. Given the client's connection, its loss shows no moment
+/// and its return asks for the state and takes up the goal. The client and the connection must
+/// outlive the adapter; the adapter withdraws its three subscriptions when it goes.
 class PlayerApiAdapter : public core::Player
 {
 public:
@@ -67,25 +79,46 @@ private:
         /// That pause went: the state the server last told may be behind it.
         bool paused = false;
     };
+    /// A push that a command sent owes: the state it tells, the command's number, and whether a
+    /// seek the server carried out came after the command.
+    struct Owed
+    {
+        core::PlayerState state;
+        quint64 command;
+        bool beforeSeek = false;
+    };
 
     void setupSignals();
     void followConnection(const zelt::rest::HttpWsConnection& connection);
     void requestState() const;
-    void askState();
+    void askState(int retries = 0);
+    /// The question asked \a retries times already failed: asks again soon, if still needed.
+    void askAgain(int retries);
+    bool waitsForState() const;
     void stateAnswered(core::PlayerState state);
+    /// A push of \a state at \a moment came.
+    void pushed(core::PlayerState state, const QDateTime& moment);
     /// A push told \a state at \a moment.
     void told(core::PlayerState state, const QDateTime& moment);
+    /// The held "playing" at the stop's moment was a start: the clock runs from it, as from when it
+    /// came.
+    void echoPlays();
     /// The server cannot be reached: nothing it said tells where it is now.
     void lost();
     /// Sends the next command towards the goal, if none is out.
     void proceed();
-    void post(Command command, const QDateTime& moment = QDateTime());
-    /// The server carried \a command out; a seek of a standing server leaves it at \a standsAt.
-    void answered(Command command, const QDateTime& standsAt);
+    /// \a before: the goal as it was before this command took its part of it.
+    void post(Command command, const Goal& before, const QDateTime& moment = QDateTime());
+    /// The server carried \a command out; \a pushCame: the push it owed came before the answer.
+    void answered(Command command, bool pushCame);
+    bool owes(quint64 command) const;
+    /// Whether a push owed by a command sent since the last seek is still on its way.
+    bool owesPush() const;
     /// \a startUntold: a play of a standing server answered before any push came.
     void completed(Command command, bool maybeServed, bool startUntold);
-    /// Whether a push at \a moment was made before the last seek the server answered.
-    bool madeBeforeSeek(const QDateTime& moment) const;
+    void forgetOwed(quint64 command);
+    /// A seek the server may have carried out came after every command sent so far.
+    void sought();
     void showNone();
     /// Stores \a state and emits it with \a moment (null: unknown).
     void tell(core::PlayerState state, const QDateTime& moment);
@@ -105,24 +138,37 @@ private:
     /// A play of a standing server was answered before its push came, where the moment was lost:
     /// whether it started, and so pushes its moment, the state answer tells.
     bool m_starting = false;
-    /// A "playing" at the last stop's moment, until the server says whether it plays.
+    /// A "playing" at the last stop's moment, and the real time since it came, until the server
+    /// or the answer of the play that owes a start says whether it plays.
     std::optional<QDateTime> m_echo;
+    QElapsedTimer m_echoCame;
+    /// The play whose answer decides the held "playing", 0 where the server is asked.
+    quint64 m_echoAwaits = 0;
     /// What the signals told last: the state, and whether without a moment.
     std::optional<core::PlayerState> m_shown;
     bool m_showsNone = false;
     bool m_connected = false;
     Goal m_goal;
+    /// Presses made so far, so that a command that could not leave gives back its part of the goal
+    /// only where no press replaced it since.
+    quint64 m_presses = 0;
     /// Whether a command is out, and its number, so that a completion that comes after the adapter
     /// gave up on it moves nothing.
     bool m_commandOut = false;
     quint64 m_sent = 0;
-    /// The moment of the last seek of a standing server that it answered, until it pushes again.
-    std::optional<QDateTime> m_sought;
-    /// What the server said so far (pushes, answers, the connection's loss), counted, and the count
-    /// at the last state question: a state answer is stale against anything it said after the
-    /// question.
+    /// The pushes owed by the commands sent, oldest first, and whether the last push was a stop
+    /// made before a seek.
+    std::deque<Owed> m_owed;
+    bool m_afterStaleStop = false;
+    /// The command whose owed push came last.
+    quint64 m_pushCameFor = 0;
+    /// What the server pushed so far, and its losses, counted; and the commands it answered: a
+    /// state answer is stale against any push since the question, and a command answered since the
+    /// question tells the state better.
     quint64 m_news = 0;
-    quint64 m_askedAt = 0;
+    quint64 m_answers = 0;
+    /// State questions sent: only the latest one that turned out stale is asked again.
+    quint64 m_questions = 0;
     /// Whether this adapter still lives, for an answer that arrives after it.
     std::shared_ptr<bool> m_alive;
 };

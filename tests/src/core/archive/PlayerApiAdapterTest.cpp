@@ -11,6 +11,7 @@
 
 #include <exception/DuplicateEntity>
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -27,6 +28,12 @@ QJsonObject at(const QString& text)
     return QJsonObject {{"data", text}};
 }
 
+/// ISO 8601 text, with the milliseconds where there are any.
+QString isoText(const QDateTime& t)
+{
+    return t.toString(t.time().msec() ? Qt::ISODateWithMs : Qt::ISODate);
+}
+
 /// The signals of a player as "stopped <time>" lines.
 struct PlayerLog
 {
@@ -34,11 +41,11 @@ struct PlayerLog
     {
         const auto* signalHolder = player.playerSignals().get();
         QObject::connect(signalHolder, &core::PlayerSignals::stopped,
-                         [this](const QDateTime& t) { lines << "stopped " + t.toString(Qt::ISODate); });
+                         [this](const QDateTime& t) { lines << "stopped " + isoText(t); });
         QObject::connect(signalHolder, &core::PlayerSignals::paused,
-                         [this](const QDateTime& t) { lines << "paused " + t.toString(Qt::ISODate); });
+                         [this](const QDateTime& t) { lines << "paused " + isoText(t); });
         QObject::connect(signalHolder, &core::PlayerSignals::playing,
-                         [this](const QDateTime& t) { lines << "playing " + t.toString(Qt::ISODate); });
+                         [this](const QDateTime& t) { lines << "playing " + isoText(t); });
     }
     QStringList take()
     {
@@ -280,25 +287,68 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          shown1005 + QStringList {"stopped 10:06"},
          PlayerState::STOPPED,
          sent1005 + QStringList {stop, ask}},
-        {"a state answer that may have been read before a command's answer is asked again",
-         playing1005 + QStringList {"!stop", "stopped 10:06", "playing 10:06", "ok", "state PLAYING", "state STOPPED"},
+        {"a state answer that may have been read before a command's answer: the stop's answer tells the state",
+         playing1005 + QStringList {"!stop", "stopped 10:06", "playing 10:06", "ok", "state PLAYING"},
          shown1005 + QStringList {"stopped 10:06"},
          PlayerState::STOPPED,
-         sent1005 + QStringList {stop, ask, ask}},
-        {"the stale echo of a stop after the next Play's seek answer: older than the seek, dropped",
+         sent1005 + QStringList {stop, ask}},
+        {"the stale echo of a stop after the next Play's seek answer, while the play is out: the play's answer "
+         "takes it as the start, and the start's own push moves the clock",
          playing1005
              + QStringList {"!stop", "stopped 10:06", "ok", "!seek 11:00", "!play", "ok", "playing 10:06", "ok",
-                            "state PLAYING", "playing 11:00"},
-         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 11:00"},
+                            "playing 11:00"},
+         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 10:06", "playing 11:00"},
          PlayerState::PLAYING,
-         sent1005 + QStringList {stop, "seek 11:00", play, ask}},
-        {"a Play from the moment it stopped: the playing at that moment is asked about, and followed",
+         sent1005 + QStringList {stop, "seek 11:00", play}},
+        {"the stale echo of a stop that was made before a seek: made before the seek too, and left",
          playing1005
-             + QStringList {"!stop", "stopped 10:06", "ok", "!seek 10:06", "!play", "ok", "playing 10:06", "ok",
-                            "state PLAYING", "state PLAYING"},
+             + QStringList {"!stop", "ok", "!seek 11:00", "!play", "ok", "stopped 10:06", "playing 10:06", "ok",
+                            "playing 11:00"},
+         shown1005 + QStringList {"stopped -", "playing 11:00"},
+         PlayerState::PLAYING,
+         sent1005 + QStringList {stop, "seek 11:00", play}},
+        {"a Play from the moment it stopped: the playing at that moment that comes while the play is out is its "
+         "start once the play is answered, with no question",
+         playing1005
+             + QStringList {"!stop", "stopped 10:06", "ok", "!seek 10:06", "!play", "ok", "playing 10:06", "ok"},
          shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 10:06"},
          PlayerState::PLAYING,
-         sent1005 + QStringList {stop, "seek 10:06", play, ask, ask}},
+         sent1005 + QStringList {stop, "seek 10:06", play}},
+        {"the same, the play's push after its answer: the start it owed",
+         playing1005
+             + QStringList {"!stop", "stopped 10:06", "ok", "!seek 10:06", "!play", "ok", "ok", "playing 10:06"},
+         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 10:06"},
+         PlayerState::PLAYING,
+         sent1005 + QStringList {stop, "seek 10:06", play, ask}},
+        {"the same, the play refused: the playing at the stop's moment was its echo",
+         playing1005
+             + QStringList {"!stop", "stopped 10:06", "ok", "!seek 10:06", "!play", "ok", "playing 10:06",
+                            "fail 403"},
+         shown1005 + QStringList {"stopped 10:06", "stopped -"},
+         PlayerState::STOPPED,
+         sent1005 + QStringList {stop, "seek 10:06", play}},
+        {"a seek that lands on the next recorded moment: the play's push of that moment runs the clock, and the "
+         "stop's push stands it",
+         {"!seek 11:00", "!play", "ok", "playing 11:07", "ok", "!stop", "stopped 11:09", "ok"},
+         {"stopped -", "playing 11:07", "stopped 11:09"},
+         PlayerState::STOPPED,
+         {"seek 11:00", play, stop}},
+        {"a seek that lands on a frame 40 ms after the second asked: the moment with its milliseconds",
+         {"!seek 11:00", "!play", "ok", "ok", "playing 11:00:00.040", "!stop", "stopped 11:00:02.040", "ok"},
+         {"stopped -", "playing 11:00:00.040", "stopped 11:00:02.040"},
+         PlayerState::STOPPED,
+         {"seek 11:00", play, ask, stop}},
+        {"a seek past the end, clamped to it: the server plays at the end and stops there",
+         {"!seek 23:00", "!play", "ok", "playing 12:00", "stopped 12:00", "ok"},
+         {"stopped -", "playing 12:00", "stopped 12:00"},
+         PlayerState::STOPPED,
+         {"seek 23:00", play}},
+        {"a Play while it plays, the seek landing elsewhere: the pause's and the play's pushes",
+         playing1005
+             + QStringList {"!seek 12:00", "!play", "paused 10:06", "ok", "ok", "ok", "playing 12:03"},
+         shown1005 + QStringList {"paused 10:06", "paused -", "playing 12:03"},
+         PlayerState::PLAYING,
+         sent1005 + QStringList {pause, "seek 12:00", play, ask}},
         {"the server stops by itself: it is left where it is",
          playing1005 + QStringList {"stopped 10:30", "playing 10:30", "state STOPPED"},
          shown1005 + QStringList {"stopped 10:30"},
@@ -311,11 +361,13 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          {}},
     };
     const auto time = [](const QString& text) {
-        return QDateTime(QDate(2024, 3, 1), QTime::fromString(text, text.size() == 5 ? "hh:mm" : "hh:mm:ss"), Qt::UTC);
+        const char* format = text.size() == 5 ? "hh:mm" : text.size() == 8 ? "hh:mm:ss" : "hh:mm:ss.zzz";
+        return QDateTime(QDate(2024, 3, 1), QTime::fromString(text, format), Qt::UTC);
     };
     const auto clock = [](const QDateTime& moment) {
         const QTime t = moment.time();
-        return moment.isValid() ? t.toString(t.second() ? "hh:mm:ss" : "hh:mm") : QStringLiteral("-");
+        return moment.isValid() ? t.toString(t.msec() ? "hh:mm:ss.zzz" : t.second() ? "hh:mm:ss" : "hh:mm")
+                                : QStringLiteral("-");
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -359,7 +411,7 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
             } else if (step == "!stop") {
                 player.stop();
             } else {
-                rest.push("player/" + words.at(0), at(time(words.at(1)).toString(Qt::ISODate)));
+                rest.push("player/" + words.at(0), at(isoText(time(words.at(1)))));
             }
         }
         QStringList emitted;
@@ -378,6 +430,50 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
         EXPECT_EQ(emitted.join(", ").toStdString(), c.emitted.join(", ").toStdString());
         EXPECT_EQ(player.state(), c.state);
         EXPECT_EQ(sent.join(", ").toStdString(), c.sent.join(", ").toStdString());
+    }
+}
+
+/// A state question that fails (a 500, no answer within the time-out) is asked again within a
+/// second, a bounded number of times; a question the client could not send is asked when the
+/// connection returns instead.
+TEST(PlayerApiAdapter, AFailedStateQuestionIsAskedAgain)
+{
+    const auto questions = [](const FakeRestClient& rest) { return rest.sent().filter("GET player/get_state").size(); };
+    for (const int code : {500, 4}) {
+        SCOPED_TRACE(code);
+        FakeRestClient rest;
+        client::PlayerApiAdapter adapter(&rest);
+        core::Player& player = adapter;
+        PlayerLog log(player);
+        // A "playing" at the stop's moment, with no play of the adapter's own: the server is asked.
+        rest.push("player/stopped", at("2024-03-01T10:00:00Z"));
+        rest.push("player/playing", at("2024-03-01T10:00:00Z"));
+        ASSERT_EQ(questions(rest), 1);
+        QElapsedTimer sinceFailure;
+        sinceFailure.start();
+        rest.fail(0, code);
+        ASSERT_TRUE(zelttest::spinUntil([&] { return questions(rest) == 2; }, 3000));
+        EXPECT_LE(sinceFailure.elapsed(), 1000);
+        rest.reply(1, at("PLAYING"));
+        const QStringList lines = log.take();
+        ASSERT_EQ(lines.size(), 2) << lines.join(", ").toStdString();
+        EXPECT_TRUE(lines.at(1).startsWith("playing 2024-03-01T10:00:0")) << lines.join(", ").toStdString();
+        EXPECT_EQ(player.state(), PlayerState::PLAYING);
+
+        // Failing every time: asked a bounded number of times, then left.
+        rest.push("player/stopped", at("2024-03-01T11:00:00Z"));
+        rest.push("player/playing", at("2024-03-01T11:00:00Z"));
+        int failed = 0;
+        for (int round = 0; round < 12; ++round) {
+            if (!zelttest::spinUntil([&] { return rest.sent().size() > 2 + failed; }, 1500))
+                break;
+            rest.fail(2 + failed, code);
+            ++failed;
+        }
+        EXPECT_GE(failed, 3);
+        EXPECT_LE(failed, 8);
+        (void)zelttest::spinUntil([] { return false; }, 1500);
+        EXPECT_EQ(questions(rest), 2 + failed) << "no question after the last";
     }
 }
 
@@ -469,7 +565,18 @@ TEST_F(PlayerApiAdapterLoop, FollowsTheServersPlayer)
 /// moment; the play is followed, and so is the later moment the server then tells as it plays.
 /// (The two requests may also reach the server the other way round: the play then starts from
 /// where the player stood, and the seek moves it to the chosen moment.)
-TEST_F(PlayerApiAdapterLoop, APlayFromAChosenMomentIsFollowedAsTheServerPlays)
+/// (Against a server that also tells the moment it has reached, every second, as it plays.)
+class PlayerApiAdapterTellingLoop : public zelttest::ArchiveServerFixture
+{
+protected:
+    void SetUp() override
+    {
+        options.momentEvery = std::chrono::milliseconds(1000);
+        zelttest::ArchiveServerFixture::SetUp();
+    }
+};
+
+TEST_F(PlayerApiAdapterTellingLoop, APlayFromAChosenMomentIsFollowedAsTheServerPlays)
 {
     connectAndLogIn();
     client::PlayerApiAdapter adapter(client.get());
@@ -497,6 +604,62 @@ TEST_F(PlayerApiAdapterLoop, APlayFromAChosenMomentIsFollowedAsTheServerPlays)
         ASSERT_TRUE(zelttest::spinUntil([&] { return player.state() == PlayerState::STOPPED; }, 20000));
         log.take();
     }
+}
+
+/// The site's fake archive replays as a recorder does: its recorded segments leave out the gaps, a
+/// Play from inside a gap plays from the first frame after it (40 ms after the second), and a Play
+/// past the end plays at the end and stops there; the adapter shows each moment the server pushed.
+class PlayerApiAdapterRecorder : public zelttest::ArchiveServerFixture
+{
+protected:
+    void SetUp() override
+    {
+        options.begin = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
+        options.recorded = std::chrono::seconds(3600);
+        options.gaps = {{options.begin.addSecs(600), options.begin.addSecs(900)}};
+        options.frameOffset = std::chrono::milliseconds(40);
+        zelttest::ArchiveServerFixture::SetUp();
+    }
+};
+
+TEST_F(PlayerApiAdapterRecorder, PlaysWhereTheRecordingLetsIt)
+{
+    connectAndLogIn();
+    const QDateTime begin = options.begin;
+    QJsonObject segments;
+    static_cast<const zelt::rest::Client&>(*client).put("provider/find_segments",
+                QJsonObject {{"begin", begin.toString(Qt::ISODate)},
+                             {"end", begin.addSecs(7200).toString(Qt::ISODate)},
+                             {"device_id", "device-0"}},
+                [&](const QJsonObject& reply) { segments = reply; });
+    ASSERT_TRUE(zelttest::spinUntil([&] { return !segments.isEmpty(); }, 20000));
+    QStringList stretches;
+    for (const QJsonValue& segment : segments.value("segments").toArray()) {
+        if (segment.toObject().value("type").toInt() == 1)
+            stretches << segment.toObject().value("begin").toString() + " " + segment.toObject().value("end").toString();
+    }
+    EXPECT_EQ(stretches, (QStringList {"2024-03-01T08:00:00Z 2024-03-01T08:10:00Z",
+                                       "2024-03-01T08:15:00Z 2024-03-01T09:00:00Z"}));
+
+    client::PlayerApiAdapter adapter(client.get());
+    core::Player& player = adapter;
+    PlayerLog log(player);
+    player.seek(begin.addSecs(700));
+    player.play();
+    ASSERT_TRUE(zelttest::spinUntil([&] { return log.lines.contains("playing 2024-03-01T08:15:00.040Z"); }, 20000))
+        << log.lines.join(", ").toStdString();
+    EXPECT_EQ(archive->landing(begin.addSecs(700)), begin.addSecs(900).addMSecs(40));
+    player.stop();
+    ASSERT_TRUE(zelttest::spinUntil([&] { return log.lines.filter("stopped 2024-03-01T08:15").size() == 1; }, 20000))
+        << log.lines.join(", ").toStdString();
+    log.take();
+    player.seek(begin.addSecs(5000));
+    player.play();
+    ASSERT_TRUE(zelttest::spinUntil([&] { return log.lines.contains("stopped 2024-03-01T09:00:00Z"); }, 20000))
+        << log.lines.join(", ").toStdString();
+    EXPECT_TRUE(log.lines.contains("playing 2024-03-01T09:00:00Z")) << log.lines.join(", ").toStdString();
+    EXPECT_EQ(player.state(), PlayerState::STOPPED);
+    EXPECT_EQ(archive->playerState(), "STOPPED");
 }
 
 } // namespace

@@ -501,7 +501,8 @@ TEST_F(ArchivePlayerScreensTest, PlayingATrackBroadcastsItsTracksAndRunsTheClock
 
 /// The archive server ends while it plays: the clock stands, also through a Stop and a Play that
 /// cannot reach it; the server comes back on the same addresses with the sessions it had, stopped
-/// as a restarted server is, and the clock stands until Play makes it play again.
+/// as a restarted server is, and the Play pressed while it was gone, the operator's last press, is
+/// carried out: it plays again and the clock runs.
 TEST_F(ArchivePlayerScreensTest, TheClockStandsWhileTheServerIsGoneAndRunsAgainAfterItsReturnAndPlay)
 {
     ASSERT_TRUE(open());
@@ -544,9 +545,6 @@ TEST_F(ArchivePlayerScreensTest, TheClockStandsWhileTheServerIsGoneAndRunsAgainA
     lossWarnings.removeAll("QSocketNotifier: Invalid socket specified");
     EXPECT_TRUE(lossWarnings.isEmpty()) << lossWarnings.join('\n').toStdString();
     loss.reset();
-    EXPECT_EQ(archive->playerState(), "STOPPED");
-    EXPECT_FALSE(runs()) << "the server is back and stopped, and the clock runs at " << text().toStdString();
-    click(find("playButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return archive->playerState() == "PLAYING"; }, 20000));
     EXPECT_TRUE(runs()) << "the server plays again, and the clock stands at " << text().toStdString();
     grabWindowScreen(*window, "archive-player-screens", "clock_server_back");
