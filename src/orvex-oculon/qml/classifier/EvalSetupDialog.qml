@@ -96,8 +96,8 @@ Dialog {
     Shortcut {
         sequences: [StandardKey.Forward]
         enabled: dialog.opened && !priv.unitDialogOpen && !priv.questionOpen
-        onActivated: dialog.footer.submit()
-        onActivatedAmbiguously: dialog.footer.submit()
+        onActivated: dialog.footer.acceptAsOk()
+        onActivatedAmbiguously: dialog.footer.acceptAsOk()
     }
 
     ColumnLayout {

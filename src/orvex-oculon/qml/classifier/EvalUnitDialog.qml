@@ -113,8 +113,8 @@ Dialog {
     Shortcut {
         sequences: [StandardKey.Forward]
         enabled: dialog.visible && !dialog.returnMovesFocus
-        onActivated: dialog.footer.submit()
-        onActivatedAmbiguously: dialog.footer.submit()
+        onActivated: dialog.footer.acceptAsOk()
+        onActivatedAmbiguously: dialog.footer.acceptAsOk()
     }
 
     ColumnLayout {

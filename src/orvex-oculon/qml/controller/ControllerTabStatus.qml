@@ -89,7 +89,7 @@ ControllerTab {
             width: 200
             // Return reaches the field only where the footer's shortcut does not take it;
             // it submits as the footer does.
-            onAccepted: passwordDialog.footer.submit()
+            onAccepted: passwordDialog.footer.acceptAsOk()
         }
         onAccepted: {
             tab.runCommand(qsTr("Changing admin password..."))

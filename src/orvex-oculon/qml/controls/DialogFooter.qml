@@ -13,10 +13,10 @@ import QtQuick.Controls 2.15
 // moment after the answer, and each answer that reached it then ran its handlers again (a second
 // device added, a second source asked for): once a button of the footer accepted or rejected it,
 // the footer takes no press until the dialog opens again. Return and Enter do what the accepting
-// button (OK or Yes) does, through submit(): nothing while that button is disabled, and only
+// button (OK or Yes) does, through acceptAsOk(): nothing while that button is disabled, and only
 // after the field being edited has given up its focus, as a click on the button takes it, so
 // that the dialog takes what the field shows. A dialog that accepts from its own keys or fields
-// calls submit() too, never its accept().
+// calls acceptAsOk() too, never its accept().
 DialogButtonBox {
     id: footer
 
@@ -46,7 +46,7 @@ DialogButtonBox {
 
     // Does what a click on the accepting button does, when it is shown and enabled and the
     // dialog is not answered yet; true when it did.
-    function submit() {
+    function acceptAsOk() {
         var accepting = acceptingButton()
         if (!priv.takes(accepting))
             return false
@@ -78,8 +78,8 @@ DialogButtonBox {
         // to its fields; a dialog below a modal one gets no shortcut.
         enabled: footer.returnSubmits && footer.visible && !priv.answered && footer.count > 0
                  && footer.acceptingButton() !== null
-        onActivated: footer.submit()
-        onActivatedAmbiguously: footer.submit()
+        onActivated: footer.acceptAsOk()
+        onActivatedAmbiguously: footer.acceptAsOk()
     }
 
     // The standard buttons the program's dialogs give, in Qt's enumeration order, which is the

@@ -64,8 +64,8 @@ Dialog {
     Shortcut {
         sequences: [StandardKey.Forward]
         enabled: dialog.visible
-        onActivated: dialog.footer.submit()
-        onActivatedAmbiguously: dialog.footer.submit()
+        onActivated: dialog.footer.acceptAsOk()
+        onActivatedAmbiguously: dialog.footer.acceptAsOk()
     }
 
     ColumnLayout {

@@ -122,7 +122,7 @@ Dialog {
             onActiveFocusChanged: if (activeFocus) selectAll()
             // Return reaches the field only where the footer's shortcut does not take it;
             // it submits as the footer does.
-            onAccepted: dialog.footer.submit()
+            onAccepted: dialog.footer.acceptAsOk()
         }
     }
 }

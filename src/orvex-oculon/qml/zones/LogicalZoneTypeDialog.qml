@@ -47,7 +47,7 @@ Dialog {
             KeyNavigation.tab: colorButton
             // Return reaches the field only where the footer's shortcut does not take it;
             // it submits as the footer does.
-            onAccepted: dialog.footer.submit()
+            onAccepted: dialog.footer.acceptAsOk()
         }
         Label {
             text: qsTr("Color")

@@ -71,7 +71,7 @@ Dialog {
             onActiveFocusChanged: if (activeFocus) selectAll()
             // Return reaches the field only where the footer's shortcut does not take it;
             // it submits as the footer does.
-            Keys.onReturnPressed: dialog.footer.submit()
+            Keys.onReturnPressed: dialog.footer.acceptAsOk()
         }
         Item { Layout.fillHeight: true }
     }

@@ -30,8 +30,8 @@ Dialog {
             selectByMouse: true
             // Return reaches the field only where the footer's shortcut does not take it;
             // it submits as the footer does.
-            Keys.onReturnPressed: dialog.footer.submit()
-            Keys.onEnterPressed: dialog.footer.submit()
+            Keys.onReturnPressed: dialog.footer.acceptAsOk()
+            Keys.onEnterPressed: dialog.footer.acceptAsOk()
         }
     }
 }
