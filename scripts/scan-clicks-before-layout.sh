@@ -73,8 +73,8 @@ fi
 
 echo
 echo "Tests that failed with the layouts held back (a retry that passed included):"
-# ctest gives each attempt its own result line.
-failed=$(sed -n -E '/Test +#[0-9]+: .*\*\*\*/{s/^.*Test +#[0-9]+: //;s/ *\.* *\*\*\*.*$//;p}' "$log" \
+# ctest gives each attempt its own result line; a test that skipped itself did not fail.
+failed=$(sed -n -E '/\*\*\*Skipped/d;/Test +#[0-9]+: .*\*\*\*/{s/^.*Test +#[0-9]+: //;s/ *\.* *\*\*\*.*$//;p}' "$log" \
     | sort -u)
 if [ -n "$failed" ]; then
     printf '%s\n' "$failed"

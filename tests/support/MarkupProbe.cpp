@@ -20,8 +20,11 @@
 #include <functional>
 #include <memory>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
-#include <sys/inotify.h>
+#include <sys/fanotify.h>
 #include <unistd.h>
 
 namespace zelttest {
@@ -90,9 +93,16 @@ MarkupProbe::MarkupProbe()
         failure = QStringLiteral("the picture was not written");
         return;
     }
-    watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch < 0 || ::inotify_add_watch(watch, QFile::encodeName(picture).constData(), IN_OPEN | IN_ACCESS) < 0) {
-        failure = QStringLiteral("no watch on the picture");
+    // The client is this process, and only its uses count: any process may read the picture (a
+    // grep over the temporary folder), and an inotify watch tells no process from another. A
+    // fanotify watch says which process used the file; one set up without privileges (Linux 5.13
+    // on, with file handles in its events) gives the process only for uses of the watching
+    // process itself, and 0 for the others, which is all the probe asks.
+    watch = ::fanotify_init(FAN_CLASS_NOTIF | FAN_REPORT_FID | FAN_NONBLOCK | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
+    if (watch < 0
+        || ::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN | FAN_ACCESS, AT_FDCWD, QFile::encodeName(picture).constData())
+            < 0) {
+        failure = QStringLiteral("no watch on the picture: ") + QString::fromLocal8Bit(std::strerror(errno));
         return;
     }
     server = std::make_unique<QTcpServer>();
@@ -232,17 +242,26 @@ bool MarkupProbe::waitFor(const QString& path)
 
 void MarkupProbe::fileUses(QStringList& found)
 {
-    alignas(inotify_event) char events[4096];
+    alignas(fanotify_event_metadata) char events[4096];
+    const QString file = QFileInfo(picture).fileName();
     for (;;) {
         const ssize_t length = ::read(watch, events, sizeof events);
         if (length <= 0)
             return;
-        for (ssize_t at = 0; at < length;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-            found << QStringLiteral("%1 %2").arg(QFileInfo(picture).fileName(),
-                                                 (event->mask & IN_OPEN) ? QStringLiteral("opened")
-                                                                         : QStringLiteral("read"));
-            at += ssize_t(sizeof(inotify_event) + event->len);
+        const auto* event = reinterpret_cast<const fanotify_event_metadata*>(events);
+        for (ssize_t left = length; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+            // Uses that the queue could not hold may have been the client's.
+            if (event->mask & FAN_Q_OVERFLOW) {
+                found << QStringLiteral("%1: uses lost to the watch's queue").arg(file);
+                continue;
+            }
+            if (event->pid != ::getpid())
+                continue;
+            // One event may carry an opening and a read.
+            if (event->mask & FAN_OPEN)
+                found << QStringLiteral("%1 opened").arg(file);
+            if (event->mask & FAN_ACCESS)
+                found << QStringLiteral("%1 read").arg(file);
         }
     }
 }

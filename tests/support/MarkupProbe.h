@@ -69,8 +69,9 @@ public:
 
     /// What the names made the program load: "GET <path> received" for each request that
     /// reached the listener, and "<file> opened" or "<file> read" for each use of the picture
-    /// file. Pictures that \a engine loads itself, one after the other, bound the wait: once
-    /// the second is in, everything asked before it has been asked.
+    /// file by this process, the client (another process's read of it is none of the client's).
+    /// Pictures that \a engine loads itself, one after the other, bound the wait: once the
+    /// second is in, everything asked before it has been asked.
     QStringList loads(QQmlEngine& engine, QQuickWindow& window);
 
     /// "styled", "fileImage" or "webImage": the kind in a test's name.

@@ -1,44 +1,21 @@
 #include "WindowLayout.h"
 
-#include <QPointer>
-#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQuickTest/quicktest.h>
-
-#include <vector>
+#include <QtQuick/private/qquickwindow_p.h>
 
 namespace zelttest {
 
-namespace {
-
-void collectPending(const QQuickItem* item, std::vector<QPointer<const QQuickItem>>* pending)
-{
-    if (QQuickTest::qIsPolishScheduled(item))
-        pending->push_back(item);
-    for (const QQuickItem* child : item->childItems())
-        collectPending(child, pending);
-}
-
-} // namespace
-
 bool waitForLayout(const QQuickWindow& window, int timeoutMs)
 {
+    // The window's own list of what it lays out at its next polish, which the click check judges
+    // a press by too. An item's own mark of a pending layout says less: it stays set on an item
+    // that left the window before the window laid it out (a tool tip or a popup closed meanwhile,
+    // as happens when a late frame lets it close first), and no frame of any platform clears it.
     // What comes in while the window lays out may ask for another layout: done only after a look
     // that found none, with nothing handled since.
-    for (int round = 0; round < 50; ++round) {
-        std::vector<QPointer<const QQuickItem>> pending;
-        collectPending(window.contentItem(), &pending);
-        if (pending.empty())
-            return true;
-        // As qWaitForItemPolished does, but an item that a layout destroys meanwhile (a view's
-        // row) has nothing left to wait for.
-        for (const QPointer<const QQuickItem>& item : pending) {
-            if (!QTest::qWaitFor([&] { return !item || !QQuickTest::qIsPolishScheduled(item); }, timeoutMs))
-                return false;
-        }
-    }
-    return false;
+    const QQuickWindowPrivate* windowPrivate = QQuickWindowPrivate::get(const_cast<QQuickWindow*>(&window));
+    return QTest::qWaitFor([windowPrivate] { return windowPrivate->itemsToPolish.isEmpty(); }, timeoutMs);
 }
 
 } // namespace zelttest

@@ -1,8 +1,12 @@
 // The test support's markup probe judges a text item as the operator sees it: once the item is
-// complete, as a view that makes its rows a few at a time each frame completes them.
+// complete, as a view that makes its rows a few at a time each frame completes them; and it counts
+// the client's own uses of its picture file, not those of other processes.
 #include "MarkupProbe.h"
 #include "QtMessageCapture.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlIncubationController>
@@ -15,8 +19,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 namespace zelttest {
+
+/// Who uses the probe's picture file before the probe says what was loaded.
+struct PictureUse
+{
+    const char* name;
+    /// Another process reads every file of the probe's part of the temporary folder meanwhile.
+    bool grep;
+    /// The client loads the picture, as a screen that reads its name as markup does.
+    bool client;
+};
 
 namespace {
 
@@ -120,5 +135,73 @@ TEST(MarkupProbeTest, JudgesATextItemOnceItIsComplete)
     const QStringList problems = messages.texts(QtWarningMsg) + messages.texts(QtCriticalMsg);
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
+
+void PrintTo(const PictureUse& use, std::ostream* os)
+{
+    *os << use.name;
+}
+
+class MarkupProbeUsesTest : public ::testing::TestWithParam<PictureUse>
+{
+};
+
+/// The probe tells the client's uses of its picture, this process's, from those of any other
+/// process: a grep over the temporary folder while a test runs is none of the client's.
+TEST_P(MarkupProbeUsesTest, CountsOnlyTheClientsUsesOfThePicture)
+{
+    const PictureUse& use = GetParam();
+    QtMessageCapture messages;
+    MarkupProbe probe;
+    ASSERT_EQ(probe.error(), "");
+    QQuickWindow window;
+    window.resize(400, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+    QQmlEngine engine;
+
+    if (use.grep) {
+        const QString folder = QFileInfo(QUrl(probe.filePicture()).toLocalFile()).absolutePath();
+        QProcess grep;
+        grep.start(QStringLiteral("grep"),
+                   {QStringLiteral("-r"), QStringLiteral("-l"), QStringLiteral("IEND"), folder});
+        ASSERT_TRUE(grep.waitForFinished(30000));
+        ASSERT_EQ(grep.exitCode(), 0) << "grep found the picture";
+        ASSERT_TRUE(grep.readAllStandardOutput().contains("probe.png"));
+    }
+    // The picture as a text that reads the name as markup shows it once it draws: loaded by the
+    // client's own engine.
+    std::unique_ptr<QQuickItem> image;
+    if (use.client) {
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQuick 2.15\nImage { cache: false; source: '%1' }")
+                              .arg(probe.filePicture())
+                              .toUtf8(),
+                          QUrl());
+        image.reset(qobject_cast<QQuickItem*>(component.create()));
+        ASSERT_TRUE(image) << component.errorString().toStdString();
+        image->setParentItem(window.contentItem());
+        // Status Ready is 1.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return image->property("status").toInt() == 1; }, 10000))
+            << "the client has the picture";
+    }
+
+    const QStringList loads = probe.loads(engine, window);
+    if (use.client) {
+        EXPECT_TRUE(loads.contains(QStringLiteral("probe.png opened"))) << loads.join('\n').toStdString();
+        for (const QString& load : loads)
+            EXPECT_TRUE(load.startsWith(QStringLiteral("probe.png "))) << load.toStdString();
+    } else {
+        EXPECT_EQ(loads.join('\n').toStdString(), "");
+    }
+    image.reset();
+    const QStringList problems = messages.texts(QtWarningMsg) + messages.texts(QtCriticalMsg);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Uses, MarkupProbeUsesTest,
+                         ::testing::Values(PictureUse {"otherProcess", true, false}, PictureUse {"client", false, true},
+                                           PictureUse {"clientAndOtherProcess", true, true},
+                                           PictureUse {"nobody", false, false}),
+                         [](const ::testing::TestParamInfo<PictureUse>& info) { return std::string(info.param.name); });
 
 } // namespace zelttest

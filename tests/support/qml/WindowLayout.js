@@ -17,10 +17,13 @@ function waitForLayout(testCase, item) {
         if (pending.length === 0)
             return
         // As waitForItemPolished does, but an item that a layout destroys meanwhile (a view's
-        // row) has nothing left to wait for.
+        // row) has nothing left to wait for, and neither has one that leaves the window (a tool
+        // tip or a popup that closes before a late frame): the window lays out only what it
+        // holds, and the item's mark of a pending layout stays set once it is out.
         pending.forEach(function(pendingItem) {
-            testCase.tryVerify(function() { return gone(pendingItem) || !testCase.isPolishScheduled(pendingItem) },
-                               20000, "the window lays out")
+            testCase.tryVerify(function() {
+                return gone(pendingItem) || !holds(top, pendingItem) || !testCase.isPolishScheduled(pendingItem)
+            }, 20000, "the window lays out")
         })
     }
     testCase.fail("the window keeps asking for layouts")
@@ -33,6 +36,15 @@ function gone(item) {
     } catch (error) {
         return true
     }
+}
+
+// Whether `item` is still under `top`, the window's own item.
+function holds(top, item) {
+    for (var above = item; above; above = above.parent) {
+        if (above === top)
+            return true
+    }
+    return false
 }
 
 function collectPending(testCase, item, pending) {

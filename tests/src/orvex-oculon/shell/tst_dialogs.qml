@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtTest 1.15
 import "qrc:/Dialogs.js" as Dialogs
+import "../../../support/qml/WindowLayout.js" as WindowLayout
 
 Item {
     id: root
@@ -12,13 +13,17 @@ Item {
     property real openerValue: 7
 
     TestCase {
+        id: testCase
         name: "SettingsDialogs"
         when: windowShown
 
+        // The dialog once open and laid out: `opened` comes at the end of the enter transition,
+        // and the footer puts its buttons in their places only when the window next lays out.
         function make(source, properties) {
             root.dialog = Dialogs.createDialog(root, source, properties)
             root.dialog.open()
             tryCompare(root.dialog, "opened", true, 5000)
+            WindowLayout.waitForLayout(testCase, root)
             return root.dialog
         }
 
