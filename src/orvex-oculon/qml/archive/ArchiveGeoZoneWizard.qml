@@ -92,6 +92,7 @@ Dialog {
             WizardButtonBox {
                 id: buttons
                 objectName: "wizardButtons"
+                dialog: wizard
                 steps: 1
                 blocked: wizard.page !== null && wizard.page.visible && !wizard.acceptable
                 onAccepted: {

@@ -118,6 +118,7 @@ Dialog {
         WizardButtonBox {
             id: buttons
             objectName: "wizardButtons"
+            dialog: wizard
             Layout.alignment: Qt.AlignRight
             steps: 2
             blocked: wizard.workzonePage !== null && wizard.workzonePage.visible && !wizard.workzonePage.acceptable

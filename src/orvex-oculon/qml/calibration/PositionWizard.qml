@@ -108,6 +108,7 @@ Dialog {
         WizardButtonBox {
             id: buttons
             objectName: "wizardButtons"
+            dialog: wizard
             Layout.alignment: Qt.AlignRight
             steps: 1
             onAccepted: wizard.save()

@@ -2,8 +2,17 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 
 // Cancel, Previous, Next and Save of a wizard of `steps` pages, with keyboard shortcuts.
+//
+// A wizard is answered once for one opening. Its exit transition keeps it on the screen for a
+// moment after Save or Cancel closed it, and a second Return or click then saved again: once the
+// wizard `dialog` starts to close, the box takes no press and no key until it opens again. Return
+// and Enter do what the enabled Save or else Next does, nothing while both are disabled.
 DialogButtonBox {
     id: box
+    // The wizard the box answers.
+    property QtObject dialog: null
+    // Whether the wizard closes, answered, since it last opened.
+    readonly property bool answered: priv.answered
     property int pageIndex: 0
     property int steps: 2
     property bool blocked: false
@@ -13,6 +22,33 @@ DialogButtonBox {
     signal previous()
 
     readonly property bool lastPage: pageIndex === steps - 1
+
+    QtObject {
+        id: priv
+        property bool answered: false
+        function forward() {
+            if (answered)
+                return
+            if (saveButton.enabled)
+                saveButton.clicked()
+            else if (nextButton.enabled && nextButton.visible)
+                nextButton.clicked()
+        }
+        function back() {
+            if (answered)
+                return
+            if (previousButton.enabled && previousButton.visible)
+                previousButton.clicked()
+            else
+                cancelButton.clicked()
+        }
+    }
+    Connections {
+        target: box.dialog
+        function onAboutToHide() { priv.answered = true }
+        function onAboutToShow() { priv.answered = false }
+    }
+    enabled: !priv.answered
 
     Button {
         id: cancelButton
@@ -52,24 +88,18 @@ DialogButtonBox {
         DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
     }
 
+    // Return and Enter once each: a key given twice, as the paragraph separator's Return and
+    // "Return" were, is ambiguous to the shortcut map and did nothing.
     Shortcut {
-        sequences: [StandardKey.InsertParagraphSeparator, StandardKey.Forward, "Return"]
-        enabled: box.stepForwardEnabled
-        onActivated: {
-            if (saveButton.enabled)
-                saveButton.clicked()
-            else if (nextButton.enabled && nextButton.visible)
-                nextButton.clicked()
-        }
+        sequences: ["Return", "Enter", StandardKey.Forward]
+        enabled: box.stepForwardEnabled && !priv.answered
+        onActivated: priv.forward()
+        onActivatedAmbiguously: priv.forward()
     }
     Shortcut {
         sequences: [StandardKey.Back]
-        enabled: box.stepBackEnabled
-        onActivated: {
-            if (previousButton.enabled && previousButton.visible)
-                previousButton.clicked()
-            else
-                cancelButton.clicked()
-        }
+        enabled: box.stepBackEnabled && !priv.answered
+        onActivated: priv.back()
+        onActivatedAmbiguously: priv.back()
     }
 }

@@ -91,6 +91,7 @@ Dialog {
         WizardButtonBox {
             id: buttons
             objectName: "wizardButtons"
+            dialog: wizard
             Layout.fillWidth: true
             steps: 1
             blocked: !wizard.acceptable

@@ -645,6 +645,147 @@ TEST_F(ZoneScreensInProgramStyleTest, ASecondReturnAddsOrRemovesNoSecondZoneType
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
+/// The gestures of a hurried operator on a wizard's Save, the second 50 ms after the first,
+/// while the wizard fades out; the key is Return or Enter.
+enum class SaveGesture { KeyTwice, KeyThenClick, ClickThenKey };
+/// Which zones are saved: a new blank zone, a new logical zone, or a blank zone already stored
+/// and reshaped.
+enum class SavedZone { NewBlank, NewLogical, EditedBlank };
+using WizardSaveCase = std::tuple<SavedZone, SaveGesture, Qt::Key>;
+
+/// A zone wizard is answered once for one opening: whichever of Return, Enter and a click on Save
+/// reach it while it closes, the zones are saved once and each zone is stored once; Return and
+/// Enter save as Save does.
+class ZoneWizardSaveTest : public ZoneScreensInProgramStyleTest,
+                           public ::testing::WithParamInterface<WizardSaveCase>
+{
+protected:
+    /// The wizard's own Save, not the panel's button that saves to a file.
+    QQuickItem* wizardSave() const
+    {
+        auto* buttons = find("wizardButtons");
+        for (QObject* candidate : findAll("saveButton")) {
+            auto* item = qobject_cast<QQuickItem*>(candidate);
+            if (item && buttons && buttons->isAncestorOf(item))
+                return item;
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(ZoneWizardSaveTest, ASecondPressSavesNoSecondTime)
+{
+    const auto [zone, gesture, key] = GetParam();
+    const bool logicalWizard = zone == SavedZone::NewLogical;
+    oculon::GeoZoneStorage& storage = logicalWizard ? static_cast<oculon::GeoZoneStorage&>(logical) : blank;
+    const char* const entry = logicalWizard ? "logicalZones" : "blankZones";
+
+    QObject* wizard = openWizard(entry);
+    ASSERT_TRUE(wizard);
+    QList<QGeoCoordinate> storedPath;
+    if (zone == SavedZone::EditedBlank) {
+        // A zone stored by a plain Save, then opened again and reshaped.
+        drawTriangle();
+        QMetaObject::invokeMethod(wizard, "save");
+        ASSERT_EQ(storage.zones()->count(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return findAll("geoZoneWizard").isEmpty(); }, 5000));
+        click(find("navigation_blankZones"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (wizard = findAll("geoZoneWizard").value(0)) != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wizard->property("opened").toBool(); }, 5000));
+        settle();
+        storedPath = (*storage.zones())[0].area().path();
+        chooseZone(0);
+        dragOnMap(mapPoints()[0], mapPoints()[0] + QPointF(-40, -30));
+        click(find("applyChangesButton"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return zonePath(editModel(blankHelper), 0) != storedPath; }, 5000))
+            << "the reshaped zone is applied";
+        settle();
+    } else {
+        if (logicalWizard) {
+            auto* types = qobject_cast<LogicalZoneTypesModel*>(logicalHelper.typesModel());
+            ASSERT_TRUE(types);
+            types->appendType({{"name", "Fence"}, {"color", QColor(Qt::blue)}});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return zoneMap()->property("drawingEnabled").toBool(); }, 5000));
+        }
+        drawTriangle();
+        ASSERT_EQ(storage.zones()->count(), 0);
+    }
+    QQuickItem* save = wizardSave();
+    ASSERT_TRUE(save);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return save->isEnabled(); }, 5000)) << "Save takes the change";
+    int saves = 0;
+    QObject::connect(&storage, &oculon::GeoZoneProvider::zonesChanged, wizard, [&saves] { ++saves; });
+
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    settle();
+    // A click goes where Save stood when the gesture began.
+    const QPoint at = save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint();
+    const auto pressKey = [this, key = key] { QTest::keyClick(window.get(), key); };
+    const auto clickSave = [this, at] { QTest::mouseClick(window.get(), Qt::LeftButton, Qt::NoModifier, at); };
+    QPointer<QObject> closing = wizard;
+    if (gesture == SaveGesture::ClickThenKey)
+        clickSave();
+    else
+        pressKey();
+    QTest::qWait(50);
+    ASSERT_TRUE(closing) << "the wizard is still closing at the second press";
+    if (gesture == SaveGesture::KeyThenClick)
+        clickSave();
+    else
+        pressKey();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findAll("geoZoneWizard").isEmpty(); }, 5000)) << "the wizard closes";
+    settle();
+
+    EXPECT_EQ(saves, 1) << "the zones are saved once";
+    EXPECT_EQ(storage.zones()->count(), 1) << "the zone is stored once";
+    if (zone == SavedZone::EditedBlank && storage.zones()->count() == 1) {
+        EXPECT_NE((*storage.zones())[0].area().path(), storedPath) << "the reshaped zone is what was saved";
+    }
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+// Return and Enter do nothing while Save waits for a change; the wizard stays and saves nothing.
+TEST_F(ZoneScreensInProgramStyleTest, ReturnSavesNothingWhileSaveIsDisabled)
+{
+    QObject* wizard = openWizard("blankZones");
+    ASSERT_TRUE(wizard);
+    int saves = 0;
+    QObject::connect(&blank, &oculon::GeoZoneProvider::zonesChanged, wizard, [&saves] { ++saves; });
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    ASSERT_TRUE(find<QObject>("wizardButtons")->property("blocked").toBool());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(window.get(), key);
+    settle();
+    EXPECT_TRUE(wizard->property("opened").toBool()) << "the wizard stays";
+    EXPECT_EQ(saves, 0);
+
+    drawTriangle();
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findAll("geoZoneWizard").isEmpty(); }, 5000)) << "Return saves";
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(blank.zones()->count(), 1);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+std::string wizardSaveCaseName(const ::testing::TestParamInfo<WizardSaveCase>& info)
+{
+    static const char* const zones[] = {"NewBlank", "NewLogical", "EditedBlank"};
+    static const char* const gestures[] = {"%1Twice", "%1ThenClick", "ClickThen%1"};
+    const QString key = std::get<2>(info.param) == Qt::Key_Enter ? "Enter" : "Return";
+    return zones[int(std::get<0>(info.param))]
+        + QString::fromLatin1(gestures[int(std::get<1>(info.param))]).arg(key).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, ZoneWizardSaveTest,
+                         ::testing::Combine(::testing::Values(SavedZone::NewBlank, SavedZone::NewLogical,
+                                                              SavedZone::EditedBlank),
+                                            ::testing::Values(SaveGesture::KeyTwice, SaveGesture::KeyThenClick,
+                                                              SaveGesture::ClickThenKey),
+                                            ::testing::Values(Qt::Key_Return, Qt::Key_Enter)),
+                         wizardSaveCaseName);
+
 TEST_F(ZoneScreensTest, RightClicksTakeTheLastPointOrTheShapeAndAPanAddsNone)
 {
     ASSERT_TRUE(openWizard("blankZones"));
