@@ -25,9 +25,15 @@ bool FrameCounter::waitForFrames(int frames, int timeoutMs)
     // update() has the window render and swap a frame even where its scene has not changed.
     m_window.update();
     if (m_count < m_wanted) {
-        // A loop of its own that the frame ends, not a poll: the wait ends with the frame.
+        // A loop of its own that the frame ends, not a poll: the wait ends with the frame. The
+        // time-out is a timer of the wait's own, gone with it: QTimer::singleShot's timer stayed
+        // alive until its time had passed, and a count of live objects around the caller then
+        // moved with the time it took.
         QEventLoop loop;
-        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timeout.start(timeoutMs);
         m_loop = &loop;
         loop.exec();
         m_loop = nullptr;

@@ -1,8 +1,10 @@
-// The test support's frame counter: it counts a window's frames on the test's thread, and
-// counters made and destroyed while the render thread swaps frames leave the program running.
-// The second is the pattern that aborted the suite with a QSignalSpy on frameSwapped: a spy
-// destroyed by the test's thread while the render thread appended to it.
+// The test support's frame counter: it counts a window's frames on the test's thread, a wait
+// leaves no object of its own behind, and counters made and destroyed while the render thread
+// swaps frames leave the program running. The last is the pattern that aborted the suite with a
+// QSignalSpy on frameSwapped: a spy destroyed by the test's thread while the render thread
+// appended to it.
 #include "FrameCounter.h"
+#include "LiveObjects.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -73,6 +75,25 @@ TEST(FrameCounter, AStillWindowDrawsTheFrameItWaitsFor)
     ASSERT_TRUE(frames.waitForFrames(1, 10000));
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(frames.waitForFrames(1, 10000)) << "wait " << i;
+}
+
+/// A wait leaves nothing of its own once it has returned, however long its time-out: a count of
+/// the live objects taken around it, as the dialog test takes one around its cycles, is the same
+/// before and after. A time-out that outlived the wait went at its own time, and such a count
+/// then moved with the time the test took.
+TEST(FrameCounter, AWaitLeavesNoObjectBehind)
+{
+    QQuickWindow window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+    FrameCounter frames(window);
+    ASSERT_TRUE(frames.waitForFrames(1, 10000));
+    const LiveObjects live;
+    constexpr int waits = 5;
+    for (int i = 0; i < waits; ++i)
+        ASSERT_TRUE(frames.waitForFrames(1, 60000)) << "wait " << i;
+    EXPECT_EQ(LiveObjects::count(), 0) << LiveObjects::difference({}, LiveObjects::histogram());
 }
 
 /// Many counters at once on a window that swaps frames back to back, each destroyed as soon as

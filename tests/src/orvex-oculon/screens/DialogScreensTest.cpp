@@ -5,6 +5,7 @@
 #include "../QmlTextScan.h"
 #include "../SourceTree.h"
 #include "OfflineMapTiles.h"
+#include "LiveObjects.h"
 #include "ScreenGrab.h"
 #include "SettingsObjects.h"
 #include "ShellScreens.h"
@@ -39,8 +40,6 @@
 #include <frontend/zones/GeoZoneHelper.h>
 #include <gui/maps/elements/ImageTracesProvider.h>
 
-#include <QtCore/private/qhooks_p.h>
-
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -74,11 +73,9 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_set>
 
 namespace zelttest {
 
@@ -90,73 +87,6 @@ constexpr int warmUpCycles = 2;
 constexpr int cycles = 6;
 
 QString qmlRoot() { return QStringLiteral(OCULON_SOURCE_DIR "/orvex-oculon/qml"); }
-
-/// Counts the QObjects alive that the program's own thread made, through Qt's object hooks (those
-/// a debugger of Qt programs uses), passing each on to any hook set before. The scene graph's
-/// renderer keeps its shaders and glyph textures for the next frames in a thread of its own; they
-/// are no objects of the dialogs.
-class LiveObjects
-{
-public:
-    LiveObjects()
-    {
-        mainThread = QThread::currentThread();
-        previousAdd = reinterpret_cast<QHooks::AddQObjectCallback>(qtHookData[QHooks::AddQObject]);
-        previousRemove = reinterpret_cast<QHooks::RemoveQObjectCallback>(qtHookData[QHooks::RemoveQObject]);
-        qtHookData[QHooks::AddQObject] = reinterpret_cast<quintptr>(&added);
-        qtHookData[QHooks::RemoveQObject] = reinterpret_cast<quintptr>(&removed);
-    }
-    ~LiveObjects()
-    {
-        qtHookData[QHooks::AddQObject] = reinterpret_cast<quintptr>(previousAdd);
-        qtHookData[QHooks::RemoveQObject] = reinterpret_cast<quintptr>(previousRemove);
-        const std::lock_guard<std::mutex> lock(mutex);
-        live.clear();
-    }
-    LiveObjects(const LiveObjects&) = delete;
-    LiveObjects& operator=(const LiveObjects&) = delete;
-
-    /// Those made since the counter was, and not yet destroyed.
-    static long count()
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        return long(live.size());
-    }
-
-    /// Those of them that are a \a className; asked while the program's thread makes none.
-    static long countOf(const char* className)
-    {
-        const std::lock_guard<std::mutex> lock(mutex);
-        return long(std::count_if(live.cbegin(), live.cend(),
-                                  [className](const QObject* object) { return object->inherits(className); }));
-    }
-
-private:
-    static void added(QObject* object)
-    {
-        if (QThread::currentThread() == mainThread) {
-            const std::lock_guard<std::mutex> lock(mutex);
-            live.insert(object);
-        }
-        if (previousAdd)
-            previousAdd(object);
-    }
-    static void removed(QObject* object)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            live.erase(object);
-        }
-        if (previousRemove)
-            previousRemove(object);
-    }
-
-    static inline std::mutex mutex;
-    static inline std::unordered_set<QObject*> live;
-    static inline QThread* mainThread = nullptr;
-    static inline QHooks::AddQObjectCallback previousAdd = nullptr;
-    static inline QHooks::RemoveQObjectCallback previousRemove = nullptr;
-};
 
 long residentKb()
 {
@@ -475,13 +405,15 @@ protected:
         long objectsAfter;
         long kbBefore;
         long kbAfter;
+        /// The classes whose live objects differ, with their parents' classes.
+        std::string changed;
 
         long grown() const { return objectsAfter - objectsBefore; }
         std::string describe() const
         {
             return "live objects " + std::to_string(objectsBefore) + " -> " + std::to_string(objectsAfter) + " over "
                    + std::to_string(cycles) + " cycles, resident " + std::to_string(kbBefore) + " -> "
-                   + std::to_string(kbAfter) + " kB";
+                   + std::to_string(kbAfter) + " kB" + changed;
         }
     };
 
@@ -492,11 +424,13 @@ protected:
     {
         for (int i = 0; i < warmUpCycles; ++i)
             cycle(source, properties, i == warmUpCycles - 1 ? grabName : QString());
-        Figures figures {LiveObjects::count(), 0, residentKb(), 0};
+        Figures figures {LiveObjects::count(), 0, residentKb(), 0, {}};
+        const std::map<std::string, long> before = LiveObjects::histogram();
         for (int i = 0; i < cycles; ++i)
             cycle(source, properties);
         figures.objectsAfter = LiveObjects::count();
         figures.kbAfter = residentKb();
+        figures.changed = LiveObjects::difference(before, LiveObjects::histogram());
         return figures;
     }
 
