@@ -8,6 +8,8 @@
 // - Every main of a program under tests/ sets the test support's terminate handler first thing,
 //   so that an abort says what was thrown and where; none is made by a test library's main macro,
 //   which sets none.
+#include "TestSourceFiles.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -201,19 +203,8 @@ Mains testMains(const QMap<QString, QString>& sources)
 /// whose planted sources break its rules on purpose.
 QMap<QString, QString> testSources()
 {
-    const QDir root(QStringLiteral(ZELT_TESTS_SOURCE_DIR));
-    QMap<QString, QString> sources;
-    QDirIterator it(root.path(), {"*.cpp", "*.h", "*.qml", "*.js"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = root.relativeFilePath(path);
-        if (relative == QLatin1String("src/testsupport/TestSourcesTest.cpp"))
-            continue;
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            sources.insert(QStringLiteral("tests/") + relative, QString::fromUtf8(file.readAll()));
-    }
-    return sources;
+    return testSourceFiles(QDir(QStringLiteral(ZELT_TESTS_SOURCE_DIR)),
+                           {QStringLiteral("src/testsupport/TestSourcesTest.cpp")});
 }
 
 /// A planted source and what the scan is to find in it, each "<line>: <why>".

@@ -2,6 +2,8 @@
 // a scan of the tests' own sources: a pointer moved once and left there brings no tool tip where
 // the window drops that hover, takes it before the item can show its tool tip, or has the pointer
 // on that spot already.
+#include "TestSourceFiles.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -284,21 +286,9 @@ Findings scan(const QMap<QString, QString>& sources)
 /// its own test, which moves the pointer by hand to set up what the rest must cope with.
 QMap<QString, QString> testSources()
 {
-    const QDir root(QStringLiteral(ZELT_TESTS_SOURCE_DIR));
-    static const QStringList own {QStringLiteral("support/PointerRest.cpp"), QStringLiteral("support/PointerRest.h"),
-                                  QStringLiteral("src/testsupport/PointerRestTest.cpp")};
-    QMap<QString, QString> sources;
-    QDirIterator it(root.path(), {"*.cpp", "*.h", "*.qml", "*.js"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = root.relativeFilePath(path);
-        if (own.contains(relative))
-            continue;
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            sources.insert(QStringLiteral("tests/") + relative, QString::fromUtf8(file.readAll()));
-    }
-    return sources;
+    return testSourceFiles(QDir(QStringLiteral(ZELT_TESTS_SOURCE_DIR)),
+                           {QStringLiteral("support/PointerRest.cpp"), QStringLiteral("support/PointerRest.h"),
+                            QStringLiteral("src/testsupport/PointerRestTest.cpp")});
 }
 
 /// A planted source and the moves the scan is to find in it, as "<line>: <text>".

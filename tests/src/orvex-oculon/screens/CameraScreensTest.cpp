@@ -8,6 +8,7 @@
 #include "MarkupProbe.h"
 #include "PointerRest.h"
 #include "ScreenGrab.h"
+#include "SecondReturn.h"
 #include "ShellScreens.h"
 #include "WindowLayout.h"
 
@@ -638,13 +639,6 @@ class CameraPagesInProgramStyleTest : private ProgramStyle, public CameraPagesTe
 // deletes no second one.
 TEST_F(CameraPagesInProgramStyleTest, ASecondReturnAddsOrDeletesNoSecondStream)
 {
-    const auto returnTwice = [this] {
-        window->requestActivate();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window, 5000));
-        QTest::keyClick(window, Qt::Key_Return);
-        QTest::qWait(50);
-        QTest::keyClick(window, Qt::Key_Return);
-    };
     push("devices", -1);
     push("device", 0);
     QObject* streams = push("cameraStreams", 0);
@@ -655,7 +649,7 @@ TEST_F(CameraPagesInProgramStyleTest, ASecondReturnAddsOrDeletesNoSecondStream)
     ASSERT_TRUE(dialog);
     for (const char key : std::string("Thermal"))
         QTest::keyClick(window, key);
-    returnTwice();
+    pressReturnTwice(window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
     ASSERT_TRUE(waitForLayout(*window));
     ASSERT_EQ(cameras->getCamera("uid-north")->streams().size(), 3) << "one stream added";
@@ -668,7 +662,7 @@ TEST_F(CameraPagesInProgramStyleTest, ASecondReturnAddsOrDeletesNoSecondStream)
     QPointer<QObject> confirmation = made.value<QObject*>();
     ASSERT_TRUE(confirmation);
     ASSERT_TRUE(QTest::qWaitFor([&] { return confirmation->property("opened").toBool(); }, 5000));
-    returnTwice();
+    pressReturnTwice(window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !confirmation || !confirmation->property("visible").toBool(); }, 5000));
     ASSERT_TRUE(waitForLayout(*window));
     EXPECT_EQ(cameras->getCamera("uid-north")->streams().size(), 2) << "one stream deleted";

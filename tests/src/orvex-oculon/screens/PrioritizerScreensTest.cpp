@@ -6,6 +6,7 @@
 #include "MarkupProbe.h"
 #include "QtMessageCapture.h"
 #include "ScreenGrab.h"
+#include "SecondReturn.h"
 #include "ShellScreens.h"
 #include "TestSupport.h"
 #include "WindowLayout.h"
@@ -544,16 +545,6 @@ TEST_F(PrioritizerScreensInProgramStyleTest, ReturnSavesWhatTheFieldsShowAndActs
         QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
         type(text);
     };
-    const auto returnTwice = [this] {
-        window->requestActivate();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
-        QTest::keyClick(window.get(), Qt::Key_Return);
-        QTest::qWait(50);
-        QTest::keyClick(window.get(), Qt::Key_Return);
-    };
-    const auto closed = [](const QPointer<QObject>& dialog) {
-        return QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000);
-    };
     const auto openSetup = [this] {
         QPointer<QObject> setup = make("qrc:///classifier/EvalSetupDialog.qml",
                                        {{"deviceUid", peers.ids[0]}, {"isDeviceModifiable", true}});
@@ -567,8 +558,8 @@ TEST_F(PrioritizerScreensInProgramStyleTest, ReturnSavesWhatTheFieldsShowAndActs
     QPointer<QObject> dialog = make("qrc:///prioritizer/PrioritizerMainDialog.qml", {{"isDeviceModifiable", true}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
     selectAllAndType(below(named("weightRow0"), "weightValue"), "50");
-    returnTwice();
-    ASSERT_TRUE(closed(dialog));
+    pressReturnTwice(window.get());
+    ASSERT_TRUE(closes(dialog));
     settle();
     EXPECT_EQ(prioritizerHelper->settings()["weights"].toObject()["class"].toObject()["default"].toDouble(), 50.0);
     dialog = make("qrc:///prioritizer/PrioritizerMainDialog.qml", {{"isDeviceModifiable", true}});
@@ -578,7 +569,7 @@ TEST_F(PrioritizerScreensInProgramStyleTest, ReturnSavesWhatTheFieldsShowAndActs
         shown << below(named(row), "weightValue")->property("text").toString();
     EXPECT_TRUE(shown.contains("50")) << "opened again: " << shown.join(", ").toStdString();
     QMetaObject::invokeMethod(dialog, "reject");
-    ASSERT_TRUE(closed(dialog));
+    ASSERT_TRUE(closes(dialog));
     settle();
 
     // The classifier: a name typed, then Return.
@@ -586,8 +577,8 @@ TEST_F(PrioritizerScreensInProgramStyleTest, ReturnSavesWhatTheFieldsShowAndActs
     QPointer<QObject> setup = openSetup();
     ASSERT_TRUE(setup);
     selectAllAndType(named("nameField"), "summer");
-    returnTwice();
-    ASSERT_TRUE(closed(setup));
+    pressReturnTwice(window.get());
+    ASSERT_TRUE(closes(setup));
     settle();
     EXPECT_EQ(radar().classifier()["name"].toString(), "summer");
     setup = openSetup();
@@ -602,8 +593,8 @@ TEST_F(PrioritizerScreensInProgramStyleTest, ReturnSavesWhatTheFieldsShowAndActs
     named("meanField")->setProperty("text", "10");
     named("rangeField")->setProperty("text", "5");
     selectAllAndType(named("coeffField"), "1");
-    returnTwice();
-    ASSERT_TRUE(closed(unit));
+    pressReturnTwice(window.get());
+    ASSERT_TRUE(closes(unit));
     settle();
     if (setup && setup->property("visible").toBool())
         QMetaObject::invokeMethod(setup, "accept");
@@ -619,8 +610,8 @@ TEST_F(PrioritizerScreensInProgramStyleTest, ReturnSavesWhatTheFieldsShowAndActs
     QPointer<QObject> question = asked.value<QObject*>();
     ASSERT_TRUE(question);
     ASSERT_TRUE(QTest::qWaitFor([&] { return question->property("opened").toBool(); }, 5000));
-    returnTwice();
-    ASSERT_TRUE(closed(question));
+    pressReturnTwice(window.get());
+    ASSERT_TRUE(closes(question));
     settle();
     if (setup && setup->property("visible").toBool())
         QMetaObject::invokeMethod(setup, "accept");

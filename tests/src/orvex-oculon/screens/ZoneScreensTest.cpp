@@ -4,6 +4,7 @@
 #include "MarkupProbe.h"
 #include "PointerRest.h"
 #include "ScreenGrab.h"
+#include "SecondReturn.h"
 
 #include <core/devices/DeviceManager.h>
 #include <core/zones/GeoZoneStorage.h>
@@ -545,16 +546,6 @@ class ZoneScreensInProgramStyleTest : private ProgramStyle, public ZoneScreensTe
 // A second Return 50 ms after the first, while the question closes, deletes no second zone.
 TEST_F(ZoneScreensInProgramStyleTest, ASecondReturnDeletesNoSecondZone)
 {
-    const auto returnTwice = [this] {
-        window->requestActivate();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
-        QTest::keyClick(window.get(), Qt::Key_Return);
-        QTest::qWait(50);
-        QTest::keyClick(window.get(), Qt::Key_Return);
-    };
-    const auto closed = [](const QPointer<QObject>& dialog) {
-        return QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000);
-    };
 
     // A zone in the blank wizard deleted after the question.
     ASSERT_TRUE(openWizard("blankZones"));
@@ -576,8 +567,8 @@ TEST_F(ZoneScreensInProgramStyleTest, ASecondReturnDeletesNoSecondZone)
     QPointer<QObject> question;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (question = findByType("ConfirmationDialog")) != nullptr; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return question->property("opened").toBool(); }, 5000));
-    returnTwice();
-    ASSERT_TRUE(closed(question));
+    pressReturnTwice(window.get());
+    ASSERT_TRUE(closes(question));
     settle();
     EXPECT_EQ(model->rowCount(), 1) << "one zone deleted";
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
@@ -586,13 +577,6 @@ TEST_F(ZoneScreensInProgramStyleTest, ASecondReturnDeletesNoSecondZone)
 // A zone type added with Return, and one removed with its zones, each once with a second Return.
 TEST_F(ZoneScreensInProgramStyleTest, ASecondReturnAddsOrRemovesNoSecondZoneType)
 {
-    const auto returnTwice = [this] {
-        window->requestActivate();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
-        QTest::keyClick(window.get(), Qt::Key_Return);
-        QTest::qWait(50);
-        QTest::keyClick(window.get(), Qt::Key_Return);
-    };
     QObject* wizard = openWizard("logicalZones");
     ASSERT_TRUE(wizard);
     auto* zones = qobject_cast<LogicalZoneEditorModel*>(logicalHelper.zoneModel());
@@ -618,7 +602,7 @@ TEST_F(ZoneScreensInProgramStyleTest, ASecondReturnAddsOrRemovesNoSecondZoneType
         QTest::qWaitFor([&] { return typeDialog->property("opened").toBool() && name->hasActiveFocus(); }, 5000));
     for (const char key : std::string("Wall"))
         QTest::keyClick(window.get(), key);
-    returnTwice();
+    pressReturnTwice(window.get());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !typeDialog || !typeDialog->property("visible").toBool(); }, 5000));
     settle();
     EXPECT_EQ(types->rowCount(), 3) << "one type added";
@@ -637,7 +621,7 @@ TEST_F(ZoneScreensInProgramStyleTest, ASecondReturnAddsOrRemovesNoSecondZoneType
     ASSERT_TRUE(box);
     ASSERT_TRUE(QTest::qWaitFor([&] { return box->property("opened").toBool(); }, 5000));
     EXPECT_EQ(find<QObject>("question")->property("text").toString(), "Remove this type? 1 zones will be removed.");
-    returnTwice();
+    pressReturnTwice(window.get());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !box || !box->property("visible").toBool(); }, 5000));
     settle();
     EXPECT_EQ(types->rowCount(), 2) << "one type removed";
