@@ -4,8 +4,8 @@
 // them behind each time it went. Pictures of the dialogs go to <build>/test-artefacts/dialog-screens.
 #include "../QmlTextScan.h"
 #include "../SourceTree.h"
-#include "OfflineMapTiles.h"
 #include "LiveObjects.h"
+#include "OfflineMapTiles.h"
 #include "ScreenGrab.h"
 #include "SettingsObjects.h"
 #include "ShellScreens.h"
