@@ -2,8 +2,9 @@
 # The demo client's files from those its site-sim wrote (scripts/demo.sh runs it at every start):
 #   bash scripts/demo-client-files.sh DEMO_DIR
 # DEMO_DIR/site/client goes to the client's cache DEMO_DIR/var/cache, DEMO_DIR/site/etc and the
-# logging set-up to DEMO_DIR/etc. The client's other files (its journal, alarms, traces) are left
-# as they are.
+# logging set-up to DEMO_DIR/etc. The client's other files (its journal, alarms, traces, blank
+# zones) are left as they are; its zones, blank and logical, come from the device services as it
+# connects to them.
 #
 # What the client holds comes from the operator, who may have edited it in an earlier run, and the
 # client wrote it back at its exit:

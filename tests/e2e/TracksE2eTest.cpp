@@ -182,16 +182,22 @@ TEST_F(TracksE2eTest, SimulatedTargetsShowWhereTheSiteHasThem)
     options.devices = 1;
     options.targets = 8;
     options.firstAddress = loopback::e2eHarness.address(24);
-    options.extraArguments = QStringList {"--no-cameras", "--no-archive", "--no-agents"};
-    Site* site = startSite("site", options);
-    ASSERT_NE(site, nullptr);
-    const QGeoCoordinate centre(site->description.value("latitude").toDouble(),
-                                site->description.value("longitude").toDouble());
-    const double zoom = 14.5;
-    writeMainMapView(centre, zoom);
-    // The marker zone lies south-west of the centre, away from the device's own symbol there.
+    // The site stands around site-sim's own centre, as its description tells below.
+    const QGeoCoordinate centre(46.95, 7.45);
+    // The marker zone lies south-west of the centre, away from the device's own symbol there. It
+    // is the site's blank zone, which its service holds from its start: the client, which takes
+    // the blank zones of a service as it connects, keeps showing the zone it found in its file.
     const QGeoCoordinate markerAt(centre.latitude() - 0.006, centre.longitude() - 0.012);
     const double halfSide = 0.0015;
+    writeBlankSquare(path("site-blank-zones.json"), markerAt, halfSide, markerZoneColor);
+    options.extraArguments
+        = QStringList {"--no-cameras", "--no-archive", "--no-agents", "--blank-zones", path("site-blank-zones.json")};
+    Site* site = startSite("site", options);
+    ASSERT_NE(site, nullptr);
+    ASSERT_DOUBLE_EQ(site->description.value("latitude").toDouble(), centre.latitude());
+    ASSERT_DOUBLE_EQ(site->description.value("longitude").toDouble(), centre.longitude());
+    const double zoom = 14.5;
+    writeMainMapView(centre, zoom);
     writeBlankSquare(cacheFile("orvex-oculon_blank_zones.json"), markerAt, halfSide, markerZoneColor);
 
     ASSERT_TRUE(startClient());

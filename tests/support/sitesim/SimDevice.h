@@ -74,8 +74,10 @@ struct SimDeviceOptions
 
 /// One device service of the site: the fake device service with its radar, camera and service
 /// settings, announcing a radar, a camera and a combiner, and pushing the scenario's targets at its
-/// rate. The zones are those the client last sent ("device/setup_logical_zones"), the alarm
-/// thresholds those of "device/set_alarm_settings". Lives on the thread that creates it.
+/// rate. It reports the zones of its settings at first and then those the client last sent
+/// ("device/setup_blank_zones", "device/setup_logical_zones"), and raises alarms in the logical
+/// ones; the alarm thresholds are those of "device/set_alarm_settings". Lives on the thread that
+/// creates it.
 class SimDevice : public QObject
 {
     Q_OBJECT

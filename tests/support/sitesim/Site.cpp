@@ -10,6 +10,7 @@
 #include <core/archive/SettingsStorage.h>
 #include <core/devices/Device.h>
 #include <core/tracks/FiltrationSettings.h>
+#include <core/zones/GeoZone.h>
 #include <core/zones/GeoZoneStorage.h>
 #include <core/zones/LogicalZoneList.h>
 
@@ -255,6 +256,17 @@ QJsonObject Site::logicalZones(const SiteOptions& options)
     return list.writeToJson();
 }
 
+QJsonObject Site::blankZones(const SiteOptions& options)
+{
+    // Its services report the list even when it is empty, as a device service reports each of its
+    // zone lists, so that a client's blank zones of an earlier site give way to this one's as the
+    // client connects.
+    oculon::BlankZoneList list;
+    if (!options.blankZones.isEmpty())
+        list.readFromJson(options.blankZones);
+    return list.writeToJson();
+}
+
 void Site::start()
 {
     if (!QDir().mkpath(m_options.directory) || !QDir(m_options.directory).mkpath(QStringLiteral("client"))
@@ -267,6 +279,7 @@ void Site::start()
         throw std::runtime_error("cannot write the record in " + m_options.directory.toStdString());
 
     const QJsonObject serviceSettings {
+        {"blank_zones", blankZones(m_options)},
         {"logical_zones", logicalZones(m_options)},
         {"alarm", json::toValue(orvexcore::AlarmSettings {mediumThreshold, highThreshold})},
     };

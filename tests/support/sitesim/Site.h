@@ -53,6 +53,9 @@ struct SiteOptions
     qint64 agentFileSize = 64 * 1024;
     /// Every push's positions in the record (else only alarms, zones, requests and faults).
     bool recordTracks = true;
+    /// The site's blank zones in the client's list form, which its services hold from their
+    /// start; none when empty.
+    QJsonObject blankZones;
     QGeoCoordinate centre = QGeoCoordinate(46.95, 7.45, 540);
 };
 
@@ -88,6 +91,10 @@ public:
 
     /// The logical zones of the site in the client's file form.
     static QJsonObject logicalZones(const SiteOptions& options);
+    /// The blank zones of the site, which every service holds from its start, in the client's
+    /// list form (an empty list when the site has none); throws when the options' list does not
+    /// read as one.
+    static QJsonObject blankZones(const SiteOptions& options);
 
 private:
     void writeClientFiles() const;

@@ -7,6 +7,7 @@
 //            [--no-cameras] [--no-archive] [--no-agents] [--record tracks|events]
 //            [--http-port 18080] [--ws-port 23502] [--rtsp-port 18554]
 //            [--agent-port 18081] [--agent-break-port 18082] [--agent-file-size 65536]
+//            [--blank-zones FILE]
 // Fault kinds: garbage, huge, slow, silent. --refuse answers a REST route (e.g.
 // "radar/set_sensitivity") with 403, as a service refuses a setting it does not permit.
 // Writes DIR/site.json, DIR/record.jsonl, the client's cache files in DIR/client and its
@@ -14,7 +15,9 @@
 // Each agent keeps its files in DIR/agents/N: the service log and device information file it
 // prepares (of --agent-file-size bytes) and, in uploads/, the images it was sent. The record holds
 // every request with its body (the first 64 KB and the size), every agent command and each
-// image that arrived whole, with its SHA-256.
+// image that arrived whole, with its SHA-256. --blank-zones gives the site blank zones, which its
+// services hold from their start: FILE in the form of the client's blank zone file (an object whose
+// member "blank_zones" holds the list); without it the site has none.
 #include "Site.h"
 #include "TerminateHandler.h"
 
@@ -23,7 +26,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gst/gst.h>
 
@@ -70,6 +76,7 @@ int main(int argc, char** argv)
         {"agent-port", "Main port of the agents.", "port", "18081"},
         {"agent-break-port", "Break port of the agents.", "port", "18082"},
         {"agent-file-size", "Bytes of each file an agent prepares for download.", "bytes", "65536"},
+        {"blank-zones", "The site's blank zones, in the form of the client's blank zone file.", "file"},
     });
     parser.process(app);
 
@@ -136,6 +143,22 @@ int main(int argc, char** argv)
     if (parser.value("record") != QLatin1String("tracks") && parser.value("record") != QLatin1String("events"))
         return fail(QStringLiteral("--record must be tracks or events"));
     options.recordTracks = parser.value("record") == QLatin1String("tracks");
+    if (parser.isSet("blank-zones")) {
+        QFile file(parser.value("blank-zones"));
+        const QJsonObject zones = file.open(QIODevice::ReadOnly)
+            ? QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("blank_zones")).toObject()
+            : QJsonObject();
+        options.blankZones = zones;
+        bool readable = !zones.isEmpty();
+        try {
+            if (readable)
+                zelttest::sitesim::Site::blankZones(options);
+        } catch (const std::exception&) {
+            readable = false;
+        }
+        if (!readable)
+            return fail(QStringLiteral("--blank-zones %1 holds no blank zone list").arg(parser.value("blank-zones")));
+    }
 
     appkit::installUnixSignalHandler(&app);
     zelttest::sitesim::Site site(options);

@@ -18,6 +18,7 @@
 #include <core/QtGeoJson.h>
 #include <core/devices/Device.h>
 #include <core/radar/RadarSettings.h>
+#include <core/zones/GeoZone.h>
 
 #include <json/JsonParser>
 #include <json/JsonUtilities>
@@ -1192,6 +1193,187 @@ TEST_F(DemoClientFiles, TheClientsFilesKeepTheirModes)
             EXPECT_EQ(compact(clientFile("orvex-oculon.conf")), compact(siteClientFile("orvex-oculon.conf")));
             EXPECT_EQ(modeOf(demoFile("var/cache/orvex-oculon.conf.unreadable")), 0600);
         }
+    }
+}
+
+namespace {
+
+/// site-sim as the demo starts it, into \a directory, running until the object goes; \a options
+/// come after the demo's own, as the demo's options do.
+class RunningSiteSim
+{
+public:
+    RunningSiteSim(const QString& directory, const QStringList& options)
+        : m_directory(directory)
+    {
+        m_sim.start(QStringLiteral(SITE_SIM_PROGRAM),
+                    QStringList {"--dir", directory, "--devices", "3", "--record", "events", "--targets", "2",
+                                 "--no-agents", "--no-cameras", "--no-archive", "--first-address",
+                                 loopback::siteSim.address(8)}
+                        + options);
+        if (!m_sim.waitForStarted(10000))
+            return;
+        QByteArray out;
+        const bool told = QTest::qWaitFor(
+            [&] {
+                out += m_sim.readAllStandardOutput();
+                return out.contains("site-sim ready") || m_sim.state() == QProcess::NotRunning;
+            },
+            60000);
+        m_ready = told && out.contains("site-sim ready");
+        if (!m_ready)
+            ADD_FAILURE() << m_sim.readAllStandardError().toStdString();
+    }
+    ~RunningSiteSim()
+    {
+        m_sim.terminate();
+        m_sim.waitForFinished(20000);
+    }
+
+    bool ready() const { return m_ready; }
+    QJsonArray devices() const
+    {
+        return QJsonDocument::fromJson(readFile(m_directory + "/site.json")).object().value("devices").toArray();
+    }
+    /// The logical zones the site gave the client, in the client's list form.
+    QJsonObject clientsLogicalZones() const
+    {
+        return QJsonDocument::fromJson(readFile(m_directory + "/client/orvex-oculon_logical_zones.json"))
+            .object()
+            .value("logical_zones")
+            .toObject();
+    }
+
+private:
+    QString m_directory;
+    QProcess m_sim;
+    bool m_ready = false;
+};
+
+/// One device service of site.json, logged in with the site's login as the client logs in.
+class SiteService
+{
+public:
+    explicit SiteService(const QJsonObject& device)
+        : m_settings {device.value("address").toString(), device.value("http_port").toInt()}
+        , m_auth(m_settings, {device.value("login").toString(), ""}, nullptr)
+        , m_client(m_settings, 2, nullptr)
+    {
+        if (const auto tokens = zelttest::login(m_auth))
+            m_client.setAuthToken(tokens->accessToken.value);
+        else
+            ADD_FAILURE() << "no login at " << m_settings.host.toStdString();
+    }
+
+    /// What the service answers the client's settings question.
+    QJsonObject settings()
+    {
+        const CallOutcome outcome = zelttest::runCall(m_client.httpGet("device/get_service_settings"));
+        EXPECT_EQ(outcome.successes, 1);
+        return outcome.result;
+    }
+    /// A zone list as the client's zone helpers send it.
+    void send(const char* route, const QJsonObject& zones)
+    {
+        EXPECT_EQ(zelttest::runCall(m_client.httpPost(route, zones)).successes, 1) << route;
+    }
+
+private:
+    http::ConnectionSettings m_settings;
+    http::AuthHttpClient m_auth;
+    http::HttpClient m_client;
+};
+
+} // namespace
+
+/// Every service of a started site reports the site's blank and logical zones from its start, as
+/// a device service reports each of its zone lists, the empty list of blank zones too: so the
+/// client, which takes a zone list from a service only when the service holds one, takes the
+/// site's zones at its first connection in place of those it kept of an earlier site. Within a
+/// run a service reports what the client sent it last; a start again, with the same devices, with
+/// more of them elsewhere or with blank zones of the site's own, begins with the site's zones.
+TEST(SiteSimProgram, EveryServiceReportsTheSitesZonesFromItsStartWhateverTheLastRunWasSent)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    // What the operator drew in the last run: a blank zone by the first device and a restricted
+    // zone of a type of the operator's own.
+    const auto blankSquare = [](double north, double east) {
+        oculon::BlankZoneList list;
+        QGeoPolygon area;
+        for (const auto& [n, e] : {std::pair {0.0, 0.0}, std::pair {0.0, 0.01}, std::pair {0.01, 0.01}})
+            area.addCoordinate(QGeoCoordinate(centre.latitude() + north + n, centre.longitude() + east + e, 0));
+        list.append(area, QColor("orange"));
+        return list.writeToJson();
+    };
+    const QJsonObject drawnBlank = blankSquare(0, -0.05);
+    const QJsonObject emptyBlank {{"zones", QJsonArray {}}};
+    ASSERT_EQ(Site::blankZones(SiteOptions()), emptyBlank) << "a site blanks nothing out unless told";
+    // A site with a blank zone of its own, given in the client's file form.
+    const QJsonObject sitesBlank = blankSquare(0.01, 0.02);
+    const QString sitesBlankFile = directory.filePath("site-blank-zones.json");
+    writeFile(sitesBlankFile, QJsonDocument(QJsonObject {{"blank_zones", sitesBlank}}).toJson());
+
+    struct Case
+    {
+        const char* what;
+        QStringList next;
+        int devices;
+        QJsonObject blank;
+    };
+    const Case cases[] = {
+        {"the same options", {}, 3, emptyBlank},
+        {"four devices, which stand elsewhere", {"--devices", "4"}, 4, emptyBlank},
+        {"blank zones of the site's own", {"--blank-zones", sitesBlankFile}, 3, sitesBlank},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++run;
+        QJsonObject drawnLogical;
+        {
+            RunningSiteSim last(directory.filePath(QStringLiteral("last-%1").arg(run)), {});
+            ASSERT_TRUE(last.ready());
+            const QJsonArray devices = last.devices();
+            ASSERT_EQ(devices.size(), 3);
+            drawnLogical
+                = replacedAt(last.clientsLogicalZones(), {"types", "typesList", "0", "name"}, "Operator's").toObject();
+            for (const QJsonValue& device : devices) {
+                SCOPED_TRACE(device.toObject().value("id").toString().toStdString());
+                SiteService service(device.toObject());
+                const QJsonObject started = service.settings();
+                EXPECT_EQ(compact(started.value("blank_zones")), compact(emptyBlank));
+                EXPECT_EQ(compact(started.value("logical_zones")), compact(last.clientsLogicalZones()));
+                service.send("device/setup_blank_zones", drawnBlank);
+                service.send("device/setup_logical_zones", drawnLogical);
+                const QJsonObject sent = service.settings();
+                EXPECT_EQ(compact(sent.value("blank_zones")), compact(drawnBlank));
+                EXPECT_EQ(compact(sent.value("logical_zones")), compact(drawnLogical));
+            }
+        }
+
+        RunningSiteSim next(directory.filePath(QStringLiteral("next-%1").arg(run)), c.next);
+        ASSERT_TRUE(next.ready());
+        const QJsonArray devices = next.devices();
+        ASSERT_EQ(devices.size(), c.devices);
+        for (const QJsonValue& device : devices) {
+            SCOPED_TRACE(device.toObject().value("id").toString().toStdString());
+            const QJsonObject settings = SiteService(device.toObject()).settings();
+            EXPECT_EQ(compact(settings.value("blank_zones")), compact(c.blank))
+                << "the service starts without the site's blank zones";
+            EXPECT_EQ(compact(settings.value("logical_zones")), compact(next.clientsLogicalZones()));
+        }
+    }
+
+    // A file that holds no blank zone list ends it at once with a message.
+    writeFile(directory.filePath("not-zones.json"), R"({"blank_zones": {"zones": 5}})");
+    for (const QString& file : {directory.filePath("not-zones.json"), directory.filePath("absent.json")}) {
+        SCOPED_TRACE(file.toStdString());
+        QProcess bad;
+        bad.start(QStringLiteral(SITE_SIM_PROGRAM), {"--dir", directory.filePath("bad"), "--blank-zones", file});
+        ASSERT_TRUE(bad.waitForFinished(20000));
+        EXPECT_EQ(bad.exitCode(), 2);
+        EXPECT_TRUE(bad.readAllStandardError().contains("holds no blank zone list"));
     }
 }
 
