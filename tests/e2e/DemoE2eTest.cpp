@@ -5,14 +5,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGeoCoordinate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <iostream>
+#include <utility>
 
 namespace zelttest::e2e {
 
@@ -87,8 +90,9 @@ protected:
     QString demoCache(const QString& name) const { return demoDir() + QStringLiteral("/var/cache/") + name; }
     QString siteClientFile(const QString& name) const { return demoDir() + QStringLiteral("/site/client/") + name; }
 
-    /// Starts the demo and waits until its client has shown its main window.
-    Process* startDemo(int run)
+    /// Starts the demo, with \a options after the demo's own, and waits until its client has shown
+    /// its main window.
+    Process* startDemo(int run, const QStringList& options = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DEMO_DIR"), demoDir());
@@ -97,8 +101,10 @@ protected:
         m_processes.push_back(std::make_unique<Process>(name, path(name + QStringLiteral(".out"))));
         Process* demo = m_processes.back().get();
         if (!demo->start(QStringLiteral("bash"),
-                         {QStringLiteral(OCULON_SOURCE_DIR "/scripts/demo.sh"), QStringLiteral(OCULON_BUILD_DIR),
-                          QStringLiteral("--targets"), QStringLiteral("3")},
+                         QStringList {QStringLiteral(OCULON_SOURCE_DIR "/scripts/demo.sh"),
+                                      QStringLiteral(OCULON_BUILD_DIR), QStringLiteral("--targets"),
+                                      QStringLiteral("3")}
+                             + options,
                          environment)) {
             ADD_FAILURE() << "cannot start the demo";
             return nullptr;
@@ -206,6 +212,75 @@ TEST_F(DemoE2eTest, AStartAgainKeepsTheOperatorsPreferences)
         << "the client did not hold the operator's stream address";
     std::cerr << "site zoom " << siteZoom << ", the operator's " << operatorZoom << ", after the second run "
               << zoomOf(again, "map_parameters") << "\n";
+}
+
+/// A blank zone that the client's file kept of an earlier run (drawn there, against a site whose
+/// services took it) is gone once the new start's services have answered the client, which start
+/// with the site's blank zones, none: from the main map, and from the file the client's exit
+/// writes. So whether the demo starts again as it was, where the zone lies on its middle radar, or
+/// with four devices, where no radar stands there any more.
+TEST_F(DemoE2eTest, AStartAgainTakesTheNewSitesBlankZones)
+{
+    // The demo's site stands around this point, its middle radar of three on it; the zone is a
+    // square of 1.4 km around it, in a colour nothing else on the map has.
+    const QGeoCoordinate siteCentre(46.95, 7.45);
+    const QColor zoneColour(255, 0, 255);
+    const double dLat = 700 / 111320.0;
+    const double dLon = 700 / (111320.0 * std::cos(siteCentre.latitude() * M_PI / 180));
+    QJsonArray area;
+    for (const auto& [north, east] : {std::pair {-1, -1}, std::pair {-1, 1}, std::pair {1, 1}, std::pair {1, -1}}) {
+        area.append(QJsonObject {{"latitude", siteCentre.latitude() + north * dLat},
+                                 {"longitude", siteCentre.longitude() + east * dLon},
+                                 {"altitude", 0}});
+    }
+    const QJsonObject zoneFile {
+        {"blank_zones",
+         QJsonObject {{"zones", QJsonArray {QJsonObject {{"area", area}, {"color", zoneColour.name()}}}}}}};
+    const QString blankZones = demoCache(QStringLiteral("orvex-oculon_blank_zones.json"));
+    const QString clientLog = demoDir() + QStringLiteral("/tmp/orvex-oculon.log");
+    ASSERT_TRUE(QDir().mkpath(demoDir() + QStringLiteral("/var/cache")));
+
+    struct Case
+    {
+        const char* what;
+        QStringList options;
+        int devices;
+    };
+    const Case cases[] = {
+        {"started as it was", {}, 3},
+        {"started with four devices", {QStringLiteral("--devices"), QStringLiteral("4")}, 4},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeJsonObject(blankZones, zoneFile));
+        const int unreadBefore = int(readFile(clientLog).count("cache/orvex-oculon_blank_zones.json"));
+        Process* demo = startDemo(++run, c.options);
+        ASSERT_NE(demo, nullptr);
+        const QJsonObject site = readJsonObject(demoDir() + QStringLiteral("/site/site.json"));
+        ASSERT_EQ(site.value(QStringLiteral("devices")).toArray().size(), c.devices);
+        ASSERT_DOUBLE_EQ(site.value(QStringLiteral("latitude")).toDouble(), siteCentre.latitude());
+        ASSERT_DOUBLE_EQ(site.value(QStringLiteral("longitude")).toDouble(), siteCentre.longitude());
+        const QRect window = mainWindowGeometry();
+        ASSERT_FALSE(window.isEmpty());
+        int shown = -1;
+        const bool gone = waitUntilShown(
+            [&] {
+                const QImage now = look();
+                shown = now.isNull() ? -1 : pixelsOfHue(now, zoneColour, 0.2, window);
+                return shown == 0;
+            },
+            "the kept blank zone stays on the map");
+        grab(QStringLiteral("map-%1").arg(run));
+        ASSERT_TRUE(endDemo(demo));
+        EXPECT_TRUE(gone) << shown << " pixels of the zone's colour on the map";
+        // The client had read the kept zone at its start (its log names the file only when it could
+        // not), and its exit wrote the site's: none.
+        EXPECT_EQ(int(readFile(clientLog).count("cache/orvex-oculon_blank_zones.json")), unreadBefore);
+        EXPECT_EQ(jsonText(readJsonObject(blankZones).value(QStringLiteral("blank_zones"))),
+                  jsonText(QJsonObject {{"zones", QJsonArray {}}}))
+            << "the client's file keeps the blank zone of the earlier run";
+    }
 }
 
 } // namespace zelttest::e2e
