@@ -40,8 +40,8 @@
 #include <frontend/zones/GeoZoneHelper.h>
 #include <gui/maps/elements/ImageTracesProvider.h>
 
-#include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGeoCoordinate>
@@ -54,18 +54,14 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <fstream>
 #include <functional>
@@ -537,97 +533,6 @@ TEST_P(DialogCycleTest, LeavesNoObjectBehind)
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogCycleTest, ::testing::ValuesIn(cycledDocuments()), testName);
 
-/// A tile server on loopback, in a thread of its own so that none of its objects counts as the
-/// program's, that answers each tile a second after it was asked over the connections the client
-/// keeps open, as a tile server on a slow network does. It counts the tiles asked, answered, and
-/// dropped with their connection.
-class SlowTileServer
-{
-public:
-    static constexpr int delayMs = 1000;
-
-    SlowTileServer()
-    {
-        QImage image(256, 256, QImage::Format_RGB32);
-        image.fill(QColor(0xd8, 0xe4, 0xd0));
-        QBuffer buffer(&tile);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        thread.start();
-        server.moveToThread(&thread);
-        QMetaObject::invokeMethod(
-            &server,
-            [this] {
-                QObject::connect(&server, &QTcpServer::newConnection, &server, [this] { take(); });
-                server.listen(QHostAddress::LocalHost);
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~SlowTileServer()
-    {
-        QMetaObject::invokeMethod(
-            &server,
-            [this] {
-                for (QTcpSocket* socket : server.findChildren<QTcpSocket*>())
-                    delete socket;
-                server.close();
-                server.moveToThread(QCoreApplication::instance()->thread());
-            },
-            Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
-    }
-    SlowTileServer(const SlowTileServer&) = delete;
-    SlowTileServer& operator=(const SlowTileServer&) = delete;
-
-    QString urlTemplate() const { return QStringLiteral("http://127.0.0.1:%1/%z/%x/%y.png").arg(server.serverPort()); }
-    bool listening() const { return server.serverPort() != 0; }
-    int asked() const { return askedCount; }
-    int answered() const { return answeredCount; }
-    /// Asked and neither answered nor dropped.
-    int waiting() const { return askedCount - answeredCount - droppedCount; }
-
-private:
-    void take()
-    {
-        while (QTcpSocket* socket = server.nextPendingConnection()) {
-            pending.insert(socket, 0);
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
-                droppedCount += pending.take(socket);
-                socket->deleteLater();
-            });
-        }
-    }
-    void read(QTcpSocket* socket)
-    {
-        QByteArray& buffer = buffers[socket];
-        buffer += socket->readAll();
-        for (int end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
-            buffer.remove(0, end + 4);
-            ++askedCount;
-            ++pending[socket];
-            QTimer::singleShot(delayMs, socket, [this, socket] {
-                if (!pending.contains(socket))
-                    return;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
-                              + QByteArray::number(tile.size()) + "\r\n\r\n" + tile);
-                --pending[socket];
-                ++answeredCount;
-            });
-        }
-    }
-
-    QByteArray tile;
-    QThread thread;
-    QTcpServer server;
-    QHash<QTcpSocket*, int> pending;
-    QHash<QTcpSocket*, QByteArray> buffers;
-    std::atomic<int> askedCount {0};
-    std::atomic<int> answeredCount {0};
-    std::atomic<int> droppedCount {0};
-};
-
 /// One wizard left at one moment after it opened, over many openings.
 struct TileCase
 {
@@ -653,12 +558,13 @@ inline std::string tileCaseName(const ::testing::TestParamInfo<TileCase>& info)
         + (info.param.newPlaces ? "_EachAtANewPlace" : "_AtOnePlace");
 }
 
-/// The map wizards against a slow tile server of the test's own: both map controls name the
-/// server's tiles and a tile cache in the test's folder.
-class WizardTileTest : public DialogScreensTest, public ::testing::WithParamInterface<TileCase>
+/// The maps against a tile server of the test's own: both map controls name the server's tiles
+/// and a tile cache in the test's folder.
+class TileServerMapsTest : public DialogScreensTest
 {
 protected:
-    WizardTileTest()
+    explicit TileServerMapsTest(TileServer::Mode mode = TileServer::Mode::Slow)
+        : server(mode)
     {
         const QVariantMap plugin {
             {QStringLiteral("current"), QStringLiteral("osm")},
@@ -686,54 +592,126 @@ protected:
         return residentKb();
     }
 
+    static long mapPlugins() { return LiveObjects::countOf("QDeclarativeGeoServiceProvider"); }
+
     /// Waits until the server has answered or dropped every tile it was asked and no tile reply
-    /// is left, as long as \a timeoutMs; whether they were.
-    bool tilesSettled(int timeoutMs)
+    /// is left, and, with \a pluginsGone, no map plug-in but those of \a maps maps, as long as
+    /// \a timeoutMs; whether they were.
+    bool tilesSettled(int timeoutMs, bool pluginsGone = false, long maps = 0)
     {
-        return QTest::qWaitFor([this] { return server.waiting() == 0 && tileReplies() == 0; }, timeoutMs);
+        return QTest::qWaitFor(
+            [&] { return server.waiting() == 0 && tileReplies() == 0 && (!pluginsGone || mapPlugins() <= maps); },
+            timeoutMs);
+    }
+
+    /// Moves both map controls to the next place of their own, \a step tenths of a degree east.
+    void nextPlace(int step = 1)
+    {
+        places += step;
+        const QGeoCoordinate place(59.93, 30.33 + 0.1 * places);
+        mapControls->setCoordinate(place);
+        archiveMapControls->setCoordinate(place);
+    }
+
+    /// A map that stays, of the main window's kind, the size of the window, at the place and
+    /// zoom of the archive's map controls, whose moves it follows as the main window's map does
+    /// those of its own; the wizards look where the main map controls say.
+    QPointer<QObject> makeLastingMap()
+    {
+        QVariant made;
+        const QVariantMap properties {
+            {QStringLiteral("mapControls"), QVariant::fromValue<QObject*>(archiveMapControls)},
+            {QStringLiteral("width"), 1000},
+            {QStringLiteral("height"), 760},
+            {QStringLiteral("zoomLevel"), archiveMapControls->getZoom()},
+            {QStringLiteral("center"), QVariant::fromValue(archiveMapControls->getCoordinate())}};
+        QMetaObject::invokeMethod(
+            maker.get(), "make", Q_RETURN_ARG(QVariant, made), Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())),
+            Q_ARG(QVariant, QStringLiteral("qrc:///maps/MapWidget.qml")), Q_ARG(QVariant, properties));
+        return made.value<QObject*>();
+    }
+
+    /// Waits until the server has answered a tile more than \a answeredBefore, has no tile on its
+    /// way and no tile was asked for the last second, as long as \a timeoutMs; the tiles
+    /// answered since.
+    int tilesGot(int answeredBefore, int timeoutMs)
+    {
+        int asked = -1;
+        QElapsedTimer still;
+        QTest::qWaitFor(
+            [&] {
+                if (server.asked() != asked) {
+                    asked = server.asked();
+                    still.start();
+                }
+                return server.answered() > answeredBefore && server.waiting() == 0 && still.elapsed() >= 1000;
+            },
+            timeoutMs);
+        return server.answered() - answeredBefore;
+    }
+
+    /// Makes \a source as the dialog cycle does and opens it.
+    QPointer<QObject> openWizard(const QString& source)
+    {
+        QVariant made;
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
+                                  Q_ARG(QVariant, QVariantMap()));
+        QPointer<QObject> wizard = made.value<QObject*>();
+        if (!wizard)
+            return wizard;
+        QMetaObject::invokeMethod(wizard, "open");
+        if (!QTest::qWaitFor([&wizard] { return wizard && wizard->property("opened").toBool(); }, 5000))
+            return {};
+        return wizard;
+    }
+
+    /// Presses the Cancel of an open \a wizard and waits until it has gone; whether it went.
+    bool leave(QPointer<QObject> wizard)
+    {
+        QObject* buttons = wizard ? wizard->findChild<QObject*>(QStringLiteral("wizardButtons")) : nullptr;
+        if (!buttons)
+            return false;
+        waitingAtLeave = server.waiting();
+        QMetaObject::invokeMethod(buttons, "rejected");
+        if (!QTest::qWaitFor([&wizard] { return !wizard || !wizard->property("visible").toBool(); }, 5000))
+            return false;
+        if (wizard)
+            wizard->deleteLater();
+        const bool gone = QTest::qWaitFor(
+            [&wizard] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return wizard.isNull();
+            },
+            5000);
+        engine.collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return gone;
     }
 
     /// Makes \a source as the dialog cycle does, opens it, presses its Cancel \a leftAfterMs after
     /// it opened, and waits until it has gone.
     void openAndLeave(const QString& source, int leftAfterMs, bool newPlace)
     {
-        if (newPlace) {
-            const QGeoCoordinate place(59.93, 30.33 + 0.1 * ++places);
-            mapControls->setCoordinate(place);
-            archiveMapControls->setCoordinate(place);
-        }
-        QVariant made;
-        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
-                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
-                                  Q_ARG(QVariant, QVariantMap()));
-        QPointer<QObject> wizard = made.value<QObject*>();
+        if (newPlace)
+            nextPlace();
+        QPointer<QObject> wizard = openWizard(source);
         ASSERT_TRUE(wizard) << source.toStdString();
-        QMetaObject::invokeMethod(wizard, "open");
-        ASSERT_TRUE(QTest::qWaitFor([&wizard] { return wizard->property("opened").toBool(); }, 5000));
         if (leftAfterMs > 0)
             QTest::qWait(leftAfterMs);
-        QObject* buttons = wizard->findChild<QObject*>(QStringLiteral("wizardButtons"));
-        ASSERT_TRUE(buttons) << source.toStdString();
-        waitingAtLeave = server.waiting();
-        QMetaObject::invokeMethod(buttons, "rejected");
-        ASSERT_TRUE(QTest::qWaitFor([&wizard] { return !wizard->property("visible").toBool(); }, 5000))
-            << source.toStdString();
-        wizard->deleteLater();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&wizard] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return wizard.isNull();
-            },
-            5000));
-        engine.collectGarbage();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(leave(wizard)) << source.toStdString();
     }
 
     QTemporaryDir tiles;
     int places = 0;
     /// The tiles on their way when the last opening was left.
     int waitingAtLeave = 0;
-    SlowTileServer server;
+    TileServer server;
+};
+
+/// The map wizards against a slow tile server, left at one moment over many openings.
+class WizardTileTest : public TileServerMapsTest, public ::testing::WithParamInterface<TileCase>
+{
 };
 
 // A map wizard left while its tiles are on their way, or once they have come, keeps nothing: the
@@ -749,10 +727,10 @@ TEST_P(WizardTileTest, AnOpeningLeavesNothingHoweverSoonItIsLeft)
     constexpr int settleMs = 40000;
     for (int i = 0; i < warmUpCycles; ++i)
         openAndLeave(source, row.leftAfterMs, row.newPlaces);
-    const bool warmedUp = tilesSettled(settleMs);
+    const bool warmedUp = tilesSettled(settleMs, true);
     const int openings = qEnvironmentVariableIsSet("ZELT_WIZARD_TILE_OPENINGS")
-                             ? qEnvironmentVariableIntValue("ZELT_WIZARD_TILE_OPENINGS")
-                             : row.openings;
+        ? qEnvironmentVariableIntValue("ZELT_WIZARD_TILE_OPENINGS")
+        : row.openings;
     const long objectsBefore = liveObjects();
     const long repliesBefore = tileReplies();
     const long kbBefore = heldKb();
@@ -769,7 +747,8 @@ TEST_P(WizardTileTest, AnOpeningLeavesNothingHoweverSoonItIsLeft)
             settled = tilesSettled(settleMs / 2) && settled;
     }
     const int asked = server.asked() - askedBefore;
-    settled = tilesSettled(settleMs) && settled;
+    // The plug-ins of the wizards that went are kept a while for the one tile each still asked.
+    settled = tilesSettled(settleMs, true) && settled;
     engine.collectGarbage();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const long objects = liveObjects() - objectsBefore;
@@ -783,7 +762,7 @@ TEST_P(WizardTileTest, AnOpeningLeavesNothingHoweverSoonItIsLeft)
               << " kB (" << double(kb) / openings << " an opening; the second half "
               << double(kbAfter - kbHalf) / (openings - openings / 2) << ") kept" << std::endl;
     EXPECT_TRUE(warmedUp && settled) << server.waiting() << " tiles on their way, " << tileReplies() << " tile replies";
-    if (row.newPlaces && row.leftAfterMs < SlowTileServer::delayMs) {
+    if (row.newPlaces && row.leftAfterMs < TileServer::slowDelayMs) {
         EXPECT_EQ(leftWaiting, openings) << "every opening was left with tiles on their way";
     }
     EXPECT_EQ(replies, 0);
@@ -795,24 +774,134 @@ TEST_P(WizardTileTest, AnOpeningLeavesNothingHoweverSoonItIsLeft)
 // the delay. A reply kept shows at the first opening already, so the suite's counts are small
 // enough for a two-core machine; ZELT_WIZARD_TILE_OPENINGS sets another count for every case
 // (200 for the long measure).
-INSTANTIATE_TEST_SUITE_P(MapWizards, WizardTileTest,
-                         ::testing::ValuesIn([] {
-                             std::vector<TileCase> cases;
-                             for (const char* document : {"zones/BlankZoneWizard.qml", "zones/LogicalZoneWizard.qml"}) {
-                                 cases.push_back({document, 0, 40, false});
-                                 cases.push_back({document, 500, 20, false});
-                                 cases.push_back({document, 2000, 8, false});
-                                 cases.push_back({document, 0, 3, true});
-                                 cases.push_back({document, 500, 3, true});
-                             }
-                             for (const char* document :
-                                  {"archive/ArchiveGeoZoneWizard.qml", "calibration/PositionWizard.qml"}) {
-                                 cases.push_back({document, 500, 20, false});
-                                 cases.push_back({document, 500, 3, true});
-                             }
-                             return cases;
-                         }()),
-                         tileCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    MapWizards, WizardTileTest, ::testing::ValuesIn([] {
+        std::vector<TileCase> cases;
+        for (const char* document : {"zones/BlankZoneWizard.qml", "zones/LogicalZoneWizard.qml"}) {
+            cases.push_back({document, 0, 40, false});
+            cases.push_back({document, 500, 20, false});
+            cases.push_back({document, 2000, 8, false});
+            cases.push_back({document, 0, 3, true});
+            cases.push_back({document, 500, 3, true});
+        }
+        for (const char* document : {"archive/ArchiveGeoZoneWizard.qml", "calibration/PositionWizard.qml"}) {
+            cases.push_back({document, 500, 20, false});
+            cases.push_back({document, 500, 3, true});
+        }
+        return cases;
+    }()),
+    tileCaseName);
+// A wizard opened while the tile server stalls, and left: the tiles it asked hold nothing of the
+// maps that stay. Its connections close with it, and once the server answers again, the main
+// map moved to a new place gets its tiles, and so does a wizard opened later, each as soon as
+// the server answers them. The tile replies come back to none once all has settled.
+TEST_F(TileServerMapsTest, AWizardLeftWhileTheServerStallsHoldsNoTilesOfTheMapsThatStay)
+{
+    ASSERT_TRUE(server.listening());
+    server.setMode(TileServer::Mode::Answering);
+    const QString wizardSource = QStringLiteral("qrc:///zones/BlankZoneWizard.qml");
+    QPointer<QObject> mainMap = makeLastingMap();
+    ASSERT_TRUE(mainMap);
+    const int mainFirst = tilesGot(0, 20000);
+    ASSERT_GT(mainFirst, 0) << "the main map gets its tiles while the server answers";
+
+    server.setMode(TileServer::Mode::Stalling);
+    mapControls->setCoordinate(QGeoCoordinate(40.71, -74.0));
+    const int askedBefore = server.asked();
+    QPointer<QObject> stalledWizard = openWizard(wizardSource);
+    ASSERT_TRUE(stalledWizard);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.asked() > askedBefore; }, 10000)) << "the wizard asks its tiles";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.connections() >= 6; }, 10000)) << server.connections();
+    const int stalled = server.waiting();
+    ASSERT_TRUE(leave(stalledWizard));
+    // The wizard's map let go of its tiles as it went, and its plug-in goes with its connections
+    // after the time it is kept for the one tile it still asked.
+    const bool released = QTest::qWaitFor([&] { return server.waiting() == 0 && mapPlugins() <= 1; }, 20000);
+    const int stillWaiting = server.waiting();
+
+    server.setMode(TileServer::Mode::Answering);
+    const int answeredBeforePan = server.answered();
+    archiveMapControls->setCoordinate(QGeoCoordinate(35.68, 139.69));
+    const int mainAfter = tilesGot(answeredBeforePan, 15000);
+    mapControls->setCoordinate(QGeoCoordinate(49.28, -123.12));
+    const int answeredBeforeLater = server.answered();
+    QPointer<QObject> laterWizard = openWizard(wizardSource);
+    ASSERT_TRUE(laterWizard);
+    const int wizardAfter = tilesGot(answeredBeforeLater, 15000);
+    ASSERT_TRUE(leave(laterWizard));
+    mainMap->deleteLater();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&mainMap] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return mainMap.isNull();
+        },
+        5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.waiting() == 0 && mapPlugins() == 0; }, 30000));
+    const long repliesLeft = tileReplies();
+    std::cout << "while the server stalled: " << stalled << " tiles of the wizard on their way when it was left, "
+              << stillWaiting << " still on their way after it went; once it answers again: main map " << mainAfter
+              << " tiles at a new place (" << mainFirst << " at the first), later wizard " << wizardAfter << " tiles; "
+              << tileReplies() << " tile replies, " << mapPlugins() << " map plug-ins left" << std::endl;
+    EXPECT_GT(stalled, 0);
+    EXPECT_TRUE(released) << stillWaiting << " tiles of the wizard left still hold their connections";
+    EXPECT_GT(mainAfter, 0) << "the main map moved gets its tiles";
+    EXPECT_GT(wizardAfter, 0) << "a wizard opened later gets its tiles";
+    // The one tile the wizard's map still showed as it went was on its way when its plug-in went.
+    EXPECT_LE(repliesLeft, 1);
+}
+
+// Wizards opened at ever new places on a slow server and left at once leave no work queued ahead
+// of the next map: a wizard opened after them has its first tile asked within a few seconds, as
+// one opened first does. ZELT_WIZARD_TILE_OPENINGS sets how many go before it (40 for the
+// issue's measure).
+TEST_F(TileServerMapsTest, WizardsLeftAtNewPlacesQueueNothingAheadOfTheNextMap)
+{
+    ASSERT_TRUE(server.listening());
+    const QString source = QStringLiteral("qrc:///zones/BlankZoneWizard.qml");
+    const int openings = qEnvironmentVariableIsSet("ZELT_WIZARD_TILE_OPENINGS")
+        ? qEnvironmentVariableIntValue("ZELT_WIZARD_TILE_OPENINGS")
+        : 6;
+    // A wizard opened south of the equator, where no wizard before it looked (they look north
+    // of it): how long after it opened its first tile was asked; -1 for none within 30 s.
+    const auto delayOfANewWizard = [&](const QGeoCoordinate& place) {
+        mapControls->setCoordinate(place);
+        archiveMapControls->setCoordinate(place);
+        const qint64 opened = server.elapsedMs();
+        QPointer<QObject> wizard = openWizard(source);
+        EXPECT_TRUE(wizard);
+        qint64 delay = -1;
+        QTest::qWaitFor(
+            [&] {
+                for (const TileServer::Request& request : server.requests())
+                    if (request.atMs >= opened && request.z > 0 && request.y >= (1 << (request.z - 1))) {
+                        delay = request.atMs - opened;
+                        return true;
+                    }
+                return false;
+            },
+            30000);
+        EXPECT_TRUE(leave(wizard));
+        return delay;
+    };
+    const qint64 first = delayOfANewWizard(QGeoCoordinate(-33.92, 18.42));
+    ASSERT_TRUE(tilesSettled(40000, true));
+    for (int i = 0; i < openings; ++i) {
+        nextPlace(10);
+        QPointer<QObject> wizard = openWizard(source);
+        ASSERT_TRUE(wizard);
+        ASSERT_TRUE(leave(wizard));
+    }
+    const qint64 next = delayOfANewWizard(QGeoCoordinate(-33.87, 151.21));
+    const bool settled = tilesSettled(60000, true);
+    std::cout << "first tile of a wizard asked " << first << " ms after it opened at first, " << next << " ms after "
+              << openings << " wizards left at new places (-1: not within 30 s); " << server.asked()
+              << " tiles asked in all, " << tileReplies() << " tile replies left" << std::endl;
+    EXPECT_GE(first, 0);
+    EXPECT_GE(next, 0) << "no tile of the next wizard was asked within 30 s";
+    EXPECT_LT(next, 5000);
+    EXPECT_TRUE(settled) << server.waiting() << " tiles on their way, " << tileReplies() << " tile replies";
+}
+
 namespace {
 
 /// What a hurried operator does to a dialog that is closing: a second Return, a click on the
