@@ -65,8 +65,8 @@
 #include <cctype>
 #include <fstream>
 #include <functional>
-#include <malloc.h>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -281,19 +281,14 @@ protected:
                                "  return component.createObject(parent, properties) } }",
                                QUrl(QStringLiteral("qrc:///DialogScreensMaker.qml")));
         maker.reset(makerComponent.create());
-        // The maps read their tile providers from local files, and every tile is one blank picture
-        // of the test's folder, so that no tile fails and is asked again; they draw the track
-        // traces of start-up's image provider, which the engine owns.
-        const QString tile = objects.dir.filePath(QStringLiteral("tile.png"));
-        QImage blank(256, 256, QImage::Format_RGB32);
-        blank.fill(Qt::white);
-        blank.save(tile);
+        // The maps read their tile providers from local files and their tiles from a server of the
+        // test's own that answers every tile at once, so that no tile fails and is asked again;
+        // they draw the track traces of start-up's image provider, which the engine owns.
         mapControls->setPlugin(
             {{QStringLiteral("current"), QStringLiteral("osm")},
              {QStringLiteral("parameters"),
               QVariantMap {{QStringLiteral("osm.mapping.providersrepository.address"),
-                            tileProviders(objects.dir.filePath(QStringLiteral("tiles")),
-                                          QUrl::fromLocalFile(tile).toString() + QStringLiteral("?%z/%x/%y"))},
+                            tileProviders(objects.dir.filePath(QStringLiteral("tiles")), answeringTiles.urlTemplate())},
                            {QStringLiteral("osm.mapping.cache.directory"),
                             objects.dir.filePath(QStringLiteral("map-cache"))}}}});
         engine.addImageProvider(QStringLiteral("tracksTraces"), new ImageTracesProvider(&registry, traces));
@@ -413,6 +408,26 @@ protected:
         }
     };
 
+    /// Shortens the time the program's map plug-ins keep the plug-in of a map that went, for the
+    /// tile it still asked, to \a ms.
+    void keepMapPluginsFor(int ms)
+    {
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQml 2.15\nimport Maps.Plugins 1.0\n"
+                                         "QtObject { Component.onCompleted: MapPlugins.keptMs = %1 }")
+                              .arg(ms)
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:///DialogScreensPlugins.qml")));
+        std::unique_ptr<QObject> setter(component.create());
+        EXPECT_TRUE(setter) << component.errorString().toStdString();
+    }
+
+    /// Waits until the plug-ins of the maps that went are gone; whether they are.
+    static bool mapPluginsGone()
+    {
+        return QTest::qWaitFor([] { return LiveObjects::countOf("QDeclarativeGeoServiceProvider") == 0; }, 20000);
+    }
+
     /// The live objects before and after the measured cycles of \a source, the warm-up (which
     /// loads the types, the pictures and the image writer once) left out; the picture of the last
     /// warm-up cycle is \a grabName.
@@ -420,10 +435,12 @@ protected:
     {
         for (int i = 0; i < warmUpCycles; ++i)
             cycle(source, properties, i == warmUpCycles - 1 ? grabName : QString());
+        EXPECT_TRUE(mapPluginsGone()) << source.toStdString();
         Figures figures {LiveObjects::count(), 0, residentKb(), 0, {}};
         const std::map<std::string, long> before = LiveObjects::histogram();
         for (int i = 0; i < cycles; ++i)
             cycle(source, properties);
+        EXPECT_TRUE(mapPluginsGone()) << source.toStdString();
         figures.objectsAfter = LiveObjects::count();
         figures.kbAfter = residentKb();
         figures.changed = LiveObjects::difference(before, LiveObjects::histogram());
@@ -432,6 +449,7 @@ protected:
 
     LiveObjects live;
     QtMessageCapture messages;
+    TileServer answeringTiles {TileServer::Mode::Answering};
     DialogObjects objects {engine, registry, client};
     orvexcore::FixedUnitInfoManager units;
     std::shared_ptr<oculon::BaseTrackObjectsProviderImpl> trackStore
@@ -514,6 +532,10 @@ TEST(DialogScan, NoDocumentGivesStandardButtons)
 
 class DialogCycleTest : public DialogScreensTest, public ::testing::WithParamInterface<std::string>
 {
+protected:
+    // The maps' tiles are local files, in at once: the plug-in of a wizard that went need not be
+    // kept long for them.
+    DialogCycleTest() { keepMapPluginsFor(500); }
 };
 
 // Each document that makes dialogs, made, its dialogs opened and closed, and destroyed, over and
@@ -631,22 +653,22 @@ protected:
         return made.value<QObject*>();
     }
 
-    /// Waits until the server has answered a tile more than \a answeredBefore, has no tile on its
-    /// way and no tile was asked for the last second, as long as \a timeoutMs; the tiles
-    /// answered since.
+    /// Waits until the server has answered a tile more than \a answeredBefore and none was asked
+    /// or answered for the last second, as long as \a timeoutMs; the tiles answered since.
     int tilesGot(int answeredBefore, int timeoutMs)
     {
-        int asked = -1;
+        int seen = -1;
         QElapsedTimer still;
-        QTest::qWaitFor(
+        // The tiles answered say what came; a wait that ran out answered none more.
+        static_cast<void>(QTest::qWaitFor(
             [&] {
-                if (server.asked() != asked) {
-                    asked = server.asked();
+                if (server.asked() + server.answered() != seen) {
+                    seen = server.asked() + server.answered();
                     still.start();
                 }
-                return server.answered() > answeredBefore && server.waiting() == 0 && still.elapsed() >= 1000;
+                return server.answered() > answeredBefore && still.elapsed() >= 1000;
             },
-            timeoutMs);
+            timeoutMs));
         return server.answered() - answeredBefore;
     }
 
@@ -791,12 +813,22 @@ INSTANTIATE_TEST_SUITE_P(
         return cases;
     }()),
     tileCaseName);
-// A wizard opened while the tile server stalls, and left: the tiles it asked hold nothing of the
-// maps that stay. Its connections close with it, and once the server answers again, the main
-// map moved to a new place gets its tiles, and so does a wizard opened later, each as soon as
-// the server answers them. The tile replies come back to none once all has settled.
-TEST_F(TileServerMapsTest, AWizardLeftWhileTheServerStallsHoldsNoTilesOfTheMapsThatStay)
+/// Whose tiles the server stalls: a wizard's, which is then left, or those of the map that stays,
+/// which stays where they were asked.
+enum class Stalled { LeftWizard, LastingMap };
+
+class StalledTileTest : public TileServerMapsTest, public ::testing::WithParamInterface<Stalled>
 {
+};
+
+// The tiles the server stalls hold nothing of the other maps. A wizard opened while it stalls
+// and left closes its connections as it goes; the map that stays keeps its own while it shows
+// those tiles. Once the server answers again, a wizard opened at a new place gets its tiles, and
+// so does the map that stays once it is moved to a new place, as soon as the server answers them;
+// the tile replies come back to where they were once all has settled.
+TEST_P(StalledTileTest, HoldNoTilesOfTheOtherMaps)
+{
+    const bool wizardStalls = GetParam() == Stalled::LeftWizard;
     ASSERT_TRUE(server.listening());
     server.setMode(TileServer::Mode::Answering);
     const QString wizardSource = QStringLiteral("qrc:///zones/BlankZoneWizard.qml");
@@ -806,29 +838,37 @@ TEST_F(TileServerMapsTest, AWizardLeftWhileTheServerStallsHoldsNoTilesOfTheMapsT
     ASSERT_GT(mainFirst, 0) << "the main map gets its tiles while the server answers";
 
     server.setMode(TileServer::Mode::Stalling);
-    mapControls->setCoordinate(QGeoCoordinate(40.71, -74.0));
     const int askedBefore = server.asked();
-    QPointer<QObject> stalledWizard = openWizard(wizardSource);
-    ASSERT_TRUE(stalledWizard);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.asked() > askedBefore; }, 10000)) << "the wizard asks its tiles";
+    QPointer<QObject> stalledWizard;
+    if (wizardStalls) {
+        mapControls->setCoordinate(QGeoCoordinate(40.71, -74.0));
+        stalledWizard = openWizard(wizardSource);
+        ASSERT_TRUE(stalledWizard);
+    } else {
+        archiveMapControls->setCoordinate(QGeoCoordinate(40.71, -74.0));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.asked() > askedBefore; }, 10000)) << "the map asks its tiles";
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.connections() >= 6; }, 10000)) << server.connections();
     const int stalled = server.waiting();
-    ASSERT_TRUE(leave(stalledWizard));
-    // The wizard's map let go of its tiles as it went, and its plug-in goes with its connections
-    // after the time it is kept for the one tile it still asked.
-    const bool released = QTest::qWaitFor([&] { return server.waiting() == 0 && mapPlugins() <= 1; }, 20000);
+    bool released = true;
+    if (wizardStalls) {
+        ASSERT_TRUE(leave(stalledWizard));
+        // The wizard's map let go of its tiles as it went, and its plug-in goes with its
+        // connections after the time it is kept for the one tile it still asked.
+        released = QTest::qWaitFor([&] { return server.waiting() == 0 && mapPlugins() <= 1; }, 20000);
+    }
     const int stillWaiting = server.waiting();
 
     server.setMode(TileServer::Mode::Answering);
-    const int answeredBeforePan = server.answered();
-    archiveMapControls->setCoordinate(QGeoCoordinate(35.68, 139.69));
-    const int mainAfter = tilesGot(answeredBeforePan, 15000);
     mapControls->setCoordinate(QGeoCoordinate(49.28, -123.12));
     const int answeredBeforeLater = server.answered();
     QPointer<QObject> laterWizard = openWizard(wizardSource);
     ASSERT_TRUE(laterWizard);
     const int wizardAfter = tilesGot(answeredBeforeLater, 15000);
     ASSERT_TRUE(leave(laterWizard));
+    const int answeredBeforePan = server.answered();
+    archiveMapControls->setCoordinate(QGeoCoordinate(35.68, 139.69));
+    const int mainAfter = tilesGot(answeredBeforePan, 15000);
     mainMap->deleteLater();
     ASSERT_TRUE(QTest::qWaitFor(
         [&mainMap] {
@@ -836,19 +876,28 @@ TEST_F(TileServerMapsTest, AWizardLeftWhileTheServerStallsHoldsNoTilesOfTheMapsT
             return mainMap.isNull();
         },
         5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.waiting() == 0 && mapPlugins() == 0; }, 30000));
+    const bool settled = QTest::qWaitFor([&] { return server.waiting() == 0 && mapPlugins() == 0; }, 30000);
     const long repliesLeft = tileReplies();
-    std::cout << "while the server stalled: " << stalled << " tiles of the wizard on their way when it was left, "
-              << stillWaiting << " still on their way after it went; once it answers again: main map " << mainAfter
-              << " tiles at a new place (" << mainFirst << " at the first), later wizard " << wizardAfter << " tiles; "
-              << tileReplies() << " tile replies, " << mapPlugins() << " map plug-ins left" << std::endl;
+    std::cout << "while the server stalled, "
+              << (wizardStalls ? "a wizard's tiles (the wizard left): " : "the main map's tiles: ") << stalled
+              << " tiles on their way, " << stillWaiting << " still so when the server answered again; then "
+              << "a later wizard got " << wizardAfter << " tiles, the main map at a new place " << mainAfter << " ("
+              << mainFirst << " at the first); " << repliesLeft << " tile replies, " << mapPlugins()
+              << " map plug-ins left" << std::endl;
     EXPECT_GT(stalled, 0);
     EXPECT_TRUE(released) << stillWaiting << " tiles of the wizard left still hold their connections";
-    EXPECT_GT(mainAfter, 0) << "the main map moved gets its tiles";
     EXPECT_GT(wizardAfter, 0) << "a wizard opened later gets its tiles";
-    // The one tile the wizard's map still showed as it went was on its way when its plug-in went.
-    EXPECT_LE(repliesLeft, 1);
+    EXPECT_GT(mainAfter, 0) << "the main map moved gets its tiles";
+    EXPECT_TRUE(settled) << server.waiting() << " tiles on their way, " << mapPlugins() << " map plug-ins";
+    // The one tile a wizard's map still showed as it went was on its way when its plug-in went.
+    EXPECT_LE(repliesLeft, wizardStalls ? 1 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(MapTiles, StalledTileTest, ::testing::Values(Stalled::LeftWizard, Stalled::LastingMap),
+                         [](const ::testing::TestParamInfo<Stalled>& info) {
+                             return std::string(info.param == Stalled::LeftWizard ? "OfALeftWizard"
+                                                                                  : "OfTheMapThatStays");
+                         });
 
 // Wizards opened at ever new places on a slow server and left at once leave no work queued ahead
 // of the next map: a wizard opened after them has its first tile asked within a few seconds, as
@@ -870,7 +919,8 @@ TEST_F(TileServerMapsTest, WizardsLeftAtNewPlacesQueueNothingAheadOfTheNextMap)
         QPointer<QObject> wizard = openWizard(source);
         EXPECT_TRUE(wizard);
         qint64 delay = -1;
-        QTest::qWaitFor(
+        // A wait that ran out leaves the delay at -1.
+        static_cast<void>(QTest::qWaitFor(
             [&] {
                 for (const TileServer::Request& request : server.requests())
                     if (request.atMs >= opened && request.z > 0 && request.y >= (1 << (request.z - 1))) {
@@ -879,12 +929,12 @@ TEST_F(TileServerMapsTest, WizardsLeftAtNewPlacesQueueNothingAheadOfTheNextMap)
                     }
                 return false;
             },
-            30000);
+            30000));
         EXPECT_TRUE(leave(wizard));
         return delay;
     };
     const qint64 first = delayOfANewWizard(QGeoCoordinate(-33.92, 18.42));
-    ASSERT_TRUE(tilesSettled(40000, true));
+    ASSERT_TRUE(tilesSettled(40000));
     for (int i = 0; i < openings; ++i) {
         nextPlace(10);
         QPointer<QObject> wizard = openWizard(source);
@@ -892,7 +942,7 @@ TEST_F(TileServerMapsTest, WizardsLeftAtNewPlacesQueueNothingAheadOfTheNextMap)
         ASSERT_TRUE(leave(wizard));
     }
     const qint64 next = delayOfANewWizard(QGeoCoordinate(-33.87, 151.21));
-    const bool settled = tilesSettled(60000, true);
+    const bool settled = tilesSettled(60000);
     std::cout << "first tile of a wizard asked " << first << " ms after it opened at first, " << next << " ms after "
               << openings << " wizards left at new places (-1: not within 30 s); " << server.asked()
               << " tiles asked in all, " << tileReplies() << " tile replies left" << std::endl;
