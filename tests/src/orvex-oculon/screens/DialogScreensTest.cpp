@@ -817,6 +817,11 @@ INSTANTIATE_TEST_SUITE_P(
 /// which stays where they were asked.
 enum class Stalled { LeftWizard, LastingMap };
 
+inline void PrintTo(Stalled stalled, std::ostream* out)
+{
+    *out << (stalled == Stalled::LeftWizard ? "the tiles of a wizard left" : "the tiles of the map that stays");
+}
+
 class StalledTileTest : public TileServerMapsTest, public ::testing::WithParamInterface<Stalled>
 {
 };
