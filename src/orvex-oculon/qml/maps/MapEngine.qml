@@ -3,9 +3,9 @@ import QtLocation 5.15
 import QtPositioning 5.15
 import Maps.Plugins 1.0
 
-// The map itself: its tile plug-in, taken once from the plug-in description map when the map is
-// completed, and the choice between the plug-in's street and satellite map types. The maps of one
-// description share the program's plug-in of it (MapPlugins).
+// The map itself: its tile plug-in, made from the plug-in description map when the map is
+// completed and given back to the program's plug-ins (MapPlugins) when it goes, and the choice
+// between the plug-in's street and satellite map types.
 Map {
     id: engine
 
@@ -69,5 +69,16 @@ Map {
         if (!plugin.supportsMapping())
             throw new Error("Please instal plugin qtlocation")
         finishPlugin()
+    }
+
+    // A map that goes keeps asking for every tile it had asked: only the tiles a map stops
+    // showing are called off, their replies ended and their connections closed. So it first
+    // shrinks to one pixel, which shows one tile, and then gives its plug-in back.
+    Component.onDestruction: {
+        anchors.fill = undefined
+        anchors.centerIn = undefined
+        width = 1
+        height = 1
+        MapPlugins.release(plugin)
     }
 }

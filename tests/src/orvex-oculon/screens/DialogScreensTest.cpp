@@ -40,8 +40,8 @@
 #include <frontend/zones/GeoZoneHelper.h>
 #include <gui/maps/elements/ImageTracesProvider.h>
 
-#include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGeoCoordinate>
@@ -54,23 +54,19 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <fstream>
 #include <functional>
-#include <malloc.h>
 #include <iostream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -285,19 +281,14 @@ protected:
                                "  return component.createObject(parent, properties) } }",
                                QUrl(QStringLiteral("qrc:///DialogScreensMaker.qml")));
         maker.reset(makerComponent.create());
-        // The maps read their tile providers from local files, and every tile is one blank picture
-        // of the test's folder, so that no tile fails and is asked again; they draw the track
-        // traces of start-up's image provider, which the engine owns.
-        const QString tile = objects.dir.filePath(QStringLiteral("tile.png"));
-        QImage blank(256, 256, QImage::Format_RGB32);
-        blank.fill(Qt::white);
-        blank.save(tile);
+        // The maps read their tile providers from local files and their tiles from a server of the
+        // test's own that answers every tile at once, so that no tile fails and is asked again;
+        // they draw the track traces of start-up's image provider, which the engine owns.
         mapControls->setPlugin(
             {{QStringLiteral("current"), QStringLiteral("osm")},
              {QStringLiteral("parameters"),
               QVariantMap {{QStringLiteral("osm.mapping.providersrepository.address"),
-                            tileProviders(objects.dir.filePath(QStringLiteral("tiles")),
-                                          QUrl::fromLocalFile(tile).toString() + QStringLiteral("?%z/%x/%y"))},
+                            tileProviders(objects.dir.filePath(QStringLiteral("tiles")), answeringTiles.urlTemplate())},
                            {QStringLiteral("osm.mapping.cache.directory"),
                             objects.dir.filePath(QStringLiteral("map-cache"))}}}});
         engine.addImageProvider(QStringLiteral("tracksTraces"), new ImageTracesProvider(&registry, traces));
@@ -417,6 +408,26 @@ protected:
         }
     };
 
+    /// Shortens the time the program's map plug-ins keep the plug-in of a map that went, for the
+    /// tile it still asked, to \a ms.
+    void keepMapPluginsFor(int ms)
+    {
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQml 2.15\nimport Maps.Plugins 1.0\n"
+                                         "QtObject { Component.onCompleted: MapPlugins.keptMs = %1 }")
+                              .arg(ms)
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:///DialogScreensPlugins.qml")));
+        std::unique_ptr<QObject> setter(component.create());
+        EXPECT_TRUE(setter) << component.errorString().toStdString();
+    }
+
+    /// Waits until the plug-ins of the maps that went are gone; whether they are.
+    static bool mapPluginsGone()
+    {
+        return QTest::qWaitFor([] { return LiveObjects::countOf("QDeclarativeGeoServiceProvider") == 0; }, 20000);
+    }
+
     /// The live objects before and after the measured cycles of \a source, the warm-up (which
     /// loads the types, the pictures and the image writer once) left out; the picture of the last
     /// warm-up cycle is \a grabName.
@@ -424,10 +435,12 @@ protected:
     {
         for (int i = 0; i < warmUpCycles; ++i)
             cycle(source, properties, i == warmUpCycles - 1 ? grabName : QString());
+        EXPECT_TRUE(mapPluginsGone()) << source.toStdString();
         Figures figures {LiveObjects::count(), 0, residentKb(), 0, {}};
         const std::map<std::string, long> before = LiveObjects::histogram();
         for (int i = 0; i < cycles; ++i)
             cycle(source, properties);
+        EXPECT_TRUE(mapPluginsGone()) << source.toStdString();
         figures.objectsAfter = LiveObjects::count();
         figures.kbAfter = residentKb();
         figures.changed = LiveObjects::difference(before, LiveObjects::histogram());
@@ -436,6 +449,7 @@ protected:
 
     LiveObjects live;
     QtMessageCapture messages;
+    TileServer answeringTiles {TileServer::Mode::Answering};
     DialogObjects objects {engine, registry, client};
     orvexcore::FixedUnitInfoManager units;
     std::shared_ptr<oculon::BaseTrackObjectsProviderImpl> trackStore
@@ -518,6 +532,10 @@ TEST(DialogScan, NoDocumentGivesStandardButtons)
 
 class DialogCycleTest : public DialogScreensTest, public ::testing::WithParamInterface<std::string>
 {
+protected:
+    // The maps' tiles are local files, in at once: the plug-in of a wizard that went need not be
+    // kept long for them.
+    DialogCycleTest() { keepMapPluginsFor(500); }
 };
 
 // Each document that makes dialogs, made, its dialogs opened and closed, and destroyed, over and
@@ -536,97 +554,6 @@ TEST_P(DialogCycleTest, LeavesNoObjectBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogCycleTest, ::testing::ValuesIn(cycledDocuments()), testName);
-
-/// A tile server on loopback, in a thread of its own so that none of its objects counts as the
-/// program's, that answers each tile a second after it was asked over the connections the client
-/// keeps open, as a tile server on a slow network does. It counts the tiles asked, answered, and
-/// dropped with their connection.
-class SlowTileServer
-{
-public:
-    static constexpr int delayMs = 1000;
-
-    SlowTileServer()
-    {
-        QImage image(256, 256, QImage::Format_RGB32);
-        image.fill(QColor(0xd8, 0xe4, 0xd0));
-        QBuffer buffer(&tile);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        thread.start();
-        server.moveToThread(&thread);
-        QMetaObject::invokeMethod(
-            &server,
-            [this] {
-                QObject::connect(&server, &QTcpServer::newConnection, &server, [this] { take(); });
-                server.listen(QHostAddress::LocalHost);
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~SlowTileServer()
-    {
-        QMetaObject::invokeMethod(
-            &server,
-            [this] {
-                for (QTcpSocket* socket : server.findChildren<QTcpSocket*>())
-                    delete socket;
-                server.close();
-                server.moveToThread(QCoreApplication::instance()->thread());
-            },
-            Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
-    }
-    SlowTileServer(const SlowTileServer&) = delete;
-    SlowTileServer& operator=(const SlowTileServer&) = delete;
-
-    QString urlTemplate() const { return QStringLiteral("http://127.0.0.1:%1/%z/%x/%y.png").arg(server.serverPort()); }
-    bool listening() const { return server.serverPort() != 0; }
-    int asked() const { return askedCount; }
-    int answered() const { return answeredCount; }
-    /// Asked and neither answered nor dropped.
-    int waiting() const { return askedCount - answeredCount - droppedCount; }
-
-private:
-    void take()
-    {
-        while (QTcpSocket* socket = server.nextPendingConnection()) {
-            pending.insert(socket, 0);
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
-                droppedCount += pending.take(socket);
-                socket->deleteLater();
-            });
-        }
-    }
-    void read(QTcpSocket* socket)
-    {
-        QByteArray& buffer = buffers[socket];
-        buffer += socket->readAll();
-        for (int end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
-            buffer.remove(0, end + 4);
-            ++askedCount;
-            ++pending[socket];
-            QTimer::singleShot(delayMs, socket, [this, socket] {
-                if (!pending.contains(socket))
-                    return;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
-                              + QByteArray::number(tile.size()) + "\r\n\r\n" + tile);
-                --pending[socket];
-                ++answeredCount;
-            });
-        }
-    }
-
-    QByteArray tile;
-    QThread thread;
-    QTcpServer server;
-    QHash<QTcpSocket*, int> pending;
-    QHash<QTcpSocket*, QByteArray> buffers;
-    std::atomic<int> askedCount {0};
-    std::atomic<int> answeredCount {0};
-    std::atomic<int> droppedCount {0};
-};
 
 /// One wizard left at one moment after it opened, over many openings.
 struct TileCase
@@ -653,12 +580,13 @@ inline std::string tileCaseName(const ::testing::TestParamInfo<TileCase>& info)
         + (info.param.newPlaces ? "_EachAtANewPlace" : "_AtOnePlace");
 }
 
-/// The map wizards against a slow tile server of the test's own: both map controls name the
-/// server's tiles and a tile cache in the test's folder.
-class WizardTileTest : public DialogScreensTest, public ::testing::WithParamInterface<TileCase>
+/// The maps against a tile server of the test's own: both map controls name the server's tiles
+/// and a tile cache in the test's folder.
+class TileServerMapsTest : public DialogScreensTest
 {
 protected:
-    WizardTileTest()
+    explicit TileServerMapsTest(TileServer::Mode mode = TileServer::Mode::Slow)
+        : server(mode)
     {
         const QVariantMap plugin {
             {QStringLiteral("current"), QStringLiteral("osm")},
@@ -686,54 +614,126 @@ protected:
         return residentKb();
     }
 
+    static long mapPlugins() { return LiveObjects::countOf("QDeclarativeGeoServiceProvider"); }
+
     /// Waits until the server has answered or dropped every tile it was asked and no tile reply
-    /// is left, as long as \a timeoutMs; whether they were.
-    bool tilesSettled(int timeoutMs)
+    /// is left, and, with \a pluginsGone, no map plug-in but those of \a maps maps, as long as
+    /// \a timeoutMs; whether they were.
+    bool tilesSettled(int timeoutMs, bool pluginsGone = false, long maps = 0)
     {
-        return QTest::qWaitFor([this] { return server.waiting() == 0 && tileReplies() == 0; }, timeoutMs);
+        return QTest::qWaitFor(
+            [&] { return server.waiting() == 0 && tileReplies() == 0 && (!pluginsGone || mapPlugins() <= maps); },
+            timeoutMs);
+    }
+
+    /// Moves both map controls to the next place of their own, \a step tenths of a degree east.
+    void nextPlace(int step = 1)
+    {
+        places += step;
+        const QGeoCoordinate place(59.93, 30.33 + 0.1 * places);
+        mapControls->setCoordinate(place);
+        archiveMapControls->setCoordinate(place);
+    }
+
+    /// A map that stays, of the main window's kind, the size of the window, at the place and
+    /// zoom of the archive's map controls, whose moves it follows as the main window's map does
+    /// those of its own; the wizards look where the main map controls say.
+    QPointer<QObject> makeLastingMap()
+    {
+        QVariant made;
+        const QVariantMap properties {
+            {QStringLiteral("mapControls"), QVariant::fromValue<QObject*>(archiveMapControls)},
+            {QStringLiteral("width"), 1000},
+            {QStringLiteral("height"), 760},
+            {QStringLiteral("zoomLevel"), archiveMapControls->getZoom()},
+            {QStringLiteral("center"), QVariant::fromValue(archiveMapControls->getCoordinate())}};
+        QMetaObject::invokeMethod(
+            maker.get(), "make", Q_RETURN_ARG(QVariant, made), Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())),
+            Q_ARG(QVariant, QStringLiteral("qrc:///maps/MapWidget.qml")), Q_ARG(QVariant, properties));
+        return made.value<QObject*>();
+    }
+
+    /// Waits until the server has answered a tile more than \a answeredBefore and none was asked
+    /// or answered for the last second, as long as \a timeoutMs; the tiles answered since.
+    int tilesGot(int answeredBefore, int timeoutMs)
+    {
+        int seen = -1;
+        QElapsedTimer still;
+        // The tiles answered say what came; a wait that ran out answered none more.
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                if (server.asked() + server.answered() != seen) {
+                    seen = server.asked() + server.answered();
+                    still.start();
+                }
+                return server.answered() > answeredBefore && still.elapsed() >= 1000;
+            },
+            timeoutMs));
+        return server.answered() - answeredBefore;
+    }
+
+    /// Makes \a source as the dialog cycle does and opens it.
+    QPointer<QObject> openWizard(const QString& source)
+    {
+        QVariant made;
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
+                                  Q_ARG(QVariant, QVariantMap()));
+        QPointer<QObject> wizard = made.value<QObject*>();
+        if (!wizard)
+            return wizard;
+        QMetaObject::invokeMethod(wizard, "open");
+        if (!QTest::qWaitFor([&wizard] { return wizard && wizard->property("opened").toBool(); }, 5000))
+            return {};
+        return wizard;
+    }
+
+    /// Presses the Cancel of an open \a wizard and waits until it has gone; whether it went.
+    bool leave(QPointer<QObject> wizard)
+    {
+        QObject* buttons = wizard ? wizard->findChild<QObject*>(QStringLiteral("wizardButtons")) : nullptr;
+        if (!buttons)
+            return false;
+        waitingAtLeave = server.waiting();
+        QMetaObject::invokeMethod(buttons, "rejected");
+        if (!QTest::qWaitFor([&wizard] { return !wizard || !wizard->property("visible").toBool(); }, 5000))
+            return false;
+        if (wizard)
+            wizard->deleteLater();
+        const bool gone = QTest::qWaitFor(
+            [&wizard] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return wizard.isNull();
+            },
+            5000);
+        engine.collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return gone;
     }
 
     /// Makes \a source as the dialog cycle does, opens it, presses its Cancel \a leftAfterMs after
     /// it opened, and waits until it has gone.
     void openAndLeave(const QString& source, int leftAfterMs, bool newPlace)
     {
-        if (newPlace) {
-            const QGeoCoordinate place(59.93, 30.33 + 0.1 * ++places);
-            mapControls->setCoordinate(place);
-            archiveMapControls->setCoordinate(place);
-        }
-        QVariant made;
-        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
-                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
-                                  Q_ARG(QVariant, QVariantMap()));
-        QPointer<QObject> wizard = made.value<QObject*>();
+        if (newPlace)
+            nextPlace();
+        QPointer<QObject> wizard = openWizard(source);
         ASSERT_TRUE(wizard) << source.toStdString();
-        QMetaObject::invokeMethod(wizard, "open");
-        ASSERT_TRUE(QTest::qWaitFor([&wizard] { return wizard->property("opened").toBool(); }, 5000));
         if (leftAfterMs > 0)
             QTest::qWait(leftAfterMs);
-        QObject* buttons = wizard->findChild<QObject*>(QStringLiteral("wizardButtons"));
-        ASSERT_TRUE(buttons) << source.toStdString();
-        waitingAtLeave = server.waiting();
-        QMetaObject::invokeMethod(buttons, "rejected");
-        ASSERT_TRUE(QTest::qWaitFor([&wizard] { return !wizard->property("visible").toBool(); }, 5000))
-            << source.toStdString();
-        wizard->deleteLater();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&wizard] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return wizard.isNull();
-            },
-            5000));
-        engine.collectGarbage();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(leave(wizard)) << source.toStdString();
     }
 
     QTemporaryDir tiles;
     int places = 0;
     /// The tiles on their way when the last opening was left.
     int waitingAtLeave = 0;
-    SlowTileServer server;
+    TileServer server;
+};
+
+/// The map wizards against a slow tile server, left at one moment over many openings.
+class WizardTileTest : public TileServerMapsTest, public ::testing::WithParamInterface<TileCase>
+{
 };
 
 // A map wizard left while its tiles are on their way, or once they have come, keeps nothing: the
@@ -749,10 +749,10 @@ TEST_P(WizardTileTest, AnOpeningLeavesNothingHoweverSoonItIsLeft)
     constexpr int settleMs = 40000;
     for (int i = 0; i < warmUpCycles; ++i)
         openAndLeave(source, row.leftAfterMs, row.newPlaces);
-    const bool warmedUp = tilesSettled(settleMs);
+    const bool warmedUp = tilesSettled(settleMs, true);
     const int openings = qEnvironmentVariableIsSet("ZELT_WIZARD_TILE_OPENINGS")
-                             ? qEnvironmentVariableIntValue("ZELT_WIZARD_TILE_OPENINGS")
-                             : row.openings;
+        ? qEnvironmentVariableIntValue("ZELT_WIZARD_TILE_OPENINGS")
+        : row.openings;
     const long objectsBefore = liveObjects();
     const long repliesBefore = tileReplies();
     const long kbBefore = heldKb();
@@ -769,7 +769,8 @@ TEST_P(WizardTileTest, AnOpeningLeavesNothingHoweverSoonItIsLeft)
             settled = tilesSettled(settleMs / 2) && settled;
     }
     const int asked = server.asked() - askedBefore;
-    settled = tilesSettled(settleMs) && settled;
+    // The plug-ins of the wizards that went are kept a while for the one tile each still asked.
+    settled = tilesSettled(settleMs, true) && settled;
     engine.collectGarbage();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const long objects = liveObjects() - objectsBefore;
@@ -783,7 +784,7 @@ TEST_P(WizardTileTest, AnOpeningLeavesNothingHoweverSoonItIsLeft)
               << " kB (" << double(kb) / openings << " an opening; the second half "
               << double(kbAfter - kbHalf) / (openings - openings / 2) << ") kept" << std::endl;
     EXPECT_TRUE(warmedUp && settled) << server.waiting() << " tiles on their way, " << tileReplies() << " tile replies";
-    if (row.newPlaces && row.leftAfterMs < SlowTileServer::delayMs) {
+    if (row.newPlaces && row.leftAfterMs < TileServer::slowDelayMs) {
         EXPECT_EQ(leftWaiting, openings) << "every opening was left with tiles on their way";
     }
     EXPECT_EQ(replies, 0);
@@ -795,24 +796,167 @@ TEST_P(WizardTileTest, AnOpeningLeavesNothingHoweverSoonItIsLeft)
 // the delay. A reply kept shows at the first opening already, so the suite's counts are small
 // enough for a two-core machine; ZELT_WIZARD_TILE_OPENINGS sets another count for every case
 // (200 for the long measure).
-INSTANTIATE_TEST_SUITE_P(MapWizards, WizardTileTest,
-                         ::testing::ValuesIn([] {
-                             std::vector<TileCase> cases;
-                             for (const char* document : {"zones/BlankZoneWizard.qml", "zones/LogicalZoneWizard.qml"}) {
-                                 cases.push_back({document, 0, 40, false});
-                                 cases.push_back({document, 500, 20, false});
-                                 cases.push_back({document, 2000, 8, false});
-                                 cases.push_back({document, 0, 3, true});
-                                 cases.push_back({document, 500, 3, true});
-                             }
-                             for (const char* document :
-                                  {"archive/ArchiveGeoZoneWizard.qml", "calibration/PositionWizard.qml"}) {
-                                 cases.push_back({document, 500, 20, false});
-                                 cases.push_back({document, 500, 3, true});
-                             }
-                             return cases;
-                         }()),
-                         tileCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    MapWizards, WizardTileTest, ::testing::ValuesIn([] {
+        std::vector<TileCase> cases;
+        for (const char* document : {"zones/BlankZoneWizard.qml", "zones/LogicalZoneWizard.qml"}) {
+            cases.push_back({document, 0, 40, false});
+            cases.push_back({document, 500, 20, false});
+            cases.push_back({document, 2000, 8, false});
+            cases.push_back({document, 0, 3, true});
+            cases.push_back({document, 500, 3, true});
+        }
+        for (const char* document : {"archive/ArchiveGeoZoneWizard.qml", "calibration/PositionWizard.qml"}) {
+            cases.push_back({document, 500, 20, false});
+            cases.push_back({document, 500, 3, true});
+        }
+        return cases;
+    }()),
+    tileCaseName);
+/// Whose tiles the server stalls: a wizard's, which is then left, or those of the map that stays,
+/// which stays where they were asked.
+enum class Stalled { LeftWizard, LastingMap };
+
+inline void PrintTo(Stalled stalled, std::ostream* out)
+{
+    *out << (stalled == Stalled::LeftWizard ? "the tiles of a wizard left" : "the tiles of the map that stays");
+}
+
+class StalledTileTest : public TileServerMapsTest, public ::testing::WithParamInterface<Stalled>
+{
+};
+
+// The tiles the server stalls hold nothing of the other maps. A wizard opened while it stalls
+// and left closes its connections as it goes; the map that stays keeps its own while it shows
+// those tiles. Once the server answers again, a wizard opened at a new place gets its tiles, and
+// so does the map that stays once it is moved to a new place, as soon as the server answers them;
+// the tile replies come back to where they were once all has settled.
+TEST_P(StalledTileTest, HoldNoTilesOfTheOtherMaps)
+{
+    const bool wizardStalls = GetParam() == Stalled::LeftWizard;
+    ASSERT_TRUE(server.listening());
+    server.setMode(TileServer::Mode::Answering);
+    const QString wizardSource = QStringLiteral("qrc:///zones/BlankZoneWizard.qml");
+    QPointer<QObject> mainMap = makeLastingMap();
+    ASSERT_TRUE(mainMap);
+    const int mainFirst = tilesGot(0, 20000);
+    ASSERT_GT(mainFirst, 0) << "the main map gets its tiles while the server answers";
+
+    server.setMode(TileServer::Mode::Stalling);
+    const int askedBefore = server.asked();
+    QPointer<QObject> stalledWizard;
+    if (wizardStalls) {
+        mapControls->setCoordinate(QGeoCoordinate(40.71, -74.0));
+        stalledWizard = openWizard(wizardSource);
+        ASSERT_TRUE(stalledWizard);
+    } else {
+        archiveMapControls->setCoordinate(QGeoCoordinate(40.71, -74.0));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.asked() > askedBefore; }, 10000)) << "the map asks its tiles";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.connections() >= 6; }, 10000)) << server.connections();
+    const int stalled = server.waiting();
+    bool released = true;
+    if (wizardStalls) {
+        ASSERT_TRUE(leave(stalledWizard));
+        // The wizard's map let go of its tiles as it went, and its plug-in goes with its
+        // connections after the time it is kept for the one tile it still asked.
+        released = QTest::qWaitFor([&] { return server.waiting() == 0 && mapPlugins() <= 1; }, 20000);
+    }
+    const int stillWaiting = server.waiting();
+
+    server.setMode(TileServer::Mode::Answering);
+    mapControls->setCoordinate(QGeoCoordinate(49.28, -123.12));
+    const int answeredBeforeLater = server.answered();
+    QPointer<QObject> laterWizard = openWizard(wizardSource);
+    ASSERT_TRUE(laterWizard);
+    const int wizardAfter = tilesGot(answeredBeforeLater, 15000);
+    ASSERT_TRUE(leave(laterWizard));
+    const int answeredBeforePan = server.answered();
+    archiveMapControls->setCoordinate(QGeoCoordinate(35.68, 139.69));
+    const int mainAfter = tilesGot(answeredBeforePan, 15000);
+    mainMap->deleteLater();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&mainMap] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return mainMap.isNull();
+        },
+        5000));
+    const bool settled = QTest::qWaitFor([&] { return server.waiting() == 0 && mapPlugins() == 0; }, 30000);
+    const long repliesLeft = tileReplies();
+    std::cout << "while the server stalled, "
+              << (wizardStalls ? "a wizard's tiles (the wizard left): " : "the main map's tiles: ") << stalled
+              << " tiles on their way, " << stillWaiting << " still so when the server answered again; then "
+              << "a later wizard got " << wizardAfter << " tiles, the main map at a new place " << mainAfter << " ("
+              << mainFirst << " at the first); " << repliesLeft << " tile replies, " << mapPlugins()
+              << " map plug-ins left" << std::endl;
+    EXPECT_GT(stalled, 0);
+    EXPECT_TRUE(released) << stillWaiting << " tiles of the wizard left still hold their connections";
+    EXPECT_GT(wizardAfter, 0) << "a wizard opened later gets its tiles";
+    EXPECT_GT(mainAfter, 0) << "the main map moved gets its tiles";
+    EXPECT_TRUE(settled) << server.waiting() << " tiles on their way, " << mapPlugins() << " map plug-ins";
+    // The one tile a wizard's map still showed as it went was on its way when its plug-in went.
+    EXPECT_LE(repliesLeft, wizardStalls ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MapTiles, StalledTileTest, ::testing::Values(Stalled::LeftWizard, Stalled::LastingMap),
+                         [](const ::testing::TestParamInfo<Stalled>& info) {
+                             return std::string(info.param == Stalled::LeftWizard ? "OfALeftWizard"
+                                                                                  : "OfTheMapThatStays");
+                         });
+
+// Wizards opened at ever new places on a slow server and left at once leave no work queued ahead
+// of the next map: a wizard opened after them has its first tile asked within a few seconds, as
+// one opened first does. ZELT_WIZARD_TILE_OPENINGS sets how many go before it (40 for the
+// issue's measure).
+TEST_F(TileServerMapsTest, WizardsLeftAtNewPlacesQueueNothingAheadOfTheNextMap)
+{
+    ASSERT_TRUE(server.listening());
+    const QString source = QStringLiteral("qrc:///zones/BlankZoneWizard.qml");
+    const int openings = qEnvironmentVariableIsSet("ZELT_WIZARD_TILE_OPENINGS")
+        ? qEnvironmentVariableIntValue("ZELT_WIZARD_TILE_OPENINGS")
+        : 6;
+    // A wizard opened south of the equator, where no wizard before it looked (they look north
+    // of it): how long after it opened its first tile was asked; -1 for none within 30 s.
+    const auto delayOfANewWizard = [&](const QGeoCoordinate& place) {
+        mapControls->setCoordinate(place);
+        archiveMapControls->setCoordinate(place);
+        const qint64 opened = server.elapsedMs();
+        QPointer<QObject> wizard = openWizard(source);
+        EXPECT_TRUE(wizard);
+        qint64 delay = -1;
+        // A wait that ran out leaves the delay at -1.
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                for (const TileServer::Request& request : server.requests())
+                    if (request.atMs >= opened && request.z > 0 && request.y >= (1 << (request.z - 1))) {
+                        delay = request.atMs - opened;
+                        return true;
+                    }
+                return false;
+            },
+            30000));
+        EXPECT_TRUE(leave(wizard));
+        return delay;
+    };
+    const qint64 first = delayOfANewWizard(QGeoCoordinate(-33.92, 18.42));
+    ASSERT_TRUE(tilesSettled(40000));
+    for (int i = 0; i < openings; ++i) {
+        nextPlace(10);
+        QPointer<QObject> wizard = openWizard(source);
+        ASSERT_TRUE(wizard);
+        ASSERT_TRUE(leave(wizard));
+    }
+    const qint64 next = delayOfANewWizard(QGeoCoordinate(-33.87, 151.21));
+    const bool settled = tilesSettled(60000);
+    std::cout << "first tile of a wizard asked " << first << " ms after it opened at first, " << next << " ms after "
+              << openings << " wizards left at new places (-1: not within 30 s); " << server.asked()
+              << " tiles asked in all, " << tileReplies() << " tile replies left" << std::endl;
+    EXPECT_GE(first, 0);
+    EXPECT_GE(next, 0) << "no tile of the next wizard was asked within 30 s";
+    EXPECT_LT(next, 5000);
+    EXPECT_TRUE(settled) << server.waiting() << " tiles on their way, " << tileReplies() << " tile replies";
+}
+
 namespace {
 
 /// What a hurried operator does to a dialog that is closing: a second Return, a click on the
