@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace zelttest {
 
@@ -19,6 +22,45 @@ inline void pressReturnTwice(QWindow* window)
     QTest::keyClick(window, Qt::Key_Return);
     QTest::qWait(50);
     QTest::keyClick(window, Qt::Key_Return);
+}
+
+/// What X gives the program for a key held down: the press, then, after the keyboard's delay,
+/// its repeats at the keyboard's rate, each a release and a press marked as auto-repeated, until
+/// the key is let go (Xorg's defaults: 660 ms, 25 a second). The key is held until \a released
+/// holds, ten seconds at most, and for ten repeats more; the first repeat comes after the delay
+/// whatever \a released says. The window is made active first, so that its shortcuts take the
+/// keys. Returns the repeats given.
+inline int holdKey(QWindow* window, Qt::Key key, const std::function<bool()>& released)
+{
+    constexpr int delayMs = 660;
+    constexpr int intervalMs = 40;
+    constexpr int repeatsAfter = 10;
+    window->requestActivate();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+    const QString text = key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r") : QString();
+    qt_handleKeyEvent(window, QEvent::KeyPress, key, Qt::NoModifier, text, false, 1);
+    QTest::qWait(delayMs);
+    QElapsedTimer held;
+    held.start();
+    int repeats = 0;
+    int after = 0;
+    while (after < repeatsAfter) {
+        if (released() || held.elapsed() > 10000)
+            ++after;
+        qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, text, true, 1);
+        qt_handleKeyEvent(window, QEvent::KeyPress, key, Qt::NoModifier, text, true, 1);
+        ++repeats;
+        QTest::qWait(intervalMs);
+    }
+    qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, text, false, 1);
+    QCoreApplication::processEvents();
+    return repeats;
+}
+
+/// Return held down until \a released holds.
+inline int holdReturn(QWindow* window, const std::function<bool()>& released)
+{
+    return holdKey(window, Qt::Key_Return, released);
 }
 
 /// Whether \a dialog is gone or hidden within five seconds.

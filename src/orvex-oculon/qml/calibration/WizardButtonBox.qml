@@ -7,6 +7,11 @@ import QtQuick.Controls 2.15
 // moment after Save or Cancel closed it, and a second Return or click then saved again: once the
 // wizard `dialog` starts to close, the box takes no press and no key until it opens again. Return
 // and Enter do what the enabled Save or else Next does, nothing while both are disabled.
+//
+// A key held down answers once: the keyboard's repeats after its delay are no new press. Taken
+// as presses, they saved the wizard below a dialog that the first press had answered, or saved
+// the wizard after the first press had left its last field. The shortcuts take them and do
+// nothing.
 DialogButtonBox {
     id: box
     // The wizard the box answers.
@@ -92,12 +97,14 @@ DialogButtonBox {
     // "Return" were, is ambiguous to the shortcut map and did nothing.
     Shortcut {
         sequences: ["Return", "Enter", StandardKey.Forward]
+        autoRepeat: false
         enabled: box.stepForwardEnabled && !priv.answered
         onActivated: priv.forward()
         onActivatedAmbiguously: priv.forward()
     }
     Shortcut {
         sequences: [StandardKey.Back]
+        autoRepeat: false
         enabled: box.stepBackEnabled && !priv.answered
         onActivated: priv.back()
         onActivatedAmbiguously: priv.back()

@@ -112,6 +112,7 @@ Dialog {
     // Return and Enter are the footer's; Forward confirms as they do.
     Shortcut {
         sequences: [StandardKey.Forward]
+        autoRepeat: false
         enabled: dialog.visible && !dialog.returnMovesFocus
         onActivated: dialog.footer.acceptAsOk()
         onActivatedAmbiguously: dialog.footer.acceptAsOk()

@@ -7,6 +7,7 @@
 #include "LiveObjects.h"
 #include "OfflineMapTiles.h"
 #include "ScreenGrab.h"
+#include "SecondReturn.h"
 #include "SettingsObjects.h"
 #include "ShellScreens.h"
 #include "WindowLayout.h"
@@ -1075,5 +1076,222 @@ TEST_P(DialogAnswerTest, IsAcceptedOnceWhateverReachesItWhileItCloses)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogAnswerTest, ::testing::ValuesIn(cycledDocuments()), testName);
+
+namespace {
+
+/// What stays below a dialog that is held Return on: a dialog with the footer, or a wizard with
+/// the wizards' box, each with a field that has the focus, as where the operator was typing.
+/// Either counts what answered it.
+enum class Below { Dialog, Wizard };
+
+const char* belowName(Below below)
+{
+    return below == Below::Dialog ? "over a dialog" : "over a wizard";
+}
+
+QByteArray belowDocument(Below below)
+{
+    if (below == Below::Dialog)
+        return "import QtQuick 2.15\nimport QtQuick.Controls 2.15\nimport \"qrc:/controls\"\n"
+               "Dialog {\n"
+               "    objectName: 'belowDialog'\n"
+               "    property int answers: 0\n"
+               "    parent: Overlay.overlay; anchors.centerIn: parent; modal: true; title: 'Below'\n"
+               "    width: 600; height: 400\n"
+               "    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }\n"
+               "    onAccepted: answers += 1\n"
+               "    TextField { objectName: 'belowField'; focus: true; text: 'below' }\n"
+               "}\n";
+    return "import QtQuick 2.15\nimport QtQuick.Controls 2.15\nimport QtQuick.Layouts 1.15\n"
+           "import \"qrc:/calibration\"\n"
+           "Dialog {\n"
+           "    id: wizard\n"
+           "    objectName: 'belowWizard'\n"
+           "    property int answers: 0\n"
+           "    parent: Overlay.overlay; anchors.centerIn: parent; modal: true; closePolicy: Popup.NoAutoClose\n"
+           "    width: 600; height: 400\n"
+           "    contentItem: ColumnLayout {\n"
+           "        TextField { objectName: 'belowField'; focus: true; text: 'below' }\n"
+           "        WizardButtonBox {\n"
+           "            dialog: wizard; steps: 1\n"
+           "            onAccepted: { wizard.answers += 1; wizard.close() }\n"
+           "            onRejected: wizard.close()\n"
+           "        }\n"
+           "    }\n"
+           "}\n";
+}
+
+} // namespace
+
+/// Each dialog of the client made on its own and opened over a dialog or a wizard in which the
+/// operator was typing, then Return held down on it as X gives a held key: the first press, then
+/// the keyboard's repeats after its delay until well after the dialog has gone.
+class DialogHeldReturnTest : public DialogAnswerTest
+{
+protected:
+    struct Held
+    {
+        int accepted = 0;
+        bool acceptable = false;
+        bool hasButton = false;
+        int belowAnswers = 0;
+        bool belowOpen = false;
+        int repeats = 0;
+    };
+
+    /// \a below opened, then the \a index-th dialog of \a source over it, filled in as \a typed
+    /// says, and Return held on it.
+    Held hold(const QString& source, const QVariantMap& properties, int index, const QVariantMap& typed,
+              const QString& focused, const QString& belowSource)
+    {
+        Held held;
+        QVariant madeBelow;
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, madeBelow),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, belowSource),
+                                  Q_ARG(QVariant, QVariantMap()));
+        QPointer<QObject> below = madeBelow.value<QObject*>();
+        EXPECT_TRUE(below) << belowSource.toStdString();
+        if (!below)
+            return held;
+        QMetaObject::invokeMethod(below, "open");
+        EXPECT_TRUE(QTest::qWaitFor([&below] { return below->property("opened").toBool(); }, 5000));
+        auto* belowContent = qvariant_cast<QQuickItem*>(below->property("contentItem"));
+        if (QQuickItem* field
+            = findItem(belowContent ? belowContent->parentItem() : nullptr, QStringLiteral("belowField")))
+            field->forceActiveFocus();
+
+        QVariant made;
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
+                                  Q_ARG(QVariant, properties));
+        QPointer<QObject> object = made.value<QObject*>();
+        EXPECT_TRUE(object) << source.toStdString();
+        const QList<QObject*> dialogs = object ? dialogsOf(object) : QList<QObject*>();
+        QPointer<QObject> dialog = index < dialogs.size() ? dialogs.at(index) : nullptr;
+        EXPECT_TRUE(dialog);
+        for (int i = 0; dialog && i <= index; ++i) {
+            QPointer<QObject> opening = dialogs.at(i);
+            QMetaObject::invokeMethod(opening, "open");
+            EXPECT_TRUE(QTest::qWaitFor([&opening] { return !opening || opening->property("opened").toBool(); }, 5000));
+        }
+        if (dialog) {
+            QSignalSpy accepted(dialog.data(), SIGNAL(accepted()));
+            auto* content = qvariant_cast<QQuickItem*>(dialog->property("contentItem"));
+            QQuickItem* popup = content ? content->parentItem() : nullptr;
+            for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
+                if (QQuickItem* field = findItem(popup, it.key()))
+                    field->setProperty("text", it.value());
+                else
+                    ADD_FAILURE() << "no field " << it.key().toStdString();
+            }
+            if (!focused.isEmpty()) {
+                QQuickItem* field = findItem(popup, focused);
+                EXPECT_TRUE(field) << focused.toStdString();
+                if (field)
+                    field->forceActiveFocus();
+            }
+            EXPECT_TRUE(waitForLayout(*window));
+            QPointer<QQuickItem> button = acceptingButton(dialog);
+            held.hasButton = button;
+            held.acceptable = button && button->isEnabled() && button->isVisible();
+            // Held until the dialog has gone; one that Return does not close, ten repeats long.
+            held.repeats = holdReturn(
+                window.get(), [&] { return !held.acceptable || !dialog || !dialog->property("visible").toBool(); });
+            held.accepted = accepted.count();
+            if (dialog && dialog->property("visible").toBool()) {
+                QMetaObject::invokeMethod(dialog, "close");
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&dialog] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+            }
+        }
+        held.belowAnswers = below ? below->property("answers").toInt() : -1;
+        held.belowOpen = below && below->property("visible").toBool();
+        for (QPointer<QObject> item : {object, below}) {
+            if (!item)
+                continue;
+            if (item->property("visible").toBool()) {
+                QMetaObject::invokeMethod(item, "close");
+                EXPECT_TRUE(QTest::qWaitFor([&item] { return !item || !item->property("visible").toBool(); }, 5000));
+            }
+            if (item)
+                item->deleteLater();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&item] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return item.isNull();
+                },
+                5000));
+        }
+        return held;
+    }
+};
+
+// A key held down answers the dialog it was pressed in, once, and its repeats reach nothing
+// below: the dialog or wizard under it is not answered and stays open, whatever the dialog.
+TEST_P(DialogHeldReturnTest, AnswersItOnceAndNothingBelow)
+{
+    const QString path = QString::fromStdString(GetParam());
+    const auto row = recipes().find(path);
+    if (row != recipes().end() && row->second.notHere)
+        GTEST_SKIP() << row->second.notHere;
+    const QVariantMap properties = row != recipes().end() ? row->second.properties : QVariantMap();
+    const QString source = QStringLiteral("qrc:///") + path;
+    int dialogs = 0;
+    {
+        QVariant made;
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
+                                  Q_ARG(QVariant, properties));
+        QPointer<QObject> object = made.value<QObject*>();
+        ASSERT_TRUE(object) << path.toStdString();
+        dialogs = dialogsOf(object).size();
+        object->deleteLater();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&object] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return object.isNull();
+            },
+            5000));
+    }
+    // The dialogs that open with OK disabled are held filled in, so that the first press answers.
+    QVariantMap given = properties;
+    QVariantMap typed;
+    QString focused;
+    const auto filled = filledDialogs().find(path);
+    if (filled != filledDialogs().end()) {
+        for (auto it = filled->second.properties.cbegin(); it != filled->second.properties.cend(); ++it)
+            given.insert(it.key(), it.value());
+        typed = filled->second.fields;
+        focused = filled->second.focused;
+    }
+    QTemporaryDir sources(QDir(QStringLiteral(OCULON_BINARY_DIR)).filePath(QStringLiteral("held-return-XXXXXX")));
+    ASSERT_TRUE(sources.isValid());
+    for (const Below below : {Below::Dialog, Below::Wizard}) {
+        QFile file(sources.filePath(below == Below::Dialog ? QStringLiteral("BelowDialog.qml")
+                                                           : QStringLiteral("BelowWizard.qml")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(belowDocument(below));
+        file.close();
+        const QString belowSource = QUrl::fromLocalFile(file.fileName()).toString();
+        for (int index = 0; index < dialogs; ++index) {
+            const std::string what = path.toStdString() + " dialog " + std::to_string(index) + " " + belowName(below)
+                + (filled != filledDialogs().end() ? ", filled in" : ", as it opens");
+            SCOPED_TRACE(what);
+            const Held held = hold(source, given, index, typed, focused, belowSource);
+            std::cout << what << ", Return held (" << held.repeats << " repeats): accepted " << held.accepted
+                      << (held.hasButton ? "" : " (no accepting button)")
+                      << (held.hasButton && !held.acceptable ? " (its button disabled)" : "") << "; below answered "
+                      << held.belowAnswers << (held.belowOpen ? ", open" : ", closed") << std::endl;
+            if (held.hasButton)
+                EXPECT_EQ(held.accepted, held.acceptable ? 1 : 0);
+            else
+                EXPECT_LE(held.accepted, 1);
+            EXPECT_EQ(held.belowAnswers, 0) << "the repeats answered what was below";
+            EXPECT_TRUE(held.belowOpen) << "the repeats closed what was below";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogHeldReturnTest, ::testing::ValuesIn(cycledDocuments()), testName);
 
 } // namespace zelttest

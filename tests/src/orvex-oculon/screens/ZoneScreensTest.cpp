@@ -629,6 +629,91 @@ TEST_F(ZoneScreensInProgramStyleTest, ASecondReturnAddsOrRemovesNoSecondZoneType
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
+/// What is answered with Return held down over the blank zone wizard: the question before a zone
+/// is deleted, or the file chooser that saves the zones to a file or loads them from one.
+enum class HeldOver { DeleteQuestion, SaveChooser, LoadChooser };
+
+/// Return held down, as X gives it, on a question or a file chooser over the blank zone wizard.
+class HeldReturnOverWizardTest : public ZoneScreensInProgramStyleTest, public ::testing::WithParamInterface<HeldOver>
+{
+};
+
+// The zone is deleted once, the file saved or loaded, and the repeats after the delay neither
+// save the wizard (the zones sent to every device) nor close it.
+TEST_P(HeldReturnOverWizardTest, AnswersItAndSavesNoWizard)
+{
+    const HeldOver over = GetParam();
+    const QString file = dir.filePath("held.json");
+    QPointer<QObject> wizard = openWizard("blankZones");
+    ASSERT_TRUE(wizard);
+    drawTriangle();
+    drawTriangle(QPointF(-250, -150));
+    QAbstractItemModel* model = editModel(blankHelper);
+    ASSERT_EQ(model->rowCount(), 2);
+    if (over == HeldOver::LoadChooser) {
+        // A file of both zones to load, and one of them deleted.
+        blankHelper.saveToFile(QUrl::fromLocalFile(file));
+        ASSERT_TRUE(QFile::exists(file));
+        QMetaObject::invokeMethod(model, "removeZone", Q_ARG(int, 0));
+        ASSERT_EQ(model->rowCount(), 1);
+    }
+    int saves = 0;
+    QObject::connect(&blank, &oculon::GeoZoneProvider::zonesChanged, wizard, [&saves] { ++saves; });
+
+    QPointer<QObject> answered;
+    if (over == HeldOver::DeleteQuestion) {
+        // The first zone deleted after the question.
+        QQuickItem* first = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (first = find("zoneRow0")) != nullptr && find("zoneRow1"); }, 5000));
+        QQuickItem* remove = nullptr;
+        for (QObject* button : findAll("removeButton")) {
+            auto* item = qobject_cast<QQuickItem*>(button);
+            if (item && item->parentItem() && first->isAncestorOf(item))
+                remove = item;
+        }
+        ASSERT_TRUE(remove);
+        QMetaObject::invokeMethod(remove, "clicked");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (answered = findByType("ConfirmationDialog")) != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered->property("opened").toBool(); }, 5000));
+    } else {
+        QObject* panel = find<QObject>("geoZonePanel");
+        ASSERT_TRUE(panel);
+        click(panel->findChild<QQuickItem*>(over == HeldOver::SaveChooser ? "saveButton" : "loadButton"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (answered = find<QObject>("fileDialog")) && answered->property("opened").toBool(); }, 5000));
+        auto* field = answered->property("pathField").value<QQuickItem*>();
+        ASSERT_TRUE(field);
+        click(answered->property("header").value<QQuickItem*>());
+        ASSERT_TRUE(field->hasActiveFocus());
+        field->setProperty("text", file);
+    }
+    const int rowsBefore = model->rowCount();
+    const int repeats = holdReturn(window.get(), [&] { return !answered || !answered->property("visible").toBool(); });
+    settle();
+    static const char* const names[] = {"zone deleted", "zones saved to a file", "zones loaded from a file"};
+    std::cout << names[int(over)] << ", Return held (" << repeats << " repeats): zones " << rowsBefore << " -> "
+              << model->rowCount() << ", saves " << saves << ", wizard "
+              << (wizard && wizard->property("visible").toBool() ? "open" : "closed") << std::endl;
+    EXPECT_EQ(model->rowCount(), over == HeldOver::DeleteQuestion ? 1 : 2) << "answered once";
+    if (over == HeldOver::SaveChooser) {
+        EXPECT_TRUE(QFile::exists(file));
+    }
+    EXPECT_EQ(saves, 0) << "the repeats saved the wizard";
+    EXPECT_EQ(blank.zones()->count(), 0) << "the repeats saved the wizard";
+    EXPECT_TRUE(wizard && wizard->property("opened").toBool()) << "the repeats closed the wizard";
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+std::string heldOverName(const ::testing::TestParamInfo<HeldOver>& info)
+{
+    static const char* const names[] = {"DeleteQuestion", "SaveChooser", "LoadChooser"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HeldReturnOverWizardTest,
+                         ::testing::Values(HeldOver::DeleteQuestion, HeldOver::SaveChooser, HeldOver::LoadChooser),
+                         heldOverName);
+
 /// The gestures of a hurried operator on a wizard's Save, the second 50 ms after the first,
 /// while the wizard fades out; the key is Return or Enter.
 enum class SaveGesture { KeyTwice, KeyThenClick, ClickThenKey };
