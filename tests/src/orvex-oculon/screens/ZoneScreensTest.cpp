@@ -8,6 +8,7 @@
 
 #include <core/devices/DeviceManager.h>
 #include <core/zones/GeoZoneStorage.h>
+#include <core/zones/LogicalZone.h>
 #include <frontend/FilterHelper.h>
 #include <frontend/MainWindowHelper.h>
 #include <frontend/WindowSettings.h>
@@ -713,6 +714,82 @@ std::string heldOverName(const ::testing::TestParamInfo<HeldOver>& info)
 INSTANTIATE_TEST_SUITE_P(Answers, HeldReturnOverWizardTest,
                          ::testing::Values(HeldOver::DeleteQuestion, HeldOver::SaveChooser, HeldOver::LoadChooser),
                          heldOverName);
+
+/// A limit of a logical zone's altitude, and the key that saves the wizard.
+using AltitudeSaveCase = std::tuple<bool, Qt::Key>;
+
+/// The logical zone wizard saved by Return or Enter while an altitude limit of a zone is being
+/// typed: what is sent is what the field shows, as when Save is clicked after Tab.
+class AltitudeSaveTest : public ZoneScreensInProgramStyleTest, public ::testing::WithParamInterface<AltitudeSaveCase>
+{
+};
+
+TEST_P(AltitudeSaveTest, SendsTheLimitTheFieldShows)
+{
+    const auto [minimum, key] = GetParam();
+    QPointer<QObject> wizard = openWizard("logicalZones");
+    ASSERT_TRUE(wizard);
+    auto* zones = qobject_cast<LogicalZoneEditorModel*>(logicalHelper.zoneModel());
+    auto* types = qobject_cast<LogicalZoneTypesModel*>(logicalHelper.typesModel());
+    ASSERT_TRUE(zones && types);
+    types->appendType({{"name", "Fence"}, {"color", QColor(Qt::blue)}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zoneMap()->property("drawingEnabled").toBool(); }, 5000));
+    drawTriangle();
+    ASSERT_EQ(zones->rowCount(), 1);
+    // What the wizard sends, taken as it is sent: the storage is given the same zones right after,
+    // and they may change later.
+    struct Sent
+    {
+        int zones;
+        bool bounded;
+        double limit;
+    };
+    QList<Sent> sent;
+    QObject::connect(&logical, &oculon::GeoZoneProvider::zonesChanged, wizard,
+                     [&sent, minimum = minimum](const oculon::SharedGeoZones& given) {
+                         if (given->count() == 0) {
+                             sent << Sent {0, false, 0};
+                             return;
+                         }
+                         const auto& zone = static_cast<const oculon::LogicalZone&>((*given)[0]);
+                         sent << (minimum ? Sent {given->count(), !zone.isMinAltitudeInfinite(), zone.minAltitude()}
+                                          : Sent {given->count(), !zone.isMaxAltitudeInfinite(), zone.altitude()});
+                     });
+
+    // The limit ticked and typed, as the operator does; the window takes the keys.
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    click(find(minimum ? "minBoundedBox" : "maxBoundedBox"));
+    QQuickItem* input = find(minimum ? "minAltitudeInput" : "maxAltitudeInput");
+    ASSERT_TRUE(input);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input->isEnabled(); }, 5000)) << "the box bounds the limit";
+    click(input);
+    ASSERT_TRUE(input->hasActiveFocus());
+    QMetaObject::invokeMethod(input, "selectAll");
+    const QString typed = minimum ? QStringLiteral("15") : QStringLiteral("120");
+    for (const QChar c : typed)
+        QTest::keyClick(window.get(), c.toLatin1());
+    ASSERT_EQ(input->property("text").toString(), typed);
+    if (minimum && key == Qt::Key_Return)
+        EXPECT_FALSE(grabWindowScreen(*window, "zone-screens", "logical_wizard_min_altitude_typed").isEmpty());
+    QTest::keyClick(window.get(), key);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findAll("geoZoneWizard").isEmpty(); }, 5000)) << "the key saves";
+    ASSERT_EQ(sent.size(), 1) << "the zones are sent once";
+    std::cout << (minimum ? "min" : "max") << " altitude " << typed.toStdString() << " typed, "
+              << (key == Qt::Key_Enter ? "Enter" : "Return") << ": sent " << sent[0].limit
+              << (sent[0].bounded ? "" : " (unbounded)") << std::endl;
+    ASSERT_EQ(sent[0].zones, 1);
+    EXPECT_TRUE(sent[0].bounded);
+    EXPECT_DOUBLE_EQ(sent[0].limit, typed.toDouble()) << "the limit the field showed";
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AltitudeSaveTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(Qt::Key_Return, Qt::Key_Enter)),
+                         [](const ::testing::TestParamInfo<AltitudeSaveCase>& info) {
+                             return std::string(std::get<0>(info.param) ? "Min" : "Max")
+                                 + (std::get<1>(info.param) == Qt::Key_Enter ? "Enter" : "Return");
+                         });
 
 /// The gestures of a hurried operator on a wizard's Save, the second 50 ms after the first,
 /// while the wizard fades out; the key is Return or Enter.
