@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QTest>
 #include <QWindow>
 
@@ -61,6 +62,46 @@ inline int holdKey(QWindow* window, Qt::Key key, const std::function<bool()>& re
 inline int holdReturn(QWindow* window, const std::function<bool()>& released)
 {
     return holdKey(window, Qt::Key_Return, released);
+}
+
+/// What Return did in the open list of a combo box: the entry before, the one highlighted, the
+/// one chosen after Return, and whether the list closed.
+struct ListChoice
+{
+    int before = -1;
+    int highlighted = -1;
+    int chosen = -1;
+    bool closed = false;
+};
+
+/// As an operator chooses with the keyboard: \a combo given the focus, its list opened with
+/// Space, the next entry (or the one before the last) highlighted with an arrow key, and Return.
+inline ListChoice chooseInOpenList(QWindow* window, QQuickItem* combo)
+{
+    ListChoice choice;
+    auto* popup = combo->property("popup").value<QObject*>();
+    if (!popup) {
+        ADD_FAILURE() << "no list";
+        return choice;
+    }
+    combo->forceActiveFocus();
+    if (!QTest::qWaitFor([&] { return combo->hasActiveFocus(); }, 5000)) {
+        ADD_FAILURE() << "the combo box takes no focus";
+        return choice;
+    }
+    choice.before = combo->property("currentIndex").toInt();
+    const int count = combo->property("count").toInt();
+    QTest::keyClick(window, Qt::Key_Space);
+    if (!QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 5000)) {
+        ADD_FAILURE() << "the list does not open";
+        return choice;
+    }
+    QTest::keyClick(window, choice.before + 1 < count ? Qt::Key_Down : Qt::Key_Up);
+    choice.highlighted = combo->property("highlightedIndex").toInt();
+    QTest::keyClick(window, Qt::Key_Return);
+    choice.closed = QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, 5000);
+    choice.chosen = combo->property("currentIndex").toInt();
+    return choice;
 }
 
 /// Whether \a dialog is gone or hidden within five seconds.

@@ -48,6 +48,8 @@
 #include <QGeoCoordinate>
 #include <QHash>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -1293,5 +1295,214 @@ TEST_P(DialogHeldReturnTest, AnswersItOnceAndNothingBelow)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogHeldReturnTest, ::testing::ValuesIn(cycledDocuments()), testName);
+
+namespace {
+
+/// The combo boxes shown and enabled below \a item, in the order of the items.
+void combosBelow(QQuickItem* item, QList<QQuickItem*>& found)
+{
+    if (!item || !item->isVisible())
+        return;
+    if (item->inherits("QQuickComboBox")) {
+        if (item->isEnabled())
+            found << item;
+        return;
+    }
+    for (QQuickItem* child : item->childItems())
+        combosBelow(child, found);
+}
+
+/// The dialog documents that show a combo box: those that declare one, directly or through
+/// documents of the client (a combo box of the client's, a panel that holds one).
+QStringList comboDocuments(const Sources& sources)
+{
+    std::map<QString, const qmlscan::Document*> byName;
+    for (const auto& [path, document] : sources.documents)
+        byName[QFileInfo(path).completeBaseName()] = &document;
+    std::map<QString, bool> known;
+    std::function<bool(const QString&, int)> shows = [&](const QString& type, int depth) {
+        const QString name = type.section(QLatin1Char('.'), -1);
+        if (name == QLatin1String("ComboBox"))
+            return true;
+        const auto cached = known.find(name);
+        if (cached != known.end())
+            return cached->second;
+        const auto found = byName.find(name);
+        bool result = false;
+        known[name] = false;
+        if (depth < 16 && found != byName.end())
+            for (const qmlscan::Object* object : found->second->all())
+                result = result || shows(object->type, depth + 1);
+        known[name] = result;
+        return result;
+    };
+    QStringList found;
+    for (const QString& path : dialogDocuments(sources)) {
+        bool any = false;
+        for (const qmlscan::Object* object : sources.documents.at(path).all())
+            any = any || shows(object->type, 0);
+        if (any)
+            found << path;
+    }
+    return found;
+}
+
+/// The dialogs that show combo boxes only with objects of start-up that their own screen tests
+/// build, and where those tests try them.
+const std::map<QString, const char*>& combosTriedElsewhere()
+{
+    static const std::map<QString, const char*> rows {
+        {QStringLiteral("calibration/PhyzoneWizard.qml"),
+         "its panels show their boxes for a radar: MainWindowInProgramStyleTest tries them"},
+    };
+    return rows;
+}
+
+/// The combo boxes the finder must find, so that it is seen to look where they are.
+const std::map<QString, QStringList>& knownCombos()
+{
+    static const std::map<QString, QStringList> rows {
+        {QStringLiteral("classifier/EvalUnitDialog.qml"),
+         {QStringLiteral("parameterCombo"), QStringLiteral("typeCombo"), QStringLiteral("compareCombo")}},
+    };
+    return rows;
+}
+
+} // namespace
+
+/// Each dialog of the client made on its own and opened; every combo box it shows, one after
+/// another, its list opened by the keyboard, the next entry highlighted, and Return.
+class DialogComboReturnTest : public DialogAnswerTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogAnswerTest::SetUp();
+        // Two zone types stored, so that the logical zone wizard's type chooser has two entries.
+        objects.logical.setup(QJsonObject {
+            {QStringLiteral("types"),
+             QJsonObject {{QStringLiteral("typesList"),
+                           QJsonArray {QJsonObject {{QStringLiteral("id"), 1},
+                                                    {QStringLiteral("name"), QStringLiteral("Fence")},
+                                                    {QStringLiteral("color"), QStringLiteral("#0000ff")}},
+                                       QJsonObject {{QStringLiteral("id"), 2},
+                                                    {QStringLiteral("name"), QStringLiteral("Gate")},
+                                                    {QStringLiteral("color"), QStringLiteral("#00ff00")}}}}}},
+            {QStringLiteral("zones"), QJsonArray {}}});
+    }
+};
+
+// Return in the open list of a combo box chooses the highlighted entry and closes the list; it
+// neither keeps the old entry nor answers the dialog. Entries a choice shows (the compare
+// operation of a threshold unit) are tried too.
+TEST_P(DialogComboReturnTest, ChoosesTheHighlightedEntry)
+{
+    const QString path = QString::fromStdString(GetParam());
+    const auto row = recipes().find(path);
+    if (row != recipes().end() && row->second.notHere)
+        GTEST_SKIP() << row->second.notHere;
+    QVariantMap properties = row != recipes().end() ? row->second.properties : QVariantMap();
+    const auto filled = filledDialogs().find(path);
+    if (filled != filledDialogs().end())
+        for (auto it = filled->second.properties.cbegin(); it != filled->second.properties.cend(); ++it)
+            properties.insert(it.key(), it.value());
+    const QString source = QStringLiteral("qrc:///") + path;
+    QVariant made;
+    QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                              Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
+                              Q_ARG(QVariant, properties));
+    QPointer<QObject> object = made.value<QObject*>();
+    ASSERT_TRUE(object) << path.toStdString();
+    const QList<QObject*> dialogs = dialogsOf(object);
+    QStringList tried;
+    QStringList single;
+    for (int index = 0; index < dialogs.size(); ++index) {
+        QPointer<QObject> dialog = dialogs.at(index);
+        if (!dialog)
+            continue;
+        QMetaObject::invokeMethod(dialog, "open");
+        ASSERT_TRUE(QTest::qWaitFor([&dialog] { return !dialog || dialog->property("opened").toBool(); }, 5000));
+        QSignalSpy accepted(dialog.data(), SIGNAL(accepted()));
+        QList<QQuickItem*> done;
+        for (;;) {
+            ASSERT_TRUE(waitForLayout(*window));
+            auto* content = qvariant_cast<QQuickItem*>(dialog->property("contentItem"));
+            QList<QQuickItem*> combos;
+            combosBelow(content ? content->parentItem() : nullptr, combos);
+            QQuickItem* combo = nullptr;
+            for (QQuickItem* candidate : combos)
+                if (!combo && !done.contains(candidate))
+                    combo = candidate;
+            if (!combo)
+                break;
+            done << combo;
+            const QString name = combo->objectName().isEmpty() ? QString::fromLatin1(combo->metaObject()->className())
+                                                               : combo->objectName();
+            const int count = combo->property("count").toInt();
+            if (count < 2) {
+                single << name;
+                continue;
+            }
+            const std::string what = path.toStdString() + " dialog " + std::to_string(index) + " " + name.toStdString();
+            SCOPED_TRACE(what);
+            const ListChoice choice = chooseInOpenList(window.get(), combo);
+            ASSERT_NE(choice.highlighted, choice.before);
+            EXPECT_TRUE(choice.closed) << "the list closes";
+            std::cout << what << ": entry " << choice.before << ", " << choice.highlighted
+                      << " highlighted, Return: entry " << choice.chosen << std::endl;
+            EXPECT_EQ(choice.chosen, choice.highlighted) << "Return chooses the highlighted entry";
+            EXPECT_TRUE(dialog && dialog->property("visible").toBool()) << "the dialog stays";
+            EXPECT_EQ(accepted.count(), 0) << "Return in the list answered the dialog";
+            tried << name;
+            if (!dialog || !dialog->property("visible").toBool())
+                break;
+        }
+        if (dialog && dialog->property("visible").toBool()) {
+            QMetaObject::invokeMethod(dialog, "close");
+            ASSERT_TRUE(QTest::qWaitFor([&dialog] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+        }
+    }
+    std::cout << path.toStdString() << ": combo boxes tried " << tried.join(", ").toStdString()
+              << (single.isEmpty() ? "" : "; with one entry or none: " + single.join(", ").toStdString()) << std::endl;
+    // Every dialog that the sources say shows a combo box is seen to show one here, or is tried
+    // where it can be made.
+    if (comboDocuments(Sources()).contains(path) && tried.isEmpty()) {
+        const auto elsewhere = combosTriedElsewhere().find(path);
+        if (elsewhere != combosTriedElsewhere().end())
+            std::cout << path.toStdString() << ": " << elsewhere->second << std::endl;
+        else
+            ADD_FAILURE() << "its sources show a combo box, and none was tried";
+    }
+    const auto known = knownCombos().find(path);
+    if (known != knownCombos().end()) {
+        for (const QString& name : known->second) {
+            EXPECT_TRUE(tried.contains(name)) << name.toStdString() << " not found";
+        }
+    }
+    if (object)
+        object->deleteLater();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&object] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return object.isNull();
+        },
+        5000));
+}
+
+// Where the scan for combo boxes looks: boxes declared in the dialog, the client's own boxes, and
+// panels of the client that hold them.
+TEST(DialogScan, FindsTheDialogsThatShowComboBoxes)
+{
+    const QStringList found = comboDocuments(Sources());
+    for (const char* path :
+         {"classifier/EvalUnitDialog.qml", "classifier/EvalSetupDialog.qml", "zones/LogicalZoneWizard.qml",
+          "calibration/PhyzoneWizard.qml", "calendar/DateRangeDialog.qml"})
+        EXPECT_TRUE(found.contains(QString::fromLatin1(path))) << path;
+    for (const char* path : {"controls/ConfirmationDialog.qml", "zones/BlankZoneWizard.qml"})
+        EXPECT_FALSE(found.contains(QString::fromLatin1(path))) << path;
+    std::cout << "dialogs with combo boxes: " << found.join(QStringLiteral(", ")).toStdString() << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogComboReturnTest, ::testing::ValuesIn(cycledDocuments()), testName);
 
 } // namespace zelttest

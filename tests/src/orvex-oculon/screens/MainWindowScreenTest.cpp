@@ -56,6 +56,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace zelttest {
@@ -690,6 +691,74 @@ TEST_F(MainWindowInProgramStyleTest, AHeldReturnInThePositionWizardsLastEditorSa
     EXPECT_EQ(saves.count(), 0) << "the repeats saved the position";
     EXPECT_TRUE(wizard && wizard->property("opened").toBool()) << "the repeats closed the wizard";
     EXPECT_TRUE(panel && !panel->property("hasInputFocus").toBool()) << "Return left the editors";
+    if (wizard) {
+        QMetaObject::invokeMethod(wizard, "close");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return wizard.isNull(); }, 5000));
+    }
+    opening.reset();
+    w.registry.remove(uid);
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+// Return in the open list of a combo box of the sector wizard chooses the highlighted entry, as
+// in every dialog; it neither keeps the old entry nor saves the wizard.
+TEST_F(MainWindowInProgramStyleTest, ReturnInTheSectorWizardsOpenListsChoosesTheHighlightedEntry)
+{
+    World& w = world();
+    w.mainPreferences.ui.window.visibility = QWindow::Windowed;
+    w.mainPreferences.ui.window.rect = QRect(0, 0, 1280, 900);
+    const QString uid = placeRadar();
+    ASSERT_TRUE(load());
+    std::unique_ptr<QObject> opening = wizardOpener();
+    ASSERT_TRUE(opening);
+    QPointer<QObject> wizard = openWizard(*opening, "qrc:///calibration/PhyzoneWizard.qml");
+    ASSERT_TRUE(wizard);
+    auto* buttons = findNamed<QObject>(wizard, "wizardButtons");
+    ASSERT_TRUE(buttons);
+    QSignalSpy saves(buttons, SIGNAL(accepted()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return findNamed<QQuickItem>(wizard, "deviceTypeBox") != nullptr; }, 5000));
+    mainWindow->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow, 5000));
+    std::function<void(QQuickItem*, QList<QQuickItem*>&)> combos = [&](QQuickItem* item, QList<QQuickItem*>& found) {
+        if (!item || !item->isVisible())
+            return;
+        if (item->inherits("QQuickComboBox")) {
+            if (item->isEnabled() && item->property("count").toInt() > 1)
+                found << item;
+            return;
+        }
+        for (QQuickItem* child : item->childItems())
+            combos(child, found);
+    };
+    QStringList tried;
+    QList<QQuickItem*> done;
+    for (;;) {
+        ASSERT_TRUE(waitForLayout(*mainWindow));
+        auto* content = wizard->property("contentItem").value<QQuickItem*>();
+        QList<QQuickItem*> found;
+        combos(content ? content->parentItem() : nullptr, found);
+        QQuickItem* combo = nullptr;
+        for (QQuickItem* candidate : found)
+            if (!combo && !done.contains(candidate))
+                combo = candidate;
+        if (!combo)
+            break;
+        done << combo;
+        SCOPED_TRACE(combo->objectName().toStdString());
+        const ListChoice choice = chooseInOpenList(mainWindow, combo);
+        std::cout << combo->objectName().toStdString() << ": entry " << choice.before << ", " << choice.highlighted
+                  << " highlighted, Return: entry " << choice.chosen << std::endl;
+        EXPECT_NE(choice.highlighted, choice.before);
+        EXPECT_TRUE(choice.closed) << "the list closes";
+        EXPECT_EQ(choice.chosen, choice.highlighted) << "Return chooses the highlighted entry";
+        EXPECT_TRUE(wizard && wizard->property("opened").toBool()) << "Return in the list closed the wizard";
+        EXPECT_EQ(saves.count(), 0) << "Return in the list saved the wizard";
+        tried << combo->objectName();
+        if (!wizard || !wizard->property("visible").toBool())
+            break;
+    }
+    std::cout << "sector wizard, combo boxes tried: " << tried.join(", ").toStdString() << std::endl;
+    EXPECT_TRUE(tried.contains("deviceTypeBox") && tried.contains("startSectorBox")) << tried.join(", ").toStdString();
     if (wizard) {
         QMetaObject::invokeMethod(wizard, "close");
         EXPECT_TRUE(QTest::qWaitFor([&] { return wizard.isNull(); }, 5000));
