@@ -25,22 +25,29 @@ inline void pressReturnTwice(QWindow* window)
     QTest::keyClick(window, Qt::Key_Return);
 }
 
-/// What X gives the program for a key held down: the press, then, after the keyboard's delay,
-/// its repeats at the keyboard's rate, each a release and a press marked as auto-repeated, until
-/// the key is let go (Xorg's defaults: 660 ms, 25 a second). The key is held until \a released
-/// holds, ten seconds at most, and for ten repeats more; the first repeat comes after the delay
-/// whatever \a released says. The window is made active first, so that its shortcuts take the
-/// keys. Returns the repeats given.
-inline int holdKey(QWindow* window, Qt::Key key, const std::function<bool()>& released)
+/// How a keyboard repeats a key held down: X's way by default (Xorg's 660 ms delay, 25 repeats a
+/// second, each repeat a release and a press marked as auto-repeated), or a keyboard set to repeat
+/// soon, or a platform that sends the repeated presses without releases between them.
+struct KeyRepeat
 {
-    constexpr int delayMs = 660;
-    constexpr int intervalMs = 40;
+    int delayMs = 660;
+    int intervalMs = 40;
+    bool releases = true;
+};
+
+/// What the platform gives the program for a key held down: the press, then, after the
+/// keyboard's delay, its repeats at the keyboard's rate, until the key is let go. The key is held
+/// until \a released holds, ten seconds at most, and for ten repeats more; the first repeat comes
+/// after the delay whatever \a released says. The window is made active first, so that its
+/// shortcuts take the keys. Returns the repeats given.
+inline int holdKey(QWindow* window, Qt::Key key, const std::function<bool()>& released, KeyRepeat repeat = {})
+{
     constexpr int repeatsAfter = 10;
     window->requestActivate();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window, 5000));
     const QString text = key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r") : QString();
     qt_handleKeyEvent(window, QEvent::KeyPress, key, Qt::NoModifier, text, false, 1);
-    QTest::qWait(delayMs);
+    QTest::qWait(repeat.delayMs);
     QElapsedTimer held;
     held.start();
     int repeats = 0;
@@ -48,10 +55,11 @@ inline int holdKey(QWindow* window, Qt::Key key, const std::function<bool()>& re
     while (after < repeatsAfter) {
         if (released() || held.elapsed() > 10000)
             ++after;
-        qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, text, true, 1);
+        if (repeat.releases)
+            qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, text, true, 1);
         qt_handleKeyEvent(window, QEvent::KeyPress, key, Qt::NoModifier, text, true, 1);
         ++repeats;
-        QTest::qWait(intervalMs);
+        QTest::qWait(repeat.intervalMs);
     }
     qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, text, false, 1);
     QCoreApplication::processEvents();
@@ -59,9 +67,9 @@ inline int holdKey(QWindow* window, Qt::Key key, const std::function<bool()>& re
 }
 
 /// Return held down until \a released holds.
-inline int holdReturn(QWindow* window, const std::function<bool()>& released)
+inline int holdReturn(QWindow* window, const std::function<bool()>& released, KeyRepeat repeat = {})
 {
-    return holdKey(window, Qt::Key_Return, released);
+    return holdKey(window, Qt::Key_Return, released, repeat);
 }
 
 /// What Return did in the open list of a combo box: the entry before, the one highlighted, the

@@ -50,6 +50,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <tuple>
 
 namespace zelttest {
 
@@ -620,17 +621,31 @@ TEST_F(PrioritizerScreensInProgramStyleTest, ReturnSavesWhatTheFieldsShowAndActs
     EXPECT_EQ(units(), 2) << "one unit removed";
 }
 
-/// Return held down, as X gives it, in a unit dialog (a unit added) or a question (a unit removed)
-/// over the classifier set-up.
-class HeldReturnOverSetUpTest : public PrioritizerScreensInProgramStyleTest, public ::testing::WithParamInterface<bool>
+/// How the keyboard repeats a held key: as X does, soon (100 ms), or without releases between the
+/// repeated presses.
+enum class Repeat { X, Soon, NoReleases };
+/// A unit added (or removed), and how the keyboard repeats.
+using HeldSetUpCase = std::tuple<bool, Repeat>;
+
+/// Return held down in a unit dialog (a unit added) or a question (a unit removed) over the
+/// classifier set-up.
+class HeldReturnOverSetUpTest : public PrioritizerScreensInProgramStyleTest,
+                                public ::testing::WithParamInterface<HeldSetUpCase>
 {
 };
 
 // The unit is added or removed once, and the repeats after the delay neither submit the set-up to
-// the radar nor close it; OK then submits the one change, once.
+// the radar nor close it, however soon they come; Return pressed anew, once the key is let go,
+// then submits the one change, once.
 TEST_P(HeldReturnOverSetUpTest, AnswersTheUnitDialogAndNotTheSetUp)
 {
-    const bool adding = GetParam();
+    const bool adding = std::get<0>(GetParam());
+    const Repeat repeat = std::get<1>(GetParam());
+    KeyRepeat keyboard;
+    if (repeat == Repeat::Soon)
+        keyboard = KeyRepeat {100, 30, true};
+    else if (repeat == Repeat::NoReleases)
+        keyboard.releases = false;
     const auto units = [this] { return radar().classifier()["drone"].toArray().size(); };
     radar().setupClassifier({{"name", "winter"}, {"drone", QJsonArray {linearUnit, thresholdUnit}}});
     load();
@@ -662,9 +677,12 @@ TEST_P(HeldReturnOverSetUpTest, AnswersTheUnitDialogAndNotTheSetUp)
         ASSERT_TRUE(answered);
         ASSERT_TRUE(QTest::qWaitFor([&] { return answered->property("opened").toBool(); }, 5000));
     }
-    const int repeats = holdReturn(window.get(), [&] { return !answered || !answered->property("visible").toBool(); });
+    const int repeats = holdReturn(
+        window.get(), [&] { return !answered || !answered->property("visible").toBool(); }, keyboard);
     settle();
-    std::cout << (adding ? "unit added" : "unit removed") << ", Return held (" << repeats
+    static const char* const repeatNames[] = {"as X", "soon", "without releases"};
+    std::cout << (adding ? "unit added" : "unit removed") << ", Return held, repeated " << repeatNames[int(repeat)]
+              << " (" << repeats
               << " repeats): set-up's units " << (model ? model->rowCount() : -1) << ", set-up accepted "
               << accepted.count() << ", radar's units " << units() << ", set-up "
               << (setup && setup->property("visible").toBool() ? "open" : "closed") << std::endl;
@@ -673,17 +691,23 @@ TEST_P(HeldReturnOverSetUpTest, AnswersTheUnitDialogAndNotTheSetUp)
     EXPECT_EQ(units(), 2) << "the repeats sent the set-up to the radar";
     ASSERT_TRUE(setup && setup->property("opened").toBool()) << "the repeats closed the set-up";
 
-    // OK submits the set-up with the change, once.
-    click(okButton(setup));
+    // A new press submits the set-up with the change, once.
+    key(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !setup || !setup->property("visible").toBool(); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return units() == (adding ? 3 : 1); }, 5000)) << units();
     EXPECT_EQ(accepted.count(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, HeldReturnOverSetUpTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "AddedUnit" : "RemovedUnit");
-                         });
+std::string heldSetUpCaseName(const ::testing::TestParamInfo<HeldSetUpCase>& info)
+{
+    static const char* const repeats[] = {"RepeatedAsX", "RepeatedSoon", "RepeatedWithoutReleases"};
+    return std::string(std::get<0>(info.param) ? "AddedUnit" : "RemovedUnit") + repeats[int(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, HeldReturnOverSetUpTest,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(Repeat::X, Repeat::Soon, Repeat::NoReleases)),
+                         heldSetUpCaseName);
 
 TEST_F(PrioritizerScreensTest, ClassifierDialogWithoutRightsRefusesReturn)
 {

@@ -715,18 +715,28 @@ INSTANTIATE_TEST_SUITE_P(Answers, HeldReturnOverWizardTest,
                          ::testing::Values(HeldOver::DeleteQuestion, HeldOver::SaveChooser, HeldOver::LoadChooser),
                          heldOverName);
 
-/// A limit of a logical zone's altitude, and the key that saves the wizard.
-using AltitudeSaveCase = std::tuple<bool, Qt::Key>;
+/// How the operator saves the logical zone wizard while a limit is being typed: Return, Enter, or
+/// Tab and then a click on Save.
+enum class AltitudeSave { Return, Enter, TabThenClick };
+/// The min limit (or the max one), the text typed into it, and how the wizard is saved.
+using AltitudeSaveCase = std::tuple<bool, const char*, AltitudeSave>;
 
-/// The logical zone wizard saved by Return or Enter while an altitude limit of a zone is being
-/// typed: what is sent is what the field shows, as when Save is clicked after Tab.
+/// The logical zone wizard saved while an altitude limit of a zone is being typed.
 class AltitudeSaveTest : public ZoneScreensInProgramStyleTest, public ::testing::WithParamInterface<AltitudeSaveCase>
 {
 };
 
+// What is sent is what the field holds as it is left, whichever way the wizard is saved: a number
+// it takes, or else the limit it had (the box ticked, 0); Return and Enter send what Tab and a
+// click on Save send.
 TEST_P(AltitudeSaveTest, SendsTheLimitTheFieldShows)
 {
-    const auto [minimum, key] = GetParam();
+    const bool minimum = std::get<0>(GetParam());
+    const QString typed = QString::fromLatin1(std::get<1>(GetParam()));
+    const AltitudeSave gesture = std::get<2>(GetParam());
+    bool readable = false;
+    const double number = typed.toDouble(&readable);
+    const double expected = readable ? number : 0.0;
     QPointer<QObject> wizard = openWizard("logicalZones");
     ASSERT_TRUE(wizard);
     auto* zones = qobject_cast<LogicalZoneEditorModel*>(logicalHelper.zoneModel());
@@ -746,7 +756,7 @@ TEST_P(AltitudeSaveTest, SendsTheLimitTheFieldShows)
     };
     QList<Sent> sent;
     QObject::connect(&logical, &oculon::GeoZoneProvider::zonesChanged, wizard,
-                     [&sent, minimum = minimum](const oculon::SharedGeoZones& given) {
+                     [&sent, minimum](const oculon::SharedGeoZones& given) {
                          if (given->count() == 0) {
                              sent << Sent {0, false, 0};
                              return;
@@ -759,37 +769,73 @@ TEST_P(AltitudeSaveTest, SendsTheLimitTheFieldShows)
     // The limit ticked and typed, as the operator does; the window takes the keys.
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
-    click(find(minimum ? "minBoundedBox" : "maxBoundedBox"));
-    QQuickItem* input = find(minimum ? "minAltitudeInput" : "maxAltitudeInput");
-    ASSERT_TRUE(input);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return input->isEnabled(); }, 5000)) << "the box bounds the limit";
+    QPointer<QQuickItem> box;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (box = find(minimum ? "minBoundedBox" : "maxBoundedBox")) != nullptr; }, 5000));
+    settle();
+    click(box);
+    QQuickItem* input = nullptr;
+    const bool bounded = QTest::qWaitFor(
+        [&] { return (input = find(minimum ? "minAltitudeInput" : "maxAltitudeInput")) && input->isEnabled(); }, 5000);
+    if (!bounded)
+        EXPECT_FALSE(grabWindowScreen(*window, "zone-screens", "logical_wizard_limit_not_ticked").isEmpty());
+    ASSERT_TRUE(bounded) << "the box bounds the limit; the box clicked "
+                         << (!box ? "is gone" : box->property("checked").toBool() ? "is ticked" : "is not ticked");
     click(input);
     ASSERT_TRUE(input->hasActiveFocus());
     QMetaObject::invokeMethod(input, "selectAll");
-    const QString typed = minimum ? QStringLiteral("15") : QStringLiteral("120");
+    if (typed.isEmpty())
+        QTest::keyClick(window.get(), Qt::Key_Delete);
     for (const QChar c : typed)
         QTest::keyClick(window.get(), c.toLatin1());
     ASSERT_EQ(input->property("text").toString(), typed);
-    if (minimum && key == Qt::Key_Return)
+    if (minimum && gesture == AltitudeSave::Return && readable)
         EXPECT_FALSE(grabWindowScreen(*window, "zone-screens", "logical_wizard_min_altitude_typed").isEmpty());
-    QTest::keyClick(window.get(), key);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return findAll("geoZoneWizard").isEmpty(); }, 5000)) << "the key saves";
+    static const char* const gestures[] = {"Return", "Enter", "Tab, a click on Save"};
+    switch (gesture) {
+    case AltitudeSave::Return:
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        break;
+    case AltitudeSave::Enter:
+        QTest::keyClick(window.get(), Qt::Key_Enter);
+        break;
+    case AltitudeSave::TabThenClick: {
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QQuickItem* save = nullptr;
+        for (QObject* candidate : findAll("saveButton")) {
+            auto* item = qobject_cast<QQuickItem*>(candidate);
+            if (item && find("wizardButtons")->isAncestorOf(item))
+                save = item;
+        }
+        ASSERT_TRUE(save);
+        click(save);
+        break;
+    }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findAll("geoZoneWizard").isEmpty(); }, 5000)) << "the wizard saves";
     ASSERT_EQ(sent.size(), 1) << "the zones are sent once";
-    std::cout << (minimum ? "min" : "max") << " altitude " << typed.toStdString() << " typed, "
-              << (key == Qt::Key_Enter ? "Enter" : "Return") << ": sent " << sent[0].limit
-              << (sent[0].bounded ? "" : " (unbounded)") << std::endl;
+    std::cout << (minimum ? "min" : "max") << " altitude \"" << typed.toStdString() << "\" typed, "
+              << gestures[int(gesture)] << ": sent " << sent[0].limit << (sent[0].bounded ? "" : " (unbounded)")
+              << std::endl;
     ASSERT_EQ(sent[0].zones, 1);
     EXPECT_TRUE(sent[0].bounded);
-    EXPECT_DOUBLE_EQ(sent[0].limit, typed.toDouble()) << "the limit the field showed";
+    EXPECT_DOUBLE_EQ(sent[0].limit, expected) << "the limit the field held as it was left";
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, AltitudeSaveTest,
-                         ::testing::Combine(::testing::Bool(), ::testing::Values(Qt::Key_Return, Qt::Key_Enter)),
-                         [](const ::testing::TestParamInfo<AltitudeSaveCase>& info) {
-                             return std::string(std::get<0>(info.param) ? "Min" : "Max")
-                                 + (std::get<1>(info.param) == Qt::Key_Enter ? "Enter" : "Return");
-                         });
+std::string altitudeSaveCaseName(const ::testing::TestParamInfo<AltitudeSaveCase>& info)
+{
+    static const char* const gestures[] = {"Return", "Enter", "TabThenClick"};
+    const QString typed = QString::fromLatin1(std::get<1>(info.param));
+    const std::string text = typed.isEmpty() ? "Cleared" : typed == QLatin1String("-") ? "Minus" : typed.toStdString();
+    return std::string(std::get<0>(info.param) ? "Min" : "Max") + text + gestures[int(std::get<2>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, AltitudeSaveTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values("15", "120", "-", ""),
+                                            ::testing::Values(AltitudeSave::Return, AltitudeSave::Enter,
+                                                              AltitudeSave::TabThenClick)),
+                         altitudeSaveCaseName);
 
 /// The gestures of a hurried operator on a wizard's Save, the second 50 ms after the first,
 /// while the wizard fades out; the key is Return or Enter.
