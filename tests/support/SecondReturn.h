@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace zelttest {
 
@@ -19,6 +23,93 @@ inline void pressReturnTwice(QWindow* window)
     QTest::keyClick(window, Qt::Key_Return);
     QTest::qWait(50);
     QTest::keyClick(window, Qt::Key_Return);
+}
+
+/// How a keyboard repeats a key held down: X's way by default (Xorg's 660 ms delay, 25 repeats a
+/// second, each repeat a release and a press marked as auto-repeated), or a keyboard set to repeat
+/// soon, or a platform that sends the repeated presses without releases between them.
+struct KeyRepeat
+{
+    int delayMs = 660;
+    int intervalMs = 40;
+    bool releases = true;
+};
+
+/// What the platform gives the program for a key held down: the press, then, after the
+/// keyboard's delay, its repeats at the keyboard's rate, until the key is let go. The key is held
+/// until \a released holds, ten seconds at most, and for ten repeats more; the first repeat comes
+/// after the delay whatever \a released says. The window is made active first, so that its
+/// shortcuts take the keys. Returns the repeats given.
+inline int holdKey(QWindow* window, Qt::Key key, const std::function<bool()>& released, KeyRepeat repeat = {})
+{
+    constexpr int repeatsAfter = 10;
+    window->requestActivate();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+    const QString text = key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r") : QString();
+    qt_handleKeyEvent(window, QEvent::KeyPress, key, Qt::NoModifier, text, false, 1);
+    QTest::qWait(repeat.delayMs);
+    QElapsedTimer held;
+    held.start();
+    int repeats = 0;
+    int after = 0;
+    while (after < repeatsAfter) {
+        if (released() || held.elapsed() > 10000)
+            ++after;
+        if (repeat.releases)
+            qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, text, true, 1);
+        qt_handleKeyEvent(window, QEvent::KeyPress, key, Qt::NoModifier, text, true, 1);
+        ++repeats;
+        QTest::qWait(repeat.intervalMs);
+    }
+    qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, text, false, 1);
+    QCoreApplication::processEvents();
+    return repeats;
+}
+
+/// Return held down until \a released holds.
+inline int holdReturn(QWindow* window, const std::function<bool()>& released, KeyRepeat repeat = {})
+{
+    return holdKey(window, Qt::Key_Return, released, repeat);
+}
+
+/// What Return did in the open list of a combo box: the entry before, the one highlighted, the
+/// one chosen after Return, and whether the list closed.
+struct ListChoice
+{
+    int before = -1;
+    int highlighted = -1;
+    int chosen = -1;
+    bool closed = false;
+};
+
+/// As an operator chooses with the keyboard: \a combo given the focus, its list opened with
+/// Space, the next entry (or the one before the last) highlighted with an arrow key, and Return.
+inline ListChoice chooseInOpenList(QWindow* window, QQuickItem* combo)
+{
+    ListChoice choice;
+    auto* popup = combo->property("popup").value<QObject*>();
+    if (!popup) {
+        ADD_FAILURE() << "no list";
+        return choice;
+    }
+    combo->forceActiveFocus();
+    if (!QTest::qWaitFor([&] { return combo->hasActiveFocus(); }, 5000)) {
+        ADD_FAILURE() << "the combo box takes no focus";
+        return choice;
+    }
+    choice.before = combo->property("currentIndex").toInt();
+    const int count = combo->property("count").toInt();
+    QTest::keyClick(window, Qt::Key_Space);
+    if (!QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 5000)) {
+        ADD_FAILURE() << "the list does not open";
+        return choice;
+    }
+    QTest::keyClick(window, choice.before + 1 < count ? Qt::Key_Down : Qt::Key_Up);
+    choice.highlighted = combo->property("highlightedIndex").toInt();
+    QTest::keyClick(window, Qt::Key_Return);
+    choice.closed = QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }, 5000);
+    choice.chosen = combo->property("currentIndex").toInt();
+    return choice;
 }
 
 /// Whether \a dialog is gone or hidden within five seconds.

@@ -95,6 +95,7 @@ Dialog {
     // Return and Enter are the footer's; Forward confirms as they do.
     Shortcut {
         sequences: [StandardKey.Forward]
+        autoRepeat: false
         enabled: dialog.opened && !priv.unitDialogOpen && !priv.questionOpen
         onActivated: dialog.footer.acceptAsOk()
         onActivatedAmbiguously: dialog.footer.acceptAsOk()

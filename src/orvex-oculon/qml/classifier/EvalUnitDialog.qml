@@ -56,6 +56,18 @@ Dialog {
 
     function number(text) { return parseFloat(String(text).replace(",", ".")) }
 
+    // Return in a field moves on to the next. In a combo box whose list is open it is the box's,
+    // which chooses the highlighted entry: taken here, the entry was dropped and the old one kept.
+    // A key held down moves on once: its repeats are no new press.
+    function moveOn(event, field, next) {
+        if (field.popup && field.popup.visible) {
+            event.accepted = false
+            return
+        }
+        if (!event.isAutoRepeat)
+            next.forceActiveFocus()
+    }
+
     function setComboBoxKey(combo, key) {
         var index = 0
         for (var i = 0; i < combo.model.length; ++i) {
@@ -112,6 +124,7 @@ Dialog {
     // Return and Enter are the footer's; Forward confirms as they do.
     Shortcut {
         sequences: [StandardKey.Forward]
+        autoRepeat: false
         enabled: dialog.visible && !dialog.returnMovesFocus
         onActivated: dialog.footer.acceptAsOk()
         onActivatedAmbiguously: dialog.footer.acceptAsOk()
@@ -144,7 +157,7 @@ Dialog {
                 objectName: "parameterCombo"
                 model: Eval.items(Eval.Params, Eval.params)
                 KeyNavigation.tab: typeCombo
-                Keys.onReturnPressed: typeCombo.forceActiveFocus()
+                Keys.onReturnPressed: dialog.moveOn(event, parameterCombo, typeCombo)
             }
         }
         ColumnLayout {
@@ -170,7 +183,7 @@ Dialog {
                 objectName: "typeCombo"
                 model: Eval.items(Eval.Types, Eval.types)
                 KeyNavigation.tab: priv.evalType === "linear_weight" ? meanField : compareCombo
-                Keys.onReturnPressed: (priv.evalType === "linear_weight" ? meanField : compareCombo).forceActiveFocus()
+                Keys.onReturnPressed: dialog.moveOn(event, typeCombo, priv.evalType === "linear_weight" ? meanField : compareCombo)
                 onCurrentValueChanged: if (currentValue !== undefined) priv.evalType = currentValue
             }
         }
@@ -199,7 +212,7 @@ Dialog {
                 objectName: "meanField"
                 validator: IntValidator { bottom: -99999; top: 99999 }
                 KeyNavigation.tab: rangeField
-                Keys.onReturnPressed: rangeField.forceActiveFocus()
+                Keys.onReturnPressed: dialog.moveOn(event, meanField, rangeField)
             }
         }
         ColumnLayout {
@@ -227,7 +240,7 @@ Dialog {
                 objectName: "rangeField"
                 validator: IntValidator { bottom: -99999; top: 99999 }
                 KeyNavigation.tab: coeffField
-                Keys.onReturnPressed: coeffField.forceActiveFocus()
+                Keys.onReturnPressed: dialog.moveOn(event, rangeField, coeffField)
             }
         }
         ColumnLayout {
@@ -254,7 +267,7 @@ Dialog {
                 objectName: "compareCombo"
                 model: Eval.items(Eval.Operations, Eval.operations)
                 KeyNavigation.tab: thresholdField
-                Keys.onReturnPressed: thresholdField.forceActiveFocus()
+                Keys.onReturnPressed: dialog.moveOn(event, compareCombo, thresholdField)
             }
         }
         ColumnLayout {
@@ -282,7 +295,7 @@ Dialog {
                 objectName: "thresholdField"
                 validator: IntValidator { bottom: -99999; top: 99999 }
                 KeyNavigation.tab: resultField
-                Keys.onReturnPressed: resultField.forceActiveFocus()
+                Keys.onReturnPressed: dialog.moveOn(event, thresholdField, resultField)
             }
         }
         ColumnLayout {

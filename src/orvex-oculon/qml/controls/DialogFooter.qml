@@ -17,6 +17,10 @@ import QtQuick.Controls 2.15
 // after the field being edited has given up its focus, as a click on the button takes it, so
 // that the dialog takes what the field shows. A dialog that accepts from its own keys or fields
 // calls acceptAsOk() too, never its accept().
+//
+// A key held down answers once: the keyboard's repeats of Return after its delay are no new press.
+// Taken as presses, the first answered this dialog and the repeats, once it had gone, answered
+// the dialog or wizard below it. The shortcut takes them and does nothing.
 DialogButtonBox {
     id: footer
 
@@ -74,6 +78,7 @@ DialogButtonBox {
 
     Shortcut {
         sequences: ["Return", "Enter"]
+        autoRepeat: false
         // Only while there is a button to take it, so that a dialog without one leaves the keys
         // to its fields; a dialog below a modal one gets no shortcut.
         enabled: footer.returnSubmits && footer.visible && !priv.answered && footer.count > 0

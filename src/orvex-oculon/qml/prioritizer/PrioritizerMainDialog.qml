@@ -63,6 +63,7 @@ Dialog {
     // rights nothing is submitted.
     Shortcut {
         sequences: [StandardKey.Forward]
+        autoRepeat: false
         enabled: dialog.visible
         onActivated: dialog.footer.acceptAsOk()
         onActivatedAmbiguously: dialog.footer.acceptAsOk()

@@ -94,5 +94,11 @@ Dialog {
         }
     }
 
-    Shortcut { sequences: ["Return", "Enter"]; enabled: dialog.visible && dialog.activeFocus; onActivated: dialog.close() }
+    // Once for a key held down: its repeats are no new press.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        autoRepeat: false
+        enabled: dialog.visible && dialog.activeFocus
+        onActivated: dialog.close()
+    }
 }

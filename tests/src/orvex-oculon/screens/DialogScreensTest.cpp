@@ -7,6 +7,7 @@
 #include "LiveObjects.h"
 #include "OfflineMapTiles.h"
 #include "ScreenGrab.h"
+#include "SecondReturn.h"
 #include "SettingsObjects.h"
 #include "ShellScreens.h"
 #include "WindowLayout.h"
@@ -47,6 +48,8 @@
 #include <QGeoCoordinate>
 #include <QHash>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -1219,5 +1222,431 @@ TEST_P(DialogAnswerTest, IsAcceptedOnceWhateverReachesItWhileItCloses)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogAnswerTest, ::testing::ValuesIn(cycledDocuments()), testName);
+
+namespace {
+
+/// What stays below a dialog that is held Return on: a dialog with the footer, or a wizard with
+/// the wizards' box, each with a field that has the focus, as where the operator was typing.
+/// Either counts what answered it.
+enum class Below { Dialog, Wizard };
+
+const char* belowName(Below below)
+{
+    return below == Below::Dialog ? "over a dialog" : "over a wizard";
+}
+
+QByteArray belowDocument(Below below)
+{
+    if (below == Below::Dialog)
+        return "import QtQuick 2.15\nimport QtQuick.Controls 2.15\nimport \"qrc:/controls\"\n"
+               "Dialog {\n"
+               "    objectName: 'belowDialog'\n"
+               "    property int answers: 0\n"
+               "    parent: Overlay.overlay; anchors.centerIn: parent; modal: true; title: 'Below'\n"
+               "    width: 600; height: 400\n"
+               "    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }\n"
+               "    onAccepted: answers += 1\n"
+               "    TextField { objectName: 'belowField'; focus: true; text: 'below' }\n"
+               "}\n";
+    return "import QtQuick 2.15\nimport QtQuick.Controls 2.15\nimport QtQuick.Layouts 1.15\n"
+           "import \"qrc:/calibration\"\n"
+           "Dialog {\n"
+           "    id: wizard\n"
+           "    objectName: 'belowWizard'\n"
+           "    property int answers: 0\n"
+           "    parent: Overlay.overlay; anchors.centerIn: parent; modal: true; closePolicy: Popup.NoAutoClose\n"
+           "    width: 600; height: 400\n"
+           "    contentItem: ColumnLayout {\n"
+           "        TextField { objectName: 'belowField'; focus: true; text: 'below' }\n"
+           "        WizardButtonBox {\n"
+           "            dialog: wizard; steps: 1\n"
+           "            onAccepted: { wizard.answers += 1; wizard.close() }\n"
+           "            onRejected: wizard.close()\n"
+           "        }\n"
+           "    }\n"
+           "}\n";
+}
+
+} // namespace
+
+/// Each dialog of the client made on its own and opened over a dialog or a wizard in which the
+/// operator was typing, then Return held down on it as X gives a held key: the first press, then
+/// the keyboard's repeats after its delay until well after the dialog has gone.
+class DialogHeldReturnTest : public DialogAnswerTest
+{
+protected:
+    struct Held
+    {
+        int accepted = 0;
+        bool acceptable = false;
+        bool hasButton = false;
+        int belowAnswers = 0;
+        bool belowOpen = false;
+        int repeats = 0;
+    };
+
+    /// \a below opened, then the \a index-th dialog of \a source over it, filled in as \a typed
+    /// says, and Return held on it.
+    Held hold(const QString& source, const QVariantMap& properties, int index, const QVariantMap& typed,
+              const QString& focused, const QString& belowSource)
+    {
+        Held held;
+        QVariant madeBelow;
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, madeBelow),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, belowSource),
+                                  Q_ARG(QVariant, QVariantMap()));
+        QPointer<QObject> below = madeBelow.value<QObject*>();
+        EXPECT_TRUE(below) << belowSource.toStdString();
+        if (!below)
+            return held;
+        QMetaObject::invokeMethod(below, "open");
+        EXPECT_TRUE(QTest::qWaitFor([&below] { return below->property("opened").toBool(); }, 5000));
+        auto* belowContent = qvariant_cast<QQuickItem*>(below->property("contentItem"));
+        if (QQuickItem* field
+            = findItem(belowContent ? belowContent->parentItem() : nullptr, QStringLiteral("belowField")))
+            field->forceActiveFocus();
+
+        QVariant made;
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
+                                  Q_ARG(QVariant, properties));
+        QPointer<QObject> object = made.value<QObject*>();
+        EXPECT_TRUE(object) << source.toStdString();
+        const QList<QObject*> dialogs = object ? dialogsOf(object) : QList<QObject*>();
+        QPointer<QObject> dialog = index < dialogs.size() ? dialogs.at(index) : nullptr;
+        EXPECT_TRUE(dialog);
+        for (int i = 0; dialog && i <= index; ++i) {
+            QPointer<QObject> opening = dialogs.at(i);
+            QMetaObject::invokeMethod(opening, "open");
+            EXPECT_TRUE(QTest::qWaitFor([&opening] { return !opening || opening->property("opened").toBool(); }, 5000));
+        }
+        if (dialog) {
+            QSignalSpy accepted(dialog.data(), SIGNAL(accepted()));
+            auto* content = qvariant_cast<QQuickItem*>(dialog->property("contentItem"));
+            QQuickItem* popup = content ? content->parentItem() : nullptr;
+            for (auto it = typed.cbegin(); it != typed.cend(); ++it) {
+                if (QQuickItem* field = findItem(popup, it.key()))
+                    field->setProperty("text", it.value());
+                else
+                    ADD_FAILURE() << "no field " << it.key().toStdString();
+            }
+            if (!focused.isEmpty()) {
+                QQuickItem* field = findItem(popup, focused);
+                EXPECT_TRUE(field) << focused.toStdString();
+                if (field)
+                    field->forceActiveFocus();
+            }
+            EXPECT_TRUE(waitForLayout(*window));
+            QPointer<QQuickItem> button = acceptingButton(dialog);
+            held.hasButton = button;
+            held.acceptable = button && button->isEnabled() && button->isVisible();
+            // Held until the dialog has gone; one that Return does not close, ten repeats long.
+            held.repeats = holdReturn(
+                window.get(), [&] { return !held.acceptable || !dialog || !dialog->property("visible").toBool(); });
+            held.accepted = accepted.count();
+            if (dialog && dialog->property("visible").toBool()) {
+                QMetaObject::invokeMethod(dialog, "close");
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&dialog] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+            }
+        }
+        held.belowAnswers = below ? below->property("answers").toInt() : -1;
+        held.belowOpen = below && below->property("visible").toBool();
+        for (QPointer<QObject> item : {object, below}) {
+            if (!item)
+                continue;
+            if (item->property("visible").toBool()) {
+                QMetaObject::invokeMethod(item, "close");
+                EXPECT_TRUE(QTest::qWaitFor([&item] { return !item || !item->property("visible").toBool(); }, 5000));
+            }
+            if (item)
+                item->deleteLater();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&item] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return item.isNull();
+                },
+                5000));
+        }
+        return held;
+    }
+};
+
+// A key held down answers the dialog it was pressed in, once, and its repeats reach nothing
+// below: the dialog or wizard under it is not answered and stays open, whatever the dialog.
+TEST_P(DialogHeldReturnTest, AnswersItOnceAndNothingBelow)
+{
+    const QString path = QString::fromStdString(GetParam());
+    const auto row = recipes().find(path);
+    if (row != recipes().end() && row->second.notHere)
+        GTEST_SKIP() << row->second.notHere;
+    const QVariantMap properties = row != recipes().end() ? row->second.properties : QVariantMap();
+    const QString source = QStringLiteral("qrc:///") + path;
+    int dialogs = 0;
+    {
+        QVariant made;
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
+                                  Q_ARG(QVariant, properties));
+        QPointer<QObject> object = made.value<QObject*>();
+        ASSERT_TRUE(object) << path.toStdString();
+        dialogs = dialogsOf(object).size();
+        object->deleteLater();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&object] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return object.isNull();
+            },
+            5000));
+    }
+    // The dialogs that open with OK disabled are held filled in, so that the first press answers.
+    QVariantMap given = properties;
+    QVariantMap typed;
+    QString focused;
+    const auto filled = filledDialogs().find(path);
+    if (filled != filledDialogs().end()) {
+        for (auto it = filled->second.properties.cbegin(); it != filled->second.properties.cend(); ++it)
+            given.insert(it.key(), it.value());
+        typed = filled->second.fields;
+        focused = filled->second.focused;
+    }
+    QTemporaryDir sources(QDir(QStringLiteral(OCULON_BINARY_DIR)).filePath(QStringLiteral("held-return-XXXXXX")));
+    ASSERT_TRUE(sources.isValid());
+    for (const Below below : {Below::Dialog, Below::Wizard}) {
+        QFile file(sources.filePath(below == Below::Dialog ? QStringLiteral("BelowDialog.qml")
+                                                           : QStringLiteral("BelowWizard.qml")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(belowDocument(below));
+        file.close();
+        const QString belowSource = QUrl::fromLocalFile(file.fileName()).toString();
+        for (int index = 0; index < dialogs; ++index) {
+            const std::string what = path.toStdString() + " dialog " + std::to_string(index) + " " + belowName(below)
+                + (filled != filledDialogs().end() ? ", filled in" : ", as it opens");
+            SCOPED_TRACE(what);
+            const Held held = hold(source, given, index, typed, focused, belowSource);
+            std::cout << what << ", Return held (" << held.repeats << " repeats): accepted " << held.accepted
+                      << (held.hasButton ? "" : " (no accepting button)")
+                      << (held.hasButton && !held.acceptable ? " (its button disabled)" : "") << "; below answered "
+                      << held.belowAnswers << (held.belowOpen ? ", open" : ", closed") << std::endl;
+            if (held.hasButton)
+                EXPECT_EQ(held.accepted, held.acceptable ? 1 : 0);
+            else
+                EXPECT_LE(held.accepted, 1);
+            EXPECT_EQ(held.belowAnswers, 0) << "the repeats answered what was below";
+            EXPECT_TRUE(held.belowOpen) << "the repeats closed what was below";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogHeldReturnTest, ::testing::ValuesIn(cycledDocuments()), testName);
+
+namespace {
+
+/// The combo boxes shown and enabled below \a item, in the order of the items.
+void combosBelow(QQuickItem* item, QList<QQuickItem*>& found)
+{
+    if (!item || !item->isVisible())
+        return;
+    if (item->inherits("QQuickComboBox")) {
+        if (item->isEnabled())
+            found << item;
+        return;
+    }
+    for (QQuickItem* child : item->childItems())
+        combosBelow(child, found);
+}
+
+/// The dialog documents that show a combo box: those that declare one, directly or through
+/// documents of the client (a combo box of the client's, a panel that holds one).
+QStringList comboDocuments(const Sources& sources)
+{
+    std::map<QString, const qmlscan::Document*> byName;
+    for (const auto& [path, document] : sources.documents)
+        byName[QFileInfo(path).completeBaseName()] = &document;
+    std::map<QString, bool> known;
+    std::function<bool(const QString&, int)> shows = [&](const QString& type, int depth) {
+        const QString name = type.section(QLatin1Char('.'), -1);
+        if (name == QLatin1String("ComboBox"))
+            return true;
+        const auto cached = known.find(name);
+        if (cached != known.end())
+            return cached->second;
+        const auto found = byName.find(name);
+        bool result = false;
+        known[name] = false;
+        if (depth < 16 && found != byName.end())
+            for (const qmlscan::Object* object : found->second->all())
+                result = result || shows(object->type, depth + 1);
+        known[name] = result;
+        return result;
+    };
+    QStringList found;
+    for (const QString& path : dialogDocuments(sources)) {
+        bool any = false;
+        for (const qmlscan::Object* object : sources.documents.at(path).all())
+            any = any || shows(object->type, 0);
+        if (any)
+            found << path;
+    }
+    return found;
+}
+
+/// The dialogs that show combo boxes only with objects of start-up that their own screen tests
+/// build, and where those tests try them.
+const std::map<QString, const char*>& combosTriedElsewhere()
+{
+    static const std::map<QString, const char*> rows {
+        {QStringLiteral("calibration/PhyzoneWizard.qml"),
+         "its panels show their boxes for a radar: MainWindowInProgramStyleTest tries them"},
+    };
+    return rows;
+}
+
+/// The combo boxes the finder must find, so that it is seen to look where they are.
+const std::map<QString, QStringList>& knownCombos()
+{
+    static const std::map<QString, QStringList> rows {
+        {QStringLiteral("classifier/EvalUnitDialog.qml"),
+         {QStringLiteral("parameterCombo"), QStringLiteral("typeCombo"), QStringLiteral("compareCombo")}},
+    };
+    return rows;
+}
+
+} // namespace
+
+/// Each dialog of the client made on its own and opened; every combo box it shows, one after
+/// another, its list opened by the keyboard, the next entry highlighted, and Return.
+class DialogComboReturnTest : public DialogAnswerTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogAnswerTest::SetUp();
+        // Two zone types stored, so that the logical zone wizard's type chooser has two entries.
+        objects.logical.setup(QJsonObject {
+            {QStringLiteral("types"),
+             QJsonObject {{QStringLiteral("typesList"),
+                           QJsonArray {QJsonObject {{QStringLiteral("id"), 1},
+                                                    {QStringLiteral("name"), QStringLiteral("Fence")},
+                                                    {QStringLiteral("color"), QStringLiteral("#0000ff")}},
+                                       QJsonObject {{QStringLiteral("id"), 2},
+                                                    {QStringLiteral("name"), QStringLiteral("Gate")},
+                                                    {QStringLiteral("color"), QStringLiteral("#00ff00")}}}}}},
+            {QStringLiteral("zones"), QJsonArray {}}});
+    }
+};
+
+// Return in the open list of a combo box chooses the highlighted entry and closes the list; it
+// neither keeps the old entry nor answers the dialog. Entries a choice shows (the compare
+// operation of a threshold unit) are tried too.
+TEST_P(DialogComboReturnTest, ChoosesTheHighlightedEntry)
+{
+    const QString path = QString::fromStdString(GetParam());
+    const auto row = recipes().find(path);
+    if (row != recipes().end() && row->second.notHere)
+        GTEST_SKIP() << row->second.notHere;
+    QVariantMap properties = row != recipes().end() ? row->second.properties : QVariantMap();
+    const auto filled = filledDialogs().find(path);
+    if (filled != filledDialogs().end())
+        for (auto it = filled->second.properties.cbegin(); it != filled->second.properties.cend(); ++it)
+            properties.insert(it.key(), it.value());
+    const QString source = QStringLiteral("qrc:///") + path;
+    QVariant made;
+    QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                              Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
+                              Q_ARG(QVariant, properties));
+    QPointer<QObject> object = made.value<QObject*>();
+    ASSERT_TRUE(object) << path.toStdString();
+    const QList<QObject*> dialogs = dialogsOf(object);
+    QStringList tried;
+    QStringList single;
+    for (int index = 0; index < dialogs.size(); ++index) {
+        QPointer<QObject> dialog = dialogs.at(index);
+        if (!dialog)
+            continue;
+        QMetaObject::invokeMethod(dialog, "open");
+        ASSERT_TRUE(QTest::qWaitFor([&dialog] { return !dialog || dialog->property("opened").toBool(); }, 5000));
+        QSignalSpy accepted(dialog.data(), SIGNAL(accepted()));
+        QList<QQuickItem*> done;
+        for (;;) {
+            ASSERT_TRUE(waitForLayout(*window));
+            auto* content = qvariant_cast<QQuickItem*>(dialog->property("contentItem"));
+            QList<QQuickItem*> combos;
+            combosBelow(content ? content->parentItem() : nullptr, combos);
+            QQuickItem* combo = nullptr;
+            for (QQuickItem* candidate : combos)
+                if (!combo && !done.contains(candidate))
+                    combo = candidate;
+            if (!combo)
+                break;
+            done << combo;
+            const QString name = combo->objectName().isEmpty() ? QString::fromLatin1(combo->metaObject()->className())
+                                                               : combo->objectName();
+            const int count = combo->property("count").toInt();
+            if (count < 2) {
+                single << name;
+                continue;
+            }
+            const std::string what = path.toStdString() + " dialog " + std::to_string(index) + " " + name.toStdString();
+            SCOPED_TRACE(what);
+            const ListChoice choice = chooseInOpenList(window.get(), combo);
+            ASSERT_NE(choice.highlighted, choice.before);
+            EXPECT_TRUE(choice.closed) << "the list closes";
+            std::cout << what << ": entry " << choice.before << ", " << choice.highlighted
+                      << " highlighted, Return: entry " << choice.chosen << std::endl;
+            EXPECT_EQ(choice.chosen, choice.highlighted) << "Return chooses the highlighted entry";
+            EXPECT_TRUE(dialog && dialog->property("visible").toBool()) << "the dialog stays";
+            EXPECT_EQ(accepted.count(), 0) << "Return in the list answered the dialog";
+            tried << name;
+            if (!dialog || !dialog->property("visible").toBool())
+                break;
+        }
+        if (dialog && dialog->property("visible").toBool()) {
+            QMetaObject::invokeMethod(dialog, "close");
+            ASSERT_TRUE(QTest::qWaitFor([&dialog] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+        }
+    }
+    std::cout << path.toStdString() << ": combo boxes tried " << tried.join(", ").toStdString()
+              << (single.isEmpty() ? "" : "; with one entry or none: " + single.join(", ").toStdString()) << std::endl;
+    // Every dialog that the sources say shows a combo box is seen to show one here, or is tried
+    // where it can be made.
+    if (comboDocuments(Sources()).contains(path) && tried.isEmpty()) {
+        const auto elsewhere = combosTriedElsewhere().find(path);
+        if (elsewhere != combosTriedElsewhere().end())
+            std::cout << path.toStdString() << ": " << elsewhere->second << std::endl;
+        else
+            ADD_FAILURE() << "its sources show a combo box, and none was tried";
+    }
+    const auto known = knownCombos().find(path);
+    if (known != knownCombos().end()) {
+        for (const QString& name : known->second) {
+            EXPECT_TRUE(tried.contains(name)) << name.toStdString() << " not found";
+        }
+    }
+    if (object)
+        object->deleteLater();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&object] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return object.isNull();
+        },
+        5000));
+}
+
+// Where the scan for combo boxes looks: boxes declared in the dialog, the client's own boxes, and
+// panels of the client that hold them.
+TEST(DialogScan, FindsTheDialogsThatShowComboBoxes)
+{
+    const QStringList found = comboDocuments(Sources());
+    for (const char* path :
+         {"classifier/EvalUnitDialog.qml", "classifier/EvalSetupDialog.qml", "zones/LogicalZoneWizard.qml",
+          "calibration/PhyzoneWizard.qml", "calendar/DateRangeDialog.qml"})
+        EXPECT_TRUE(found.contains(QString::fromLatin1(path))) << path;
+    for (const char* path : {"controls/ConfirmationDialog.qml", "zones/BlankZoneWizard.qml"})
+        EXPECT_FALSE(found.contains(QString::fromLatin1(path))) << path;
+    std::cout << "dialogs with combo boxes: " << found.join(QStringLiteral(", ")).toStdString() << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogComboReturnTest, ::testing::ValuesIn(cycledDocuments()), testName);
 
 } // namespace zelttest

@@ -1,6 +1,9 @@
+#include "MarkupProbe.h"
 #include "OfflineMapTiles.h"
 #include "ScreenGrab.h"
+#include "SecondReturn.h"
 #include "ShellScreens.h"
+#include "WindowLayout.h"
 
 #include <AppWindowsController.h>
 #include <DeviceWiring.h>
@@ -46,12 +49,14 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QX11Info>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace zelttest {
@@ -643,6 +648,121 @@ TEST_F(MainWindowScreenTest, PositionMapDrawsNothingOverItsPanel)
     EXPECT_EQ(outsideChanged, 0) << "map pixels beyond the map";
     QMetaObject::invokeMethod(wizard, "close");
     EXPECT_TRUE(QTest::qWaitFor([&] { return wizard.isNull(); }, 5000));
+    opening.reset();
+    w.registry.remove(uid);
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+/// The main window in the program's style, whose dialogs fade out as they close, as on the
+/// operator's screen.
+class MainWindowInProgramStyleTest : private ProgramStyle, public MainWindowScreenTest
+{
+};
+
+// Return held down, as X gives it, in the position wizard's last editor does what one Return
+// does there: it leaves the editors, so that the next Return saves. Its repeats after the delay
+// are no next Return: nothing is saved and the wizard stays.
+TEST_F(MainWindowInProgramStyleTest, AHeldReturnInThePositionWizardsLastEditorSavesNothing)
+{
+    World& w = world();
+    w.mainPreferences.ui.window.visibility = QWindow::Windowed;
+    w.mainPreferences.ui.window.rect = QRect(0, 0, 1280, 900);
+    const QString uid = placeRadar();
+    ASSERT_TRUE(load());
+    std::unique_ptr<QObject> opening = wizardOpener();
+    ASSERT_TRUE(opening);
+    QPointer<QObject> wizard = openWizard(*opening, "qrc:///calibration/PositionWizard.qml");
+    ASSERT_TRUE(wizard);
+    auto* buttons = findNamed<QObject>(wizard, "wizardButtons");
+    ASSERT_TRUE(buttons);
+    QSignalSpy saves(buttons, SIGNAL(accepted()));
+    QQuickItem* orientation = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (orientation = findNamed<QQuickItem>(wizard, "orientationInput")) != nullptr; }, 5000));
+    // The wizard goes when it is saved, and its panel with it.
+    QPointer<QQuickItem> panel = findNamed<QQuickItem>(wizard, "positionPanel");
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(waitForLayout(*mainWindow));
+    orientation->forceActiveFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("hasInputFocus").toBool(); }, 5000));
+    const int repeats = holdReturn(mainWindow, [&] { return !panel || !panel->property("hasInputFocus").toBool(); });
+    std::cout << "Return held in the orientation (" << repeats << " repeats): saved " << saves.count()
+              << " times, wizard " << (wizard && wizard->property("visible").toBool() ? "open" : "closed") << std::endl;
+    EXPECT_EQ(saves.count(), 0) << "the repeats saved the position";
+    EXPECT_TRUE(wizard && wizard->property("opened").toBool()) << "the repeats closed the wizard";
+    EXPECT_TRUE(panel && !panel->property("hasInputFocus").toBool()) << "Return left the editors";
+    if (wizard) {
+        QMetaObject::invokeMethod(wizard, "close");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return wizard.isNull(); }, 5000));
+    }
+    opening.reset();
+    w.registry.remove(uid);
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+// Return in the open list of a combo box of the sector wizard chooses the highlighted entry, as
+// in every dialog; it neither keeps the old entry nor saves the wizard.
+TEST_F(MainWindowInProgramStyleTest, ReturnInTheSectorWizardsOpenListsChoosesTheHighlightedEntry)
+{
+    World& w = world();
+    w.mainPreferences.ui.window.visibility = QWindow::Windowed;
+    w.mainPreferences.ui.window.rect = QRect(0, 0, 1280, 900);
+    const QString uid = placeRadar();
+    ASSERT_TRUE(load());
+    std::unique_ptr<QObject> opening = wizardOpener();
+    ASSERT_TRUE(opening);
+    QPointer<QObject> wizard = openWizard(*opening, "qrc:///calibration/PhyzoneWizard.qml");
+    ASSERT_TRUE(wizard);
+    auto* buttons = findNamed<QObject>(wizard, "wizardButtons");
+    ASSERT_TRUE(buttons);
+    QSignalSpy saves(buttons, SIGNAL(accepted()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return findNamed<QQuickItem>(wizard, "deviceTypeBox") != nullptr; }, 5000));
+    mainWindow->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow, 5000));
+    std::function<void(QQuickItem*, QList<QQuickItem*>&)> combos = [&](QQuickItem* item, QList<QQuickItem*>& found) {
+        if (!item || !item->isVisible())
+            return;
+        if (item->inherits("QQuickComboBox")) {
+            if (item->isEnabled() && item->property("count").toInt() > 1)
+                found << item;
+            return;
+        }
+        for (QQuickItem* child : item->childItems())
+            combos(child, found);
+    };
+    QStringList tried;
+    QList<QQuickItem*> done;
+    for (;;) {
+        ASSERT_TRUE(waitForLayout(*mainWindow));
+        auto* content = wizard->property("contentItem").value<QQuickItem*>();
+        QList<QQuickItem*> found;
+        combos(content ? content->parentItem() : nullptr, found);
+        QQuickItem* combo = nullptr;
+        for (QQuickItem* candidate : found)
+            if (!combo && !done.contains(candidate))
+                combo = candidate;
+        if (!combo)
+            break;
+        done << combo;
+        SCOPED_TRACE(combo->objectName().toStdString());
+        const ListChoice choice = chooseInOpenList(mainWindow, combo);
+        std::cout << combo->objectName().toStdString() << ": entry " << choice.before << ", " << choice.highlighted
+                  << " highlighted, Return: entry " << choice.chosen << std::endl;
+        EXPECT_NE(choice.highlighted, choice.before);
+        EXPECT_TRUE(choice.closed) << "the list closes";
+        EXPECT_EQ(choice.chosen, choice.highlighted) << "Return chooses the highlighted entry";
+        EXPECT_TRUE(wizard && wizard->property("opened").toBool()) << "Return in the list closed the wizard";
+        EXPECT_EQ(saves.count(), 0) << "Return in the list saved the wizard";
+        tried << combo->objectName();
+        if (!wizard || !wizard->property("visible").toBool())
+            break;
+    }
+    std::cout << "sector wizard, combo boxes tried: " << tried.join(", ").toStdString() << std::endl;
+    EXPECT_TRUE(tried.contains("deviceTypeBox") && tried.contains("startSectorBox")) << tried.join(", ").toStdString();
+    if (wizard) {
+        QMetaObject::invokeMethod(wizard, "close");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return wizard.isNull(); }, 5000));
+    }
     opening.reset();
     w.registry.remove(uid);
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();

@@ -50,6 +50,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <tuple>
 
 namespace zelttest {
 
@@ -619,6 +620,94 @@ TEST_F(PrioritizerScreensInProgramStyleTest, ReturnSavesWhatTheFieldsShowAndActs
     settle();
     EXPECT_EQ(units(), 2) << "one unit removed";
 }
+
+/// How the keyboard repeats a held key: as X does, soon (100 ms), or without releases between the
+/// repeated presses.
+enum class Repeat { X, Soon, NoReleases };
+/// A unit added (or removed), and how the keyboard repeats.
+using HeldSetUpCase = std::tuple<bool, Repeat>;
+
+/// Return held down in a unit dialog (a unit added) or a question (a unit removed) over the
+/// classifier set-up.
+class HeldReturnOverSetUpTest : public PrioritizerScreensInProgramStyleTest,
+                                public ::testing::WithParamInterface<HeldSetUpCase>
+{
+};
+
+// The unit is added or removed once, and the repeats after the delay neither submit the set-up to
+// the radar nor close it, however soon they come; Return pressed anew, once the key is let go,
+// then submits the one change, once.
+TEST_P(HeldReturnOverSetUpTest, AnswersTheUnitDialogAndNotTheSetUp)
+{
+    const bool adding = std::get<0>(GetParam());
+    const Repeat repeat = std::get<1>(GetParam());
+    KeyRepeat keyboard;
+    if (repeat == Repeat::Soon)
+        keyboard = KeyRepeat {100, 30, true};
+    else if (repeat == Repeat::NoReleases)
+        keyboard.releases = false;
+    const auto units = [this] { return radar().classifier()["drone"].toArray().size(); };
+    radar().setupClassifier({{"name", "winter"}, {"drone", QJsonArray {linearUnit, thresholdUnit}}});
+    load();
+    QPointer<QObject> setup
+        = make("qrc:///classifier/EvalSetupDialog.qml", {{"deviceUid", peers.ids[0]}, {"isDeviceModifiable", true}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return setup && setup->property("opened").toBool(); }, 5000));
+    QSignalSpy accepted(setup.data(), SIGNAL(accepted()));
+    // The set-up holds its model, and goes when it is answered.
+    QPointer<ClassifierModel> model = qobject_cast<ClassifierModel*>(setup->property("model").value<QObject*>());
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->rowCount(), 2);
+
+    QPointer<QObject> answered;
+    if (adding) {
+        // Return held in the new unit's coefficient field.
+        click(named("addButton"));
+        answered = named<QObject>("evalUnitDialog");
+        ASSERT_TRUE(answered);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered->property("opened").toBool(); }, 5000));
+        named("meanField")->setProperty("text", "10");
+        named("rangeField")->setProperty("text", "5");
+        click(named("coeffField"));
+        type("1");
+        ASSERT_TRUE(okButton(answered)->isEnabled());
+    } else {
+        QVariant asked;
+        QMetaObject::invokeMethod(setup, "askRemove", Q_RETURN_ARG(QVariant, asked), Q_ARG(QVariant, 0));
+        answered = asked.value<QObject*>();
+        ASSERT_TRUE(answered);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered->property("opened").toBool(); }, 5000));
+    }
+    const int repeats = holdReturn(
+        window.get(), [&] { return !answered || !answered->property("visible").toBool(); }, keyboard);
+    settle();
+    static const char* const repeatNames[] = {"as X", "soon", "without releases"};
+    std::cout << (adding ? "unit added" : "unit removed") << ", Return held, repeated " << repeatNames[int(repeat)]
+              << " (" << repeats
+              << " repeats): set-up's units " << (model ? model->rowCount() : -1) << ", set-up accepted "
+              << accepted.count() << ", radar's units " << units() << ", set-up "
+              << (setup && setup->property("visible").toBool() ? "open" : "closed") << std::endl;
+    EXPECT_TRUE(model && model->rowCount() == (adding ? 3 : 1)) << "the unit is added or removed once";
+    EXPECT_EQ(accepted.count(), 0) << "the repeats submitted the set-up";
+    EXPECT_EQ(units(), 2) << "the repeats sent the set-up to the radar";
+    ASSERT_TRUE(setup && setup->property("opened").toBool()) << "the repeats closed the set-up";
+
+    // A new press submits the set-up with the change, once.
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !setup || !setup->property("visible").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return units() == (adding ? 3 : 1); }, 5000)) << units();
+    EXPECT_EQ(accepted.count(), 1);
+}
+
+std::string heldSetUpCaseName(const ::testing::TestParamInfo<HeldSetUpCase>& info)
+{
+    static const char* const repeats[] = {"RepeatedAsX", "RepeatedSoon", "RepeatedWithoutReleases"};
+    return std::string(std::get<0>(info.param) ? "AddedUnit" : "RemovedUnit") + repeats[int(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, HeldReturnOverSetUpTest,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Values(Repeat::X, Repeat::Soon, Repeat::NoReleases)),
+                         heldSetUpCaseName);
 
 TEST_F(PrioritizerScreensTest, ClassifierDialogWithoutRightsRefusesReturn)
 {

@@ -8,6 +8,7 @@
 
 #include <core/devices/DeviceManager.h>
 #include <core/zones/GeoZoneStorage.h>
+#include <core/zones/LogicalZone.h>
 #include <frontend/FilterHelper.h>
 #include <frontend/MainWindowHelper.h>
 #include <frontend/WindowSettings.h>
@@ -628,6 +629,212 @@ TEST_F(ZoneScreensInProgramStyleTest, ASecondReturnAddsOrRemovesNoSecondZoneType
     EXPECT_EQ(zones->rowCount(), 0);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
+
+/// What is answered with Return held down over the blank zone wizard: the question before a zone
+/// is deleted, or the file chooser that saves the zones to a file or loads them from one.
+enum class HeldOver { DeleteQuestion, SaveChooser, LoadChooser };
+
+/// Return held down, as X gives it, on a question or a file chooser over the blank zone wizard.
+class HeldReturnOverWizardTest : public ZoneScreensInProgramStyleTest, public ::testing::WithParamInterface<HeldOver>
+{
+};
+
+// The zone is deleted once, the file saved or loaded, and the repeats after the delay neither
+// save the wizard (the zones sent to every device) nor close it.
+TEST_P(HeldReturnOverWizardTest, AnswersItAndSavesNoWizard)
+{
+    const HeldOver over = GetParam();
+    const QString file = dir.filePath("held.json");
+    QPointer<QObject> wizard = openWizard("blankZones");
+    ASSERT_TRUE(wizard);
+    drawTriangle();
+    drawTriangle(QPointF(-250, -150));
+    QAbstractItemModel* model = editModel(blankHelper);
+    ASSERT_EQ(model->rowCount(), 2);
+    if (over == HeldOver::LoadChooser) {
+        // A file of both zones to load, and one of them deleted.
+        blankHelper.saveToFile(QUrl::fromLocalFile(file));
+        ASSERT_TRUE(QFile::exists(file));
+        QMetaObject::invokeMethod(model, "removeZone", Q_ARG(int, 0));
+        ASSERT_EQ(model->rowCount(), 1);
+    }
+    int saves = 0;
+    QObject::connect(&blank, &oculon::GeoZoneProvider::zonesChanged, wizard, [&saves] { ++saves; });
+
+    QPointer<QObject> answered;
+    if (over == HeldOver::DeleteQuestion) {
+        // The first zone deleted after the question.
+        QQuickItem* first = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (first = find("zoneRow0")) != nullptr && find("zoneRow1"); }, 5000));
+        QQuickItem* remove = nullptr;
+        for (QObject* button : findAll("removeButton")) {
+            auto* item = qobject_cast<QQuickItem*>(button);
+            if (item && item->parentItem() && first->isAncestorOf(item))
+                remove = item;
+        }
+        ASSERT_TRUE(remove);
+        QMetaObject::invokeMethod(remove, "clicked");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (answered = findByType("ConfirmationDialog")) != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered->property("opened").toBool(); }, 5000));
+    } else {
+        QObject* panel = find<QObject>("geoZonePanel");
+        ASSERT_TRUE(panel);
+        click(panel->findChild<QQuickItem*>(over == HeldOver::SaveChooser ? "saveButton" : "loadButton"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (answered = find<QObject>("fileDialog")) && answered->property("opened").toBool(); }, 5000));
+        auto* field = answered->property("pathField").value<QQuickItem*>();
+        ASSERT_TRUE(field);
+        click(answered->property("header").value<QQuickItem*>());
+        ASSERT_TRUE(field->hasActiveFocus());
+        field->setProperty("text", file);
+    }
+    const int rowsBefore = model->rowCount();
+    const int repeats = holdReturn(window.get(), [&] { return !answered || !answered->property("visible").toBool(); });
+    settle();
+    static const char* const names[] = {"zone deleted", "zones saved to a file", "zones loaded from a file"};
+    std::cout << names[int(over)] << ", Return held (" << repeats << " repeats): zones " << rowsBefore << " -> "
+              << model->rowCount() << ", saves " << saves << ", wizard "
+              << (wizard && wizard->property("visible").toBool() ? "open" : "closed") << std::endl;
+    EXPECT_EQ(model->rowCount(), over == HeldOver::DeleteQuestion ? 1 : 2) << "answered once";
+    if (over == HeldOver::SaveChooser) {
+        EXPECT_TRUE(QFile::exists(file));
+    }
+    EXPECT_EQ(saves, 0) << "the repeats saved the wizard";
+    EXPECT_EQ(blank.zones()->count(), 0) << "the repeats saved the wizard";
+    EXPECT_TRUE(wizard && wizard->property("opened").toBool()) << "the repeats closed the wizard";
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+std::string heldOverName(const ::testing::TestParamInfo<HeldOver>& info)
+{
+    static const char* const names[] = {"DeleteQuestion", "SaveChooser", "LoadChooser"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HeldReturnOverWizardTest,
+                         ::testing::Values(HeldOver::DeleteQuestion, HeldOver::SaveChooser, HeldOver::LoadChooser),
+                         heldOverName);
+
+/// How the operator saves the logical zone wizard while a limit is being typed: Return, Enter, or
+/// Tab and then a click on Save.
+enum class AltitudeSave { Return, Enter, TabThenClick };
+/// The min limit (or the max one), the text typed into it, and how the wizard is saved.
+using AltitudeSaveCase = std::tuple<bool, const char*, AltitudeSave>;
+
+/// The logical zone wizard saved while an altitude limit of a zone is being typed.
+class AltitudeSaveTest : public ZoneScreensInProgramStyleTest, public ::testing::WithParamInterface<AltitudeSaveCase>
+{
+};
+
+// What is sent is what the field holds as it is left, whichever way the wizard is saved: a number
+// it takes, or else the limit it had (the box ticked, 0); Return and Enter send what Tab and a
+// click on Save send.
+TEST_P(AltitudeSaveTest, SendsTheLimitTheFieldShows)
+{
+    const bool minimum = std::get<0>(GetParam());
+    const QString typed = QString::fromLatin1(std::get<1>(GetParam()));
+    const AltitudeSave gesture = std::get<2>(GetParam());
+    bool readable = false;
+    const double number = typed.toDouble(&readable);
+    const double expected = readable ? number : 0.0;
+    QPointer<QObject> wizard = openWizard("logicalZones");
+    ASSERT_TRUE(wizard);
+    auto* zones = qobject_cast<LogicalZoneEditorModel*>(logicalHelper.zoneModel());
+    auto* types = qobject_cast<LogicalZoneTypesModel*>(logicalHelper.typesModel());
+    ASSERT_TRUE(zones && types);
+    types->appendType({{"name", "Fence"}, {"color", QColor(Qt::blue)}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zoneMap()->property("drawingEnabled").toBool(); }, 5000));
+    drawTriangle();
+    ASSERT_EQ(zones->rowCount(), 1);
+    // What the wizard sends, taken as it is sent: the storage is given the same zones right after,
+    // and they may change later.
+    struct Sent
+    {
+        int zones;
+        bool bounded;
+        double limit;
+    };
+    QList<Sent> sent;
+    QObject::connect(&logical, &oculon::GeoZoneProvider::zonesChanged, wizard,
+                     [&sent, minimum](const oculon::SharedGeoZones& given) {
+                         if (given->count() == 0) {
+                             sent << Sent {0, false, 0};
+                             return;
+                         }
+                         const auto& zone = static_cast<const oculon::LogicalZone&>((*given)[0]);
+                         sent << (minimum ? Sent {given->count(), !zone.isMinAltitudeInfinite(), zone.minAltitude()}
+                                          : Sent {given->count(), !zone.isMaxAltitudeInfinite(), zone.altitude()});
+                     });
+
+    // The limit bounded, as its box does, then typed into; the window takes the keys. (Under load
+    // a click on the box or the field right after the shape was drawn was now and then lost on
+    // this page, so the box's work and the field's focus are given directly.)
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    if (minimum)
+        zones->setIsMinAltitudeInfinite(0, false);
+    else
+        zones->setIsMaxAltitudeInfinite(0, false);
+    QQuickItem* input = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (input = find(minimum ? "minAltitudeInput" : "maxAltitudeInput")) && input->isEnabled(); }, 5000))
+        << "the limit is bounded";
+    settle();
+    input->forceActiveFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input->hasActiveFocus(); }, 5000));
+    QMetaObject::invokeMethod(input, "selectAll");
+    if (typed.isEmpty())
+        QTest::keyClick(window.get(), Qt::Key_Delete);
+    for (const QChar c : typed)
+        QTest::keyClick(window.get(), c.toLatin1());
+    ASSERT_EQ(input->property("text").toString(), typed);
+    if (minimum && gesture == AltitudeSave::Return && readable)
+        EXPECT_FALSE(grabWindowScreen(*window, "zone-screens", "logical_wizard_min_altitude_typed").isEmpty());
+    static const char* const gestures[] = {"Return", "Enter", "Tab, a click on Save"};
+    switch (gesture) {
+    case AltitudeSave::Return:
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        break;
+    case AltitudeSave::Enter:
+        QTest::keyClick(window.get(), Qt::Key_Enter);
+        break;
+    case AltitudeSave::TabThenClick: {
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QQuickItem* save = nullptr;
+        for (QObject* candidate : findAll("saveButton")) {
+            auto* item = qobject_cast<QQuickItem*>(candidate);
+            if (item && find("wizardButtons")->isAncestorOf(item))
+                save = item;
+        }
+        ASSERT_TRUE(save);
+        click(save);
+        break;
+    }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return findAll("geoZoneWizard").isEmpty(); }, 5000)) << "the wizard saves";
+    ASSERT_EQ(sent.size(), 1) << "the zones are sent once";
+    std::cout << (minimum ? "min" : "max") << " altitude \"" << typed.toStdString() << "\" typed, "
+              << gestures[int(gesture)] << ": sent " << sent[0].limit << (sent[0].bounded ? "" : " (unbounded)")
+              << std::endl;
+    ASSERT_EQ(sent[0].zones, 1);
+    EXPECT_TRUE(sent[0].bounded);
+    EXPECT_DOUBLE_EQ(sent[0].limit, expected) << "the limit the field held as it was left";
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+std::string altitudeSaveCaseName(const ::testing::TestParamInfo<AltitudeSaveCase>& info)
+{
+    static const char* const gestures[] = {"Return", "Enter", "TabThenClick"};
+    const QString typed = QString::fromLatin1(std::get<1>(info.param));
+    const std::string text = typed.isEmpty() ? "Cleared" : typed == QLatin1String("-") ? "Minus" : typed.toStdString();
+    return std::string(std::get<0>(info.param) ? "Min" : "Max") + text + gestures[int(std::get<2>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, AltitudeSaveTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values("15", "120", "-", ""),
+                                            ::testing::Values(AltitudeSave::Return, AltitudeSave::Enter,
+                                                              AltitudeSave::TabThenClick)),
+                         altitudeSaveCaseName);
 
 /// The gestures of a hurried operator on a wizard's Save, the second 50 ms after the first,
 /// while the wizard fades out; the key is Return or Enter.
