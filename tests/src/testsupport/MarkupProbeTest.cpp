@@ -89,7 +89,7 @@ TEST(MarkupProbeTest, JudgesATextItemOnceItIsComplete)
 {
     QtMessageCapture messages;
     MarkupProbe probe;
-    ASSERT_EQ(probe.error(), "");
+    ASSERT_EQ(probe.fileError().toStdString(), "");
     const QString name = probe.name(MarkupProbe::Kind::Styled);
     const Made cases[] {{"plain", "Text.PlainText", ""}, {"rich", "Text.RichText", "text format 1"}};
     for (const Made& made : cases) {
@@ -152,7 +152,7 @@ TEST_P(MarkupProbeUsesTest, CountsOnlyTheClientsUsesOfThePicture)
     const PictureUse& use = GetParam();
     QtMessageCapture messages;
     MarkupProbe probe;
-    ASSERT_EQ(probe.error(), "");
+    ASSERT_EQ(probe.fileError().toStdString(), "");
     QQuickWindow window;
     window.resize(400, 200);
     window.show();
