@@ -22,10 +22,10 @@ namespace zelttest {
 
 namespace {
 
-/// Where an exception was thrown: the object thrown, its type, the thread and the return
-/// addresses of the throwing thread's frames. A thread of Qt's (the scene graph's render thread
-/// among them) catches what leaves its run() and calls std::terminate from its start function,
-/// its frames gone: only this record still says where. An exception reaches a thread without a
+/// Where an exception was thrown: the object thrown, the thread and the return addresses of the
+/// throwing thread's frames. A thread of Qt's (the scene graph's render thread among them) catches
+/// what leaves its run() and calls std::terminate from its start function, its frames gone: only
+/// this record still says where. An exception reaches a thread without a
 /// throw there too (std::future::get, std::rethrow_exception): the record of that very object
 /// says where it was thrown, never a throw of another exception of the same type. A record lives
 /// as long as its exception: the runtime's call to destroy the object ends it, so an address that
@@ -34,7 +34,8 @@ struct ThrowSite
 {
     enum State { Free, Writing, Live };
     std::atomic<int> state {Free};
-    void* object = nullptr;
+    // Read by any thread that looks for a record while this one may be taken anew.
+    std::atomic<const void*> object {nullptr};
     void (*destroy)(void*) = nullptr;
     long thread = 0;
     int count = 0;
@@ -42,8 +43,8 @@ struct ThrowSite
 };
 
 // As many exceptions as a program keeps alive at once (caught and kept, in futures); one thrown
-// while all are taken is not recorded. Free-standing, so that no allocation is made in a throw,
-// a std::bad_alloc's among them, and no lock is taken between a fork and an exec.
+// while all are taken is not recorded. Free-standing and lock-free, so that a throw allocates
+// nothing (a std::bad_alloc's among them) and waits for no other thread.
 constexpr int siteCount = 256;
 ThrowSite sites[siteCount];
 
@@ -56,7 +57,8 @@ long threadId()
 ThrowSite* siteOf(const void* object)
 {
     for (ThrowSite& site : sites) {
-        if (site.state.load(std::memory_order_acquire) == ThrowSite::Live && site.object == object)
+        if (site.state.load(std::memory_order_acquire) == ThrowSite::Live
+            && site.object.load(std::memory_order_relaxed) == object)
             return &site;
     }
     return nullptr;
@@ -246,7 +248,7 @@ extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destroy)(
         int expected = zelttest::ThrowSite::Free;
         if (!site.state.compare_exchange_strong(expected, zelttest::ThrowSite::Writing, std::memory_order_acq_rel))
             continue;
-        site.object = object;
+        site.object.store(object, std::memory_order_relaxed);
         site.destroy = destroy;
         site.thread = zelttest::threadId();
         site.count = backtrace(site.frames, 64);
