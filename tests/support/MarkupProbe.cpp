@@ -1,6 +1,7 @@
 #include "MarkupProbe.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -19,13 +20,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/fanotify.h>
-#include <unistd.h>
 
 namespace zelttest {
 
@@ -93,18 +87,20 @@ MarkupProbe::MarkupProbe()
         failure = QStringLiteral("the picture was not written");
         return;
     }
-    // The client is this process, and only its uses count: any process may read the picture (a
-    // grep over the temporary folder), and an inotify watch tells no process from another. A
-    // fanotify watch says which process used the file; one set up without privileges (Linux 5.13
-    // on, with file handles in its events) gives the process only for uses of the watching
-    // process itself, and 0 for the others, which is all the probe asks.
-    watch = ::fanotify_init(FAN_CLASS_NOTIF | FAN_REPORT_FID | FAN_NONBLOCK | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
-    if (watch < 0
-        || ::fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN | FAN_ACCESS, AT_FDCWD, QFile::encodeName(picture).constData())
-            < 0) {
-        failure = QStringLiteral("no watch on the picture: ") + QString::fromLocal8Bit(std::strerror(errno));
-        return;
-    }
+    // The client is this process, and only its openings count: any process may read the picture
+    // (a grep over the temporary folder), and a kernel watch that tells one process from another
+    // (fanotify) is refused in a container without privileges. The count is checked on the
+    // probe's own opening, as the client opens a picture, before the case starts.
+    opens = std::make_unique<OwnOpens>(picture);
+    QFile own(picture);
+    if (!opens->error().isEmpty())
+        fileFailure = QStringLiteral("no count of the picture's openings: ") + opens->error();
+    else if (!own.open(QIODevice::ReadOnly) || opens->count() != 1)
+        fileFailure = QStringLiteral("the probe's own opening of the picture was counted %1 times, not once: "
+                                     "the program's opening calls are not the ones its libraries call")
+                          .arg(opens->count());
+    own.close();
+    counted = opens->count();
     server = std::make_unique<QTcpServer>();
     if (!server->listen(QHostAddress::LocalHost)) {
         failure = QStringLiteral("no listener: ") + server->errorString();
@@ -120,8 +116,6 @@ MarkupProbe::~MarkupProbe()
     for (QTcpSocket* socket : sockets)
         QObject::disconnect(socket, nullptr, nullptr, nullptr);
     server.reset();
-    if (watch >= 0)
-        ::close(watch);
 }
 
 QString MarkupProbe::webPicture() const
@@ -242,28 +236,14 @@ bool MarkupProbe::waitFor(const QString& path)
 
 void MarkupProbe::fileUses(QStringList& found)
 {
-    alignas(fanotify_event_metadata) char events[4096];
-    const QString file = QFileInfo(picture).fileName();
-    for (;;) {
-        const ssize_t length = ::read(watch, events, sizeof events);
-        if (length <= 0)
-            return;
-        const auto* event = reinterpret_cast<const fanotify_event_metadata*>(events);
-        for (ssize_t left = length; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
-            // Uses that the queue could not hold may have been the client's.
-            if (event->mask & FAN_Q_OVERFLOW) {
-                found << QStringLiteral("%1: uses lost to the watch's queue").arg(file);
-                continue;
-            }
-            if (event->pid != ::getpid())
-                continue;
-            // One event may carry an opening and a read.
-            if (event->mask & FAN_OPEN)
-                found << QStringLiteral("%1 opened").arg(file);
-            if (event->mask & FAN_ACCESS)
-                found << QStringLiteral("%1 read").arg(file);
-        }
+    if (!fileFailure.isEmpty()) {
+        found << fileFailure;
+        return;
     }
+    const QString file = QFileInfo(picture).fileName();
+    for (int opening = counted; opening < opens->count(); ++opening)
+        found << QStringLiteral("%1 opened").arg(file);
+    counted = opens->count();
 }
 
 QStringList MarkupProbe::loads(QQmlEngine& engine, QQuickWindow& window)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OwnOpens.h"
 #include "ScreenGrab.h"
 
 #include <QByteArray>
@@ -38,8 +39,11 @@ public:
     MarkupProbe(const MarkupProbe&) = delete;
     MarkupProbe& operator=(const MarkupProbe&) = delete;
 
-    /// Empty when the picture, its watch and the listener are up, else what failed.
+    /// Empty when the picture and the listener are up, else what failed.
     QString error() const { return failure; }
+    /// Empty when the picture's openings are counted, else why not: a case of the picture file
+    /// can then not be judged (the other cases can).
+    QString fileError() const { return failure.isEmpty() ? fileFailure : failure; }
 
     /// The picture on the listener and the picture file that the names name.
     QString webPicture() const;
@@ -68,8 +72,9 @@ public:
     static QString shownOnce(const QString& text, int limitMs = 5000);
 
     /// What the names made the program load: "GET <path> received" for each request that
-    /// reached the listener, and "<file> opened" or "<file> read" for each use of the picture
-    /// file by this process, the client (another process's read of it is none of the client's).
+    /// reached the listener, and "<file> opened" for each opening of the picture file by this
+    /// process, the client, since the last call (another process's read of it is none of the
+    /// client's); where the openings are not counted, why not.
     /// Pictures that \a engine loads itself, one after the other, bound the wait: once the
     /// second is in, everything asked before it has been asked.
     QStringList loads(QQmlEngine& engine, QQuickWindow& window);
@@ -86,12 +91,15 @@ private:
     QTemporaryDir dir;
     QString picture;
     QByteArray png;
-    int watch = -1;
+    std::unique_ptr<OwnOpens> opens;
+    /// Openings already told.
+    int counted = 0;
     std::unique_ptr<QTcpServer> server;
     std::vector<QTcpSocket*> open;
     QStringList requests;
     int sentinels = 0;
     QString failure;
+    QString fileFailure;
 };
 
 /// The kind by its name in test reports.
@@ -141,7 +149,12 @@ protected:
     void checkCase(const std::vector<MarkupScreen<Test>>& screens, QQmlEngine& engine,
                    const std::function<QQuickWindow*()>& window, const char* suite)
     {
-        ASSERT_EQ(probe.error(), "");
+        // As text, so that a failure shows whole (a QString prints as a list of its first
+        // characters).
+        ASSERT_EQ(probe.error().toStdString(), "");
+        if (std::get<1>(GetParam()) == MarkupProbe::Kind::FileImage) {
+            ASSERT_EQ(probe.fileError().toStdString(), "");
+        }
         const MarkupScreen<Test>& screen = screens.at(std::get<0>(GetParam()));
         const QString shown = screen.show(static_cast<Test&>(*this));
         ASSERT_FALSE(shown.isEmpty()) << "the screen shows no " << markup.toStdString();

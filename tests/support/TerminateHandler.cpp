@@ -22,18 +22,70 @@ namespace zelttest {
 
 namespace {
 
-/// Where the last exception thrown on a thread was thrown: its type and the return addresses of
-/// the throwing thread's frames. A thread of Qt's (the scene graph's render thread among them)
-/// catches what leaves its run() and calls std::terminate from its start function, its frames
-/// gone: only this record still says where.
+/// Where an exception was thrown: the object thrown, the thread and the return addresses of the
+/// throwing thread's frames. A thread of Qt's (the scene graph's render thread among them) catches
+/// what leaves its run() and calls std::terminate from its start function, its frames gone: only
+/// this record still says where. An exception reaches a thread without a
+/// throw there too (std::future::get, std::rethrow_exception): the record of that very object
+/// says where it was thrown, never a throw of another exception of the same type. A record lives
+/// as long as its exception: the runtime's call to destroy the object ends it, so an address that
+/// a later exception takes again is never taken for the earlier one's.
 struct ThrowSite
 {
-    const std::type_info* type = nullptr;
+    enum State { Free, Writing, Live };
+    std::atomic<int> state {Free};
+    // Read by any thread that looks for a record while this one may be taken anew.
+    std::atomic<const void*> object {nullptr};
+    void (*destroy)(void*) = nullptr;
+    long thread = 0;
     int count = 0;
     void* frames[64];
 };
 
-thread_local ThrowSite lastThrow;
+// As many exceptions as a program keeps alive at once (caught and kept, in futures); one thrown
+// while all are taken is not recorded. Free-standing and lock-free, so that a throw allocates
+// nothing (a std::bad_alloc's among them) and waits for no other thread.
+constexpr int siteCount = 256;
+ThrowSite sites[siteCount];
+
+long threadId()
+{
+    return static_cast<long>(syscall(SYS_gettid));
+}
+
+/// The live record of \a object, or null.
+ThrowSite* siteOf(const void* object)
+{
+    for (ThrowSite& site : sites) {
+        if (site.state.load(std::memory_order_acquire) == ThrowSite::Live
+            && site.object.load(std::memory_order_relaxed) == object)
+            return &site;
+    }
+    return nullptr;
+}
+
+/// What the runtime calls to destroy a recorded exception: ends its record, then destroys it as
+/// the throw asked.
+void destroyRecorded(void* object)
+{
+    void (*destroy)(void*) = nullptr;
+    if (ThrowSite* site = siteOf(object)) {
+        destroy = site->destroy;
+        site->state.store(ThrowSite::Free, std::memory_order_release);
+    }
+    if (destroy)
+        destroy(object);
+}
+
+/// The thrown object of the exception being handled: what the runtime's exception_ptr holds.
+const void* currentObject()
+{
+    static_assert(sizeof(std::exception_ptr) == sizeof(void*), "an exception_ptr is the thrown object's address");
+    const std::exception_ptr current = std::current_exception();
+    const void* object = nullptr;
+    std::memcpy(&object, &current, sizeof object);
+    return object;
+}
 
 /// \a name demangled, or as it is where it is no C++ name; the caller frees a demangled name.
 const char* demangle(const char* name, char** owned)
@@ -136,7 +188,7 @@ thread_local bool inHandler = false;
         for (;;)
             pause();
     }
-    std::fprintf(stderr, "terminate called on thread %ld", static_cast<long>(syscall(SYS_gettid)));
+    std::fprintf(stderr, "terminate called on thread %ld", threadId());
     const std::type_info* type = abi::__cxa_current_exception_type();
     if (type) {
         char* owned = nullptr;
@@ -152,11 +204,26 @@ thread_local bool inHandler = false;
     } else {
         std::fprintf(stderr, " without an active exception\n");
     }
-    // The record of this thread's last throw, when it threw this exception's type (the frames
-    // above the throw, the record's own frame left out).
-    if (type && lastThrow.type && *lastThrow.type == *type && lastThrow.count > 1) {
-        std::fprintf(stderr, "where it was thrown, on this thread:\n");
-        printFrames(lastThrow.frames + 1, lastThrow.count - 1);
+    // The record of this very exception's throw (the frames above the throw, the record's own
+    // frame left out), wherever it was thrown; the exception is alive while it is handled, and
+    // its record with it.
+    if (type) {
+        const ThrowSite* site = siteOf(currentObject());
+        if (!site || site->count <= 1) {
+            std::fprintf(stderr,
+                         "where it was thrown is not known: no throw of this very exception is on record "
+                         "(made by std::make_exception_ptr, or thrown while %d others were kept)\n",
+                         siteCount);
+        } else {
+            if (site->thread == threadId())
+                std::fprintf(stderr, "where it was thrown, on this thread:\n");
+            else
+                std::fprintf(stderr,
+                             "not thrown on this thread: it came here as a std::exception_ptr (std::future::get, "
+                             "std::rethrow_exception); where it was thrown, on thread %ld:\n",
+                             site->thread);
+            printFrames(site->frames + 1, site->count - 1);
+        }
     }
     std::fprintf(stderr, "backtrace of the thread that called it:\n");
     printBacktrace();
@@ -177,8 +244,18 @@ namespace __cxxabiv1 {
 extern "C" void __cxa_throw(void* object, std::type_info* type, void (*destroy)(void*))
 {
     static const auto runtime = reinterpret_cast<zelttest::CxaThrow>(dlsym(RTLD_NEXT, "__cxa_throw"));
-    zelttest::lastThrow.type = type;
-    zelttest::lastThrow.count = backtrace(zelttest::lastThrow.frames, 64);
+    for (zelttest::ThrowSite& site : zelttest::sites) {
+        int expected = zelttest::ThrowSite::Free;
+        if (!site.state.compare_exchange_strong(expected, zelttest::ThrowSite::Writing, std::memory_order_acq_rel))
+            continue;
+        site.object.store(object, std::memory_order_relaxed);
+        site.destroy = destroy;
+        site.thread = zelttest::threadId();
+        site.count = backtrace(site.frames, 64);
+        site.state.store(zelttest::ThrowSite::Live, std::memory_order_release);
+        runtime(object, type, zelttest::destroyRecorded);
+        __builtin_unreachable();
+    }
     runtime(object, type, destroy);
     __builtin_unreachable();
 }

@@ -2,13 +2,13 @@
 
 #include <FakeDevice.h>
 #include <LogCapture.h>
+#include <QueuedSignals.h>
 
 #include <http/AuthHttpClient>
 #include <http/HttpDefinitions>
 
 #include <json/JsonParser>
 
-#include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
 
@@ -110,7 +110,7 @@ TEST(TokenLogin, EveryFailureFormEndsInOneFailedSignalAndOneWarning)
             mode = c.mode;
         }
         zelttest::LogCapture capture(appkit::logger::SeverityLevel::Warning);
-        QSignalSpy failed(&client, &http::AuthHttpClient::authenticationFailed);
+        zelttest::QueuedSignals failed(&client, &http::AuthHttpClient::authenticationFailed);
         const auto tokens = zelttest::login(client);
         EXPECT_EQ(tokens.has_value(), c.succeeds) << c.mode;
         if (tokens) {
@@ -152,7 +152,7 @@ TEST(TokenLogin, UnreachableServerAndTwoLoginsInARow)
 {
     zelttest::LogCapture capture(appkit::logger::SeverityLevel::Warning);
     http::AuthHttpClient client({"127.0.0.1", zelttest::closedPort()}, {"a", "b"}, nullptr);
-    QSignalSpy failed(&client, &http::AuthHttpClient::authenticationFailed);
+    zelttest::QueuedSignals failed(&client, &http::AuthHttpClient::authenticationFailed);
     client.authenticate(http::Token());
     client.authenticate(http::Token());
     ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() == 2; }, 10000));
@@ -160,6 +160,24 @@ TEST(TokenLogin, UnreachableServerAndTwoLoginsInARow)
     EXPECT_EQ(capture.messages(),
               (std::vector<std::string>{"Authentication request failed. Error = 2, status = 500",
                                         "Authentication request failed. Error = 2, status = 500"}));
+}
+
+/// The outcome, sent from the client's pool task, is counted on the test's thread: a record made
+/// and dropped while the round's other logins end on the pool's threads is never written there.
+/// (The rounds' QSignalSpy was written on the pool's threads while the test read and destroyed it.)
+TEST(TokenLogin, OutcomesAreCountedOnTheTestsThreadWhileOtherLoginsEnd)
+{
+    zelttest::LogCapture capture(appkit::logger::SeverityLevel::Warning);
+    http::AuthHttpClient client({"127.0.0.1", zelttest::closedPort()}, {"a", "b"}, nullptr);
+    for (int round = 0; round < 100; ++round) {
+        zelttest::QueuedSignals failed(&client, &http::AuthHttpClient::authenticationFailed);
+        for (int login = 0; login < 16; ++login)
+            client.authenticate(http::Token());
+        // Dropped at the first outcome, the others' still on their way.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() > 0; }, 10000)) << "round " << round;
+        EXPECT_EQ(failed.at(0).at(0).value<http::AuthFailure>(), http::AuthFailure::Unreachable);
+    }
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 TEST(TokenLogin, DestroyedClientDropsTheOutcome)

@@ -1,6 +1,7 @@
 #include "HttpTestSupport.h"
 
 #include <LogCapture.h>
+#include <QueuedSignals.h>
 #include <TestSupport.h>
 
 #include <http/AuthHttpServer>
@@ -11,7 +12,7 @@
 #include <json/JsonExceptions>
 #include <json/JsonUtilities>
 
-#include <QSignalSpy>
+#include <QCoreApplication>
 #include <QTcpServer>
 #include <QTest>
 
@@ -279,8 +280,11 @@ TEST(RouteServer, ListeningLifecycle)
     ASSERT_TRUE(occupant.listen(QHostAddress::LocalHost, 0));
     zelttest::LogCapture capture;
     http::HttpServer second({"127.0.0.1", occupant.serverPort()}, nullptr, nullptr);
-    QSignalSpy failures(&second, &http::HttpServer::listenFailure);
+    // Sent here on this thread, and from the server's thread where listening fails after binding.
+    zelttest::QueuedSignals failures(&second, &http::HttpServer::listenFailure);
     second.listen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failures.count() > 0; }, 10000));
+    QCoreApplication::processEvents();
     ASSERT_EQ(failures.count(), 1);
     EXPECT_EQ(failures.at(0).at(0).toInt(), -1);
     const std::string port = std::to_string(occupant.serverPort());

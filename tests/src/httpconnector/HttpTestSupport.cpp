@@ -1,6 +1,7 @@
 #include "HttpTestSupport.h"
 
-#include <QSignalSpy>
+#include <QueuedSignals.h>
+
 #include <QTcpServer>
 #include <QTest>
 #include <QThread>
@@ -45,8 +46,9 @@ CallOutcome runCall(http::Call& call, int timeoutMs)
 
 std::optional<http::AuthTokens> login(http::AuthHttpClient& client, const http::Token& refreshToken)
 {
-    QSignalSpy succeeded(&client, &http::AuthHttpClient::authenticated);
-    QSignalSpy failed(&client, &http::AuthHttpClient::authenticationFailed);
+    // The outcome is sent from the client's pool task: counted on this thread.
+    QueuedSignals succeeded(&client, &http::AuthHttpClient::authenticated);
+    QueuedSignals failed(&client, &http::AuthHttpClient::authenticationFailed);
     client.authenticate(refreshToken);
     const bool done = QTest::qWaitFor([&]() { return succeeded.count() + failed.count() > 0; }, 15000);
     EXPECT_TRUE(done) << "the login never ended";

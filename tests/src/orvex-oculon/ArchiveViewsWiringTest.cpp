@@ -195,8 +195,10 @@ TEST_F(ArchiveAddressTest, TheOldServersAnswerToALoginUnderWayIsDropped)
         // Each answer of the login client, seen once the login has taken it (queued after it).
         int answers = 0;
         QObject context;
-        QObject::connect(client, &http::AuthHttpClient::authenticated, &context, [&] { ++answers; });
-        QObject::connect(client, &http::AuthHttpClient::authenticationFailed, &context, [&] { ++answers; });
+        QObject::connect(
+            client, &http::AuthHttpClient::authenticated, &context, [&] { ++answers; }, Qt::QueuedConnection);
+        QObject::connect(
+            client, &http::AuthHttpClient::authenticationFailed, &context, [&] { ++answers; }, Qt::QueuedConnection);
         const auto tokenOfA = [&] { return !archiveA->device().loginOf(connection->accessToken().value).isEmpty(); };
 
         const int heldA = archiveA->device().held("login");

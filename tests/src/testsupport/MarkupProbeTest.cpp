@@ -2,9 +2,11 @@
 // complete, as a view that makes its rows a few at a time each frame completes them; and it counts
 // the client's own uses of its picture file, not those of other processes.
 #include "MarkupProbe.h"
+#include "OwnOpens.h"
 #include "QtMessageCapture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QQmlComponent>
@@ -13,13 +15,20 @@
 #include <QQmlIncubator>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zelttest {
 
@@ -89,7 +98,7 @@ TEST(MarkupProbeTest, JudgesATextItemOnceItIsComplete)
 {
     QtMessageCapture messages;
     MarkupProbe probe;
-    ASSERT_EQ(probe.error(), "");
+    ASSERT_EQ(probe.fileError().toStdString(), "");
     const QString name = probe.name(MarkupProbe::Kind::Styled);
     const Made cases[] {{"plain", "Text.PlainText", ""}, {"rich", "Text.RichText", "text format 1"}};
     for (const Made& made : cases) {
@@ -136,6 +145,90 @@ TEST(MarkupProbeTest, JudgesATextItemOnceItIsComplete)
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
 
+/// The count of a file's openings counts every opening call of this process, under any name of
+/// the file, and no other process's use; a look at the file's attributes is no opening.
+TEST(OwnOpensTest, CountsThisProcesssOpeningsUnderAnyNameAndNoOtherProcesss)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("picture.png"));
+    const QString link = dir.filePath(QStringLiteral("link.png"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("IEND");
+    }
+    ASSERT_TRUE(QFile::link(path, link));
+    OwnOpens opens(path);
+    ASSERT_EQ(opens.error().toStdString(), "");
+    const QByteArray native = QFile::encodeName(path);
+
+    struct Use
+    {
+        const char* how;
+        std::function<void()> use;
+        int openings;
+    };
+    const Use uses[] {
+        {"open", [&] { ::close(::open(native.constData(), O_RDONLY)); }, 1},
+        {"openat", [&] { ::close(::openat(AT_FDCWD, native.constData(), O_RDONLY)); }, 1},
+        {"fopen", [&] { std::fclose(std::fopen(native.constData(), "rb")); }, 1},
+        {"QFile", [&] { (void)QFile(path).open(QIODevice::ReadOnly); }, 1},
+        {"QFile through a link", [&] { (void)QFile(link).open(QIODevice::ReadOnly); }, 1},
+        {"the file, then another name of its descriptor",
+         [&] {
+             const int fd = ::open(native.constData(), O_RDONLY);
+             ::close(::open(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), O_RDONLY));
+             ::close(fd);
+         },
+         2},
+        {"its attributes", [&] { (void)QFileInfo(path).size(); }, 0},
+        {"another file", [&] { (void)QFile(dir.path()).open(QIODevice::ReadOnly); }, 0},
+        {"another process",
+         [&] {
+             QProcess cat;
+             cat.start(QStringLiteral("cat"), {path, link});
+             ASSERT_TRUE(cat.waitForFinished(30000));
+             EXPECT_EQ(cat.readAllStandardOutput(), "IENDIEND");
+         },
+         0},
+    };
+    for (const Use& use : uses) {
+        SCOPED_TRACE(use.how);
+        const int before = opens.count();
+        use.use();
+        EXPECT_EQ(opens.count() - before, use.openings);
+    }
+}
+
+/// A count past the limit of files counted at once says so and counts nothing; the probe then
+/// says why its picture file cannot be judged, and its other names still can; once a count ends,
+/// a new one counts again.
+TEST(OwnOpensTest, ACountPastTheLimitSaysSoAndTheProbeJudgesItsOtherNames)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<std::unique_ptr<OwnOpens>> held;
+    for (;;) {
+        held.push_back(std::make_unique<OwnOpens>(dir.path()));
+        if (!held.back()->error().isEmpty())
+            break;
+        ASSERT_LT(held.size(), 100u);
+    }
+    EXPECT_TRUE(held.back()->error().startsWith(QStringLiteral("more than"))) << held.back()->error().toStdString();
+    held.pop_back();
+    {
+        MarkupProbe probe;
+        EXPECT_EQ(probe.error().toStdString(), "");
+        EXPECT_TRUE(probe.fileError().contains(QStringLiteral("at once"))) << probe.fileError().toStdString();
+    }
+    held.pop_back();
+    MarkupProbe probe;
+    EXPECT_EQ(probe.fileError().toStdString(), "");
+    OwnOpens missing(dir.filePath(QStringLiteral("none")));
+    EXPECT_TRUE(missing.error().endsWith(QStringLiteral("is not there"))) << missing.error().toStdString();
+}
+
 void PrintTo(const PictureUse& use, std::ostream* os)
 {
     *os << use.name;
@@ -152,7 +245,7 @@ TEST_P(MarkupProbeUsesTest, CountsOnlyTheClientsUsesOfThePicture)
     const PictureUse& use = GetParam();
     QtMessageCapture messages;
     MarkupProbe probe;
-    ASSERT_EQ(probe.error(), "");
+    ASSERT_EQ(probe.fileError().toStdString(), "");
     QQuickWindow window;
     window.resize(400, 200);
     window.show();

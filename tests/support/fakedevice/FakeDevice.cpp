@@ -404,12 +404,10 @@ void reportHolders(const QString& address, int port)
 
 void FakeDevice::start()
 {
-    bool failed = false;
-    auto connection = connect(d->server.get(), &http::HttpServer::listenFailure, this, [&failed]() { failed = true; },
-                              Qt::DirectConnection);
+    // A port that could not be bound is 0; the server's failure signal is not listened to here,
+    // since it may come from the server's own thread.
     d->server->listen();
-    disconnect(connection);
-    if (failed || d->server->port() == 0) {
+    if (d->server->port() == 0) {
         if (d->options.httpPort != 0)
             reportHolders(d->options.address, d->options.httpPort);
         BOOST_THROW_EXCEPTION(exception::NetworkError()

@@ -143,8 +143,9 @@ TEST(DeviceAuthenticationTest, OnlyTheLastLoginStartedCounts)
         ASSERT_NE(client, nullptr);
         // The tokens of each answer by the login's number, seen once the login has taken it.
         std::map<quint64, http::AuthTokens> answers;
-        QObject::connect(client, &http::AuthHttpClient::authenticated, &login,
-                         [&](const http::AuthTokens& tokens, quint64 number) { answers[number] = tokens; });
+        QObject::connect(
+            client, &http::AuthHttpClient::authenticated, &login,
+            [&](const http::AuthTokens& tokens, quint64 number) { answers[number] = tokens; }, Qt::QueuedConnection);
         std::vector<LoginState> states;
         QObject::connect(&login, &DeviceAuthentication::stateChanged, [&](LoginState state) { states.push_back(state); });
 
@@ -515,8 +516,10 @@ TEST(DeviceRecordTest, OfTwoLoginsUnderWayTheLaterOneDecidesWhicheverAnswersFirs
         ASSERT_NE(client, nullptr);
         int answers = 0;
         QObject context;
-        QObject::connect(client, &http::AuthHttpClient::authenticated, &context, [&] { ++answers; });
-        QObject::connect(client, &http::AuthHttpClient::authenticationFailed, &context, [&] { ++answers; });
+        QObject::connect(
+            client, &http::AuthHttpClient::authenticated, &context, [&] { ++answers; }, Qt::QueuedConnection);
+        QObject::connect(
+            client, &http::AuthHttpClient::authenticationFailed, &context, [&] { ++answers; }, Qt::QueuedConnection);
         std::vector<LoginState> states;
         QObject::connect(&device.authentication(), &DeviceAuthentication::stateChanged,
                          [&](LoginState state) { states.push_back(state); });

@@ -1876,7 +1876,7 @@ public:
 protected:
     void addDevices() override
     {
-        ASSERT_EQ(probe.error(), "");
+        ASSERT_EQ(probe.error().toStdString(), "");
         addDevice("uid-north", qPrintable(markup), {{markup, "rtsp://127.0.0.1:1/main", ""}, {"Night", "", ""}});
     }
 
@@ -2085,7 +2085,7 @@ protected:
 /// in the streams list and in the stream menu, and after each one nothing was read or asked for.
 TEST_F(GeneratedMarkupNamesTest, EveryRenamedStreamShowsAsItIsAndLoadsNothing)
 {
-    ASSERT_EQ(probe.error(), "");
+    ASSERT_EQ(probe.fileError().toStdString(), "");
     EXPECT_EQ(QQuickStyle::name(), "Material");
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window, 10000));

@@ -1138,7 +1138,7 @@ protected:
 /// out, and nothing was read or asked for.
 TEST_F(GeneratedClassifierValuesTest, EveryUnitValueShowsAsItIsAndLoadsNothing)
 {
-    ASSERT_EQ(probe.error(), "");
+    ASSERT_EQ(probe.fileError().toStdString(), "");
     EXPECT_EQ(QQuickStyle::name(), "Material");
     std::mt19937 random(29);
     for (int step = 0; step < 10; ++step) {
