@@ -45,3 +45,10 @@ QValidator::State IpAddressValidator::validate(QString& input, int& pos) const
     pos = remembered;
     return state == Acceptable ? Acceptable : Intermediate;
 }
+
+bool IpAddressValidator::accepts(const QString& text) const
+{
+    QString input = text;
+    int pos = 0;
+    return validate(input, pos) == Acceptable;
+}

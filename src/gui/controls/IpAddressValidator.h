@@ -25,6 +25,9 @@ public:
     void setType(Type type);
 
     State validate(QString& input, int& pos) const override;
+    /// Whether \a text is a whole address (or mask) of the type: for a field that holds several,
+    /// which checks each of them in turn.
+    Q_INVOKABLE bool accepts(const QString& text) const;
 
 signals:
     void typeChanged(IpAddressValidator::Type type);
