@@ -1055,8 +1055,10 @@ TEST_F(NetworkDialogTest, KeepsTheAgentsNameServersUnlessTheOperatorEditsThem)
     const QString servers = QStringLiteral("8.8.8.8 8.8.4.4");
     enum class Act {
         ChangeAddress, // a new address typed (under DHCP: DHCP switched off first), OK clicked
-        VisitThenOk, // a click into the DNS field, OK clicked
-        VisitThenReturn, // a click into the DNS field, Tab out of it, Return twice
+        VisitThenOk, // a click into the DNS field, Tab out of it, OK clicked
+        VisitThenReturn, // a click into the DNS field, a click into another field (under DHCP:
+                         // Shift+Tab) out of it, Return twice
+        OkFromTheField, // a click into the DNS field, OK clicked from there
         TypeOneBad, // a second name server typed unfinished: OK and a held Return refused; then
                     // whole, Return held
     };
@@ -1072,10 +1074,12 @@ TEST_F(NetworkDialogTest, KeepsTheAgentsNameServersUnlessTheOperatorEditsThem)
         {"static_change", staticTwo, Act::ChangeAddress},
         {"static_visit_ok", staticTwo, Act::VisitThenOk},
         {"static_visit_return", staticTwo, Act::VisitThenReturn},
+        {"static_ok_from_field", staticTwo, Act::OkFromTheField},
         {"static_bad", staticTwo, Act::TypeOneBad},
         {"dhcp_change", dhcpTwo, Act::ChangeAddress},
         {"dhcp_visit_ok", dhcpTwo, Act::VisitThenOk},
         {"dhcp_visit_return", dhcpTwo, Act::VisitThenReturn},
+        {"dhcp_ok_from_field", dhcpTwo, Act::OkFromTheField},
         {"dhcp_bad", dhcpTwo, Act::TypeOneBad},
     };
     for (const Case& c : cases) {
@@ -1116,17 +1120,31 @@ TEST_F(NetworkDialogTest, KeepsTheAgentsNameServersUnlessTheOperatorEditsThem)
             })) << "the page does not show the agent's new record";
             clickAt(dns);
             EXPECT_TRUE(dns->hasActiveFocus());
+            QTest::keyClick(window.get(), Qt::Key_Tab);
+            EXPECT_FALSE(dns->hasActiveFocus());
+            EXPECT_EQ(dns->property("text").toString().toStdString(), servers.toStdString())
+                << "a visit changed the name servers";
+            EXPECT_TRUE(shown(dialog).okEnabled) << shown(dialog).describe().toStdString();
             clickAt(okButton(dialog));
             break;
         }
         case Act::VisitThenReturn:
             clickAt(dns);
             EXPECT_TRUE(dns->hasActiveFocus());
-            QTest::keyClick(window.get(), Qt::Key_Tab);
+            if (opened.dhcp)
+                QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+            else
+                clickAt(field(dialog, "gatewayInput"));
             EXPECT_FALSE(dns->hasActiveFocus());
-            EXPECT_EQ(dns->property("text").toString(), servers) << "a visit changed the name servers";
+            EXPECT_EQ(dns->property("text").toString().toStdString(), servers.toStdString())
+                << "a visit changed the name servers";
             EXPECT_TRUE(shown(dialog).okEnabled) << shown(dialog).describe().toStdString();
             pressReturnTwice(window.get());
+            break;
+        case Act::OkFromTheField:
+            clickAt(dns);
+            EXPECT_TRUE(dns->hasActiveFocus());
+            clickAt(okButton(dialog));
             break;
         case Act::TypeOneBad: {
             typeInto(dialog, "dnsInput", "8.8.8.8 8.8.");
@@ -1148,8 +1166,9 @@ TEST_F(NetworkDialogTest, KeepsTheAgentsNameServersUnlessTheOperatorEditsThem)
         }
         const bool arrived = waitFor([&] { return agent->arrivals("configure_network") > before; });
         EXPECT_TRUE(arrived) << "nothing sent; " << (dialog ? shown(dialog).describe().toStdString() : "");
-        if (arrived)
-            EXPECT_EQ(json(agent->requests("configure_network").last()), json(expected));
+        if (arrived) {
+            EXPECT_EQ(json(agent->requests("configure_network").last()).toStdString(), json(expected).toStdString());
+        }
         EXPECT_TRUE(nothingSentBeyond(before + 1)) << "sent:\n" << received().toStdString();
         grabWindowScreen(*window, "controller-screens", QStringLiteral("network_servers_%1_sent").arg(c.name));
         // Each case on a page of its own; the dialog goes with it.
@@ -1380,6 +1399,10 @@ TEST_P(NetworkDialogSequenceTest, OkFollowsTheFieldsAndAPressSendsWhatTheyShow)
                 const QString value = request.value(keyOf(name)).toString();
                 if (!holdsValue(name, value) && value != reported(name))
                     fault("sent no value", at + ": " + keyOf(name) + " '" + value + "' sent");
+                if (!edited.contains(name) && value != reported(name))
+                    fault("sent other than the agent's, not typed into",
+                          at + ": " + keyOf(name) + " '" + value + "' sent, the agent reported '" + reported(name)
+                              + "'");
             }
             if (!waitFor([&] { return !dialog; })) {
                 fault("stays", at + ": the dialog stays after it was accepted");
