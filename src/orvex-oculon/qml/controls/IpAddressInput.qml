@@ -31,8 +31,8 @@ TextField {
     function holds(value) {
         if (value === "")
             return emptyAllowed
-        // Read here so that a binding on the result follows the checker's type, which it takes
-        // from this field's a moment later.
+        // The checker follows this field's type through a binding, which may come a moment
+        // later; read here, its type makes a binding on the result follow it too.
         if (checker.type !== type)
             return false
         var parts = value.split(" ")

@@ -1177,6 +1177,56 @@ TEST_F(NetworkDialogTest, KeepsTheAgentsNameServersUnlessTheOperatorEditsThem)
     }
 }
 
+/// A record of more name servers than the field takes (three, as a host's resolver may list) is
+/// shown as it came and never sent in its place: OK waits, a visit keeps it, an unfinished edit
+/// gives way to it, and once the operator has typed two the press sends those.
+TEST_F(NetworkDialogTest, ShowsNameServersItCannotTakeAsTheyCameAndSendsOnlyWhatIsTyped)
+{
+    const QString three = QStringLiteral("1.1.1.1 8.8.8.8 9.9.9.9");
+    openNetworkTab(staticRecord(three));
+    ASSERT_FALSE(HasFatalFailure());
+    QPointer<QObject> dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    QQuickItem* dns = field(dialog, "dnsInput");
+    const auto dnsText = [&] { return dns->property("text").toString().toStdString(); };
+    EXPECT_EQ(dnsText(), three.toStdString());
+    EXPECT_FALSE(dns->property("acceptable").toBool());
+    EXPECT_FALSE(shown(dialog).okEnabled) << shown(dialog).describe().toStdString();
+
+    // Visited, by a click and by Tab, then Return: nothing changes, nothing is sent.
+    clickAt(dns);
+    clickAt(field(dialog, "addressInput"));
+    EXPECT_EQ(dnsText(), three.toStdString()) << "left by a click";
+    clickAt(dns);
+    QTest::keyClick(window.get(), Qt::Key_Tab);
+    EXPECT_EQ(dnsText(), three.toStdString()) << "left by Tab";
+    EXPECT_FALSE(shown(dialog).okEnabled) << shown(dialog).describe().toStdString();
+    clickAt(dns);
+    pressReturnTwice(window.get());
+    EXPECT_TRUE(nothingSentBeyond(0)) << "sent:\n" << received().toStdString();
+    ASSERT_TRUE(dialog && dialog->property("visible").toBool()) << "the dialog closed";
+    EXPECT_EQ(dnsText(), three.toStdString()) << "Return";
+    // An unfinished edit, the field left.
+    clickAt(dns);
+    QTest::keyClick(window.get(), Qt::Key_Backspace);
+    QTest::keyClick(window.get(), Qt::Key_Backspace);
+    clickAt(field(dialog, "addressInput"));
+    EXPECT_EQ(dnsText(), three.toStdString()) << "an unfinished edit left";
+    clickAt(okButton(dialog));
+    EXPECT_TRUE(nothingSentBeyond(0)) << "sent:\n" << received().toStdString();
+    grabWindowScreen(*window, "controller-screens", "network_servers_three");
+
+    // The operator keeps two of them.
+    typeInto(dialog, "dnsInput", "1.1.1.1 8.8.8.8");
+    QJsonObject expected = body(shown(dialog));
+    EXPECT_EQ(expected["dns_nameservers"].toString().toStdString(), "1.1.1.1 8.8.8.8");
+    EXPECT_TRUE(shown(dialog).okEnabled) << shown(dialog).describe().toStdString();
+    clickAt(okButton(dialog));
+    ASSERT_TRUE(waitFor([&] { return agent->arrivals("configure_network") > 0; })) << "nothing sent";
+    EXPECT_EQ(json(agent->requests("configure_network").last()).toStdString(), json(expected).toStdString());
+    EXPECT_TRUE(nothingSentBeyond(1)) << "sent:\n" << received().toStdString();
+}
+
 /// Random sequences of the operator's typing (digits, dots, blanks, backspace, select-all and
 /// type, a paste), visits to a field (a click into it and out of it), focus moves, DHCP toggles,
 /// Return and OK, over an agent whose record holds none, one or two name servers, static or under
