@@ -19,36 +19,15 @@ TextField {
     // How many addresses the field takes, each whole, separated by one blank each.
     property int maxAddresses: 1
     // Whether the text is a value the field gives: an address (or mask), or empty where allowed.
-    readonly property bool acceptable: holds(text)
+    readonly property bool acceptable: acceptableInput || (emptyAllowed && text === "")
 
     // The same, read at the moment: a handler of textChanged may run before the binding above follows.
     function holdsValue() {
-        return holds(text)
+        return acceptableInput || (emptyAllowed && text === "")
     }
 
-    // Whether value is one the field gives: one to maxAddresses whole addresses (or masks), or
-    // empty where allowed.
-    function holds(value) {
-        if (value === "")
-            return emptyAllowed
-        // The checker follows this field's type through a binding, which may come a moment
-        // later; read here, its type makes a binding on the result follow it too.
-        if (checker.type !== type)
-            return false
-        var parts = value.split(" ")
-        if (parts.length > Math.max(1, maxAddresses))
-            return false
-        for (var i = 0; i < parts.length; ++i) {
-            if (!checker.accepts(parts[i]))
-                return false
-        }
-        return true
-    }
-
-    IpAddressValidator { id: checker; type: input.type }
-    // Keystrokes are never refused; a field of several addresses checks each of them itself.
-    validator: maxAddresses > 1 ? null : checker
-    color: acceptable ? Material.foreground : Material.color(Material.Red)
+    validator: IpAddressValidator { type: input.type; maxAddresses: input.maxAddresses }
+    color: acceptableInput ? Material.foreground : Material.color(Material.Red)
 
     QtObject {
         id: priv
