@@ -1,5 +1,7 @@
 #include "gui/controls/IpAddressValidator.h"
 
+#include <QStringList>
+
 namespace {
 
 const char* const addressPattern =
@@ -31,7 +33,38 @@ void IpAddressValidator::setType(Type type)
     emit changed();
 }
 
+int IpAddressValidator::maxAddresses() const
+{
+    return m_maxAddresses;
+}
+
+void IpAddressValidator::setMaxAddresses(int maxAddresses)
+{
+    if (m_maxAddresses == maxAddresses)
+        return;
+    m_maxAddresses = maxAddresses;
+    emit maxAddressesChanged(m_maxAddresses);
+    emit changed();
+}
+
 QValidator::State IpAddressValidator::validate(QString& input, int& pos) const
+{
+    if (m_maxAddresses <= 1)
+        return validateOne(input, pos);
+    // Each address whole, one blank between each two: a blank at either end or two in a row
+    // leave an empty address, which is not one.
+    const QStringList addresses = input.split(QLatin1Char(' '));
+    if (addresses.size() > m_maxAddresses)
+        return Intermediate;
+    for (QString address : addresses) {
+        int at = 0;
+        if (validateOne(address, at) != Acceptable)
+            return Intermediate;
+    }
+    return Acceptable;
+}
+
+QValidator::State IpAddressValidator::validateOne(QString& input, int& pos) const
 {
     const int remembered = pos;
     const QRegExpValidator* validator = nullptr;

@@ -17,8 +17,9 @@ Dialog {
     // opened a second one over it.
     focus: true
     // OK and Return send what the fields show, so they wait until every field shown holds a whole
-    // address (a mask in the mask field; the DNS server may be left empty). The fields hidden
-    // under DHCP go as they stand.
+    // address (a mask in the mask field; the DNS field holds one or two name servers, a blank
+    // between them, or none). The fields hidden under DHCP go as they stand; a field the operator
+    // did not edit sends what the agent reported.
     readonly property bool acceptable: (dhcp.checked || (address.acceptable && netmask.acceptable && gateway.acceptable))
                                        && (dnsFromDhcp.checked || dns.acceptable)
     footer: DialogFooter {
@@ -90,6 +91,8 @@ Dialog {
             objectName: "dnsInput"
             visible: !dnsFromDhcp.checked
             emptyAllowed: true
+            // The agent reports and takes its name servers as one text, a blank between two.
+            maxAddresses: 2
             text: dialog.text("dns_nameservers")
             Layout.preferredWidth: 150
         }

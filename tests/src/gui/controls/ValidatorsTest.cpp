@@ -145,6 +145,46 @@ TEST(IpAddressValidatorTest, Table)
     }
 }
 
+// A host's name servers: up to the number allowed, each whole, one blank between each two.
+TEST(IpAddressValidatorTest, SeveralAddresses)
+{
+    struct Case
+    {
+        int maxAddresses;
+        const char* text;
+        QValidator::State state;
+    };
+    const Case cases[] = {
+        {2, "8.8.8.8 8.8.4.4", QValidator::Acceptable},
+        {2, "8.8.8.8", QValidator::Acceptable},
+        {2, "8.8.8.8 8.8.", QValidator::Intermediate},
+        {2, "8.8.8.8 256.1.1.1", QValidator::Intermediate},
+        {2, "1.1.1.1 2.2.2.2 3.3.3.3", QValidator::Intermediate},
+        {3, "1.1.1.1 2.2.2.2 3.3.3.3", QValidator::Acceptable},
+        {2, "8.8.8.8  8.8.4.4", QValidator::Intermediate},
+        {2, "8.8.8.8 ", QValidator::Intermediate},
+        {2, " 8.8.8.8", QValidator::Intermediate},
+        {2, "8.8.8.8,8.8.4.4", QValidator::Intermediate},
+        {2, "8.8.8.8\t8.8.4.4", QValidator::Intermediate},
+        {2, "", QValidator::Intermediate},
+        {1, "8.8.8.8 8.8.4.4", QValidator::Intermediate},
+        {0, "8.8.8.8", QValidator::Acceptable},
+    };
+    for (const Case& c : cases) {
+        IpAddressValidator validator;
+        validator.setMaxAddresses(c.maxAddresses);
+        int pos = -1;
+        EXPECT_EQ(validate(validator, c.text, &pos), c.state) << "'" << c.text << "' of at most " << c.maxAddresses;
+        EXPECT_EQ(pos, static_cast<int>(strlen(c.text))) << "the cursor stays where it was";
+    }
+
+    IpAddressValidator validator;
+    QSignalSpy changed(&validator, &QValidator::changed);
+    validator.setMaxAddresses(2);
+    validator.setMaxAddresses(2);
+    EXPECT_EQ(changed.count(), 1) << "a field re-checks its text once the number changes";
+}
+
 TEST(IpAddressValidatorTest, TypeSetterAnnouncesOnlyChangesAndStrayTypesAreIntermediate)
 {
     qRegisterMetaType<IpAddressValidator::Type>("IpAddressValidator::Type");

@@ -2,6 +2,7 @@
 #include "MarkupProbe.h"
 #include "PointerRest.h"
 #include "ScreenGrab.h"
+#include "SecondReturn.h"
 #include "ShellScreens.h"
 #include "WindowLayout.h"
 
@@ -31,10 +32,12 @@
 #include <QPointer>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 #include <iostream>
@@ -55,6 +58,20 @@ QJsonObject failure(const QByteArray& errorText)
 {
     return QJsonObject {
         {"exit_status", "NormalExit"}, {"exit_code", 1}, {"error_output", QString::fromLatin1(errorText.toBase64())}};
+}
+
+/// Return held down: the press, \a repeats presses the keyboard repeats, 30 ms apart, and the
+/// release, each through the window system's way in, where the shortcuts are tried.
+void holdReturn(QWindow* window, int repeats)
+{
+    for (int i = 0; i <= repeats; ++i) {
+        QWindowSystemInterface::handleExtendedKeyEvent(window, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, 36,
+                                                       0xff0d, 0, QStringLiteral("\r"), i > 0);
+        QTest::qWait(30);
+    }
+    QWindowSystemInterface::handleExtendedKeyEvent(window, QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, 36,
+                                                   0xff0d, 0, QStringLiteral("\r"));
+    QCoreApplication::processEvents();
 }
 
 const QString unitsRoute = QStringLiteral("device/get_unit_info_list");
@@ -683,8 +700,9 @@ TEST_F(EquipmentTabTest, FollowsEveryListTheServiceReports)
 }
 
 /// The network settings dialog as the operator meets it: Settings > device > Controller > Network
-/// > "Set", over an agent that reports no network settings, so that "Use DHCP" is off and every
-/// field is empty. The operator types, clicks and presses keys; the agent tells what was sent.
+/// > "Set", over an agent that reports a record of network settings (by default none, so that
+/// "Use DHCP" is off and every field is empty). The operator types, clicks and presses keys; the
+/// agent tells what was sent.
 class NetworkDialogTest : public ControllerScreensTest
 {
 protected:
@@ -711,6 +729,27 @@ protected:
     };
 
     static inline const QStringList fieldNames {"addressInput", "netmaskInput", "gatewayInput", "dnsInput"};
+    /// The key of the agent's record that each field shows.
+    static QString keyOf(const QString& name)
+    {
+        static const QMap<QString, QString> keys {{"addressInput", "address"},
+                                                  {"netmaskInput", "netmask"},
+                                                  {"gatewayInput", "gateway"},
+                                                  {"dnsInput", "dns_nameservers"}};
+        return keys.value(name);
+    }
+
+    /// Records of an agent, as "get_network_settings" reports them.
+    static QJsonObject staticRecord(const QString& nameServers)
+    {
+        return QJsonObject {{"use_dhcp", "false"},      {"address", "192.168.1.20"}, {"netmask", "255.255.255.0"},
+                            {"gateway", "192.168.1.1"}, {"dns_mode", "manual"},      {"dns_nameservers", nameServers}};
+    }
+    static QJsonObject dhcpRecord(const QString& nameServers, const QString& dnsMode)
+    {
+        return QJsonObject {{"use_dhcp", "true"},    {"address", "10.0.0.37"}, {"netmask", "255.255.255.0"},
+                            {"gateway", "10.0.0.1"}, {"dns_mode", dnsMode},    {"dns_nameservers", nameServers}};
+    }
 
     static bool isOctet(const QString& text)
     {
@@ -753,14 +792,21 @@ protected:
         return false;
     }
 
+    /// One or two name servers, each a whole address, a blank between them.
+    static bool isNameServers(const QString& text)
+    {
+        const QStringList servers = text.split(QLatin1Char(' '));
+        return servers.size() <= 2 && std::all_of(servers.begin(), servers.end(), isAddress);
+    }
+
     /// Whether \a text is a value the field \a name may give: an address, a mask for the mask
-    /// field; the DNS server may be left out.
+    /// field; the DNS field takes one or two name servers, or none.
     static bool holdsValue(const QString& name, const QString& text)
     {
         if (name == "netmaskInput")
             return isMask(text);
         if (name == "dnsInput")
-            return text.isEmpty() || isAddress(text);
+            return text.isEmpty() || isNameServers(text);
         return isAddress(text);
     }
 
@@ -773,29 +819,46 @@ protected:
         return true;
     }
 
-    /// What the agent is to receive for \a shown: what each field holds, hidden ones too, and
-    /// the interface the client names.
-    static QJsonObject body(const Shown& shown)
+    /// What the agent is to receive for \a shown: the agent's record, with what each field
+    /// holds, hidden ones too, and the interface the client names.
+    QJsonObject body(const Shown& shown) const
     {
-        return QJsonObject {{"use_dhcp", shown.dhcp ? "true" : "false"},
-                            {"address", shown.texts.value("addressInput")},
-                            {"netmask", shown.texts.value("netmaskInput")},
-                            {"gateway", shown.texts.value("gatewayInput")},
-                            {"dns_nameservers", shown.texts.value("dnsInput")},
-                            {"dns_mode", shown.dnsFromDhcp ? "dhcp" : "manual"},
-                            {"interface", "wan"}};
+        QJsonObject sent = record;
+        sent["use_dhcp"] = shown.dhcp ? "true" : "false";
+        for (const QString& name : fieldNames)
+            sent[keyOf(name)] = shown.texts.value(name);
+        sent["dns_mode"] = shown.dnsFromDhcp ? "dhcp" : "manual";
+        sent["interface"] = "wan";
+        return sent;
     }
+
+    /// What the agent reported for the field \a name.
+    QString reported(const QString& name) const { return record.value(keyOf(name)).toString(); }
 
     static QString json(const QJsonObject& object)
     {
         return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
     }
 
-    /// Opens the page on its Network tab, as the operator chooses it, with the agent's "Set"
-    /// button ready.
-    void openNetworkTab()
+    /// The agent reports \a settings from now on.
+    void report(const QJsonObject& settings)
     {
-        agent->setResult("get_network_settings", output(""));
+        // The agent answers with its settings as lines of a key, a colon and the value: "The
+        // keys that the user interface reads and writes are "use_dhcp" ("true" or "false"),
+        // "address", "netmask", "gateway", "dns_mode" ("dhcp" or "manual") and
+        // "dns_nameservers"", and two name servers come with a blank between them.
+        QByteArray lines;
+        for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
+            lines += it.key().toLatin1() + ": " + it.value().toString().toLatin1() + "\n";
+        agent->setResult("get_network_settings", output(lines));
+    }
+
+    /// Opens the page on its Network tab, as the operator chooses it, with the agent's "Set"
+    /// button ready; the agent reports \a settings.
+    void openNetworkTab(const QJsonObject& settings = QJsonObject())
+    {
+        record = settings;
+        report(settings);
         open(settingsPage);
         ASSERT_FALSE(HasFatalFailure());
         // Return reaches the dialog's shortcut only in the window that has the keys.
@@ -810,6 +873,10 @@ protected:
         ASSERT_TRUE(network) << "no Network tab";
         ASSERT_TRUE(waitFor([&] { return network->findChild<QQuickItem*>("setButton")->isEnabled(); }));
         ASSERT_TRUE(waitFor([&] { return agent->arrivals("get_network_settings") >= 1; }));
+        // The page shows the agent's record before "Set" is pressed.
+        ASSERT_TRUE(waitFor([&] {
+            return QJsonObject::fromVariantMap(network->property("network").toMap()) == settings;
+        })) << "the page does not show the agent's record";
         // A command's outcome closes its status dialog soon, so that "Set" can be pressed again.
         dialogOf(network)->setProperty("closeDelay", 50);
     }
@@ -899,6 +966,8 @@ protected:
 
     QQuickItem* network = nullptr;
     std::unique_ptr<QSignalSpy> accepted;
+    /// The agent's record of network settings.
+    QJsonObject record;
 };
 
 /// The operator's refused press leaves the dialog open with nothing sent, whichever way it was
@@ -978,11 +1047,194 @@ TEST_F(NetworkDialogTest, RefusesUnfinishedAddressesAndSendsWhatTheFieldsShow)
     }
 }
 
-/// Random sequences of the operator's typing (digits, dots, backspace, select-all and type, a
-/// paste), focus moves, DHCP toggles, Return and OK. After every step OK is enabled exactly when
-/// every field shown holds its kind of value, and no field remembers as accepted a text that is
-/// not one; a press sends exactly what the fields showed when it was made, and nothing when OK
-/// was disabled.
+/// The agent's two name servers, a blank between them, as its record holds them: the dialog shows
+/// them as a value, a change elsewhere is sent with them as they were, a visit to their field
+/// keeps them, and a name server typed is taken only whole. Over a static and a DHCP record.
+TEST_F(NetworkDialogTest, KeepsTheAgentsNameServersUnlessTheOperatorEditsThem)
+{
+    const QString servers = QStringLiteral("8.8.8.8 8.8.4.4");
+    enum class Act {
+        ChangeAddress, // a new address typed (under DHCP: DHCP switched off first), OK clicked
+        VisitThenOk, // a click into the DNS field, Tab out of it, OK clicked
+        VisitThenReturn, // a click into the DNS field, a click into another field (under DHCP:
+                         // Shift+Tab) out of it, Return twice
+        OkFromTheField, // a click into the DNS field, OK clicked from there
+        TypeOneBad, // a second name server typed unfinished: OK and a held Return refused; then
+                    // whole, Return held
+    };
+    struct Case
+    {
+        const char* name;
+        QJsonObject record;
+        Act act;
+    };
+    const QJsonObject staticTwo = staticRecord(servers);
+    const QJsonObject dhcpTwo = dhcpRecord(servers, "manual");
+    const Case cases[] {
+        {"static_change", staticTwo, Act::ChangeAddress},
+        {"static_visit_ok", staticTwo, Act::VisitThenOk},
+        {"static_visit_return", staticTwo, Act::VisitThenReturn},
+        {"static_ok_from_field", staticTwo, Act::OkFromTheField},
+        {"static_bad", staticTwo, Act::TypeOneBad},
+        {"dhcp_change", dhcpTwo, Act::ChangeAddress},
+        {"dhcp_visit_ok", dhcpTwo, Act::VisitThenOk},
+        {"dhcp_visit_return", dhcpTwo, Act::VisitThenReturn},
+        {"dhcp_ok_from_field", dhcpTwo, Act::OkFromTheField},
+        {"dhcp_bad", dhcpTwo, Act::TypeOneBad},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openNetworkTab(c.record);
+        ASSERT_FALSE(HasFatalFailure());
+        QPointer<QObject> dialog = openDialog();
+        ASSERT_TRUE(dialog);
+        QQuickItem* dns = field(dialog, "dnsInput");
+        const Shown opened = shown(dialog);
+        EXPECT_TRUE(dns->isVisible()) << opened.describe().toStdString();
+        EXPECT_EQ(dns->property("text").toString(), servers);
+        EXPECT_TRUE(dns->property("acceptable").toBool()) << "shown as not a value";
+        EXPECT_TRUE(opened.okEnabled) << opened.describe().toStdString();
+        grabWindowScreen(*window, "controller-screens", QStringLiteral("network_servers_%1_opened").arg(c.name));
+
+        const int before = agent->arrivals("configure_network");
+        QJsonObject expected = body(opened);
+        switch (c.act) {
+        case Act::ChangeAddress:
+            if (opened.dhcp)
+                clickAt(findNamed<QQuickItem>(dialog->property("contentItem").value<QQuickItem*>(), "dhcpBox"));
+            typeInto(dialog, "addressInput", "192.168.1.77");
+            expected["use_dhcp"] = "false";
+            expected["address"] = "192.168.1.77";
+            EXPECT_TRUE(shown(dialog).okEnabled) << shown(dialog).describe().toStdString();
+            clickAt(okButton(dialog));
+            break;
+        case Act::VisitThenOk: {
+            // The agent's record changes while the dialog is open, as the page polls it: the
+            // dialog keeps what it showed, which is what the operator sends.
+            QJsonObject later = c.record;
+            later["dns_nameservers"] = "9.9.9.9";
+            later["address"] = "10.0.0.99";
+            report(later);
+            ASSERT_TRUE(waitFor([&] {
+                return QJsonObject::fromVariantMap(network->property("network").toMap()) == later;
+            })) << "the page does not show the agent's new record";
+            clickAt(dns);
+            EXPECT_TRUE(dns->hasActiveFocus());
+            QTest::keyClick(window.get(), Qt::Key_Tab);
+            EXPECT_FALSE(dns->hasActiveFocus());
+            EXPECT_EQ(dns->property("text").toString().toStdString(), servers.toStdString())
+                << "a visit changed the name servers";
+            EXPECT_TRUE(shown(dialog).okEnabled) << shown(dialog).describe().toStdString();
+            clickAt(okButton(dialog));
+            break;
+        }
+        case Act::VisitThenReturn:
+            clickAt(dns);
+            EXPECT_TRUE(dns->hasActiveFocus());
+            if (opened.dhcp)
+                QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+            else
+                clickAt(field(dialog, "gatewayInput"));
+            EXPECT_FALSE(dns->hasActiveFocus());
+            EXPECT_EQ(dns->property("text").toString().toStdString(), servers.toStdString())
+                << "a visit changed the name servers";
+            EXPECT_TRUE(shown(dialog).okEnabled) << shown(dialog).describe().toStdString();
+            pressReturnTwice(window.get());
+            break;
+        case Act::OkFromTheField:
+            clickAt(dns);
+            EXPECT_TRUE(dns->hasActiveFocus());
+            clickAt(okButton(dialog));
+            break;
+        case Act::TypeOneBad: {
+            typeInto(dialog, "dnsInput", "8.8.8.8 8.8.");
+            EXPECT_FALSE(shown(dialog).okEnabled) << shown(dialog).describe().toStdString();
+            EXPECT_FALSE(dns->property("acceptable").toBool());
+            grabWindowScreen(*window, "controller-screens", QStringLiteral("network_servers_%1_typed").arg(c.name));
+            holdReturn(window.get(), 10);
+            clickAt(okButton(dialog));
+            EXPECT_TRUE(nothingSentBeyond(before)) << "sent:\n" << received().toStdString();
+            ASSERT_TRUE(dialog && dialog->property("visible").toBool()) << "the dialog closed";
+            EXPECT_EQ(accepted->count(), 0);
+            // The operator finishes the second name server.
+            typeText("8.4");
+            expected["dns_nameservers"] = "8.8.8.8 8.8.8.4";
+            EXPECT_TRUE(shown(dialog).okEnabled) << shown(dialog).describe().toStdString();
+            holdReturn(window.get(), 10);
+            break;
+        }
+        }
+        const bool arrived = waitFor([&] { return agent->arrivals("configure_network") > before; });
+        EXPECT_TRUE(arrived) << "nothing sent; " << (dialog ? shown(dialog).describe().toStdString() : "");
+        if (arrived) {
+            EXPECT_EQ(json(agent->requests("configure_network").last()).toStdString(), json(expected).toStdString());
+        }
+        EXPECT_TRUE(nothingSentBeyond(before + 1)) << "sent:\n" << received().toStdString();
+        grabWindowScreen(*window, "controller-screens", QStringLiteral("network_servers_%1_sent").arg(c.name));
+        // Each case on a page of its own; the dialog goes with it.
+        window.reset();
+        network = nullptr;
+    }
+}
+
+/// A record of more name servers than the field takes (three, as a host's resolver may list) is
+/// shown as it came and never sent in its place: OK waits, a visit keeps it, an unfinished edit
+/// gives way to it, and once the operator has typed two the press sends those.
+TEST_F(NetworkDialogTest, ShowsNameServersItCannotTakeAsTheyCameAndSendsOnlyWhatIsTyped)
+{
+    const QString three = QStringLiteral("1.1.1.1 8.8.8.8 9.9.9.9");
+    openNetworkTab(staticRecord(three));
+    ASSERT_FALSE(HasFatalFailure());
+    QPointer<QObject> dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    QQuickItem* dns = field(dialog, "dnsInput");
+    const auto dnsText = [&] { return dns->property("text").toString().toStdString(); };
+    EXPECT_EQ(dnsText(), three.toStdString());
+    EXPECT_FALSE(dns->property("acceptable").toBool());
+    EXPECT_FALSE(shown(dialog).okEnabled) << shown(dialog).describe().toStdString();
+
+    // Visited, by a click and by Tab, then Return: nothing changes, nothing is sent.
+    clickAt(dns);
+    clickAt(field(dialog, "addressInput"));
+    EXPECT_EQ(dnsText(), three.toStdString()) << "left by a click";
+    clickAt(dns);
+    QTest::keyClick(window.get(), Qt::Key_Tab);
+    EXPECT_EQ(dnsText(), three.toStdString()) << "left by Tab";
+    EXPECT_FALSE(shown(dialog).okEnabled) << shown(dialog).describe().toStdString();
+    clickAt(dns);
+    pressReturnTwice(window.get());
+    EXPECT_TRUE(nothingSentBeyond(0)) << "sent:\n" << received().toStdString();
+    ASSERT_TRUE(dialog && dialog->property("visible").toBool()) << "the dialog closed";
+    EXPECT_EQ(dnsText(), three.toStdString()) << "Return";
+    // An unfinished edit, the field left.
+    clickAt(dns);
+    QTest::keyClick(window.get(), Qt::Key_Backspace);
+    QTest::keyClick(window.get(), Qt::Key_Backspace);
+    clickAt(field(dialog, "addressInput"));
+    EXPECT_EQ(dnsText(), three.toStdString()) << "an unfinished edit left";
+    clickAt(okButton(dialog));
+    EXPECT_TRUE(nothingSentBeyond(0)) << "sent:\n" << received().toStdString();
+    grabWindowScreen(*window, "controller-screens", "network_servers_three");
+
+    // The operator keeps two of them.
+    typeInto(dialog, "dnsInput", "1.1.1.1 8.8.8.8");
+    QJsonObject expected = body(shown(dialog));
+    EXPECT_EQ(expected["dns_nameservers"].toString().toStdString(), "1.1.1.1 8.8.8.8");
+    EXPECT_TRUE(shown(dialog).okEnabled) << shown(dialog).describe().toStdString();
+    clickAt(okButton(dialog));
+    ASSERT_TRUE(waitFor([&] { return agent->arrivals("configure_network") > 0; })) << "nothing sent";
+    EXPECT_EQ(json(agent->requests("configure_network").last()).toStdString(), json(expected).toStdString());
+    EXPECT_TRUE(nothingSentBeyond(1)) << "sent:\n" << received().toStdString();
+}
+
+/// Random sequences of the operator's typing (digits, dots, blanks, backspace, select-all and
+/// type, a paste), visits to a field (a click into it and out of it), focus moves, DHCP toggles,
+/// Return and OK, over an agent whose record holds none, one or two name servers, static or under
+/// DHCP. After every step OK is enabled exactly when every field shown holds its kind of value, no
+/// field remembers as accepted a text that is not one, a field the operator has not typed into
+/// since the dialog opened shows what the agent reported, and a visit changes no other field; a
+/// press sends exactly what the fields showed when it was made, and nothing when OK was disabled,
+/// and no field sends a text that is not its kind of value unless it is the agent's own.
 class NetworkDialogSequenceTest : public NetworkDialogTest, public ::testing::WithParamInterface<unsigned>
 {
 };
@@ -996,16 +1248,45 @@ TEST_P(NetworkDialogSequenceTest, OkFollowsTheFieldsAndAPressSendsWhatTheyShow)
         = [&](const QStringList& from) { return from[std::uniform_int_distribution<int>(0, from.size() - 1)(random)]; };
     const QStringList addresses {"10.0.0.5", "192.168.1.1", "0.0.0.0", "010.0.0.1", "255.255.255.255", "8.8.8.8"};
     const QStringList masks {"255.255.255.0", "255.255.0.0", "255.0.00.0", "0.0.0.0", "255.255.255.252", "128.0.0.0"};
-    const QStringList wrongs {"10.0.0.",   "300.1.1.1", "1.2.3",     "255.255.255.1", "255.0.255.0",
-                              " 10.0.0.1", "10.0.0.1 ", "1..1.1",    "256.1.1.1",     "1.2.3.4.5",
-                              "",          "3",         "0000.0.0.1"};
+    const QStringList nameServers {"8.8.8.8", "8.8.8.8 8.8.4.4", "1.1.1.1 1.0.0.1", "9.9.9.9", ""};
+    const QStringList wrongs {"10.0.0.",
+                              "300.1.1.1",
+                              "1.2.3",
+                              "255.255.255.1",
+                              "255.0.255.0",
+                              " 10.0.0.1",
+                              "10.0.0.1 ",
+                              "1..1.1",
+                              "256.1.1.1",
+                              "1.2.3.4.5",
+                              "",
+                              "3",
+                              "0000.0.0.1",
+                              "8.8.8.8 8.8.",
+                              "8.8.8.8  8.8.4.4",
+                              "8.8.8.8 8.8.4.4 ",
+                              "1.1.1.1 2.2.2.2 3.3.3.3",
+                              "8.8.8.8,8.8.4.4"};
+    // The agent's record: none, one or two name servers, with an address of its own or under DHCP,
+    // the name servers its own or from DHCP; one holds a key the dialog does not know.
+    QJsonObject withUnknownKey = staticRecord("8.8.8.8 8.8.4.4");
+    withUnknownKey["mtu"] = "1500";
+    const QList<QJsonObject> records {QJsonObject(),
+                                      staticRecord("8.8.8.8"),
+                                      withUnknownKey,
+                                      dhcpRecord("8.8.8.8 8.8.4.4", "manual"),
+                                      dhcpRecord("1.1.1.1 1.0.0.1", "dhcp"),
+                                      dhcpRecord("9.9.9.9", "manual")};
+    const QJsonObject& settings = records[static_cast<int>(seed % records.size())];
     const int steps = 120;
 
-    openNetworkTab();
+    openNetworkTab(settings);
     ASSERT_FALSE(HasFatalFailure());
     // An accepted dialog may be gone by the time the agent has what it sent.
     QPointer<QObject> dialog = openDialog();
     ASSERT_TRUE(dialog);
+    // The fields the operator has typed into since the dialog opened.
+    QSet<QString> edited;
     // What broke the rule, by kind; the first few in words.
     QMap<QString, int> faults;
     QStringList wrong;
@@ -1015,7 +1296,8 @@ TEST_P(NetworkDialogSequenceTest, OkFollowsTheFieldsAndAPressSendsWhatTheyShow)
             wrong << text;
     };
     // The rule over what the dialog shows: OK is enabled exactly when every field shown holds its
-    // kind of value, and a field keeps as accepted only a value.
+    // kind of value, a field keeps as accepted only a value, and a field not typed into shows
+    // what the agent reported.
     const auto check = [&](const Shown& state, const QString& at) {
         if (state.okEnabled != sendable(state))
             fault("OK state", at + ": OK " + (state.okEnabled ? "enabled" : "disabled") + " with " + state.describe());
@@ -1023,9 +1305,19 @@ TEST_P(NetworkDialogSequenceTest, OkFollowsTheFieldsAndAPressSendsWhatTheyShow)
             const QString kept = field(dialog, name)->property("lastAcceptedValue").toString();
             if (!kept.isEmpty() && !holdsValue(name, kept))
                 fault("kept as accepted", at + ": " + name + " keeps '" + kept + "' as accepted");
+            if (!edited.contains(name) && state.texts.value(name) != reported(name))
+                fault("not typed into, not the agent's",
+                      at + ": " + name + " shows '" + state.texts.value(name) + "', the agent reported '"
+                          + reported(name) + "'");
         }
     };
-    int sent = 0, sentStatic = 0, refused = 0, presses = 0;
+    const auto focusedField = [&]() -> QString {
+        for (const QString& name : fieldNames)
+            if (field(dialog, name)->hasActiveFocus())
+                return name;
+        return QString();
+    };
+    int sent = 0, sentStatic = 0, refused = 0, presses = 0, visits = 0;
     // Each step checks what it left; a dialog just opened is checked as it opened.
     bool opened = true;
     for (int step = 0; step < steps; ++step) {
@@ -1036,9 +1328,12 @@ TEST_P(NetworkDialogSequenceTest, OkFollowsTheFieldsAndAPressSendsWhatTheyShow)
         for (const QString& name : fieldNames)
             if (before.visible.value(name))
                 shownFields << name;
+        const QString focused = focusedField();
         QString what;
+        // The field a visit went into and out of.
+        QString visited;
         bool pressed = false;
-        const int op = std::uniform_int_distribution<int>(0, 11)(random);
+        const int op = std::uniform_int_distribution<int>(0, 13)(random);
         if (op == 0 && !shownFields.isEmpty()) {
             const QString name = pick(shownFields);
             what = "click " + name;
@@ -1048,23 +1343,26 @@ TEST_P(NetworkDialogSequenceTest, OkFollowsTheFieldsAndAPressSendsWhatTheyShow)
             what = back ? "shift+tab" : "tab";
             QTest::keyClick(window.get(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
         } else if (op == 2 || op == 3) {
+            // A blank only into a field: on a check box or a button it is a click.
+            const QString keys = focused.isEmpty() ? QStringLiteral("0123456789..") : QStringLiteral("0123456789.. ");
             QString typed;
             for (int n = std::uniform_int_distribution<int>(1, 4)(random); n > 0; --n)
-                typed += QStringLiteral("0123456789..")[std::uniform_int_distribution<int>(0, 11)(random)];
+                typed += keys[std::uniform_int_distribution<int>(0, keys.size() - 1)(random)];
             what = "type '" + typed + "'";
             typeText(typed);
+            if (!focused.isEmpty())
+                edited << focused;
         } else if (op == 4) {
             const int n = std::uniform_int_distribution<int>(1, 3)(random);
             what = QStringLiteral("backspace x%1").arg(n);
             for (int i = 0; i < n; ++i)
                 QTest::keyClick(window.get(), Qt::Key_Backspace);
+            if (!focused.isEmpty())
+                edited << focused;
         } else if (op == 5 || op == 6) {
             // Mostly the kind of value the field in focus takes, as an operator means to type.
-            QString focused;
-            for (const QString& name : fieldNames)
-                if (field(dialog, name)->hasActiveFocus())
-                    focused = name;
             const QString text = chance(25)                 ? pick(wrongs)
+                : focused == "dnsInput"                     ? pick(nameServers)
                 : (focused == "netmaskInput") != chance(15) ? pick(masks)
                                                             : pick(addresses);
             const bool paste = chance(40);
@@ -1073,9 +1371,14 @@ TEST_P(NetworkDialogSequenceTest, OkFollowsTheFieldsAndAPressSendsWhatTheyShow)
             if (paste) {
                 QGuiApplication::clipboard()->setText(text);
                 QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+            } else if (focused.isEmpty()) {
+                // Not into a check box or a button, where a blank is a click.
+                typeText(QString(text).remove(QLatin1Char(' ')));
             } else {
                 typeText(text);
             }
+            if (!focused.isEmpty())
+                edited << focused;
         } else if (op == 7) {
             const bool dns = before.dhcp && chance(40);
             what = dns ? "click Use DNS from DHCP" : "click Use DHCP";
@@ -1089,13 +1392,33 @@ TEST_P(NetworkDialogSequenceTest, OkFollowsTheFieldsAndAPressSendsWhatTheyShow)
             what = "click OK";
             pressed = true;
             clickAt(okButton(dialog));
+        } else if ((op == 11 || op == 12) && !shownFields.isEmpty()) {
+            // A visit: into a field, the DNS field most often, and out of it by Tab or a click
+            // into another field.
+            visited = shownFields.contains("dnsInput") && chance(60) ? QStringLiteral("dnsInput") : pick(shownFields);
+            clickAt(field(dialog, visited));
+            QStringList others = shownFields;
+            others.removeAll(visited);
+            if (others.isEmpty() || chance(40)) {
+                what = "visit " + visited + ", tab";
+                QTest::keyClick(window.get(), Qt::Key_Tab);
+            } else {
+                const QString next = pick(others);
+                what = "visit " + visited + ", click " + next;
+                clickAt(field(dialog, next));
+            }
+            ++visits;
         } else {
             // The operator fills the form: each field shown in turn, now and then with a slip.
             what = "fill";
             for (const QString& name : shownFields) {
-                const QString text = chance(10) ? pick(wrongs) : name == "netmaskInput" ? pick(masks) : pick(addresses);
+                const QString text = chance(10) ? pick(wrongs)
+                    : name == "netmaskInput"    ? pick(masks)
+                    : name == "dnsInput"        ? pick(nameServers)
+                                                : pick(addresses);
                 what += " " + name + " '" + text + "'";
                 typeInto(dialog, name, text);
+                edited << name;
             }
         }
         const QString at
@@ -1118,9 +1441,19 @@ TEST_P(NetworkDialogSequenceTest, OkFollowsTheFieldsAndAPressSendsWhatTheyShow)
             }
             ++sent;
             sentStatic += before.dhcp ? 0 : 1;
-            const QString got = json(agent->requests("configure_network").last());
+            const QJsonObject request = agent->requests("configure_network").last();
+            const QString got = json(request);
             if (got != json(body(before)))
                 fault("sent other than shown", at + ": sent " + got);
+            for (const QString& name : fieldNames) {
+                const QString value = request.value(keyOf(name)).toString();
+                if (!holdsValue(name, value) && value != reported(name))
+                    fault("sent no value", at + ": " + keyOf(name) + " '" + value + "' sent");
+                if (!edited.contains(name) && value != reported(name))
+                    fault("sent other than the agent's, not typed into",
+                          at + ": " + keyOf(name) + " '" + value + "' sent, the agent reported '" + reported(name)
+                              + "'");
+            }
             if (!waitFor([&] { return !dialog; })) {
                 fault("stays", at + ": the dialog stays after it was accepted");
                 break;
@@ -1128,6 +1461,7 @@ TEST_P(NetworkDialogSequenceTest, OkFollowsTheFieldsAndAPressSendsWhatTheyShow)
             dialog = openDialog();
             if (!dialog)
                 break;
+            edited.clear();
             opened = true;
             continue;
         }
@@ -1139,16 +1473,25 @@ TEST_P(NetworkDialogSequenceTest, OkFollowsTheFieldsAndAPressSendsWhatTheyShow)
             fault("second dialog", at + ": another dialog opened");
             break;
         }
-        check(shown(dialog), at);
+        const Shown after = shown(dialog);
+        if (!visited.isEmpty()) {
+            // Only the field left by the first click may change: it gives up an unfinished text.
+            for (const QString& name : fieldNames)
+                if (name != focused && after.texts.value(name) != before.texts.value(name))
+                    fault("changed by a visit",
+                          at + ": " + name + " '" + before.texts.value(name) + "' -> '" + after.texts.value(name)
+                              + "'");
+        }
+        check(after, at);
     }
     EXPECT_TRUE(nothingSentBeyond(sent)) << "sent:\n" << received().toStdString();
     QStringList kinds;
     for (auto it = faults.cbegin(); it != faults.cend(); ++it)
         kinds << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
     EXPECT_TRUE(faults.isEmpty()) << kinds.join(", ").toStdString() << "\n" << wrong.join('\n').toStdString();
-    std::cout << "seed " << seed << ": " << steps << " steps, " << presses << " presses, " << sent << " sent ("
-              << sentStatic << " without DHCP), " << refused << " refused; wrong: " << kinds.join(", ").toStdString()
-              << "\n";
+    std::cout << "seed " << seed << " (record '" << json(settings).toStdString() << "'): " << steps << " steps, "
+              << presses << " presses, " << sent << " sent (" << sentStatic << " without DHCP), " << refused
+              << " refused, " << visits << " visits; wrong: " << kinds.join(", ").toStdString() << "\n";
     grabWindowScreen(*window, "controller-screens", QStringLiteral("network_sequence_%1").arg(seed));
 }
 

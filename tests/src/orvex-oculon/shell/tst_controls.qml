@@ -51,6 +51,8 @@ Item {
     IpAddressInput { id: ipInput; x: 600; width: 150 }
     IpAddressInput { id: typedInput; x: 600; y: 60; width: 150 }
     IpAddressInput { id: optionalInput; x: 600; y: 120; width: 150; emptyAllowed: true; text: "8.8.8.8" }
+    IpAddressInput { id: serversInput; x: 600; y: 180; width: 150; emptyAllowed: true; maxAddresses: 2 }
+    IpAddressInput { id: givenInput; x: 600; y: 240; width: 150; text: "1.2.3" }
 
     TestCase {
         name: "Controls"
@@ -351,6 +353,63 @@ Item {
             elsewhere.forceActiveFocus()
             compare(optionalInput.text, "")
             compare(optionalInput.lastAcceptedValue, "")
+        }
+
+        // A field of name servers takes one or two whole addresses, a blank between them.
+        function test_ipAddressInputOfSeveral_data() {
+            return [
+                { tag: "two", text: "8.8.8.8 8.8.4.4", value: true },
+                { tag: "one", text: "8.8.8.8", value: true },
+                { tag: "none", text: "", value: true },
+                { tag: "second unfinished", text: "8.8.8.8 8.8.", value: false },
+                { tag: "second out of range", text: "8.8.8.8 256.1.1.1", value: false },
+                { tag: "three", text: "1.1.1.1 2.2.2.2 3.3.3.3", value: false },
+                { tag: "two blanks", text: "8.8.8.8  8.8.4.4", value: false },
+                { tag: "blank after", text: "8.8.8.8 ", value: false },
+                { tag: "blank before", text: " 8.8.8.8", value: false },
+                { tag: "comma", text: "8.8.8.8,8.8.4.4", value: false },
+            ]
+        }
+
+        function test_ipAddressInputOfSeveral(data) {
+            elsewhere.forceActiveFocus()
+            serversInput.text = "9.9.9.9"
+            compare(serversInput.lastAcceptedValue, "9.9.9.9")
+            serversInput.text = data.text
+            compare(serversInput.acceptable, data.value)
+            compare(serversInput.lastAcceptedValue, data.value ? data.text : "9.9.9.9", "set from outside")
+
+            // Typed, and the field left.
+            serversInput.text = "9.9.9.9"
+            serversInput.forceActiveFocus()
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            keyClick(Qt.Key_Delete)
+            for (var i = 0; i < data.text.length; ++i)
+                keyClick(data.text[i] === " " ? Qt.Key_Space : data.text[i])
+            compare(serversInput.text, data.text)
+            compare(serversInput.acceptable, data.value)
+            elsewhere.forceActiveFocus()
+            compare(serversInput.text, data.value ? data.text : "9.9.9.9")
+            compare(serversInput.lastAcceptedValue, serversInput.text)
+
+            // Visited only: whatever it shows stays.
+            serversInput.forceActiveFocus()
+            elsewhere.forceActiveFocus()
+            compare(serversInput.text, data.value ? data.text : "9.9.9.9")
+        }
+
+        // A text given that the field cannot take is shown as it is: a visit keeps it, and an
+        // unfinished edit gives way to it, as the field never took a value.
+        function test_ipAddressInputKeepsWhatItWasGiven() {
+            verify(!givenInput.acceptable)
+            givenInput.forceActiveFocus()
+            elsewhere.forceActiveFocus()
+            compare(givenInput.text, "1.2.3", "visited")
+            givenInput.forceActiveFocus()
+            keyClick(Qt.Key_Backspace)
+            elsewhere.forceActiveFocus()
+            compare(givenInput.text, "1.2.3", "edited unfinished")
+            compare(givenInput.lastAcceptedValue, "")
         }
     }
 }
