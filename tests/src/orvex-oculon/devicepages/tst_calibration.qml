@@ -261,6 +261,8 @@ Rectangle {
                     verify(!input.successful, "it is shown red")
                 verify(!save.enabled, "Save is disabled")
                 verify(opened.opened, "the wizard stays")
+                if (data.editor === "latitudeInput" && data.typed === "-" && data.way === "Return")
+                    grab("position_wizard_latitude_left_as_sign")
                 // Then a coordinate typed and saved: the radar gets that one alone.
                 typeInto(input, "59.5")
                 verify(save.enabled)

@@ -467,6 +467,8 @@ TEST_F(ArchivePlayerScreensTest, ThePriorityRangeTakesOnlyTheBoundsItShows)
         QMetaObject::invokeMethod(footer, "button", Q_RETURN_ARG(QVariant, ok), Q_ARG(QVariant, 0x00000400));
         auto* okButton = ok.value<QQuickItem*>();
         ASSERT_TRUE(okButton);
+        if (&row == &cases.front())
+            grabWindowScreen(*window, "archive-player-screens", "priority_dialog_beyond_the_top");
         const bool takes = row.first != firstBefore || row.second != secondBefore;
         const bool okEnabled = okButton->isEnabled();
         if (row.byReturn)
