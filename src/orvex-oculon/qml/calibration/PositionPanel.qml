@@ -41,15 +41,28 @@ Pane {
         return convert(longitude, longitudeType)
     }
 
+    // Whether each editor holds what Save takes: a coordinate, an orientation from 0 to 360. Save
+    // takes nothing while one does not; the map keeps the last place and bearing typed.
+    readonly property bool latitudeValid: readLatitude().isValid
+    readonly property bool longitudeValid: readLongitude().isValid
+    readonly property bool azimuthValid: {
+        var value = Number(azimuth)
+        return azimuth.trim() !== "" && isFinite(value) && value >= 0 && value <= 360
+    }
+    readonly property bool acceptable: latitudeValid && longitudeValid && azimuthValid
+
+    // A readable coordinate is shown as it is read; any other text stays as typed, in red: the
+    // converter's -1 for it is no coordinate, and written into the editor it became one.
     function validateInput(input, type) {
         var result = convert(input.text, type)
         input.successful = result.isValid
-        input.text = String(result.value)
+        if (result.isValid)
+            input.text = String(result.value)
     }
     function applyOrientation() {
-        var value = Number(azimuth)
-        if (azimuth !== "" && !isNaN(value))
-            azimuthSet(value)
+        orientationInput.successful = azimuthValid
+        if (azimuthValid)
+            azimuthSet(Number(azimuth))
     }
 
     // Called on Save: both coordinates read, the map at its final bearing at once.

@@ -59,9 +59,13 @@ Dialog {
                  "azimuth": controls ? controls.bearing : 0, "fromMainMap": true }
     }
 
+    // Nothing is saved while an editor holds no coordinate or orientation: Save is disabled then,
+    // and what the map still shows is not what the editor does.
     function save() {
         if (page) {
             page.panel.validate()
+            if (!page.panel.acceptable)
+                return
             coordinate = page.coord
             azimuth = Math.trunc(page.azimuth)
         }
@@ -111,6 +115,7 @@ Dialog {
             dialog: wizard
             Layout.alignment: Qt.AlignRight
             steps: 1
+            blocked: !!wizard.page && !wizard.page.panel.acceptable
             onAccepted: wizard.save()
             onRejected: wizard.close()
         }

@@ -8,6 +8,8 @@ Pane {
     property string title: ""
     property alias host: hostField.text
     property alias port: portField.text
+    // Whether the port field holds a port from 0 to 65535.
+    readonly property bool portAcceptable: portField.acceptableInput
 
     ColumnLayout {
         anchors.fill: parent

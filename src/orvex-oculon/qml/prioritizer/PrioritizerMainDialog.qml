@@ -37,9 +37,14 @@ Dialog {
         readonly property real maxValue: 1000
     }
 
+    // The weight fields whose text holds no weight: OK submits the model's values, which such a
+    // field does not show.
+    property int unreadableWeights: 0
+    onUnreadableWeightsChanged: updateOk()
+
     function okButton() { return footer.button(Dialog.Ok) }
     function updateOk() {
-        footer.disabledButtons = isDeviceModifiable ? Dialog.NoButton : Dialog.Ok
+        footer.disabledButtons = isDeviceModifiable && unreadableWeights === 0 ? Dialog.NoButton : Dialog.Ok
     }
     function submit() { prioritizerHelper.submit(weightsModel) }
 
@@ -200,7 +205,23 @@ Dialog {
                     maximumLength: Math.max(String(priv.minValue).length, String(priv.maxValue).length) * 1.5
                     validator: DoubleValidator { bottom: priv.minValue; top: priv.maxValue }
                     // Single precision shown without its binary tail: 0.1, not 0.100000001.
-                    text: String(parseFloat(Number(model.value).toPrecision(7)))
+                    readonly property string modelText: String(parseFloat(Number(model.value).toPrecision(7)))
+                    text: modelText
+                    // A weight as the model has it, or one the validator takes.
+                    readonly property bool holds: text === modelText || acceptableInput
+                    property bool counted: false
+                    function count() {
+                        if (dialog && counted !== !holds) {
+                            counted = !holds
+                            dialog.unreadableWeights += counted ? 1 : -1
+                        }
+                    }
+                    onHoldsChanged: count()
+                    Component.onCompleted: count()
+                    Component.onDestruction: {
+                        if (dialog && counted)
+                            dialog.unreadableWeights -= 1
+                    }
                     onTextChanged: {
                         if (text === "" || acceptableInput)
                             return

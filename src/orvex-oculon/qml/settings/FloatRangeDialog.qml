@@ -16,7 +16,24 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
+    footer: DialogFooter {
+        buttons: Dialog.Ok | Dialog.Cancel
+        disabledButtons: firstField.typedAcceptable && secondField.typedAcceptable ? Dialog.NoButton : Dialog.Ok
+    }
+
+    function shownText(number) {
+        return Number(number).toLocaleString(dialog.locale, "f", 2)
+    }
+
+    // OK only with a number from min to max in each field, which is the bound OK takes: a text
+    // beyond them, or none, is never taken for the bound the dialog had. A bound shown rounded
+    // and left alone stays whole.
+    onAccepted: {
+        if (firstField.typedAcceptable && firstField.text !== shownText(first))
+            first = firstField.typedValue()
+        if (secondField.typedAcceptable && secondField.text !== shownText(second))
+            second = secondField.typedValue()
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -35,14 +52,22 @@ Dialog {
             }
             ColumnLayout {
                 BoundField {
+                    id: firstField
                     objectName: "firstField"
-                    text: Number(dialog.first).toLocaleString(dialog.locale, "f", 2)
-                    onEditingFinished: dialog.first = Number.fromLocaleString(dialog.locale, text)
+                    text: dialog.shownText(dialog.first)
+                    onEditingFinished: {
+                        if (typedAcceptable)
+                            dialog.first = typedValue()
+                    }
                 }
                 BoundField {
+                    id: secondField
                     objectName: "secondField"
-                    text: Number(dialog.second).toLocaleString(dialog.locale, "f", 2)
-                    onEditingFinished: dialog.second = Number.fromLocaleString(dialog.locale, text)
+                    text: dialog.shownText(dialog.second)
+                    onEditingFinished: {
+                        if (typedAcceptable)
+                            dialog.second = typedValue()
+                    }
                 }
             }
         }

@@ -12,7 +12,11 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
+    // OK only with a whole port: the address is the port shown, never a half-typed one.
+    footer: DialogFooter {
+        buttons: Dialog.Ok | Dialog.Cancel
+        disabledButtons: editor.portAcceptable ? Dialog.NoButton : Dialog.Ok
+    }
 
     SocketAddressEditor {
         id: editor

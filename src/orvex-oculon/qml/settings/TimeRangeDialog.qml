@@ -21,6 +21,12 @@ Dialog {
         return value && !isNaN(value.getTime()) ? value.toLocaleString(Qt.locale(), format) : ""
     }
 
+    // Whether a field holds what OK takes: nothing (no time set) or a whole date and time; a
+    // date begun, or one that is none (31/02), is never taken for no time.
+    function holds(field) {
+        return field.blank || (field.acceptableInput && !isNaN(parsed(field).getTime()))
+    }
+
     function parsed(field) {
         return field.acceptableInput && field.text !== "" ? Date.fromLocaleString(Qt.locale(), field.text, format)
                                                           : invalid()
@@ -29,7 +35,10 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    footer: DialogFooter { buttons: Dialog.Ok | Dialog.Cancel }
+    footer: DialogFooter {
+        buttons: Dialog.Ok | Dialog.Cancel
+        disabledButtons: dialog.holds(fromField) && dialog.holds(toField) ? Dialog.NoButton : Dialog.Ok
+    }
 
     GridLayout {
         anchors.fill: parent

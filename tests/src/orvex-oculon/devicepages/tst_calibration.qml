@@ -200,6 +200,85 @@ Rectangle {
             wizard = null
         }
 
+        // A latitude or longitude typed by keys into the editor, then Return walked through the
+        // editors and pressed once more, or a click on Save. A text that holds no coordinate (the
+        // editor cleared, or "-" left) stays as typed and red, Save is disabled and neither Return
+        // nor the click reaches the radar; the coordinate typed next is what the radar gets, once.
+        // A coordinate typed is sent as typed.
+        function test_3_positionTypedCoordinateIsWhatIsSaved_data() {
+            var rows = []
+            for (var editor of ["latitudeInput", "longitudeInput"]) {
+                for (var typed of ["", "-", "59.5"]) {
+                    for (var way of ["Return", "click"])
+                        rows.push({ tag: editor + " '" + typed + "' " + way, editor: editor, typed: typed, way: way })
+                }
+            }
+            return rows
+        }
+        function typeInto(input, text) {
+            mouseClick(findChild(input, "editor"))
+            verify(input.hasFocus)
+            keyClick(Qt.Key_A, Qt.ControlModifier)
+            keyClick(Qt.Key_Delete)
+            for (var i = 0; i < text.length; ++i)
+                keyClick(text.charAt(i))
+        }
+        // Return until the editors are left, then once more; or a click on Save.
+        function answer(way) {
+            if (way === "click") {
+                mouseClick(item("saveButton"))
+                return
+            }
+            for (var i = 0; i < 3 && wizard.page.panel.hasInputFocus; ++i)
+                keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Return)
+        }
+        function test_3_positionTypedCoordinateIsWhatIsSaved(data) {
+            var uid = connectedDevice("North", Model.TQ_210, [55.752, 37.605, 0])
+            var before = sent("radar/set_position").length
+            open("PositionWizard", uid)
+            var opened = wizard
+            var latitudeEditor = data.editor === "latitudeInput"
+            var input = item(data.editor)
+            var other = item(latitudeEditor ? "longitudeInput" : "latitudeInput")
+            var otherValue = Number(other.text)
+            var save = item("saveButton")
+            typeInto(input, data.typed)
+            compare(input.text, data.typed)
+            answer(data.way)
+            var valid = data.typed === "59.5"
+            if (!valid && !opened.opened) {
+                // What the radar got from the wizard that closed.
+                tryVerify(function() { return sent("radar/set_position").length > before }, 5000)
+            }
+            if (!valid) {
+                console.log(data.tag + ": shown '" + input.text + "', red " + !input.successful + ", Save "
+                            + (save.enabled ? "enabled" : "disabled") + ", wizard " + (opened.opened ? "open" : "closed")
+                            + ", sent " + JSON.stringify(sent("radar/set_position").slice(before)))
+                compare(input.text, data.typed, "the text stays as typed")
+                // Red once left; a click on the disabled Save leaves it being edited.
+                if (!input.hasFocus)
+                    verify(!input.successful, "it is shown red")
+                verify(!save.enabled, "Save is disabled")
+                verify(opened.opened, "the wizard stays")
+                if (data.editor === "latitudeInput" && data.typed === "-" && data.way === "Return")
+                    grab("position_wizard_latitude_left_as_sign")
+                // Then a coordinate typed and saved: the radar gets that one alone.
+                typeInto(input, "59.5")
+                verify(save.enabled)
+                answer(data.way)
+            }
+            tryVerify(function() { return sent("radar/set_position").length > before }, 5000)
+            var bodies = sent("radar/set_position").slice(before)
+            console.log(data.tag + ": sent " + JSON.stringify(bodies))
+            compare(bodies.length, 1, "one position")
+            var coordinate = bodies[0].position.coordinate
+            fuzzyCompare(latitudeEditor ? coordinate.latitude : coordinate.longitude, 59.5, 1e-9)
+            fuzzyCompare(latitudeEditor ? coordinate.longitude : coordinate.latitude, otherValue, 1e-6)
+            tryVerify(function() { return !opened.visible }, 5000)
+            wizard = null
+        }
+
         function sectorsPanel() {
             return item("phyzoneSectorsPanel")
         }

@@ -408,6 +408,100 @@ TEST_F(ArchivePlayerScreensTest, TheFiltersGoIntoTheSearch)
     EXPECT_EQ(panel->property("dialog").value<QObject*>(), nullptr);
 }
 
+// The priority score range of the filter, a bound typed by keys and answered by Return or by OK:
+// the filter takes the bounds only while both fields hold a number from 0 to 999.9, and then
+// exactly what they show; a text beyond the top or a cleared field keeps the dialog open with OK
+// disabled, and the filter as it was.
+TEST_F(ArchivePlayerScreensTest, ThePriorityRangeTakesOnlyTheBoundsItShows)
+{
+    ASSERT_TRUE(open());
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    QQuickItem* panel = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (panel = findIn(window.get(), QStringLiteral("filterPanel"))) != nullptr; }, 10000));
+    struct Case
+    {
+        const char* field;
+        const char* typed;
+        bool byReturn;
+        /// The bounds the filter holds afterwards; the old ones when the text holds no bound.
+        double first;
+        double second;
+    };
+    std::vector<Case> cases;
+    for (const bool byReturn : {true, false}) {
+        cases.push_back({"secondField", "1000", byReturn, 1.5, 7.25});
+        cases.push_back({"secondField", "999.99", byReturn, 1.5, 7.25});
+        cases.push_back({"secondField", "", byReturn, 1.5, 7.25});
+        cases.push_back({"firstField", "1000", byReturn, 1.5, 7.25});
+        cases.push_back({"firstField", "", byReturn, 1.5, 7.25});
+        cases.push_back({"secondField", "999.9", byReturn, 1.5, 999.9});
+        cases.push_back({"firstField", "2.5", byReturn, 2.5, 7.25});
+    }
+    int wrong = 0;
+    for (const Case& row : cases) {
+        const std::string what = std::string(row.field) + " '" + row.typed + "' " + (row.byReturn ? "Return" : "OK");
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->property("dialog").value<QObject*>() == nullptr; }, 5000));
+        // Each case from the same filter.
+        tracks.search->setMinPriorityScore(1.5);
+        tracks.search->setMaxPriorityScore(7.25);
+        click(find("priorityButton"));
+        QPointer<QObject> dialog = panel->property("dialog").value<QObject*>();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
+        const double firstBefore = tracks.search->minPriorityScore();
+        const double secondBefore = tracks.search->maxPriorityScore();
+        auto* content = qvariant_cast<QQuickItem*>(dialog->property("contentItem"));
+        QPointer<QQuickItem> field = findIn(content, QString::fromLatin1(row.field));
+        ASSERT_TRUE(field);
+        click(field);
+        QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window.get(), Qt::Key_Delete);
+        for (const char* c = row.typed; *c; ++c)
+            QTest::keyClick(window.get(), *c);
+        ASSERT_EQ(field->property("text").toString(), QString::fromLatin1(row.typed));
+        auto* footer = dialog->property("footer").value<QObject*>();
+        QVariant ok;
+        QMetaObject::invokeMethod(footer, "button", Q_RETURN_ARG(QVariant, ok), Q_ARG(QVariant, 0x00000400));
+        auto* okButton = ok.value<QQuickItem*>();
+        ASSERT_TRUE(okButton);
+        if (&row == &cases.front())
+            grabWindowScreen(*window, "archive-player-screens", "priority_dialog_beyond_the_top");
+        const bool takes = row.first != firstBefore || row.second != secondBefore;
+        const bool okEnabled = okButton->isEnabled();
+        if (row.byReturn)
+            QTest::keyClick(window.get(), Qt::Key_Return);
+        else
+            click(okButton);
+        // An answer closes the dialog at once: it is no longer open while its exit runs.
+        const bool closed = !dialog || !dialog->property("opened").toBool();
+        const double first = tracks.search->minPriorityScore();
+        const double second = tracks.search->maxPriorityScore();
+        std::cout << what << ": OK " << (okEnabled ? "enabled" : "disabled") << ", " << (closed ? "closed" : "open")
+                  << ", shown '" << (field ? field->property("text").toString().toStdString() : std::string(row.typed))
+                  << "', filter " << first << " - " << second << std::endl;
+        const bool right = okEnabled == takes && closed == takes && first == row.first && second == row.second;
+        wrong += right ? 0 : 1;
+        EXPECT_EQ(okEnabled, takes);
+        EXPECT_EQ(closed, takes);
+        EXPECT_EQ(first, row.first);
+        EXPECT_EQ(second, row.second);
+        if (closed) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return panel->property("dialog").value<QObject*>() == nullptr; }, 5000));
+        } else {
+            // Still showing the typed text, which the operator leaves by Escape.
+            EXPECT_EQ(field ? field->property("text").toString() : QString(), QString::fromLatin1(row.typed));
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+            EXPECT_EQ(tracks.search->minPriorityScore(), firstBefore);
+            EXPECT_EQ(tracks.search->maxPriorityScore(), secondBefore);
+        }
+    }
+    std::cout << wrong << " of " << cases.size() << " cases wrong" << std::endl;
+}
+
 TEST_F(ArchivePlayerScreensTest, TheInfoWindowSliderMovesTheMapPoint)
 {
     ASSERT_TRUE(open());

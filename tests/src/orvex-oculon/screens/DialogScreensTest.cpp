@@ -41,11 +41,14 @@
 #include <frontend/zones/GeoZoneHelper.h>
 #include <gui/maps/elements/ImageTracesProvider.h>
 
+#include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGeoCoordinate>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
@@ -53,19 +56,23 @@
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQmlPropertyMap>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QValidator>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -73,6 +80,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 
@@ -1028,6 +1036,8 @@ const std::map<QString, Filled>& filledDialogs()
           {{QStringLiteral("isDeviceModifiable"), true}},
           QStringLiteral("coeffField")}},
         {QStringLiteral("settings/AddDeviceDialog.qml"), {{{QStringLiteral("addressField"), "127.0.0.8"}}, {}}},
+        {QStringLiteral("settings/NetworkAddressDialog.qml"),
+         {{}, {{QStringLiteral("host"), "10.0.0.5"}, {QStringLiteral("port"), "8080"}}}},
         {QStringLiteral("settings/AuthDialog.qml"),
          {{{QStringLiteral("loginField"), "operator"}, {QStringLiteral("passwordField"), "secret"}}, {}}},
         {QStringLiteral("settings/MapPluginDialog.qml"),
@@ -1648,5 +1658,612 @@ TEST(DialogScan, FindsTheDialogsThatShowComboBoxes)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogComboReturnTest, ::testing::ValuesIn(cycledDocuments()), testName);
+
+/// Where a dialog keeps what one of its fields shows, when that is not the field's text itself:
+/// an expression over the dialog, and how the operator reads the text.
+struct Stored
+{
+    enum class Reading {
+        /// A number in the dialog's locale, within the field's validator's bounds.
+        Number,
+        /// "dd/MM/yyyy hh:mm:ss", or nothing for an empty field (no time set).
+        DateTime,
+        /// Decimal degrees of latitude, -90 to 90.
+        Latitude,
+        /// Decimal degrees of longitude, -180 to 180.
+        Longitude,
+        /// Degrees from 0 to 360, kept in whole degrees.
+        WholeDegrees,
+    };
+    const char* expression;
+    Reading reading;
+};
+
+/// What the operator types into a field: the text and whether it comes by the clipboard.
+struct Typing
+{
+    std::string kind;
+    QString text;
+    bool pasted = false;
+};
+
+namespace {
+
+/// The stored values by document and field name (the field's objectName, or its named holder's
+/// followed by its own).
+const std::map<QString, std::map<QString, Stored>>& storedValues()
+{
+    using R = Stored::Reading;
+    static const std::map<QString, std::map<QString, Stored>> rows {
+        {QStringLiteral("settings/FloatRangeDialog.qml"),
+         {{QStringLiteral("firstField"), {"first", R::Number}}, {QStringLiteral("secondField"), {"second", R::Number}}}},
+        {QStringLiteral("settings/FloatDialog.qml"), {{QStringLiteral("valueField"), {"value", R::Number}}}},
+        {QStringLiteral("settings/IntegerDialog.qml"), {{QStringLiteral("valueField"), {"value", R::Number}}}},
+        {QStringLiteral("settings/TimeRangeDialog.qml"),
+         {{QStringLiteral("fromField"), {"from", R::DateTime}}, {QStringLiteral("toField"), {"to", R::DateTime}}}},
+        {QStringLiteral("calibration/PositionWizard.qml"),
+         {{QStringLiteral("latitudeInput/editor"), {"coordinate.latitude", R::Latitude}},
+          {QStringLiteral("longitudeInput/editor"), {"coordinate.longitude", R::Longitude}},
+          {QStringLiteral("orientationInput/editor"), {"azimuth", R::WholeDegrees}}}},
+    };
+    return rows;
+}
+
+/// The value an operator reads in \a text, by \a reading, in \a locale and within the bounds of
+/// \a validator where it has them; nullopt for a text that holds none.
+std::optional<QVariant> readShown(const QString& text, Stored::Reading reading, const QLocale& locale,
+                                  const QValidator* validator)
+{
+    using R = Stored::Reading;
+    const QRegularExpression decimal(QStringLiteral("^[-+]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    switch (reading) {
+    case R::Number: {
+        bool ok = false;
+        const double number = locale.toDouble(text, &ok);
+        if (!ok || !std::isfinite(number))
+            return std::nullopt;
+        if (const auto* bounds = qobject_cast<const QDoubleValidator*>(validator))
+            if (number < bounds->bottom() || number > bounds->top())
+                return std::nullopt;
+        if (const auto* bounds = qobject_cast<const QIntValidator*>(validator))
+            if (number < bounds->bottom() || number > bounds->top() || number != std::trunc(number))
+                return std::nullopt;
+        return QVariant(number);
+    }
+    case R::DateTime: {
+        if (text.isEmpty())
+            return QVariant(QDateTime());
+        const QDateTime at = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        return at.isValid() ? std::optional<QVariant>(QVariant(at)) : std::nullopt;
+    }
+    case R::Latitude:
+    case R::Longitude: {
+        const double limit = reading == R::Latitude ? 90 : 180;
+        if (!decimal.match(text).hasMatch() || std::abs(text.toDouble()) > limit)
+            return std::nullopt;
+        return QVariant(text.toDouble());
+    }
+    case R::WholeDegrees: {
+        if (!decimal.match(text).hasMatch() || text.toDouble() < 0 || text.toDouble() > 360)
+            return std::nullopt;
+        return QVariant(std::trunc(text.toDouble()));
+    }
+    }
+    return std::nullopt;
+}
+
+/// Whether the \a stored value is the \a shown one: numbers to the last digit the text shows.
+bool sameValue(const QVariant& stored, const QVariant& shown, const QString& text)
+{
+    if (shown.type() == QVariant::DateTime) {
+        const QDateTime at = stored.toDateTime();
+        const QDateTime want = shown.toDateTime();
+        return at.isValid() == want.isValid() && (!want.isValid() || at == want);
+    }
+    bool ok = false;
+    const double value = stored.toDouble(&ok);
+    const int point = std::max(text.lastIndexOf(QLatin1Char('.')), text.lastIndexOf(QLatin1Char(',')));
+    const int decimals = point >= 0 ? text.size() - point - 1 : 0;
+    return ok && std::abs(value - shown.toDouble()) <= 0.5 * std::pow(10.0, -decimals) + 1e-9;
+}
+
+/// Texts for a field by its validator: inside its bounds, beyond the top by a whole number and by
+/// the last decimal, below the bottom, only a decimal point or a sign, and nothing; some pasted.
+std::vector<Typing> typingsFor(const QQuickItem* field)
+{
+    const auto* validator = qvariant_cast<QValidator*>(field->property("validator"));
+    std::vector<Typing> typings {{"cleared", QString()}};
+    const auto bounded = [&](double bottom, double top, int decimals, const QLocale& locale) {
+        const double inside = bottom + (top - bottom) / 3;
+        typings.push_back({"inside", locale.toString(inside, 'f', decimals)});
+        typings.push_back({"inside, pasted", locale.toString(inside, 'f', decimals), true});
+        typings.push_back({"beyond the top", locale.toString(std::floor(top) + 1, 'f', 0)});
+        typings.push_back({"beyond the top, pasted", locale.toString(std::floor(top) + 1, 'f', 0), true});
+        if (decimals >= 2)
+            typings.push_back({"beyond the top by a hundredth",
+                               locale.toString(top + 9 * std::pow(10.0, -decimals), 'f', decimals)});
+        if (bottom > -1e9)
+            typings.push_back({"below the bottom", locale.toString(std::ceil(bottom) - 1, 'f', 0)});
+        typings.push_back({decimals > 0 ? "a decimal point" : "a sign",
+                           decimals > 0 ? QString(locale.decimalPoint()) : QStringLiteral("-")});
+    };
+    if (const auto* real = qobject_cast<const QDoubleValidator*>(validator))
+        bounded(real->bottom(), real->top(), std::min(real->decimals(), 3), real->locale());
+    else if (const auto* whole = qobject_cast<const QIntValidator*>(validator))
+        bounded(whole->bottom(), whole->top(), 0, whole->locale());
+    else {
+        typings.push_back({"a sign", QStringLiteral("-")});
+        typings.push_back({"a number", QStringLiteral("59.5")});
+        typings.push_back({"a number, pasted", QStringLiteral("59.5"), true});
+        typings.push_back({"digits", QStringLiteral("01022024101500")});
+        typings.push_back({"out-of-range digits", QStringLiteral("99999999999999")});
+        typings.push_back({"a word", QStringLiteral("abc")});
+    }
+    return typings;
+}
+
+/// The name a field is known by: its objectName, after its holder's when that is its own.
+QString fieldName(const QQuickItem* field)
+{
+    QString name = field->objectName();
+    if (!name.isEmpty() && name != QLatin1String("editor"))
+        return name;
+    for (const QQuickItem* holder = field->parentItem(); holder; holder = holder->parentItem())
+        if (!holder->objectName().isEmpty())
+            return holder->objectName() + (name.isEmpty() ? QString() : QLatin1Char('/') + name);
+    return name;
+}
+
+/// The fields an operator can type into in a dialog's window, in the order of its items.
+QList<QQuickItem*> editableFields(QObject* dialog)
+{
+    QList<QQuickItem*> fields;
+    auto* content = qvariant_cast<QQuickItem*>(dialog->property("contentItem"));
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item || !item->isVisible())
+            return;
+        if (item->inherits("QQuickTextInput") && item->isEnabled() && !item->property("readOnly").toBool())
+            fields << item;
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    walk(content ? content->parentItem() : nullptr);
+    return fields;
+}
+
+/// The button that takes a dialog's answer: the footer's accepting one, or a wizard's Save.
+QQuickItem* answeringButton(QObject* dialog)
+{
+    if (QQuickItem* button = acceptingButton(dialog))
+        return button;
+    auto* content = qvariant_cast<QQuickItem*>(dialog->property("contentItem"));
+    return findItem(content, QStringLiteral("saveButton"));
+}
+
+} // namespace
+
+/// Each dialog and wizard with fields, made anew for each field, each text and each way to
+/// answer it: the text typed by keys (or pasted) into the field, then Return, or a click on the
+/// accepting button.
+class DialogFieldTest : public DialogAnswerTest
+{
+protected:
+    /// The stored value of \a field of the document at \a path, when it is kept apart from its text.
+    static const Stored* rowOf(const QString& path, const QQuickItem* field)
+    {
+        const auto rows = storedValues().find(path);
+        if (rows == storedValues().end())
+            return nullptr;
+        const auto found = rows->second.find(fieldName(field));
+        return found != rows->second.end() ? &found->second : nullptr;
+    }
+
+    /// The value the operator reads in \a field: an empty QVariant for a field whose text is its
+    /// value, nullopt for a text that holds none.
+    static std::optional<QVariant> valueOf(const QString& path, QObject* dialog, const QQuickItem* field)
+    {
+        const Stored* row = rowOf(path, field);
+        if (!row)
+            return QVariant();
+        return readShown(field->property("text").toString(), row->reading, dialog->property("locale").value<QLocale>(),
+                         qvariant_cast<QValidator*>(field->property("validator")));
+    }
+
+    /// What each field shows and whether it holds a value it will store, as a press begins.
+    struct Snapshot
+    {
+        bool allStorable = true;
+        bool enabled = false;
+        std::vector<std::pair<QString, std::pair<const Stored*, QVariant>>> shown;
+        std::string showing;
+    };
+
+    static Snapshot snapshotOf(const QString& path, QObject* dialog, const QList<QQuickItem*>& fields,
+                               const QQuickItem* button)
+    {
+        Snapshot now;
+        for (QQuickItem* each : fields) {
+            const QString text = each->property("text").toString();
+            now.showing += " " + fieldName(each).toStdString() + "='" + text.toStdString() + "'";
+            const std::optional<QVariant> value = valueOf(path, dialog, each);
+            now.allStorable = now.allStorable && each->property("acceptableInput").toBool() && value;
+            if (value && rowOf(path, each))
+                now.shown.push_back({text, {rowOf(path, each), *value}});
+        }
+        now.enabled = button && button->isEnabled() && button->isVisible();
+        return now;
+    }
+
+    /// What \a dialog keeps, answered, that differs from what its fields showed \a before.
+    static std::string storedProblems(QObject* dialog, const Snapshot& before)
+    {
+        std::string problems;
+        for (const auto& [text, kept] : before.shown) {
+            QQmlExpression expression(qmlContext(dialog), dialog, QString::fromLatin1(kept.first->expression));
+            const QVariant stored = expression.evaluate();
+            if (!sameValue(stored, kept.second, text))
+                problems += std::string(" ") + kept.first->expression + " stored " + stored.toString().toStdString()
+                            + " while '" + text.toStdString() + "' was shown;";
+        }
+        return problems;
+    }
+
+    struct Round
+    {
+        int answered = 0;
+        bool fieldFound = false;
+        std::string problems;
+        /// What inspect() finds: the dialogs the document makes, the fields of the one opened and
+        /// the texts for each.
+        int dialogs = 0;
+        std::vector<QString> names;
+        std::vector<std::vector<Typing>> typings;
+    };
+
+    /// The dialogs of the document, and the fields of its \a index-th, as it opens.
+    Round inspect(const QString& path, const QVariantMap& properties, int index)
+    {
+        return typeAndAnswer(path, properties, index, -1, {}, false);
+    }
+
+    Round typeAndAnswer(const QString& path, const QVariantMap& properties, int index, int fieldIndex,
+                        const Typing& typing, bool byReturn)
+    {
+        Round round;
+        // The main map's centre, as start-up gives it from the stored settings: the position
+        // wizard starts there, and moves it when it saves.
+        mapControls->setCoordinate(QGeoCoordinate(55.752, 37.605));
+        QVariant made;
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())),
+                                  Q_ARG(QVariant, QStringLiteral("qrc:///") + path), Q_ARG(QVariant, properties));
+        QPointer<QObject> object = made.value<QObject*>();
+        EXPECT_TRUE(object) << path.toStdString();
+        if (!object)
+            return round;
+        const QList<QObject*> dialogs = dialogsOf(object);
+        QPointer<QObject> dialog = index < dialogs.size() ? dialogs.at(index) : nullptr;
+        for (int i = 0; dialog && i <= index; ++i) {
+            QPointer<QObject> opening = dialogs.at(i);
+            QMetaObject::invokeMethod(opening, "open");
+            EXPECT_TRUE(QTest::qWaitFor([&opening] { return !opening || opening->property("opened").toBool(); }, 5000));
+        }
+        EXPECT_TRUE(waitForLayout(*window));
+        const QList<QQuickItem*> fields = dialog ? editableFields(dialog) : QList<QQuickItem*>();
+        round.dialogs = dialogs.size();
+        if (fieldIndex < 0) {
+            for (QQuickItem* field : fields) {
+                round.names.push_back(fieldName(field));
+                round.typings.push_back(typingsFor(field));
+            }
+        } else if (dialog && fieldIndex < fields.size()) {
+            round.fieldFound = true;
+            // What the page fills in for a dialog that opens with its accepting button disabled.
+            const auto filled = filledDialogs().find(path);
+            if (filled != filledDialogs().end())
+                for (QQuickItem* field : fields)
+                    if (filled->second.fields.contains(field->objectName()) && field != fields.at(fieldIndex))
+                        field->setProperty("text", filled->second.fields.value(field->objectName()));
+            QQuickItem* field = fields.at(fieldIndex);
+            // Answers of the dialog, or of the wizard's buttons.
+            QSignalSpy accepted(dialog.data(), SIGNAL(accepted()));
+            auto* content = qvariant_cast<QQuickItem*>(dialog->property("contentItem"));
+            QQuickItem* wizardButtons = findItem(content, QStringLiteral("wizardButtons"));
+            std::optional<QSignalSpy> saved;
+            if (wizardButtons)
+                saved.emplace(wizardButtons, SIGNAL(accepted()));
+            EXPECT_TRUE(waitForLayout(*window));
+            click(field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
+            EXPECT_TRUE(field->hasActiveFocus()) << fieldName(field).toStdString();
+            QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(window.get(), Qt::Key_Delete);
+            if (typing.pasted) {
+                QGuiApplication::clipboard()->setText(typing.text);
+                QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+            } else {
+                for (const QChar c : typing.text)
+                    QTest::keyClick(window.get(), c.toLatin1());
+            }
+            QPointer<QQuickItem> button = answeringButton(dialog);
+            const auto snapshot = [&] { return snapshotOf(path, dialog, fields, button); };
+            const auto answered = [&] { return accepted.count() + (saved ? saved->count() : 0); };
+            // A text typed that holds no value is never turned into one the operator did not type.
+            const bool typedHoldsNone = rowOf(path, field) && !valueOf(path, dialog, field);
+            Snapshot before = snapshot();
+            const auto judge = [&](const Snapshot& at) {
+                if (!at.allStorable && at.enabled)
+                    round.problems += " accepting button enabled;";
+                if (typedHoldsNone && valueOf(path, dialog, field))
+                    round.problems += " the text typed became '" + field->property("text").toString().toStdString()
+                                      + "';";
+            };
+            if (byReturn) {
+                // A field whose Return moves on to the next field: Return until the dialog takes it,
+                // each press judged by what the fields show as it comes.
+                for (int press = 0; press < 5 && dialog && answered() == 0; ++press) {
+                    before = snapshot();
+                    judge(before);
+                    QTest::keyClick(window.get(), Qt::Key_Return);
+                    if (!before.allStorable && answered() > 0)
+                        round.problems += " answered;";
+                }
+            } else if (button) {
+                judge(before);
+                click(button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+                if (!before.allStorable && answered() > 0)
+                    round.problems += " answered;";
+            }
+            round.answered = answered();
+            if (round.answered > 0 && dialog)
+                round.problems += storedProblems(dialog, before);
+            const std::string showing = before.showing;
+            if (!round.problems.empty())
+                round.problems += " shown:" + showing;
+        }
+        for (int i = dialogs.size() - 1; i >= 0; --i) {
+            QPointer<QObject> closing = dialogs.at(i);
+            if (closing && closing->property("visible").toBool())
+                QMetaObject::invokeMethod(closing, "close");
+            EXPECT_TRUE(QTest::qWaitFor([&closing] { return !closing || !closing->property("visible").toBool(); }, 5000));
+        }
+        if (object)
+            object->deleteLater();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&object] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return object.isNull();
+            },
+            5000));
+        return round;
+    }
+};
+
+// Every dialog and wizard, each of its fields given each kind of text, then Return or OK: it is
+// answered only while every field holds a value it will store (the field's own check, and for the
+// fields whose value is kept apart from their text, that text read as the operator reads it), and
+// what it keeps is what the field showed.
+TEST_P(DialogFieldTest, TakesOnlyWhatEveryFieldShows)
+{
+    const QString path = QString::fromStdString(GetParam());
+    const auto row = recipes().find(path);
+    if (row != recipes().end() && row->second.notHere)
+        GTEST_SKIP() << row->second.notHere;
+    QVariantMap properties = row != recipes().end() ? row->second.properties : QVariantMap();
+    const auto filled = filledDialogs().find(path);
+    if (filled != filledDialogs().end())
+        for (auto it = filled->second.properties.cbegin(); it != filled->second.properties.cend(); ++it)
+            properties.insert(it.key(), it.value());
+    int failed = 0;
+    int rounds = 0;
+    const int dialogs = inspect(path, properties, 0).dialogs;
+    for (int index = 0; index < dialogs; ++index) {
+        const Round fields = inspect(path, properties, index);
+        for (int fieldIndex = 0; fieldIndex < int(fields.names.size()); ++fieldIndex) {
+            for (const Typing& typing : fields.typings.at(fieldIndex)) {
+                for (const bool byReturn : {true, false}) {
+                    const std::string what = path.toStdString() + " dialog " + std::to_string(index) + ", "
+                                             + fields.names.at(fieldIndex).toStdString() + " " + typing.kind + " '"
+                                             + typing.text.toStdString() + "'" + ", " + (byReturn ? "Return" : "OK");
+                    SCOPED_TRACE(what);
+                    const Round round = typeAndAnswer(path, properties, index, fieldIndex, typing, byReturn);
+                    EXPECT_TRUE(round.fieldFound);
+                    ++rounds;
+                    if (!round.problems.empty())
+                        ++failed;
+                    std::cout << what << ": answered " << round.answered
+                              << (round.problems.empty() ? std::string() : " WRONG:" + round.problems) << std::endl;
+                    EXPECT_TRUE(round.problems.empty()) << round.problems;
+                }
+            }
+        }
+    }
+    std::cout << path.toStdString() << ": " << failed << " of " << rounds << " rounds wrong" << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogFieldTest, ::testing::ValuesIn(cycledDocuments()), testName);
+
+namespace {
+
+/// The documents whose fields keep their values apart from their texts.
+std::vector<std::string> storingDocuments()
+{
+    std::vector<std::string> names;
+    for (const auto& [path, fields] : storedValues())
+        names.push_back(path.toStdString());
+    return names;
+}
+
+int fromEnvironment(const char* name, int otherwise)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : otherwise;
+}
+
+} // namespace
+
+class DialogFieldSequenceTest : public DialogFieldTest
+{
+protected:
+    void TearDown() override
+    {
+        // The position wizard answered within moments of opening: the shared tile plug-in then
+        // reads a local tile's reply that its map's going had closed, and Qt says so. Nothing of
+        // the dialogs' fields; the map plug-in's own, left to it.
+        QStringList said = messages.texts(QtWarningMsg) + messages.texts(QtCriticalMsg);
+        const int closed = said.removeAll(QStringLiteral("QIODevice::read (QNetworkReplyFileImpl): device not open"));
+        if (closed > 0) {
+            std::cout << "the tile plug-in read " << closed << " closed tile replies" << std::endl;
+            said.removeAll(QStringLiteral("QGeoTileFetcherOsm: all providers resolved"));
+            messages.clear();
+            EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+        }
+        DialogFieldTest::TearDown();
+    }
+};
+
+// Seeded random steps of an operator on one dialog, made anew after each answer: texts typed or
+// pasted into any field, Backspace, single characters, Tab, Return and clicks on the accepting
+// button. After every step the accepting button is enabled only while every field holds a value
+// it will store, an answer comes only then, and it keeps what the fields showed as it came.
+// ZELT_DIALOG_FIELD_SEEDS and ZELT_DIALOG_FIELD_STEPS set the seeds (3) and the steps a seed (40).
+TEST_P(DialogFieldSequenceTest, KeepsTheRuleAfterEveryStep)
+{
+    const QString path = QString::fromStdString(GetParam());
+    const int seeds = fromEnvironment("ZELT_DIALOG_FIELD_SEEDS", 3);
+    const int steps = fromEnvironment("ZELT_DIALOG_FIELD_STEPS", 40);
+    int answers = 0;
+    int wrong = 0;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        std::mt19937 random(static_cast<unsigned>(seed));
+        QPointer<QObject> object;
+        QPointer<QObject> dialog;
+        QList<QQuickItem*> fields;
+        QPointer<QQuickItem> button;
+        std::unique_ptr<QSignalSpy> accepted;
+        std::unique_ptr<QSignalSpy> saved;
+        const auto leave = [&] {
+            accepted.reset();
+            saved.reset();
+            if (dialog && dialog->property("visible").toBool()) {
+                QMetaObject::invokeMethod(dialog, "close");
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
+            }
+            if (object)
+                object->deleteLater();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return object.isNull();
+                },
+                5000));
+        };
+        const auto openNew = [&] {
+            leave();
+            mapControls->setCoordinate(QGeoCoordinate(55.752, 37.605));
+            QVariant made;
+            QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                                      Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())),
+                                      Q_ARG(QVariant, QStringLiteral("qrc:///") + path), Q_ARG(QVariant, QVariantMap()));
+            object = made.value<QObject*>();
+            ASSERT_TRUE(object);
+            dialog = dialogsOf(object).value(0);
+            ASSERT_TRUE(dialog);
+            QMetaObject::invokeMethod(dialog, "open");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog && dialog->property("opened").toBool(); }, 5000));
+            ASSERT_TRUE(waitForLayout(*window));
+            fields = editableFields(dialog);
+            button = answeringButton(dialog);
+            accepted = std::make_unique<QSignalSpy>(dialog.data(), SIGNAL(accepted()));
+            auto* content = qvariant_cast<QQuickItem*>(dialog->property("contentItem"));
+            if (QQuickItem* wizardButtons = findItem(content, QStringLiteral("wizardButtons")))
+                saved = std::make_unique<QSignalSpy>(wizardButtons, SIGNAL(accepted()));
+        };
+        const auto answered = [&] { return (accepted ? accepted->count() : 0) + (saved ? saved->count() : 0); };
+        openNew();
+        ASSERT_FALSE(fields.isEmpty()) << path.toStdString();
+        QStringList texts {QStringLiteral("5"), QStringLiteral("12.5"), QStringLiteral("-"), QString()};
+        for (QQuickItem* field : fields)
+            for (const Typing& typing : typingsFor(field))
+                texts << typing.text;
+        const auto type = [&](const QString& text, bool pasted) {
+            QQuickItem* field = fields.at(int(random() % unsigned(fields.size())));
+            click(field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
+            QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(window.get(), Qt::Key_Delete);
+            if (pasted) {
+                QGuiApplication::clipboard()->setText(text);
+                QTest::keyClick(window.get(), Qt::Key_V, Qt::ControlModifier);
+            } else {
+                for (const QChar c : text)
+                    QTest::keyClick(window.get(), c.toLatin1());
+            }
+            return fieldName(field).toStdString() + " '" + text.toStdString() + "'" + (pasted ? " pasted" : "");
+        };
+        for (int step = 0; step < steps; ++step) {
+            const Snapshot before = snapshotOf(path, dialog, fields, button);
+            const int answeredBefore = answered();
+            std::string did;
+            const char characters[] = "0123456789.-";
+            switch (random() % 8) {
+            case 0:
+            case 1:
+                did = type(texts.at(int(random() % unsigned(texts.size()))), false);
+                break;
+            case 2:
+                did = type(texts.at(int(random() % unsigned(texts.size()))), true);
+                break;
+            case 3:
+                did = "Backspace";
+                QTest::keyClick(window.get(), Qt::Key_Backspace);
+                break;
+            case 4: {
+                const char c = characters[random() % (sizeof(characters) - 1)];
+                did = std::string("'") + c + "'";
+                QTest::keyClick(window.get(), c);
+                break;
+            }
+            case 5:
+                did = "Tab";
+                QTest::keyClick(window.get(), Qt::Key_Tab);
+                break;
+            case 6:
+                did = "Return";
+                QTest::keyClick(window.get(), Qt::Key_Return);
+                break;
+            default:
+                did = "click on the accepting button";
+                if (button)
+                    click(button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+                break;
+            }
+            std::string problems;
+            if (answered() > answeredBefore) {
+                ++answers;
+                if (!before.allStorable)
+                    problems += " answered while a field held no value it will store;";
+                if (dialog)
+                    problems += storedProblems(dialog, before);
+                if (!problems.empty())
+                    problems += " shown:" + before.showing;
+                openNew();
+            } else {
+                const Snapshot after = snapshotOf(path, dialog, fields, button);
+                if (!after.allStorable && after.enabled)
+                    problems += " accepting button enabled; shown:" + after.showing;
+            }
+            if (!problems.empty()) {
+                ++wrong;
+                ADD_FAILURE() << path.toStdString() << " seed " << seed << " step " << step << " " << did << ":"
+                              << problems;
+            }
+        }
+        leave();
+    }
+    std::cout << path.toStdString() << ": " << seeds << " seeds x " << steps << " steps, " << answers
+              << " answers, " << wrong << " steps wrong" << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(StoringDialogs, DialogFieldSequenceTest, ::testing::ValuesIn(storingDocuments()), testName);
 
 } // namespace zelttest
