@@ -28,6 +28,20 @@ const QString stopped = QStringLiteral("STOPPED");
 
 } // namespace
 
+bool serves(PlayerAnswer answer)
+{
+    switch (answer) {
+    case PlayerAnswer::Refuse401:
+    case PlayerAnswer::Refuse403:
+    case PlayerAnswer::Refuse404:
+    case PlayerAnswer::Refuse500:
+    case PlayerAnswer::CutUnserved:
+        return false;
+    default:
+        return true;
+    }
+}
+
 struct ScriptedArchivePlayer::Private
 {
     Options options;
@@ -43,6 +57,7 @@ struct ScriptedArchivePlayer::Private
     Chooser chooser;
     std::function<PlayerAnswer()> stateChooser;
     bool echoes = false;
+    bool seekPushes = false;
     std::chrono::milliseconds pushDelay {0};
     std::chrono::milliseconds stateDelay {0};
     bool up = false;
@@ -56,6 +71,7 @@ struct ScriptedArchivePlayer::Private
     quint64 untoldAt = 0;
     quint64 toldAt = 0;
     bool refused = false;
+    bool playRefused = false;
     int pending = 0;
     int pushes = 0;
     QString state = stopped;
@@ -194,6 +210,11 @@ struct ScriptedArchivePlayer::Private
             since.start();
             ++run;
             untold();
+            if (seekPushes) {
+                // A recorder may tell where a seek landed; the Parts name no topic for it, so it
+                // tells the state it is in ("player/playing", "player/paused", "player/stopped").
+                push(state == playing ? "playing" : state == paused ? "paused" : "stopped", position);
+            }
             stopAtTheEnd();
         } else if (route == QLatin1String("player/play")) {
             if (state == playing || (answer == PlayerAnswer::StayStopped && state == stopped))
@@ -232,11 +253,13 @@ struct ScriptedArchivePlayer::Private
             std::this_thread::sleep_for(options.late);
             lock.lock();
         }
-        const bool served = answer != PlayerAnswer::Refuse401 && answer != PlayerAnswer::Refuse403;
+        const bool served = serves(answer);
+        // Judged by what it carried out last: a command it served since a refusal told or moved
+        // what that refusal left.
+        refused = !served;
+        playRefused = !served && route == QLatin1String("player/play");
         if (served)
             serve(route, body, answer);
-        else
-            refused = true;
         ++serving;
         turnChanged.notify_all();
         lock.unlock();
@@ -257,6 +280,14 @@ struct ScriptedArchivePlayer::Private
             refuse(http::HttpCode::Unauthorized, "Token is not valid");
         if (answer == PlayerAnswer::Refuse403)
             refuse(http::HttpCode::Forbidden, "Operation not permitted");
+        // "An HTTP failure of a command, a seek or the state request": a server that does not
+        // find the player yet, or fails before acting, or whose connection closes as it answers.
+        if (answer == PlayerAnswer::Refuse404)
+            refuse(static_cast<http::HttpCode>(404), "Player not found");
+        if (answer == PlayerAnswer::Refuse500)
+            refuse(http::HttpCode::InternalServerError, "Player not ready");
+        if (answer == PlayerAnswer::CutUnserved || answer == PlayerAnswer::ServeThenCut)
+            FakeDevice::cutThisAnswer();
         // "| `play()` | POST | "player/play" | {} | none |": the answer carries nothing.
         return QJsonObject();
     }
@@ -270,9 +301,9 @@ struct ScriptedArchivePlayer::Private
         made->acceptCredentials(options.login, QString());
         for (const char* name : {"player/play", "player/pause", "player/stop", "player/seek"}) {
             const QString route = QString::fromLatin1(name);
-            made->addRoute(http::HttpMethod::POST, route, FakeDevice::RouteFunction([this, route](const QJsonObject& body) {
-                               return command(route, body);
-                           }));
+            made->addRoute(
+                http::HttpMethod::POST, route,
+                FakeDevice::RouteFunction([this, route](const QJsonObject& body) { return command(route, body); }));
         }
         // "state request | GET | "player/get_state" | none | {"data": state name}"
         made->addRoute(http::HttpMethod::GET, "player/get_state", FakeDevice::RouteFunction([this](const QJsonObject&) {
@@ -285,10 +316,18 @@ struct ScriptedArchivePlayer::Private
                            std::this_thread::sleep_for(delay);
                            // "An HTTP failure of a command, a seek or the state request": a 500,
                            // or an answer after the client's time-out.
-                           if (how == PlayerAnswer::AnswerLate)
+                           if (how == PlayerAnswer::AnswerLate || how == PlayerAnswer::ServeLate)
                                std::this_thread::sleep_for(options.late);
-                           if (how == PlayerAnswer::ServeThenFail)
+                           if (how == PlayerAnswer::ServeThenFail || how == PlayerAnswer::Refuse500)
                                throw std::runtime_error("state read, then failed");
+                           if (how == PlayerAnswer::Refuse401)
+                               refuse(http::HttpCode::Unauthorized, "Token is not valid");
+                           if (how == PlayerAnswer::Refuse403)
+                               refuse(http::HttpCode::Forbidden, "Operation not permitted");
+                           if (how == PlayerAnswer::Refuse404)
+                               refuse(static_cast<http::HttpCode>(404), "Player not found");
+                           if (how == PlayerAnswer::CutUnserved || how == PlayerAnswer::ServeThenCut)
+                               FakeDevice::cutThisAnswer();
                            return answer;
                        }));
         return made;
@@ -355,6 +394,12 @@ void ScriptedArchivePlayer::setEchoes(bool echoes)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->echoes = echoes;
+}
+
+void ScriptedArchivePlayer::setSeekPushes(bool pushes)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->seekPushes = pushes;
 }
 
 void ScriptedArchivePlayer::setPushDelay(std::chrono::milliseconds delay)
@@ -455,6 +500,12 @@ bool ScriptedArchivePlayer::refusedSinceUntold() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->refused;
+}
+
+bool ScriptedArchivePlayer::lastPlayRefused() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->playRefused;
 }
 
 int ScriptedArchivePlayer::busy() const

@@ -20,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace zelttest {
 
@@ -37,8 +38,8 @@ const QString DeviceGroup = QStringLiteral("device");
 
 [[noreturn]] void refuse(http::HttpCode status, const char* message)
 {
-    BOOST_THROW_EXCEPTION(exception::http::Exception() << exception::http::ResponseStatus(status)
-                                                       << exception::http::ResponseMessage(message));
+    BOOST_THROW_EXCEPTION(exception::http::Exception()
+                          << exception::http::ResponseStatus(status) << exception::http::ResponseMessage(message));
 }
 
 } // namespace
@@ -48,7 +49,7 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
     struct Fault
     {
         FakeFault kind = FakeFault::None;
-        std::chrono::milliseconds delay{0};
+        std::chrono::milliseconds delay {0};
         int status = 0;
         /// A Hold fault's route and its number among the arrivals held there.
         QString route = QString();
@@ -94,7 +95,7 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
         const auto found = accessTokens.find(token);
         if (found == accessTokens.end() || !http::testToken(found->second))
             return http::Permissions();
-        return http::Permissions{{DeviceGroup}};
+        return http::Permissions {{DeviceGroup}};
     }
 
     Fault faultOf(const std::string& requestPath)
@@ -211,10 +212,17 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
             break;
         case FakeFault::DropConnection:
             response.status = 200;
-            response.set_content_provider(
-                1000, http::jsonContentType, [](size_t, size_t, httplib::DataSink&) { return false; });
+            response.set_content_provider(1000, http::jsonContentType,
+                                          [](size_t, size_t, httplib::DataSink&) { return false; });
             break;
         }
+    }
+
+    /// Whether the route function in hand on this server thread asked for its answer to be cut.
+    static bool& cutAnswer()
+    {
+        thread_local bool cut = false;
+        return cut;
     }
 
     /// Where the hook sends a faulty request with a body; no route of the protocol looks like it.
@@ -251,7 +259,7 @@ FakeDevice::FakeDevice(FakeDeviceOptions options, QObject* parent)
     , d(std::make_unique<Private>())
 {
     d->options = std::move(options);
-    d->server = std::make_unique<FakeHttpServer>(http::ConnectionSettings{d->options.address, d->options.httpPort},
+    d->server = std::make_unique<FakeHttpServer>(http::ConnectionSettings {d->options.address, d->options.httpPort},
                                                  d.get(), d.get(), nullptr);
     httplib::Server& library = d->server->library();
     library.set_pre_routing_handler(
@@ -264,13 +272,18 @@ FakeDevice::FakeDevice(FakeDeviceOptions options, QObject* parent)
     library.Patch(Private::faultRoute, answerPendingFault);
     library.Delete(Private::faultRoute, answerPendingFault);
     // Runs before every answer is written, once the body (if any) has been read.
-    library.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+    library.set_post_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        if (std::exchange(Private::cutAnswer(), false)) {
+            response.body.clear();
+            Private::answerFault(Private::Fault {FakeFault::DropConnection}, response);
+        }
         if (d->observer && !request.method.empty()) {
             d->observer(QString::fromStdString(request.method), QString::fromStdString(request.target),
                         QByteArray::fromStdString(request.body));
         }
     });
-    d->webSocket = new http::WebSocketServer(http::ConnectionSettings{d->options.address, d->options.webSocketPort}, this);
+    d->webSocket
+        = new http::WebSocketServer(http::ConnectionSettings {d->options.address, d->options.webSocketPort}, this);
     connect(d->webSocket, &http::WebSocketServer::clientConnected, this, [this]() {
         ++d->peers;
         emit peerConnected();
@@ -319,7 +332,7 @@ void FakeDevice::addRoute(http::HttpMethod::Value method, const QString& path, c
 
 void FakeDevice::addRoute(http::HttpMethod::Value method, const QString& path, RouteFunction function)
 {
-    const http::HttpRoute route{method, path, http::Permissions{{DeviceGroup}}};
+    const http::HttpRoute route {method, path, http::Permissions {{DeviceGroup}}};
     auto recorded = [this, path, function](const QJsonObject& body) {
         {
             std::lock_guard<std::mutex> lock(d->mutex);
@@ -331,6 +344,11 @@ void FakeDevice::addRoute(http::HttpMethod::Value method, const QString& path, R
         d->server->addRoute(route, http::HttpServer::PlainHandler([recorded]() { return recorded(QJsonObject()); }));
     else
         d->server->addRoute(route, http::HttpServer::JsonHandler(recorded));
+}
+
+void FakeDevice::cutThisAnswer()
+{
+    Private::cutAnswer() = true;
 }
 
 void FakeDevice::setReply(const QString& path, const QJsonObject& reply)
@@ -351,13 +369,13 @@ void FakeDevice::setFaultOption(const QString& option)
 void FakeDevice::setFault(const QString& path, FakeFault fault, std::chrono::milliseconds delay, int status)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->faults[path] = Private::Fault{fault, delay, status};
+    d->faults[path] = Private::Fault {fault, delay, status};
 }
 
 void FakeDevice::setFaultOfEveryRoute(FakeFault fault, std::chrono::milliseconds delay, int status)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->everyRoute = Private::Fault{fault, delay, status};
+    d->everyRoute = Private::Fault {fault, delay, status};
 }
 
 void FakeDevice::observeRequests(RequestObserver observer)
@@ -393,8 +411,8 @@ namespace {
 void reportHolders(const QString& address, int port)
 {
     QProcess ss;
-    ss.start(QStringLiteral("ss"), {QStringLiteral("-Htanp"), QStringLiteral("src"),
-                                    QStringLiteral("%1:%2").arg(address).arg(port)});
+    ss.start(QStringLiteral("ss"),
+             {QStringLiteral("-Htanp"), QStringLiteral("src"), QStringLiteral("%1:%2").arg(address).arg(port)});
     ss.waitForFinished(5000);
     std::fprintf(stderr, "fake device: %s:%d is taken; its sockets:\n%s\n", qPrintable(address), port,
                  ss.readAllStandardOutput().constData());
@@ -405,8 +423,8 @@ void reportHolders(const QString& address, int port)
 void FakeDevice::start()
 {
     bool failed = false;
-    auto connection = connect(d->server.get(), &http::HttpServer::listenFailure, this, [&failed]() { failed = true; },
-                              Qt::DirectConnection);
+    auto connection = connect(
+        d->server.get(), &http::HttpServer::listenFailure, this, [&failed]() { failed = true; }, Qt::DirectConnection);
     d->server->listen();
     disconnect(connection);
     if (failed || d->server->port() == 0) {
@@ -425,7 +443,7 @@ void FakeDevice::start()
 
 http::ConnectionSettings FakeDevice::httpSettings() const
 {
-    return http::ConnectionSettings{d->options.address, d->server->port()};
+    return http::ConnectionSettings {d->options.address, d->server->port()};
 }
 
 int FakeDevice::webSocketPort() const

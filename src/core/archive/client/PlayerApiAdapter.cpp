@@ -4,6 +4,7 @@
 #include <json/JsonParser>
 #include <log/Log2>
 
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -25,9 +26,14 @@ constexpr int notConnected = 2;
 constexpr int cancelled = 7;
 constexpr int refusedUnauthorized = 401;
 constexpr int refusedForbidden = 403;
-/// A state question that failed or went unanswered is asked again this soon, this many times.
-constexpr int questionRetryMs = 500;
-constexpr int questionRetries = 5;
+/// A state question that failed or went unanswered is asked again, and a command of the adapter's
+/// own that failed is tried again, first this soon, then ever later up to the slowest pace.
+constexpr std::chrono::milliseconds firstRetry {500};
+constexpr std::chrono::milliseconds slowestRetry {3000};
+/// Failed questions after which the failure is logged, once for each run of them.
+constexpr int questionsBeforeWarning = 5;
+/// Failed questions after which a command whose outcome is unknown no longer holds the next one.
+constexpr int doubtQuestions = 4;
 /// A command refused on its way while the connection stands is tried again this soon.
 constexpr int unsentRetryMs = 1000;
 
@@ -48,6 +54,8 @@ PlayerApiAdapter::PlayerApiAdapter(gsl::not_null<const zelt::rest::Client*> rest
                                    const zelt::rest::HttpWsConnection* connection)
     : m_restClient(restClient)
     , m_playerSignals(std::make_unique<core::PlayerSignals>())
+    , m_firstRetry(firstRetry)
+    , m_slowestRetry(slowestRetry)
     , m_alive(std::make_shared<bool>(true))
 {
     setupSignals();
@@ -86,6 +94,17 @@ void PlayerApiAdapter::pushed(core::PlayerState state, const QDateTime& moment)
         m_owed.erase(m_owed.begin(), found + 1);
         m_pushCameFor = owed->command;
     }
+    // The push that a command of unknown outcome owed came: it was carried out.
+    const bool doubtEnded = owed && m_doubt && owed->command >= m_doubt;
+    if (doubtEnded)
+        m_doubt = 0;
+    // Owed by no command before the seek out, it was made as the server carried the seek out or
+    // after: it tells where the seek landed.
+    const bool afterSeek = !owed && m_commandOut && m_seekOut == m_sent;
+    const auto proceedOnDoubtEnded = qScopeGuard([this, doubtEnded] {
+        if (doubtEnded)
+            proceed();
+    });
     if (state == core::PlayerState::STOPPED)
         m_stopTime = moment;
     // The stale echo of a stop comes right after the stop: after one made before a seek, it was
@@ -103,7 +122,7 @@ void PlayerApiAdapter::pushed(core::PlayerState state, const QDateTime& moment)
         // The server's stale echo of its last stop, or a play that started where it stopped.
         if (owed && !(m_commandOut && owed->command == m_sent)) {
             // The play that owes a start was served: this is its start.
-            told(state, moment);
+            told(state, moment, afterSeek);
             return;
         }
         m_echo = moment;
@@ -118,7 +137,7 @@ void PlayerApiAdapter::pushed(core::PlayerState state, const QDateTime& moment)
         }
         return;
     }
-    told(state, moment);
+    told(state, moment, afterSeek);
 }
 
 void PlayerApiAdapter::followConnection(const zelt::rest::HttpWsConnection& connection)
@@ -152,6 +171,7 @@ void PlayerApiAdapter::play()
     ++m_presses;
     m_goal.state = core::PlayerState::PLAYING;
     m_retold = false;
+    m_retelling.reset();
     proceed();
 }
 
@@ -160,6 +180,7 @@ void PlayerApiAdapter::pause()
     ++m_presses;
     m_goal.state = core::PlayerState::PAUSED;
     m_retold = false;
+    m_retelling.reset();
     proceed();
 }
 
@@ -169,6 +190,7 @@ void PlayerApiAdapter::stop()
     // Whatever earlier presses still wanted to play ends here.
     m_goal = Goal {core::PlayerState::STOPPED, std::nullopt, false, false};
     m_retold = false;
+    m_retelling.reset();
     proceed();
 }
 
@@ -181,6 +203,7 @@ void PlayerApiAdapter::seek(const QDateTime& timestamp)
     m_goal.seek = timestamp;
     m_goal.pauseFirst = true;
     m_retold = false;
+    m_retelling.reset();
     proceed();
 }
 
@@ -191,7 +214,9 @@ std::optional<core::PlayerState> PlayerApiAdapter::knownState() const
 
 void PlayerApiAdapter::proceed()
 {
-    if (m_commandOut)
+    // A command whose outcome is unknown holds the next one until the server says what it did:
+    // the pushes owed before a seek must be known to tell the seek's own moments apart.
+    if (m_commandOut || m_doubt)
         return;
     const Goal before = m_goal;
     const std::optional<core::PlayerState> known = knownState();
@@ -233,11 +258,49 @@ void PlayerApiAdapter::proceed()
     if (*known == core::PlayerState::PLAYING && !m_retold) {
         // Paused, it tells the moment where it plays, and played on from there it tells it again.
         m_retold = true;
+        if (m_retelling != m_presses)
+            m_retellFailures = 0;
+        m_retelling = m_presses;
         m_goal = Goal {core::PlayerState::PLAYING, std::nullopt, true, false};
         proceed();
         return;
     }
+    if (m_retelling == m_presses && (*known == core::PlayerState::PLAYING || *known == core::PlayerState::PAUSED))
+        // Its own pause and play did not make it tell, or left it paused: tried again.
+        retellAgain();
     showNone();
+}
+
+void PlayerApiAdapter::retellAgain()
+{
+    if (m_retellPending)
+        return;
+    m_retellPending = true;
+    QTimer::singleShot(retryPace(m_retellFailures++), m_playerSignals.get(), [this] {
+        m_retellPending = false;
+        const std::optional<core::PlayerState> known = knownState();
+        if (m_retelling != m_presses || (m_momentKnown && known == core::PlayerState::PLAYING))
+            return;
+        m_retold = true;
+        // A paused server is played again; a playing one paused first, so that its play is a
+        // start it reports.
+        m_goal = Goal {core::PlayerState::PLAYING, std::nullopt, true, false};
+        proceed();
+    });
+}
+
+std::chrono::milliseconds PlayerApiAdapter::retryPace(int failures) const
+{
+    std::chrono::milliseconds pace = m_firstRetry;
+    for (int i = 0; i < failures && pace < m_slowestRetry; ++i)
+        pace *= 2;
+    return std::min(pace, m_slowestRetry);
+}
+
+void PlayerApiAdapter::setRetryPace(std::chrono::milliseconds first, std::chrono::milliseconds slowest)
+{
+    m_firstRetry = first;
+    m_slowestRetry = slowest;
 }
 
 void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime& moment)
@@ -272,6 +335,12 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
     m_commandOut = true;
     const quint64 number = ++m_sent;
     const quint64 presses = m_presses;
+    // The adapter's own pause and play, made to learn a lost moment while no press stands.
+    const bool own = m_retelling == m_presses;
+    if (command == Command::Seek) {
+        m_seekOut = number;
+        m_seekTold = false;
+    }
     const std::optional<core::PlayerState> known = knownState();
     // A command that moves the server from the state it last told owes the push of that move; a
     // play of a server that stands is a start, which it reports with its moment.
@@ -301,7 +370,7 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
             }
             completed(command, true, untold);
         },
-        [this, finished, command, number, presses, before](int code) {
+        [this, finished, command, number, presses, before, own](int code) {
             // A refusal, or a command that never left, changed nothing at the server.
             const bool maybeServed
                 = code != notConnected && code != cancelled && code != refusedUnauthorized && code != refusedForbidden;
@@ -309,15 +378,22 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
                 return;
             if (!maybeServed)
                 forgetOwed(number);
+            // Whether it was carried out, and so whether its push is on its way, the server tells.
+            const bool doubtful = maybeServed && owes(number);
+            if (doubtful)
+                m_doubt = number;
             const bool awaited = m_echo && m_echoAwaits == number;
             if (awaited) {
                 m_echoAwaits = 0;
-                if (maybeServed)
-                    askState();
-                else
+                if (!maybeServed)
                     // Not served: the "playing" at the stop's moment was the stop's echo.
                     m_echo.reset();
             }
+            if (doubtful || (awaited && maybeServed))
+                askState();
+            if (own && code != notConnected)
+                // Its own command failed while no press stands: tried again at a bounded pace.
+                retellAgain();
             if (code == notConnected) {
                 // The press stays the goal, taken up when the connection returns; a press made
                 // since replaced it. The server may play by then: a seek pauses it first.
@@ -384,10 +460,11 @@ void PlayerApiAdapter::answered(Command command, bool pushCame)
 
 void PlayerApiAdapter::completed(Command command, bool maybeServed, bool startUntold)
 {
-    if (command == Command::Seek && maybeServed) {
-        // The server reports nothing of a seek: where it stands now it has not told, and the moment
-        // shown is no longer where it stands. An echo pushed before the seek cannot be the start
-        // of a play after it either.
+    if (command == Command::Seek && maybeServed && !m_seekTold) {
+        // The server reported nothing of the seek: where it stands now it has not told, and the
+        // moment shown is no longer where it stands. An echo pushed before the seek cannot be the
+        // start of a play after it either. (A push owed by nothing before the seek, that came
+        // while it was out, told where it landed.)
         m_momentKnown = false;
         m_echo.reset();
         if (m_state)
@@ -402,8 +479,13 @@ void PlayerApiAdapter::completed(Command command, bool maybeServed, bool startUn
     proceed();
 }
 
-void PlayerApiAdapter::told(core::PlayerState state, const QDateTime& moment)
+void PlayerApiAdapter::told(core::PlayerState state, const QDateTime& moment, bool afterSeek)
 {
+    if (afterSeek)
+        m_seekTold = true;
+    if (state == core::PlayerState::PLAYING && moment.isValid())
+        // It tells where it plays: nothing of the adapter's own is needed any more.
+        m_retelling.reset();
     m_echo.reset();
     m_echoAwaits = 0;
     m_starting = false;
@@ -425,6 +507,7 @@ void PlayerApiAdapter::lost()
     m_retold = false;
     m_starting = false;
     m_owed.clear();
+    m_doubt = 0;
     m_afterStaleStop = false;
     m_echo.reset();
     m_echoAwaits = 0;
@@ -485,30 +568,42 @@ void PlayerApiAdapter::askState(int retries)
                 askState();
             }
         },
-        [this, alive, retries](int code) {
-            // Not sent for want of a connection: its return asks again.
-            if (alive.expired() || code == notConnected)
+        [this, alive, number, retries](int code) {
+            // Not sent for want of a connection: its return asks again. A later question is
+            // asked already.
+            if (alive.expired() || code == notConnected || number != m_questions)
                 return;
             askAgain(retries + 1);
         });
 }
 
-void PlayerApiAdapter::askAgain(int retries)
+void PlayerApiAdapter::askAgain(int failures)
 {
-    if (retries > questionRetries) {
+    if (failures == questionsBeforeWarning + 1)
         APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
-            << "The archive player's state went unanswered " << retries << " times";
-        return;
+            << "The archive player's state went unanswered " << failures << " times; asking on";
+    if (m_doubt && failures >= doubtQuestions) {
+        // The next press is not held for ever: the server's state, and so whether that command
+        // was carried out, stays unknown until it answers, and a seek pauses it first.
+        forgetOwed(m_doubt);
+        m_doubt = 0;
+        m_stateKnown = false;
+        proceed();
     }
-    QTimer::singleShot(questionRetryMs, m_playerSignals.get(), [this, retries] {
+    if (m_questionPending)
+        return;
+    m_questionPending = true;
+    // Asked for as long as it is needed, ever less often.
+    QTimer::singleShot(retryPace(failures - 1), m_playerSignals.get(), [this, failures] {
+        m_questionPending = false;
         if (waitsForState())
-            askState(retries);
+            askState(failures);
     });
 }
 
 bool PlayerApiAdapter::waitsForState() const
 {
-    return !m_stateKnown || m_echo || m_starting;
+    return !m_stateKnown || m_echo || m_starting || m_doubt;
 }
 
 void PlayerApiAdapter::echoPlays()
@@ -521,6 +616,16 @@ void PlayerApiAdapter::echoPlays()
 void PlayerApiAdapter::stateAnswered(core::PlayerState state)
 {
     m_stateKnown = true;
+    if (m_doubt) {
+        // The command of unknown outcome was carried out where the server is now in the state
+        // it leads to: its push is on its way. Otherwise it never comes.
+        const bool carriedOut = std::any_of(m_owed.begin(), m_owed.end(), [this, state](const Owed& owed) {
+            return owed.command == m_doubt && owed.state == state;
+        });
+        if (!carriedOut)
+            forgetOwed(m_doubt);
+        m_doubt = 0;
+    }
     // Started, it pushes its moment: the clock waits for it.
     m_starting = m_starting && state == core::PlayerState::PLAYING;
     if (state != core::PlayerState::PLAYING)

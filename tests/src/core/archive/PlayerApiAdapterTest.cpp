@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <chrono>
 #include <set>
 
 using namespace orvex::archive;
@@ -176,42 +177,32 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
     const QList<Case> cases {
         {"a Play from a moment of a stopped server: a seek and a play; the moment shown before goes with the seek's "
          "answer, and the play's push runs the clock",
-         playing1005,
-         shown1005,
-         PlayerState::PLAYING,
-         sent1005},
+         playing1005, shown1005, PlayerState::PLAYING, sent1005},
         {"a Play from another moment while it plays: it is paused first, so that its play is a start it reports",
          playing1005 + QStringList {"!seek 12:00", "!play", "paused 10:06", "ok", "ok", "ok", "playing 12:00"},
-         shown1005 + QStringList {"paused 10:06", "paused -", "playing 12:00"},
-         PlayerState::PLAYING,
+         shown1005 + QStringList {"paused 10:06", "paused -", "playing 12:00"}, PlayerState::PLAYING,
          sent1005 + QStringList {pause, "seek 12:00", play, ask}},
         {"Plays pressed while the pause is out: the server gets the last one",
          playing1005
              + QStringList {"!seek 11:00", "!play", "!seek 11:10", "!play", "!seek 11:20", "!play", "paused 10:06",
                             "ok", "ok", "playing 11:20", "ok"},
-         shown1005 + QStringList {"paused 10:06", "paused -", "playing 11:20"},
-         PlayerState::PLAYING,
+         shown1005 + QStringList {"paused 10:06", "paused -", "playing 11:20"}, PlayerState::PLAYING,
          sent1005 + QStringList {pause, "seek 11:20", play}},
         {"Stops pressed again and again while one is out: one stop",
          playing1005 + QStringList {"!stop", "!stop", "!stop", "stopped 10:06", "ok", "!stop", "!stop"},
-         shown1005 + QStringList {"stopped 10:06"},
-         PlayerState::STOPPED,
-         sent1005 + QStringList {stop}},
+         shown1005 + QStringList {"stopped 10:06"}, PlayerState::STOPPED, sent1005 + QStringList {stop}},
         {"a Stop answered before its push, then Stop again: one stop",
-         playing1005 + QStringList {"!stop", "ok", "!stop", "stopped 10:06"},
-         shown1005 + QStringList {"stopped 10:06"},
-         PlayerState::STOPPED,
-         sent1005 + QStringList {stop}},
+         playing1005 + QStringList {"!stop", "ok", "!stop", "stopped 10:06"}, shown1005 + QStringList {"stopped 10:06"},
+         PlayerState::STOPPED, sent1005 + QStringList {stop}},
         {"a Play after Stops: its own seek and play, once the stop is answered",
-         playing1005 + QStringList {"!stop", "!stop", "!seek 11:00", "!play", "stopped 10:06", "ok", "ok", "playing 11:00",
-                                    "ok"},
-         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 11:00"},
-         PlayerState::PLAYING,
+         playing1005
+             + QStringList {"!stop", "!stop", "!seek 11:00", "!play", "stopped 10:06", "ok", "ok", "playing 11:00",
+                            "ok"},
+         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 11:00"}, PlayerState::PLAYING,
          sent1005 + QStringList {stop, "seek 11:00", play}},
         {"a Play, then a Stop at once: the server is stopped and never sought to the Play's moment",
          playing1005 + QStringList {"!seek 11:00", "!play", "!stop", "paused 10:06", "ok", "stopped 10:06", "ok"},
-         shown1005 + QStringList {"paused 10:06", "stopped 10:06"},
-         PlayerState::STOPPED,
+         shown1005 + QStringList {"paused 10:06", "stopped 10:06"}, PlayerState::STOPPED,
          sent1005 + QStringList {pause, stop}},
         {"a Stop pressed once a Play was answered, before its push: the stop goes",
          {"!seek 11:00", "!play", "ok", "ok", "!stop", "playing 11:00", "ok", "stopped 11:00:02"},
@@ -258,74 +249,58 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          {"seek 11:00", play}},
         {"the pause's push after the seek's answer, the play refused: the pause's moment is older than the seek",
          playing1005 + QStringList {"!seek 12:00", "!play", "ok", "ok", "paused 10:06", "fail 403"},
-         shown1005 + QStringList {"paused -"},
-         PlayerState::PAUSED,
-         sent1005 + QStringList {pause, "seek 12:00", play}},
+         shown1005 + QStringList {"paused -"}, PlayerState::PAUSED, sent1005 + QStringList {pause, "seek 12:00", play}},
         {"the stop's push after the next Play's seek answer, the play refused: likewise",
          playing1005 + QStringList {"!stop", "ok", "!seek 11:00", "!play", "ok", "stopped 10:06", "fail 403"},
-         shown1005 + QStringList {"stopped -"},
-         PlayerState::STOPPED,
+         shown1005 + QStringList {"stopped -"}, PlayerState::STOPPED,
          sent1005 + QStringList {stop, "seek 11:00", play}},
         {"a pause refused before the seek: the server plays from the moment sought without telling it, and is "
          "paused and played once to tell where",
-         playing1005 + QStringList {"!seek 11:00", "!play", "fail 403", "ok", "paused 11:00:05", "ok", "playing 11:00:05"},
-         shown1005 + QStringList {"playing -", "paused 11:00:05", "playing 11:00:05"},
-         PlayerState::PLAYING,
+         playing1005
+             + QStringList {"!seek 11:00", "!play", "fail 403", "ok", "paused 11:00:05", "ok", "playing 11:00:05"},
+         shown1005 + QStringList {"playing -", "paused 11:00:05", "playing 11:00:05"}, PlayerState::PLAYING,
          sent1005 + QStringList {pause, "seek 11:00", pause, play}},
-        {"that pause refused too: no moment is shown, and nothing more is sent",
+        {"that pause refused too: no moment is shown, and nothing more is sent at once (it is tried again later)",
          playing1005 + QStringList {"!seek 11:00", "!play", "fail 403", "ok", "fail 403"},
-         shown1005 + QStringList {"playing -"},
-         PlayerState::PLAYING,
+         shown1005 + QStringList {"playing -"}, PlayerState::PLAYING,
          sent1005 + QStringList {pause, "seek 11:00", pause}},
-        {"a stop answered after the time-out: not sent again; its push tells",
-         playing1005 + QStringList {"!stop", "fail 4", "stopped 10:06"},
-         shown1005 + QStringList {"stopped 10:06"},
-         PlayerState::STOPPED,
-         sent1005 + QStringList {stop}},
+        {"a stop answered after the time-out: not sent again; the server is asked, and its push tells",
+         playing1005 + QStringList {"!stop", "fail 4", "stopped 10:06"}, shown1005 + QStringList {"stopped 10:06"},
+         PlayerState::STOPPED, sent1005 + QStringList {stop, ask}},
         {"the stale echo of a stop: asked about, and dropped",
          playing1005 + QStringList {"!stop", "ok", "stopped 10:06", "playing 10:06", "state STOPPED"},
-         shown1005 + QStringList {"stopped 10:06"},
-         PlayerState::STOPPED,
-         sent1005 + QStringList {stop, ask}},
+         shown1005 + QStringList {"stopped 10:06"}, PlayerState::STOPPED, sent1005 + QStringList {stop, ask}},
         {"a state answer that may have been read before a command's answer: the stop's answer tells the state",
          playing1005 + QStringList {"!stop", "stopped 10:06", "playing 10:06", "ok", "state PLAYING"},
-         shown1005 + QStringList {"stopped 10:06"},
-         PlayerState::STOPPED,
-         sent1005 + QStringList {stop, ask}},
+         shown1005 + QStringList {"stopped 10:06"}, PlayerState::STOPPED, sent1005 + QStringList {stop, ask}},
         {"the stale echo of a stop after the next Play's seek answer, while the play is out: the play's answer "
          "takes it as the start, and the start's own push moves the clock",
          playing1005
              + QStringList {"!stop", "stopped 10:06", "ok", "!seek 11:00", "!play", "ok", "playing 10:06", "ok",
                             "playing 11:00"},
-         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 10:06", "playing 11:00"},
-         PlayerState::PLAYING,
+         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 10:06", "playing 11:00"}, PlayerState::PLAYING,
          sent1005 + QStringList {stop, "seek 11:00", play}},
         {"the stale echo of a stop that was made before a seek: made before the seek too, and left",
          playing1005
              + QStringList {"!stop", "ok", "!seek 11:00", "!play", "ok", "stopped 10:06", "playing 10:06", "ok",
                             "playing 11:00"},
-         shown1005 + QStringList {"stopped -", "playing 11:00"},
-         PlayerState::PLAYING,
+         shown1005 + QStringList {"stopped -", "playing 11:00"}, PlayerState::PLAYING,
          sent1005 + QStringList {stop, "seek 11:00", play}},
         {"a Play from the moment it stopped: the playing at that moment that comes while the play is out is its "
          "start once the play is answered, with no question",
          playing1005
              + QStringList {"!stop", "stopped 10:06", "ok", "!seek 10:06", "!play", "ok", "playing 10:06", "ok"},
-         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 10:06"},
-         PlayerState::PLAYING,
+         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 10:06"}, PlayerState::PLAYING,
          sent1005 + QStringList {stop, "seek 10:06", play}},
         {"the same, the play's push after its answer: the start it owed",
          playing1005
              + QStringList {"!stop", "stopped 10:06", "ok", "!seek 10:06", "!play", "ok", "ok", "playing 10:06"},
-         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 10:06"},
-         PlayerState::PLAYING,
+         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 10:06"}, PlayerState::PLAYING,
          sent1005 + QStringList {stop, "seek 10:06", play, ask}},
         {"the same, the play refused: the playing at the stop's moment was its echo",
          playing1005
-             + QStringList {"!stop", "stopped 10:06", "ok", "!seek 10:06", "!play", "ok", "playing 10:06",
-                            "fail 403"},
-         shown1005 + QStringList {"stopped 10:06", "stopped -"},
-         PlayerState::STOPPED,
+             + QStringList {"!stop", "stopped 10:06", "ok", "!seek 10:06", "!play", "ok", "playing 10:06", "fail 403"},
+         shown1005 + QStringList {"stopped 10:06", "stopped -"}, PlayerState::STOPPED,
          sent1005 + QStringList {stop, "seek 10:06", play}},
         {"a seek that lands on the next recorded moment: the play's push of that moment runs the clock, and the "
          "stop's push stands it",
@@ -344,16 +319,72 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          PlayerState::STOPPED,
          {"seek 23:00", play}},
         {"a Play while it plays, the seek landing elsewhere: the pause's and the play's pushes",
-         playing1005
-             + QStringList {"!seek 12:00", "!play", "paused 10:06", "ok", "ok", "ok", "playing 12:03"},
-         shown1005 + QStringList {"paused 10:06", "paused -", "playing 12:03"},
-         PlayerState::PLAYING,
+         playing1005 + QStringList {"!seek 12:00", "!play", "paused 10:06", "ok", "ok", "ok", "playing 12:03"},
+         shown1005 + QStringList {"paused 10:06", "paused -", "playing 12:03"}, PlayerState::PLAYING,
          sent1005 + QStringList {pause, "seek 12:00", play, ask}},
         {"the server stops by itself: it is left where it is",
          playing1005 + QStringList {"stopped 10:30", "playing 10:30", "state STOPPED"},
-         shown1005 + QStringList {"stopped 10:30"},
+         shown1005 + QStringList {"stopped 10:30"}, PlayerState::STOPPED, sent1005 + QStringList {ask}},
+        // A command that fails without telling whether the server carried it out: the server is
+        // asked, and the next press waits for its word.
+        {"a Play whose play is answered 500, the server standing: the next Play's start runs the clock",
+         {"!seek 11:00", "!play", "ok", "fail 500", "state STOPPED", "!seek 11:30", "!play", "ok", "playing 11:30",
+          "ok"},
+         {"stopped -", "playing 11:30"},
+         PlayerState::PLAYING,
+         {"seek 11:00", play, ask, "seek 11:30", play}},
+        {"the same with 404, the play's push after its answer",
+         {"!seek 11:00", "!play", "ok", "fail 404", "state STOPPED", "!seek 11:30", "!play", "ok", "ok",
+          "playing 11:30"},
+         {"stopped -", "playing 11:30"},
+         PlayerState::PLAYING,
+         {"seek 11:00", play, ask, "seek 11:30", play, ask}},
+        {"the same with the play unanswered past the time-out (or its connection closed), the next Play pressed "
+         "before the server's word: it goes once the server said it stands",
+         {"!seek 11:00", "!play", "ok", "fail 4", "!seek 11:30", "!play", "state STOPPED", "ok", "playing 11:30", "ok"},
+         {"stopped -", "playing 11:30"},
+         PlayerState::PLAYING,
+         {"seek 11:00", play, ask, "seek 11:30", play}},
+        {"a play answered 500 that the server carried out: it says it plays, and the push tells the moment",
+         {"!seek 11:00", "!play", "ok", "fail 500", "state PLAYING", "playing 11:00"},
+         {"stopped -", "playing 11:00"},
+         PlayerState::PLAYING,
+         {"seek 11:00", play, ask}},
+        {"that push before the server's word: it ends the doubt, and the next Play pauses the playing server",
+         {"!seek 11:00", "!play", "ok", "fail 4", "playing 11:00", "state PLAYING", "!seek 11:30", "!play",
+          "paused 11:00:03", "ok", "ok", "playing 11:30", "ok"},
+         {"stopped -", "playing 11:00", "paused 11:00:03", "paused -", "playing 11:30"},
+         PlayerState::PLAYING,
+         {"seek 11:00", play, ask, pause, "seek 11:30", play}},
+        {"a Play while it plays, its pause answered 500 though carried out: the pause's push is left as before the "
+         "seek",
+         playing1005
+             + QStringList {"!seek 12:00", "!play", "fail 500", "state PAUSED", "ok", "paused 10:06", "ok",
+                            "playing 12:00"},
+         shown1005 + QStringList {"paused -", "playing 12:00"}, PlayerState::PLAYING,
+         sent1005 + QStringList {pause, ask, "seek 12:00", play, ask}},
+        {"a Stop answered 500, the server playing on: the next Play pauses it before the seek",
+         playing1005
+             + QStringList {"!stop", "fail 500", "state PLAYING", "!seek 11:00", "!play", "paused 10:07", "ok", "ok",
+                            "playing 11:00", "ok"},
+         shown1005 + QStringList {"paused 10:07", "paused -", "playing 11:00"}, PlayerState::PLAYING,
+         sent1005 + QStringList {stop, ask, pause, "seek 11:00", play}},
+        // A recorder that tells where a seek landed.
+        {"a Play, then Stop before the seek's answer: the seek's push is kept when the seek is answered",
+         {"!seek 11:00", "!play", "!stop", "stopped 11:00", "ok"},
+         {"stopped 11:00"},
          PlayerState::STOPPED,
-         sent1005 + QStringList {ask}},
+         {"seek 11:00"}},
+        {"a Play: the seek's push, then the play's at the same moment",
+         {"!seek 11:00", "!play", "stopped 11:00", "ok", "ok", "playing 11:00"},
+         {"stopped 11:00", "playing 11:00"},
+         PlayerState::PLAYING,
+         {"seek 11:00", play}},
+        {"a Play while it plays: the pause's push, the seek's, the play's",
+         playing1005
+             + QStringList {"!seek 12:00", "!play", "paused 10:06", "ok", "paused 12:00", "ok", "ok", "playing 12:00"},
+         shown1005 + QStringList {"paused 10:06", "paused 12:00", "playing 12:00"}, PlayerState::PLAYING,
+         sent1005 + QStringList {pause, "seek 12:00", play}},
         {"presses that cannot be sent change nothing",
          {"offline", "!stop", "!seek 10:10", "!play"},
          {},
@@ -366,7 +397,9 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
     };
     const auto clock = [](const QDateTime& moment) {
         const QTime t = moment.time();
-        return moment.isValid() ? t.toString(t.msec() ? "hh:mm:ss.zzz" : t.second() ? "hh:mm:ss" : "hh:mm")
+        return moment.isValid() ? t.toString(t.msec()         ? "hh:mm:ss.zzz"
+                                                 : t.second() ? "hh:mm:ss"
+                                                              : "hh:mm")
                                 : QStringLiteral("-");
     };
     for (const Case& c : cases) {
@@ -434,12 +467,12 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
 }
 
 /// A state question that fails (a 500, no answer within the time-out) is asked again within a
-/// second, a bounded number of times; a question the client could not send is asked when the
-/// connection returns instead.
+/// second, and for as long as it fails, ever less often up to the slowest pace; a question the
+/// client could not send is asked when the connection returns instead.
 TEST(PlayerApiAdapter, AFailedStateQuestionIsAskedAgain)
 {
     const auto questions = [](const FakeRestClient& rest) { return rest.sent().filter("GET player/get_state").size(); };
-    for (const int code : {500, 4}) {
+    for (const int code : {500, 404, 4}) {
         SCOPED_TRACE(code);
         FakeRestClient rest;
         client::PlayerApiAdapter adapter(&rest);
@@ -460,20 +493,108 @@ TEST(PlayerApiAdapter, AFailedStateQuestionIsAskedAgain)
         EXPECT_TRUE(lines.at(1).startsWith("playing 2024-03-01T10:00:0")) << lines.join(", ").toStdString();
         EXPECT_EQ(player.state(), PlayerState::PLAYING);
 
-        // Failing every time: asked a bounded number of times, then left.
+        // Failing every time, past any count: asked on, ever less often, never slower than the
+        // slowest pace (here shortened to 100 ms, from 20 ms at first).
+        adapter.setRetryPace(std::chrono::milliseconds(20), std::chrono::milliseconds(100));
         rest.push("player/stopped", at("2024-03-01T11:00:00Z"));
         rest.push("player/playing", at("2024-03-01T11:00:00Z"));
-        int failed = 0;
-        for (int round = 0; round < 12; ++round) {
-            if (!zelttest::spinUntil([&] { return rest.sent().size() > 2 + failed; }, 1500))
-                break;
+        QList<qint64> gaps;
+        QElapsedTimer sinceLast;
+        sinceLast.start();
+        for (int failed = 0; failed < 14; ++failed) {
+            ASSERT_TRUE(zelttest::spinUntil([&] { return rest.sent().size() > 2 + failed; }, 3000))
+                << "asked " << failed << " times only";
+            if (failed > 0)
+                gaps << sinceLast.restart();
+            EXPECT_EQ(questions(rest), 3 + failed) << "one question at a time";
             rest.fail(2 + failed, code);
-            ++failed;
         }
-        EXPECT_GE(failed, 3);
-        EXPECT_LE(failed, 8);
-        (void)zelttest::spinUntil([] { return false; }, 1500);
-        EXPECT_EQ(questions(rest), 2 + failed) << "no question after the last";
+        EXPECT_LT(gaps.first(), gaps.last()) << "ever less often";
+        for (const qint64 gap : gaps)
+            EXPECT_LE(gap, 100 + 500) << "never slower than the slowest pace";
+        // Answered at last: the clock runs, and the asking ends.
+        ASSERT_TRUE(zelttest::spinUntil([&] { return rest.sent().size() > 16; }, 3000));
+        rest.reply(16, at("PLAYING"));
+        EXPECT_TRUE(log.take().last().startsWith("playing 2024-03-01T11:00:0"));
+        const int asked = questions(rest);
+        (void)zelttest::spinUntil([] { return false; }, 600);
+        EXPECT_EQ(questions(rest), asked) << "no question after the answer";
+    }
+}
+
+/// The adapter's own pause and play, which make a server that plays tell its moment where it was
+/// lost (at the start, after a reconnect): refused or failed, they are tried again, at a bounded
+/// pace, for as long as no press was made since, and never leave the server paused; a press ends
+/// them. (Here the pace is shortened to 50 ms at first, 200 ms at the slowest.)
+TEST(PlayerApiAdapter, ItsOwnPauseAndPlayAreTriedAgainWhileNoPressStands)
+{
+    const auto start = [](FakeRestClient& rest, client::PlayerApiAdapter& adapter) {
+        adapter.setRetryPace(std::chrono::milliseconds(50), std::chrono::milliseconds(200));
+        static_cast<core::Player&>(adapter).state();
+        rest.reply(0, at("PLAYING"));
+    };
+    // The index of the next request sent from \a from on, once it is "<METHOD> <path>".
+    const auto next = [](FakeRestClient& rest, int from, const QString& expected) {
+        if (!zelttest::spinUntil([&] { return rest.sent().size() > from; }, 3000))
+            return -1;
+        EXPECT_EQ(rest.sent().at(from), expected);
+        return from;
+    };
+    {
+        SCOPED_TRACE("refused and failed, then served");
+        FakeRestClient rest;
+        client::PlayerApiAdapter adapter(&rest);
+        PlayerLog log(adapter);
+        start(rest, adapter);
+        int at0 = next(rest, 1, "POST player/pause");
+        ASSERT_GE(at0, 0);
+        rest.fail(at0, 403);
+        ASSERT_EQ(next(rest, 2, "POST player/pause"), 2) << "the refused pause is tried again";
+        rest.push("player/paused", at("2024-03-01T10:06:00Z"));
+        rest.reply(2);
+        ASSERT_EQ(next(rest, 3, "POST player/play"), 3);
+        rest.fail(3, 403);
+        ASSERT_EQ(next(rest, 4, "POST player/play"), 4) << "the server it paused is played again";
+        rest.fail(4, 500);
+        ASSERT_EQ(next(rest, 5, "GET player/get_state"), 5) << "whether that play was carried out, it says";
+        rest.reply(5, at("PAUSED"));
+        ASSERT_EQ(next(rest, 6, "POST player/play"), 6);
+        rest.push("player/playing", at("2024-03-01T10:06:00Z"));
+        rest.reply(6);
+        EXPECT_EQ(log.take(), (QStringList {"paused 2024-03-01T10:06:00Z", "playing 2024-03-01T10:06:00Z"}));
+        (void)zelttest::spinUntil([] { return false; }, 600);
+        EXPECT_EQ(rest.sent().size(), 7) << "nothing more once it told its moment";
+        EXPECT_EQ(static_cast<core::Player&>(adapter).state(), PlayerState::PLAYING);
+    }
+    {
+        SCOPED_TRACE("a press ends them");
+        FakeRestClient rest;
+        client::PlayerApiAdapter adapter(&rest);
+        start(rest, adapter);
+        ASSERT_EQ(next(rest, 1, "POST player/pause"), 1);
+        rest.fail(1, 403);
+        static_cast<core::Player&>(adapter).stop();
+        ASSERT_EQ(next(rest, 2, "POST player/stop"), 2);
+        rest.reply(2);
+        (void)zelttest::spinUntil([] { return false; }, 600);
+        EXPECT_EQ(rest.sent().size(), 3) << rest.sent().join(", ").toStdString();
+    }
+    {
+        SCOPED_TRACE("refused every time: tried again and again, at a bounded pace");
+        FakeRestClient rest;
+        client::PlayerApiAdapter adapter(&rest);
+        start(rest, adapter);
+        QElapsedTimer watched;
+        watched.start();
+        int answered = 1;
+        while (watched.elapsed() < 2000) {
+            (void)zelttest::spinUntil([&] { return rest.sent().size() > answered; }, 100);
+            for (; answered < rest.sent().size(); ++answered)
+                rest.fail(answered, 403);
+        }
+        EXPECT_EQ(rest.sent().filter("POST player/pause").size(), rest.sent().size() - 1);
+        EXPECT_GE(rest.sent().size() - 1, 6) << "tried on";
+        EXPECT_LE(rest.sent().size() - 1, 2000 / 200 + 5) << "no faster than the pace";
     }
 }
 
@@ -556,8 +677,9 @@ TEST_F(PlayerApiAdapterLoop, FollowsTheServersPlayer)
     EXPECT_EQ(archive->requests("player/seek"), (QList<QJsonObject> {QJsonObject {{"seek", "2024-03-01T10:00:00Z"}}}));
     // Not knowing whether the server played, the adapter paused it before the seek.
     const QStringList commands = archive->rawPaths().filter(QRegularExpression("/player/(play|pause|stop|seek)$"));
-    EXPECT_EQ(commands, (QStringList {"/api/v1/player/pause", "/api/v1/player/seek", "/api/v1/player/play",
-                                      "/api/v1/player/pause", "/api/v1/player/stop"}));
+    EXPECT_EQ(commands,
+              (QStringList {"/api/v1/player/pause", "/api/v1/player/seek", "/api/v1/player/play",
+                            "/api/v1/player/pause", "/api/v1/player/stop"}));
 }
 
 /// Play as the archive bar sends it, a seek and a play at once, of a stopped player: a server that
@@ -628,18 +750,19 @@ TEST_F(PlayerApiAdapterRecorder, PlaysWhereTheRecordingLetsIt)
     const QDateTime begin = options.begin;
     QJsonObject segments;
     static_cast<const zelt::rest::Client&>(*client).put("provider/find_segments",
-                QJsonObject {{"begin", begin.toString(Qt::ISODate)},
-                             {"end", begin.addSecs(7200).toString(Qt::ISODate)},
-                             {"device_id", "device-0"}},
-                [&](const QJsonObject& reply) { segments = reply; });
+                                                        QJsonObject {{"begin", begin.toString(Qt::ISODate)},
+                                                                     {"end", begin.addSecs(7200).toString(Qt::ISODate)},
+                                                                     {"device_id", "device-0"}},
+                                                        [&](const QJsonObject& reply) { segments = reply; });
     ASSERT_TRUE(zelttest::spinUntil([&] { return !segments.isEmpty(); }, 20000));
     QStringList stretches;
     for (const QJsonValue& segment : segments.value("segments").toArray()) {
         if (segment.toObject().value("type").toInt() == 1)
-            stretches << segment.toObject().value("begin").toString() + " " + segment.toObject().value("end").toString();
+            stretches << segment.toObject().value("begin").toString() + " "
+                    + segment.toObject().value("end").toString();
     }
-    EXPECT_EQ(stretches, (QStringList {"2024-03-01T08:00:00Z 2024-03-01T08:10:00Z",
-                                       "2024-03-01T08:15:00Z 2024-03-01T09:00:00Z"}));
+    EXPECT_EQ(stretches,
+              (QStringList {"2024-03-01T08:00:00Z 2024-03-01T08:10:00Z", "2024-03-01T08:15:00Z 2024-03-01T09:00:00Z"}));
 
     client::PlayerApiAdapter adapter(client.get());
     core::Player& player = adapter;
