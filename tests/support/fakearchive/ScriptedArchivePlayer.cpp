@@ -301,9 +301,9 @@ struct ScriptedArchivePlayer::Private
         made->acceptCredentials(options.login, QString());
         for (const char* name : {"player/play", "player/pause", "player/stop", "player/seek"}) {
             const QString route = QString::fromLatin1(name);
-            made->addRoute(
-                http::HttpMethod::POST, route,
-                FakeDevice::RouteFunction([this, route](const QJsonObject& body) { return command(route, body); }));
+            made->addRoute(http::HttpMethod::POST, route, FakeDevice::RouteFunction([this, route](const QJsonObject& body) {
+                               return command(route, body);
+                           }));
         }
         // "state request | GET | "player/get_state" | none | {"data": state name}"
         made->addRoute(http::HttpMethod::GET, "player/get_state", FakeDevice::RouteFunction([this](const QJsonObject&) {

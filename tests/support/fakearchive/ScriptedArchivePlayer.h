@@ -70,9 +70,7 @@ public:
     using Chooser = std::function<PlayerAnswer(const QString& route, const QString& state)>;
 
     explicit ScriptedArchivePlayer(Options options, QObject* parent = nullptr);
-    ScriptedArchivePlayer()
-        : ScriptedArchivePlayer(Options())
-    { }
+    ScriptedArchivePlayer() : ScriptedArchivePlayer(Options()) {}
     ~ScriptedArchivePlayer() override;
 
     /// Binds both servers (ports chosen by the system; kept for the returns).

@@ -38,8 +38,8 @@ const QString DeviceGroup = QStringLiteral("device");
 
 [[noreturn]] void refuse(http::HttpCode status, const char* message)
 {
-    BOOST_THROW_EXCEPTION(exception::http::Exception()
-                          << exception::http::ResponseStatus(status) << exception::http::ResponseMessage(message));
+    BOOST_THROW_EXCEPTION(exception::http::Exception() << exception::http::ResponseStatus(status)
+                                                       << exception::http::ResponseMessage(message));
 }
 
 } // namespace
@@ -49,7 +49,7 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
     struct Fault
     {
         FakeFault kind = FakeFault::None;
-        std::chrono::milliseconds delay {0};
+        std::chrono::milliseconds delay{0};
         int status = 0;
         /// A Hold fault's route and its number among the arrivals held there.
         QString route = QString();
@@ -95,7 +95,7 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
         const auto found = accessTokens.find(token);
         if (found == accessTokens.end() || !http::testToken(found->second))
             return http::Permissions();
-        return http::Permissions {{DeviceGroup}};
+        return http::Permissions{{DeviceGroup}};
     }
 
     Fault faultOf(const std::string& requestPath)
@@ -212,8 +212,8 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
             break;
         case FakeFault::DropConnection:
             response.status = 200;
-            response.set_content_provider(1000, http::jsonContentType,
-                                          [](size_t, size_t, httplib::DataSink&) { return false; });
+            response.set_content_provider(
+                1000, http::jsonContentType, [](size_t, size_t, httplib::DataSink&) { return false; });
             break;
         }
     }
@@ -259,7 +259,7 @@ FakeDevice::FakeDevice(FakeDeviceOptions options, QObject* parent)
     , d(std::make_unique<Private>())
 {
     d->options = std::move(options);
-    d->server = std::make_unique<FakeHttpServer>(http::ConnectionSettings {d->options.address, d->options.httpPort},
+    d->server = std::make_unique<FakeHttpServer>(http::ConnectionSettings{d->options.address, d->options.httpPort},
                                                  d.get(), d.get(), nullptr);
     httplib::Server& library = d->server->library();
     library.set_pre_routing_handler(
@@ -282,8 +282,7 @@ FakeDevice::FakeDevice(FakeDeviceOptions options, QObject* parent)
                         QByteArray::fromStdString(request.body));
         }
     });
-    d->webSocket
-        = new http::WebSocketServer(http::ConnectionSettings {d->options.address, d->options.webSocketPort}, this);
+    d->webSocket = new http::WebSocketServer(http::ConnectionSettings{d->options.address, d->options.webSocketPort}, this);
     connect(d->webSocket, &http::WebSocketServer::clientConnected, this, [this]() {
         ++d->peers;
         emit peerConnected();
@@ -332,7 +331,7 @@ void FakeDevice::addRoute(http::HttpMethod::Value method, const QString& path, c
 
 void FakeDevice::addRoute(http::HttpMethod::Value method, const QString& path, RouteFunction function)
 {
-    const http::HttpRoute route {method, path, http::Permissions {{DeviceGroup}}};
+    const http::HttpRoute route{method, path, http::Permissions{{DeviceGroup}}};
     auto recorded = [this, path, function](const QJsonObject& body) {
         {
             std::lock_guard<std::mutex> lock(d->mutex);
@@ -369,13 +368,13 @@ void FakeDevice::setFaultOption(const QString& option)
 void FakeDevice::setFault(const QString& path, FakeFault fault, std::chrono::milliseconds delay, int status)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->faults[path] = Private::Fault {fault, delay, status};
+    d->faults[path] = Private::Fault{fault, delay, status};
 }
 
 void FakeDevice::setFaultOfEveryRoute(FakeFault fault, std::chrono::milliseconds delay, int status)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->everyRoute = Private::Fault {fault, delay, status};
+    d->everyRoute = Private::Fault{fault, delay, status};
 }
 
 void FakeDevice::observeRequests(RequestObserver observer)
@@ -411,8 +410,8 @@ namespace {
 void reportHolders(const QString& address, int port)
 {
     QProcess ss;
-    ss.start(QStringLiteral("ss"),
-             {QStringLiteral("-Htanp"), QStringLiteral("src"), QStringLiteral("%1:%2").arg(address).arg(port)});
+    ss.start(QStringLiteral("ss"), {QStringLiteral("-Htanp"), QStringLiteral("src"),
+                                    QStringLiteral("%1:%2").arg(address).arg(port)});
     ss.waitForFinished(5000);
     std::fprintf(stderr, "fake device: %s:%d is taken; its sockets:\n%s\n", qPrintable(address), port,
                  ss.readAllStandardOutput().constData());
@@ -423,8 +422,8 @@ void reportHolders(const QString& address, int port)
 void FakeDevice::start()
 {
     bool failed = false;
-    auto connection = connect(
-        d->server.get(), &http::HttpServer::listenFailure, this, [&failed]() { failed = true; }, Qt::DirectConnection);
+    auto connection = connect(d->server.get(), &http::HttpServer::listenFailure, this, [&failed]() { failed = true; },
+                              Qt::DirectConnection);
     d->server->listen();
     disconnect(connection);
     if (failed || d->server->port() == 0) {
@@ -443,7 +442,7 @@ void FakeDevice::start()
 
 http::ConnectionSettings FakeDevice::httpSettings() const
 {
-    return http::ConnectionSettings {d->options.address, d->server->port()};
+    return http::ConnectionSettings{d->options.address, d->server->port()};
 }
 
 int FakeDevice::webSocketPort() const

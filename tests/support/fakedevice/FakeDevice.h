@@ -21,16 +21,16 @@ namespace zelttest {
 /// What a fake device answers on one route instead of its normal reply.
 enum class FakeFault {
     None,
-    Delay, ///< waits, then answers normally
-    Unauthorized, ///< 401 "Token is not valid"
-    Forbidden, ///< 403 "Operation not permitted"
-    ServerError, ///< 500 "Internal server error"
-    NonJsonBody, ///< 200, content type JSON, body that is not JSON
+    Delay,            ///< waits, then answers normally
+    Unauthorized,     ///< 401 "Token is not valid"
+    Forbidden,        ///< 403 "Operation not permitted"
+    ServerError,      ///< 500 "Internal server error"
+    NonJsonBody,      ///< 200, content type JSON, body that is not JSON
     WrongContentType, ///< 200, a JSON body sent as "text/plain"
-    DropConnection, ///< headers sent, then the connection is closed mid-body
-    Status, ///< the status given with the fault, with the body "Fake status <status>"
-    EmptyBody, ///< 200 with an empty body
-    Hold, ///< (setNextFault only) waits until release() lets it go (60 s at most), then answers
+    DropConnection,   ///< headers sent, then the connection is closed mid-body
+    Status,           ///< the status given with the fault, with the body "Fake status <status>"
+    EmptyBody,        ///< 200 with an empty body
+    Hold,             ///< (setNextFault only) waits until release() lets it go (60 s at most), then answers
 };
 
 struct FakeDeviceOptions
@@ -42,8 +42,8 @@ struct FakeDeviceOptions
     /// Device services push on this fixed port; 0 lets the system choose (for tests that do
     /// not go through a device connection).
     int webSocketPort = 23502;
-    std::chrono::seconds accessLifetime {3600};
-    std::chrono::seconds refreshLifetime {86400};
+    std::chrono::seconds accessLifetime{3600};
+    std::chrono::seconds refreshLifetime{86400};
 };
 
 /// A device service on loopback, built on the real route, login and WebSocket servers.

@@ -177,32 +177,42 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
     const QList<Case> cases {
         {"a Play from a moment of a stopped server: a seek and a play; the moment shown before goes with the seek's "
          "answer, and the play's push runs the clock",
-         playing1005, shown1005, PlayerState::PLAYING, sent1005},
+         playing1005,
+         shown1005,
+         PlayerState::PLAYING,
+         sent1005},
         {"a Play from another moment while it plays: it is paused first, so that its play is a start it reports",
          playing1005 + QStringList {"!seek 12:00", "!play", "paused 10:06", "ok", "ok", "ok", "playing 12:00"},
-         shown1005 + QStringList {"paused 10:06", "paused -", "playing 12:00"}, PlayerState::PLAYING,
+         shown1005 + QStringList {"paused 10:06", "paused -", "playing 12:00"},
+         PlayerState::PLAYING,
          sent1005 + QStringList {pause, "seek 12:00", play, ask}},
         {"Plays pressed while the pause is out: the server gets the last one",
          playing1005
              + QStringList {"!seek 11:00", "!play", "!seek 11:10", "!play", "!seek 11:20", "!play", "paused 10:06",
                             "ok", "ok", "playing 11:20", "ok"},
-         shown1005 + QStringList {"paused 10:06", "paused -", "playing 11:20"}, PlayerState::PLAYING,
+         shown1005 + QStringList {"paused 10:06", "paused -", "playing 11:20"},
+         PlayerState::PLAYING,
          sent1005 + QStringList {pause, "seek 11:20", play}},
         {"Stops pressed again and again while one is out: one stop",
          playing1005 + QStringList {"!stop", "!stop", "!stop", "stopped 10:06", "ok", "!stop", "!stop"},
-         shown1005 + QStringList {"stopped 10:06"}, PlayerState::STOPPED, sent1005 + QStringList {stop}},
+         shown1005 + QStringList {"stopped 10:06"},
+         PlayerState::STOPPED,
+         sent1005 + QStringList {stop}},
         {"a Stop answered before its push, then Stop again: one stop",
-         playing1005 + QStringList {"!stop", "ok", "!stop", "stopped 10:06"}, shown1005 + QStringList {"stopped 10:06"},
-         PlayerState::STOPPED, sent1005 + QStringList {stop}},
+         playing1005 + QStringList {"!stop", "ok", "!stop", "stopped 10:06"},
+         shown1005 + QStringList {"stopped 10:06"},
+         PlayerState::STOPPED,
+         sent1005 + QStringList {stop}},
         {"a Play after Stops: its own seek and play, once the stop is answered",
-         playing1005
-             + QStringList {"!stop", "!stop", "!seek 11:00", "!play", "stopped 10:06", "ok", "ok", "playing 11:00",
-                            "ok"},
-         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 11:00"}, PlayerState::PLAYING,
+         playing1005 + QStringList {"!stop", "!stop", "!seek 11:00", "!play", "stopped 10:06", "ok", "ok", "playing 11:00",
+                                    "ok"},
+         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 11:00"},
+         PlayerState::PLAYING,
          sent1005 + QStringList {stop, "seek 11:00", play}},
         {"a Play, then a Stop at once: the server is stopped and never sought to the Play's moment",
          playing1005 + QStringList {"!seek 11:00", "!play", "!stop", "paused 10:06", "ok", "stopped 10:06", "ok"},
-         shown1005 + QStringList {"paused 10:06", "stopped 10:06"}, PlayerState::STOPPED,
+         shown1005 + QStringList {"paused 10:06", "stopped 10:06"},
+         PlayerState::STOPPED,
          sent1005 + QStringList {pause, stop}},
         {"a Stop pressed once a Play was answered, before its push: the stop goes",
          {"!seek 11:00", "!play", "ok", "ok", "!stop", "playing 11:00", "ok", "stopped 11:00:02"},
@@ -249,58 +259,74 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          {"seek 11:00", play}},
         {"the pause's push after the seek's answer, the play refused: the pause's moment is older than the seek",
          playing1005 + QStringList {"!seek 12:00", "!play", "ok", "ok", "paused 10:06", "fail 403"},
-         shown1005 + QStringList {"paused -"}, PlayerState::PAUSED, sent1005 + QStringList {pause, "seek 12:00", play}},
+         shown1005 + QStringList {"paused -"},
+         PlayerState::PAUSED,
+         sent1005 + QStringList {pause, "seek 12:00", play}},
         {"the stop's push after the next Play's seek answer, the play refused: likewise",
          playing1005 + QStringList {"!stop", "ok", "!seek 11:00", "!play", "ok", "stopped 10:06", "fail 403"},
-         shown1005 + QStringList {"stopped -"}, PlayerState::STOPPED,
+         shown1005 + QStringList {"stopped -"},
+         PlayerState::STOPPED,
          sent1005 + QStringList {stop, "seek 11:00", play}},
         {"a pause refused before the seek: the server plays from the moment sought without telling it, and is "
          "paused and played once to tell where",
-         playing1005
-             + QStringList {"!seek 11:00", "!play", "fail 403", "ok", "paused 11:00:05", "ok", "playing 11:00:05"},
-         shown1005 + QStringList {"playing -", "paused 11:00:05", "playing 11:00:05"}, PlayerState::PLAYING,
+         playing1005 + QStringList {"!seek 11:00", "!play", "fail 403", "ok", "paused 11:00:05", "ok", "playing 11:00:05"},
+         shown1005 + QStringList {"playing -", "paused 11:00:05", "playing 11:00:05"},
+         PlayerState::PLAYING,
          sent1005 + QStringList {pause, "seek 11:00", pause, play}},
         {"that pause refused too: no moment is shown, and nothing more is sent at once (it is tried again later)",
          playing1005 + QStringList {"!seek 11:00", "!play", "fail 403", "ok", "fail 403"},
-         shown1005 + QStringList {"playing -"}, PlayerState::PLAYING,
+         shown1005 + QStringList {"playing -"},
+         PlayerState::PLAYING,
          sent1005 + QStringList {pause, "seek 11:00", pause}},
         {"a stop answered after the time-out: not sent again; the server is asked, and its push tells",
-         playing1005 + QStringList {"!stop", "fail 4", "stopped 10:06"}, shown1005 + QStringList {"stopped 10:06"},
-         PlayerState::STOPPED, sent1005 + QStringList {stop, ask}},
+         playing1005 + QStringList {"!stop", "fail 4", "stopped 10:06"},
+         shown1005 + QStringList {"stopped 10:06"},
+         PlayerState::STOPPED,
+         sent1005 + QStringList {stop, ask}},
         {"the stale echo of a stop: asked about, and dropped",
          playing1005 + QStringList {"!stop", "ok", "stopped 10:06", "playing 10:06", "state STOPPED"},
-         shown1005 + QStringList {"stopped 10:06"}, PlayerState::STOPPED, sent1005 + QStringList {stop, ask}},
+         shown1005 + QStringList {"stopped 10:06"},
+         PlayerState::STOPPED,
+         sent1005 + QStringList {stop, ask}},
         {"a state answer that may have been read before a command's answer: the stop's answer tells the state",
          playing1005 + QStringList {"!stop", "stopped 10:06", "playing 10:06", "ok", "state PLAYING"},
-         shown1005 + QStringList {"stopped 10:06"}, PlayerState::STOPPED, sent1005 + QStringList {stop, ask}},
+         shown1005 + QStringList {"stopped 10:06"},
+         PlayerState::STOPPED,
+         sent1005 + QStringList {stop, ask}},
         {"the stale echo of a stop after the next Play's seek answer, while the play is out: the play's answer "
          "takes it as the start, and the start's own push moves the clock",
          playing1005
              + QStringList {"!stop", "stopped 10:06", "ok", "!seek 11:00", "!play", "ok", "playing 10:06", "ok",
                             "playing 11:00"},
-         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 10:06", "playing 11:00"}, PlayerState::PLAYING,
+         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 10:06", "playing 11:00"},
+         PlayerState::PLAYING,
          sent1005 + QStringList {stop, "seek 11:00", play}},
         {"the stale echo of a stop that was made before a seek: made before the seek too, and left",
          playing1005
              + QStringList {"!stop", "ok", "!seek 11:00", "!play", "ok", "stopped 10:06", "playing 10:06", "ok",
                             "playing 11:00"},
-         shown1005 + QStringList {"stopped -", "playing 11:00"}, PlayerState::PLAYING,
+         shown1005 + QStringList {"stopped -", "playing 11:00"},
+         PlayerState::PLAYING,
          sent1005 + QStringList {stop, "seek 11:00", play}},
         {"a Play from the moment it stopped: the playing at that moment that comes while the play is out is its "
          "start once the play is answered, with no question",
          playing1005
              + QStringList {"!stop", "stopped 10:06", "ok", "!seek 10:06", "!play", "ok", "playing 10:06", "ok"},
-         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 10:06"}, PlayerState::PLAYING,
+         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 10:06"},
+         PlayerState::PLAYING,
          sent1005 + QStringList {stop, "seek 10:06", play}},
         {"the same, the play's push after its answer: the start it owed",
          playing1005
              + QStringList {"!stop", "stopped 10:06", "ok", "!seek 10:06", "!play", "ok", "ok", "playing 10:06"},
-         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 10:06"}, PlayerState::PLAYING,
+         shown1005 + QStringList {"stopped 10:06", "stopped -", "playing 10:06"},
+         PlayerState::PLAYING,
          sent1005 + QStringList {stop, "seek 10:06", play, ask}},
         {"the same, the play refused: the playing at the stop's moment was its echo",
          playing1005
-             + QStringList {"!stop", "stopped 10:06", "ok", "!seek 10:06", "!play", "ok", "playing 10:06", "fail 403"},
-         shown1005 + QStringList {"stopped 10:06", "stopped -"}, PlayerState::STOPPED,
+             + QStringList {"!stop", "stopped 10:06", "ok", "!seek 10:06", "!play", "ok", "playing 10:06",
+                            "fail 403"},
+         shown1005 + QStringList {"stopped 10:06", "stopped -"},
+         PlayerState::STOPPED,
          sent1005 + QStringList {stop, "seek 10:06", play}},
         {"a seek that lands on the next recorded moment: the play's push of that moment runs the clock, and the "
          "stop's push stands it",
@@ -319,12 +345,16 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          PlayerState::STOPPED,
          {"seek 23:00", play}},
         {"a Play while it plays, the seek landing elsewhere: the pause's and the play's pushes",
-         playing1005 + QStringList {"!seek 12:00", "!play", "paused 10:06", "ok", "ok", "ok", "playing 12:03"},
-         shown1005 + QStringList {"paused 10:06", "paused -", "playing 12:03"}, PlayerState::PLAYING,
+         playing1005
+             + QStringList {"!seek 12:00", "!play", "paused 10:06", "ok", "ok", "ok", "playing 12:03"},
+         shown1005 + QStringList {"paused 10:06", "paused -", "playing 12:03"},
+         PlayerState::PLAYING,
          sent1005 + QStringList {pause, "seek 12:00", play, ask}},
         {"the server stops by itself: it is left where it is",
          playing1005 + QStringList {"stopped 10:30", "playing 10:30", "state STOPPED"},
-         shown1005 + QStringList {"stopped 10:30"}, PlayerState::STOPPED, sent1005 + QStringList {ask}},
+         shown1005 + QStringList {"stopped 10:30"},
+         PlayerState::STOPPED,
+         sent1005 + QStringList {ask}},
         // A command that fails without telling whether the server carried it out: the server is
         // asked, and the next press waits for its word.
         {"a Play whose play is answered 500, the server standing: the next Play's start runs the clock",
@@ -341,7 +371,8 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          {"seek 11:00", play, ask, "seek 11:30", play, ask}},
         {"the same with the play unanswered past the time-out (or its connection closed), the next Play pressed "
          "before the server's word: it goes once the server said it stands",
-         {"!seek 11:00", "!play", "ok", "fail 4", "!seek 11:30", "!play", "state STOPPED", "ok", "playing 11:30", "ok"},
+         {"!seek 11:00", "!play", "ok", "fail 4", "!seek 11:30", "!play", "state STOPPED", "ok", "playing 11:30",
+          "ok"},
          {"stopped -", "playing 11:30"},
          PlayerState::PLAYING,
          {"seek 11:00", play, ask, "seek 11:30", play}},
@@ -361,13 +392,15 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          playing1005
              + QStringList {"!seek 12:00", "!play", "fail 500", "state PAUSED", "ok", "paused 10:06", "ok",
                             "playing 12:00"},
-         shown1005 + QStringList {"paused -", "playing 12:00"}, PlayerState::PLAYING,
+         shown1005 + QStringList {"paused -", "playing 12:00"},
+         PlayerState::PLAYING,
          sent1005 + QStringList {pause, ask, "seek 12:00", play, ask}},
         {"a Stop answered 500, the server playing on: the next Play pauses it before the seek",
          playing1005
              + QStringList {"!stop", "fail 500", "state PLAYING", "!seek 11:00", "!play", "paused 10:07", "ok", "ok",
                             "playing 11:00", "ok"},
-         shown1005 + QStringList {"paused 10:07", "paused -", "playing 11:00"}, PlayerState::PLAYING,
+         shown1005 + QStringList {"paused 10:07", "paused -", "playing 11:00"},
+         PlayerState::PLAYING,
          sent1005 + QStringList {stop, ask, pause, "seek 11:00", play}},
         // A recorder that tells where a seek landed.
         {"a Play, then Stop before the seek's answer: the seek's push is kept when the seek is answered",
@@ -382,8 +415,10 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          {"seek 11:00", play}},
         {"a Play while it plays: the pause's push, the seek's, the play's",
          playing1005
-             + QStringList {"!seek 12:00", "!play", "paused 10:06", "ok", "paused 12:00", "ok", "ok", "playing 12:00"},
-         shown1005 + QStringList {"paused 10:06", "paused 12:00", "playing 12:00"}, PlayerState::PLAYING,
+             + QStringList {"!seek 12:00", "!play", "paused 10:06", "ok", "paused 12:00", "ok", "ok",
+                            "playing 12:00"},
+         shown1005 + QStringList {"paused 10:06", "paused 12:00", "playing 12:00"},
+         PlayerState::PLAYING,
          sent1005 + QStringList {pause, "seek 12:00", play}},
         {"presses that cannot be sent change nothing",
          {"offline", "!stop", "!seek 10:10", "!play"},
@@ -397,9 +432,7 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
     };
     const auto clock = [](const QDateTime& moment) {
         const QTime t = moment.time();
-        return moment.isValid() ? t.toString(t.msec()         ? "hh:mm:ss.zzz"
-                                                 : t.second() ? "hh:mm:ss"
-                                                              : "hh:mm")
+        return moment.isValid() ? t.toString(t.msec() ? "hh:mm:ss.zzz" : t.second() ? "hh:mm:ss" : "hh:mm")
                                 : QStringLiteral("-");
     };
     for (const Case& c : cases) {
@@ -677,9 +710,8 @@ TEST_F(PlayerApiAdapterLoop, FollowsTheServersPlayer)
     EXPECT_EQ(archive->requests("player/seek"), (QList<QJsonObject> {QJsonObject {{"seek", "2024-03-01T10:00:00Z"}}}));
     // Not knowing whether the server played, the adapter paused it before the seek.
     const QStringList commands = archive->rawPaths().filter(QRegularExpression("/player/(play|pause|stop|seek)$"));
-    EXPECT_EQ(commands,
-              (QStringList {"/api/v1/player/pause", "/api/v1/player/seek", "/api/v1/player/play",
-                            "/api/v1/player/pause", "/api/v1/player/stop"}));
+    EXPECT_EQ(commands, (QStringList {"/api/v1/player/pause", "/api/v1/player/seek", "/api/v1/player/play",
+                                      "/api/v1/player/pause", "/api/v1/player/stop"}));
 }
 
 /// Play as the archive bar sends it, a seek and a play at once, of a stopped player: a server that
@@ -750,19 +782,18 @@ TEST_F(PlayerApiAdapterRecorder, PlaysWhereTheRecordingLetsIt)
     const QDateTime begin = options.begin;
     QJsonObject segments;
     static_cast<const zelt::rest::Client&>(*client).put("provider/find_segments",
-                                                        QJsonObject {{"begin", begin.toString(Qt::ISODate)},
-                                                                     {"end", begin.addSecs(7200).toString(Qt::ISODate)},
-                                                                     {"device_id", "device-0"}},
-                                                        [&](const QJsonObject& reply) { segments = reply; });
+                QJsonObject {{"begin", begin.toString(Qt::ISODate)},
+                             {"end", begin.addSecs(7200).toString(Qt::ISODate)},
+                             {"device_id", "device-0"}},
+                [&](const QJsonObject& reply) { segments = reply; });
     ASSERT_TRUE(zelttest::spinUntil([&] { return !segments.isEmpty(); }, 20000));
     QStringList stretches;
     for (const QJsonValue& segment : segments.value("segments").toArray()) {
         if (segment.toObject().value("type").toInt() == 1)
-            stretches << segment.toObject().value("begin").toString() + " "
-                    + segment.toObject().value("end").toString();
+            stretches << segment.toObject().value("begin").toString() + " " + segment.toObject().value("end").toString();
     }
-    EXPECT_EQ(stretches,
-              (QStringList {"2024-03-01T08:00:00Z 2024-03-01T08:10:00Z", "2024-03-01T08:15:00Z 2024-03-01T09:00:00Z"}));
+    EXPECT_EQ(stretches, (QStringList {"2024-03-01T08:00:00Z 2024-03-01T08:10:00Z",
+                                       "2024-03-01T08:15:00Z 2024-03-01T09:00:00Z"}));
 
     client::PlayerApiAdapter adapter(client.get());
     core::Player& player = adapter;
