@@ -187,7 +187,8 @@ TEST_F(ArchiveClockOrderTest, ThePlaybackEndsAsAPlayIsPressed)
 }
 
 /// A server that takes no seek, while it plays: the clock shows no wrong moment, and the adapter
-/// sends nothing of its own beyond the one pause and play that make the server tell its moment.
+/// sends nothing of its own beyond the one pause and play that make the server tell its moment,
+/// and two more tries of a seek whose outcome is unknown.
 TEST_F(ArchiveClockOrderTest, AServerThatTakesNoSeek)
 {
     for (const PlayerAnswer seekAnswer :
@@ -202,8 +203,9 @@ TEST_F(ArchiveClockOrderTest, AServerThatTakesNoSeek)
         const int arrivals = peer->arrivals();
         playFrom(begin.addSecs(2400));
         EXPECT_TRUE(follows()) << seenNow();
-        // The pause before the seek, the seek and the play.
-        EXPECT_EQ(peer->arrivals() - arrivals, 3) << seenNow();
+        // The pause before the seek, the seek and the play; a seek whose outcome nothing tells is
+        // sent twice more.
+        EXPECT_EQ(peer->arrivals() - arrivals, seekAnswer == PlayerAnswer::Refuse403 ? 3 : 5) << seenNow();
         EXPECT_TRUE(soughtUnpressed().isEmpty());
         followScript();
         ASSERT_NO_FATAL_FAILURE(stopServed());

@@ -26,14 +26,20 @@ constexpr int notConnected = 2;
 constexpr int cancelled = 7;
 constexpr int refusedUnauthorized = 401;
 constexpr int refusedForbidden = 403;
+/// Below it the transport's own numbers (no HTTP answer came: a time-out, the connection closed),
+/// at and above it the statuses of an HTTP answer.
+constexpr int firstStatus = 100;
 /// A state question that failed or went unanswered is asked again, and a command of the adapter's
 /// own that failed is tried again, first this soon, then ever later up to the slowest pace.
 constexpr std::chrono::milliseconds firstRetry {500};
 constexpr std::chrono::milliseconds slowestRetry {3000};
 /// Failed questions after which the failure is logged, once for each run of them.
 constexpr int questionsBeforeWarning = 5;
-/// Failed questions after which a command whose outcome is unknown no longer holds the next one.
+/// Failed questions after which a command whose outcome is unknown, or a state the server has not
+/// told yet, no longer holds the next command.
 constexpr int doubtQuestions = 4;
+/// How often a seek whose outcome is unknown is sent again.
+constexpr int seekResends = 2;
 /// A command refused on its way while the connection stands is tried again this soon.
 constexpr int unsentRetryMs = 1000;
 
@@ -100,7 +106,7 @@ void PlayerApiAdapter::pushed(core::PlayerState state, const QDateTime& moment)
         m_doubt = 0;
     // Owed by no command before the seek out, it was made as the server carried the seek out or
     // after: it tells where the seek landed.
-    const bool afterSeek = !owed && m_commandOut && m_seekOut == m_sent;
+    const bool afterSeek = !owed && m_commandOut && m_seekOut == m_sent && knownState() == state;
     const auto proceedOnDoubtEnded = qScopeGuard([this, doubtEnded] {
         if (doubtEnded)
             proceed();
@@ -110,6 +116,10 @@ void PlayerApiAdapter::pushed(core::PlayerState state, const QDateTime& moment)
     // The stale echo of a stop comes right after the stop: after one made before a seek, it was
     // made before the seek too.
     const bool afterStaleStop = std::exchange(m_afterStaleStop, false);
+    if (!owed && std::any_of(m_owed.begin(), m_owed.end(), [](const Owed& entry) { return entry.beforeSeek; }))
+        // Owed by nothing, it came before a push owed by a command sent before the seek: it was
+        // made before the seek too (a command the server carried out after saying it had not).
+        return;
     if (owed && owed->beforeSeek) {
         // Made before a seek the server carried out: where it stood then, which the command's
         // answer already told.
@@ -158,6 +168,7 @@ void PlayerApiAdapter::followConnection(const zelt::rest::HttpWsConnection& conn
     // run: the command out is given up so that the next ones still go.
     QObject::connect(&connection, &zelt::rest::HttpWsConnection::httpSettingsChanged, m_playerSignals.get(),
                      [this](const http::ConnectionSettings&) {
+                         m_questionsOut = 0;
                          if (!m_commandOut)
                              return;
                          m_commandOut = false;
@@ -202,6 +213,7 @@ void PlayerApiAdapter::seek(const QDateTime& timestamp)
         m_goal.state = knownState();
     m_goal.seek = timestamp;
     m_goal.pauseFirst = true;
+    m_seekResent = 0;
     m_retold = false;
     m_retelling.reset();
     proceed();
@@ -218,13 +230,17 @@ void PlayerApiAdapter::proceed()
     // the pushes owed before a seek must be known to tell the seek's own moments apart.
     if (m_commandOut || m_doubt)
         return;
+    // While its state is being asked, the server's word comes first: a command sent not knowing
+    // it would owe a push or not.
+    if (!m_stateKnown && (m_questionsOut > 0 || m_questionPending) && m_failuresInRow < doubtQuestions)
+        return;
     const Goal before = m_goal;
     const std::optional<core::PlayerState> known = knownState();
     if (m_goal.seek) {
         // Sought while it plays, the server would say nothing of where it then plays; standing,
         // its next play is a start that it reports with its moment. Not knowing whether it plays,
         // it is paused as well.
-        const bool mayPlay = !known || *known == core::PlayerState::PLAYING;
+        const bool mayPlay = !known || *known == core::PlayerState::PLAYING || m_lateMayCome;
         if (std::exchange(m_goal.pauseFirst, false) && mayPlay) {
             m_goal.paused = true;
             post(Command::Pause, before);
@@ -360,6 +376,7 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
         [this, finished, command, number, start](const QJsonObject&) {
             if (!finished())
                 return;
+            m_lateMayCome = false;
             const bool untold = start && owes(number);
             // Where its push came first, that push and any after it are newer than the answer.
             answered(command, m_pushCameFor == number);
@@ -370,7 +387,7 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
             }
             completed(command, true, untold);
         },
-        [this, finished, command, number, presses, before, own](int code) {
+        [this, finished, command, number, presses, before, own, moment](int code) {
             // A refusal, or a command that never left, changed nothing at the server.
             const bool maybeServed
                 = code != notConnected && code != cancelled && code != refusedUnauthorized && code != refusedForbidden;
@@ -380,8 +397,13 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
                 forgetOwed(number);
             // Whether it was carried out, and so whether its push is on its way, the server tells.
             const bool doubtful = maybeServed && owes(number);
-            if (doubtful)
+            if (doubtful) {
                 m_doubt = number;
+                m_doubtUnanswered = code < firstStatus;
+            }
+            if (code >= firstStatus)
+                // Answered: the server is done with every command before it.
+                m_lateMayCome = false;
             const bool awaited = m_echo && m_echoAwaits == number;
             if (awaited) {
                 m_echoAwaits = 0;
@@ -389,7 +411,11 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
                     // Not served: the "playing" at the stop's moment was the stop's echo.
                     m_echo.reset();
             }
-            if (doubtful || (awaited && maybeServed))
+            // Whatever it did, the server's state says; where the command owed a push, the next
+            // command waits for that word.
+            if (maybeServed && command != Command::Seek)
+                askState();
+            else if (awaited && maybeServed)
                 askState();
             if (own && code != notConnected)
                 // Its own command failed while no press stands: tried again at a bounded pace.
@@ -412,8 +438,18 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
             if (command == Command::Pause && !maybeServed)
                 // The server plays on as it did: the play meant to follow the pause is pointless.
                 m_goal.paused = false;
-            if (command == Command::Seek && maybeServed)
-                sought();
+            if (command == Command::Seek && maybeServed) {
+                // (Unless a press replaced it since: a Stop leaves the server where it is.)
+                if (!m_goal.seek && m_goal.state && *m_goal.state != core::PlayerState::STOPPED
+                    && m_seekResent < seekResends) {
+                    // Whether it was carried out nothing tells, so neither whether the pushes of
+                    // the commands before it are older than it: sent again, its answer says.
+                    ++m_seekResent;
+                    m_goal.seek = moment;
+                } else {
+                    sought();
+                }
+            }
             completed(command, maybeServed, false);
         });
 }
@@ -508,6 +544,7 @@ void PlayerApiAdapter::lost()
     m_starting = false;
     m_owed.clear();
     m_doubt = 0;
+    m_lateMayCome = false;
     m_afterStaleStop = false;
     m_echo.reset();
     m_echoAwaits = 0;
@@ -547,19 +584,24 @@ void PlayerApiAdapter::askState(int retries)
     const quint64 news = m_news;
     const quint64 answers = m_answers;
     std::weak_ptr<bool> alive = m_alive;
+    ++m_questionsOut;
     m_restClient->get(
         QStringLiteral("player/get_state"),
-        [this, alive, number, news, answers](const QJsonObject& answer) {
+        [this, alive, number, news, answers, retries](const QJsonObject& answer) {
             if (alive.expired())
                 return;
+            --m_questionsOut;
             core::PlayerState state;
             try {
                 state = readState(answer);
             } catch (const std::exception& error) {
                 APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
                     << "Unreadable archive player state: " << error.what();
+                if (number == m_questions)
+                    askAgain(retries + 1);
                 return;
             }
+            m_failuresInRow = 0;
             if (news == m_news && answers == m_answers) {
                 stateAnswered(state);
             } else if (number == m_questions && waitsForState()) {
@@ -571,7 +613,10 @@ void PlayerApiAdapter::askState(int retries)
         [this, alive, number, retries](int code) {
             // Not sent for want of a connection: its return asks again. A later question is
             // asked already.
-            if (alive.expired() || code == notConnected || number != m_questions)
+            if (alive.expired())
+                return;
+            --m_questionsOut;
+            if (code == notConnected || number != m_questions)
                 return;
             askAgain(retries + 1);
         });
@@ -582,12 +627,16 @@ void PlayerApiAdapter::askAgain(int failures)
     if (failures == questionsBeforeWarning + 1)
         APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
             << "The archive player's state went unanswered " << failures << " times; asking on";
-    if (m_doubt && failures >= doubtQuestions) {
-        // The next press is not held for ever: the server's state, and so whether that command
-        // was carried out, stays unknown until it answers, and a seek pauses it first.
-        forgetOwed(m_doubt);
-        m_doubt = 0;
-        m_stateKnown = false;
+    m_failuresInRow = failures;
+    if (failures == doubtQuestions) {
+        // The next press is not held for ever: the server's state, and so whether a command of
+        // unknown outcome was carried out, stays unknown until it answers, and a seek pauses it
+        // first.
+        if (m_doubt) {
+            forgetOwed(m_doubt);
+            m_doubt = 0;
+            m_stateKnown = false;
+        }
         proceed();
     }
     if (m_questionPending)
@@ -622,8 +671,11 @@ void PlayerApiAdapter::stateAnswered(core::PlayerState state)
         const bool carriedOut = std::any_of(m_owed.begin(), m_owed.end(), [this, state](const Owed& owed) {
             return owed.command == m_doubt && owed.state == state;
         });
-        if (!carriedOut)
+        if (!carriedOut) {
             forgetOwed(m_doubt);
+            // Left unanswered, it may still be carried out after the state was read.
+            m_lateMayCome = m_doubtUnanswered;
+        }
         m_doubt = 0;
     }
     // Started, it pushes its moment: the clock waits for it.
@@ -640,7 +692,11 @@ void PlayerApiAdapter::stateAnswered(core::PlayerState state)
     }
     if (!m_echoAwaits)
         m_echo.reset();
-    // An answer tells the state, not the moment, and emits nothing.
+    if (m_shown && *m_shown != state)
+        // The answer is newer than every push that came before it: the moment shown, of another
+        // state, is no longer where the server is.
+        m_momentKnown = false;
+    // An answer tells the state, not the moment, and emits nothing of its own.
     m_state = state;
     proceed();
 }

@@ -161,11 +161,20 @@ private:
     /// A command that failed without telling whether the server carried it out, and owed a push
     /// if it did; the server's state answer says which, and the next command waits for it.
     quint64 m_doubt = 0;
+    /// Whether that command got no HTTP answer at all; and, where the server then said it did not
+    /// carry it out, that it may still do so until a later command is answered.
+    bool m_doubtUnanswered = false;
+    bool m_lateMayCome = false;
     /// The last seek sent, and whether a push owed by no command before it came while it was out.
     quint64 m_seekOut = 0;
     bool m_seekTold = false;
-    /// Whether a question is to be asked again soon.
+    /// Whether a question is to be asked again soon, the questions on their way, and those that
+    /// failed in a row.
     bool m_questionPending = false;
+    int m_questionsOut = 0;
+    int m_failuresInRow = 0;
+    /// How often the seek of the goal was sent again, its outcome unknown.
+    int m_seekResent = 0;
     std::chrono::milliseconds m_firstRetry;
     std::chrono::milliseconds m_slowestRetry;
     /// A play of a standing server was answered before its push came, where the moment was lost:
