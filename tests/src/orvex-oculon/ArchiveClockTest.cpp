@@ -162,17 +162,16 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
                                        "Play, then Stop within 250 ms"};
     // How the server takes a command: mostly served, often slowly.
     const std::vector<PlayerAnswer> answers {
-        PlayerAnswer::Serve,        PlayerAnswer::Serve,         PlayerAnswer::Serve,       PlayerAnswer::Serve,
-        PlayerAnswer::Serve,        PlayerAnswer::Serve,         PlayerAnswer::AnswerSlow,  PlayerAnswer::AnswerSlow,
-        PlayerAnswer::AnswerSlow,   PlayerAnswer::ServeLate,     PlayerAnswer::AnswerLate,  PlayerAnswer::ServeThenFail,
-        PlayerAnswer::Refuse401,    PlayerAnswer::Refuse403,     PlayerAnswer::Refuse404,   PlayerAnswer::Refuse500,
-        PlayerAnswer::CutUnserved,  PlayerAnswer::ServeThenCut,  PlayerAnswer::StayStopped};
+        PlayerAnswer::Serve,       PlayerAnswer::Serve,        PlayerAnswer::Serve,      PlayerAnswer::Serve,
+        PlayerAnswer::Serve,       PlayerAnswer::Serve,        PlayerAnswer::AnswerSlow, PlayerAnswer::AnswerSlow,
+        PlayerAnswer::AnswerSlow,  PlayerAnswer::ServeLate,    PlayerAnswer::AnswerLate, PlayerAnswer::ServeThenFail,
+        PlayerAnswer::Refuse401,   PlayerAnswer::Refuse403,    PlayerAnswer::Refuse404,  PlayerAnswer::Refuse500,
+        PlayerAnswer::CutUnserved, PlayerAnswer::ServeThenCut, PlayerAnswer::StayStopped};
     // What makes a command's outcome unknown, or refuses it.
-    const std::vector<PlayerAnswer> failures {PlayerAnswer::Refuse404,   PlayerAnswer::Refuse500,
-                                              PlayerAnswer::CutUnserved, PlayerAnswer::ServeThenCut,
-                                              PlayerAnswer::ServeThenFail, PlayerAnswer::AnswerLate,
-                                              PlayerAnswer::ServeLate,   PlayerAnswer::Refuse401,
-                                              PlayerAnswer::Refuse403};
+    const std::vector<PlayerAnswer> failures {
+        PlayerAnswer::Refuse404,    PlayerAnswer::Refuse500,     PlayerAnswer::CutUnserved,
+        PlayerAnswer::ServeThenCut, PlayerAnswer::ServeThenFail, PlayerAnswer::AnswerLate,
+        PlayerAnswer::ServeLate,    PlayerAnswer::Refuse401,     PlayerAnswer::Refuse403};
     // How a state question fails.
     const std::vector<PlayerAnswer> questionFailures {PlayerAnswer::Refuse500, PlayerAnswer::Refuse404,
                                                       PlayerAnswer::CutUnserved, PlayerAnswer::ServeThenFail};
