@@ -12,7 +12,9 @@
 // word (a seek, an outage, a restart) and either stands or refused what would have made it tell;
 // while the server cannot be reached it shows none. The server is sought only to moments the
 // operator pressed Play at. (Refused: the last command it took since was one it did not carry out;
-// a command it carried out since may have made it tell, and the client must have sent it.)
+// a command it carried out since may have made it tell, and the client must have sent it.) Where
+// it failed a seek without saying whether it carried it out and pushed nothing since, no client
+// can know where it stands, and no moment is right too.
 #include "ArchiveWiring.h"
 
 #include <ScriptedArchivePlayer.h>
@@ -138,7 +140,7 @@ protected:
         if (!reachable())
             return !shown.isValid();
         if (!shown.isValid())
-            return !peer->momentTold() && (!serverPlays() || peer->refusedSinceUntold());
+            return (!peer->momentTold() && (!serverPlays() || peer->refusedSinceUntold())) || peer->seekInDoubt();
         return timeline->isRunning() == serverPlays() && std::abs(shown.msecsTo(peer->moment())) <= 1000;
     }
 

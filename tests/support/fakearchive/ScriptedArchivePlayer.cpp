@@ -71,7 +71,7 @@ struct ScriptedArchivePlayer::Private
     quint64 untoldAt = 0;
     quint64 toldAt = 0;
     bool refused = false;
-    bool playRefused = false;
+    bool seekInDoubt = false;
     int pending = 0;
     int pushes = 0;
     QString state = stopped;
@@ -146,6 +146,7 @@ struct ScriptedArchivePlayer::Private
     {
         ++pending;
         ++pushes;
+        seekInDoubt = false;
         const quint64 made = ++events;
         const QJsonObject message {{"type", "player/" + topic}, {"data", at.toString(Qt::ISODateWithMs)}};
         const std::chrono::milliseconds delay = pushDelay;
@@ -257,7 +258,10 @@ struct ScriptedArchivePlayer::Private
         // Judged by what it carried out last: a command it served since a refusal told or moved
         // what that refusal left.
         refused = !served;
-        playRefused = !served && route == QLatin1String("player/play");
+        if (route == QLatin1String("player/seek") && answer != PlayerAnswer::Serve && answer != PlayerAnswer::AnswerSlow
+            && answer != PlayerAnswer::StayStopped && answer != PlayerAnswer::Refuse401
+            && answer != PlayerAnswer::Refuse403)
+            seekInDoubt = true;
         if (served)
             serve(route, body, answer);
         ++serving;
@@ -502,10 +506,10 @@ bool ScriptedArchivePlayer::refusedSinceUntold() const
     return d->refused;
 }
 
-bool ScriptedArchivePlayer::lastPlayRefused() const
+bool ScriptedArchivePlayer::seekInDoubt() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    return d->playRefused;
+    return d->seekInDoubt;
 }
 
 int ScriptedArchivePlayer::busy() const

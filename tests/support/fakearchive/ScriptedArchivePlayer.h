@@ -120,8 +120,9 @@ public:
     bool momentTold() const;
     /// Whether the last command it took since then was one it did not carry out.
     bool refusedSinceUntold() const;
-    /// Whether the last command it took was a play it did not carry out.
-    bool lastPlayRefused() const;
+    /// Whether it failed a seek without saying whether it carried it out (an error other than a
+    /// refusal, an answer cut off or late) since it last pushed.
+    bool seekInDoubt() const;
     /// Pushes made, and those queued and not yet sent.
     int pushes() const;
     int pushesPending() const;

@@ -438,7 +438,8 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
             if (command == Command::Pause && !maybeServed)
                 // The server plays on as it did: the play meant to follow the pause is pointless.
                 m_goal.paused = false;
-            if (command == Command::Seek && maybeServed) {
+            // A refused try of a seek sent again leaves the doubt of the one before it.
+            if (command == Command::Seek && (maybeServed || (m_seekResent > 0 && !m_goal.seek))) {
                 // (Unless a press replaced it since: a Stop leaves the server where it is.)
                 if (!m_goal.seek && m_goal.state && *m_goal.state != core::PlayerState::STOPPED
                     && m_seekResent < seekResends) {
