@@ -573,29 +573,38 @@ TEST_F(ArchiveClockOrderTest, ThePlayAfterAFailedPlayIsFollowed)
 }
 
 /// A Play held past the read time-out (answered late, or carried out late), then Stop and Play
-/// again: the recorder plays from the second Play's row, and the clock with it.
+/// again, pressed once the play timed out or while it is still held: the recorder plays from the
+/// second Play's row, and the clock with it.
 TEST_F(ArchiveClockOrderTest, APlayPastTheTimeOutThenStopAndPlay)
 {
-    for (const PlayerAnswer failure : {PlayerAnswer::AnswerLate, PlayerAnswer::ServeLate}) {
-        SCOPED_TRACE(answerText(failure));
-        failNextPlay(*peer, failure, scriptMutex, served);
-        playFrom(begin.addSecs(600));
-        (void)QTest::qWaitFor([&] { return peer->busy() == 0 && peer->arrivals() >= 2; }, 10000);
-        player->stop();
-        EXPECT_TRUE(follows()) << "after the Stop: " << seenNow();
-        followScript();
-        answerWith({});
-        playFrom(begin.addSecs(2400));
-        expectPlaysFrom(begin.addSecs(2400));
-        EXPECT_TRUE(timeline->currentTimestamp().isValid()) << seenNow();
-        std::cout << "[figure] play " << answerText(failure) << ", Stop, Play: " << seen() << std::endl;
-        ASSERT_NO_FATAL_FAILURE(stopServed());
-    }
+    for (const bool whileHeld : {false, true})
+        for (const PlayerAnswer failure : {PlayerAnswer::AnswerLate, PlayerAnswer::ServeLate}) {
+            SCOPED_TRACE(answerText(failure));
+            SCOPED_TRACE(whileHeld ? "pressed while the play is held" : "pressed once it timed out");
+            failNextPlay(*peer, failure, scriptMutex, served);
+            const int arrivals = peer->arrivals();
+            playFrom(begin.addSecs(600));
+            if (whileHeld)
+                (void)QTest::qWaitFor([&] { return peer->arrivals() >= arrivals + 2 && peer->busy() > 0; }, 10000);
+            else
+                (void)QTest::qWaitFor([&] { return peer->arrivals() >= arrivals + 2 && peer->busy() == 0; }, 10000);
+            player->stop();
+            EXPECT_TRUE(follows()) << "after the Stop: " << seenNow();
+            followScript();
+            answerWith({});
+            playFrom(begin.addSecs(2400));
+            expectPlaysFrom(begin.addSecs(2400));
+            EXPECT_TRUE(timeline->currentTimestamp().isValid()) << seenNow();
+            std::cout << "[figure] play " << answerText(failure) << ", Stop, Play "
+                      << (whileHeld ? "while it is held" : "once it timed out") << ": " << seen() << std::endl;
+            ASSERT_NO_FATAL_FAILURE(stopServed());
+        }
 }
 
-/// A recorder that tells where its seeks land (the topic of the state it is in, with the moment):
-/// Play, then Stop within 250 ms, the recorder standing or playing before. The clock shows the
-/// moment the recorder pushed after the seek, and stands there with it.
+/// A recorder that tells where its seeks land (the topic of the state it is in, with the moment),
+/// its push coming before the seek's answer (answered within the time-out, at three quarters of
+/// it): Play, then Stop within 250 ms, the recorder standing or playing before. The clock shows
+/// the moment the recorder pushed after the seek, and stands there with it.
 TEST_F(ArchiveClockOrderTest, ARecorderThatTellsItsSeeksAPlayThenAStop)
 {
     peer->setSeekPushes(true);
@@ -609,7 +618,11 @@ TEST_F(ArchiveClockOrderTest, ARecorderThatTellsItsSeeksAPlayThenAStop)
             SCOPED_TRACE(name.toStdString());
             if (playingBefore)
                 playServed(begin.addSecs(300));
-            answerWith({});
+            peer->setChooser([this](const QString& route, const QString&) {
+                std::lock_guard<std::mutex> lock(scriptMutex);
+                served << route.mid(7);
+                return route == QLatin1String("player/seek") ? PlayerAnswer::AnswerSlow : PlayerAnswer::Serve;
+            });
             playFrom(begin.addSecs(1500 + 60 * cases));
             QTest::qWait(stopAfterMs);
             player->stop();
@@ -620,6 +633,7 @@ TEST_F(ArchiveClockOrderTest, ARecorderThatTellsItsSeeksAPlayThenAStop)
             right += ok ? 1 : 0;
             std::cout << "[figure] " << name.toStdString() << ": " << (ok ? "right" : "wrong") << ", " << seen()
                       << std::endl;
+            followScript();
             ASSERT_NO_FATAL_FAILURE(stopServed());
         }
     }
