@@ -411,11 +411,9 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
                     // Not served: the "playing" at the stop's moment was the stop's echo.
                     m_echo.reset();
             }
-            // Whatever it did, the server's state says; where the command owed a push, the next
-            // command waits for that word.
+            // Whatever it did, the server's state says (also of a held "playing" at the stop's
+            // moment); where the command owed a push, the next command waits for that word.
             if (maybeServed && command != Command::Seek)
-                askState();
-            else if (awaited && maybeServed)
                 askState();
             if (own && code != notConnected)
                 // Its own command failed while no press stands: tried again at a bounded pace.

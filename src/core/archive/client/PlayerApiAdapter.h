@@ -54,12 +54,17 @@ namespace client {
 /// A command that fails without saying whether the server carried it out (an error status other
 /// than a refusal, no answer within the time-out, the connection closed as it answered) may owe
 /// a push or not: the server is asked its state, which says which, before the next command goes
-/// (a few failed questions at most), so that a push it never made swallows no later one. A push
-/// owed by no command before a seek that comes while the seek is out tells where the seek landed,
-/// and the seek's answer keeps it. The adapter's own pause and play, where they fail or leave the
-/// server paused, are tried again at a bounded pace while no press was made since. Given the client's connection, its
-/// loss shows no moment and its return asks for the state and takes up the goal. The client and the connection must
-/// outlive the adapter; the adapter withdraws its three subscriptions when it goes.
+/// (a few failed questions at most), so that a push it never made swallows no later one; left
+/// unanswered, it may still be carried out later, and until a later command is answered a seek
+/// pauses the server first. A seek of unknown outcome, which no state tells, is sent again (twice
+/// at most). While the state is being asked (at the connection's return), commands wait for it
+/// too. A state answer newer than every push that contradicts the state shown ends the moment
+/// shown. A push owed by no command before a seek, of the state the server was in, that comes
+/// while the seek is out tells where the seek landed, and the seek's answer keeps it. The
+/// adapter's own pause and play, where they fail or leave the server paused, are tried again at a
+/// bounded pace while no press was made since. Given the client's connection, its loss shows no
+/// moment and its return asks for the state and takes up the goal. The client and the connection
+/// must outlive the adapter; the adapter withdraws its three subscriptions when it goes.
 class PlayerApiAdapter : public core::Player
 {
 public:
