@@ -626,8 +626,9 @@ TEST_F(ArchiveClockOrderTest, ARecorderThatTellsItsSeeksAPlayThenAStop)
             playFrom(begin.addSecs(1500 + 60 * cases));
             QTest::qWait(stopAfterMs);
             player->stop();
-            const bool ok = follows() && peer->state() == "STOPPED" && timeline->currentTimestamp().isValid()
-                && timeline->currentTimestamp() == peer->moment();
+            // (A Stop pressed before the seek left replaces it: the recorder then told nothing.)
+            const bool ok = follows() && peer->state() == "STOPPED"
+                && (!peer->momentTold() || timeline->currentTimestamp() == peer->moment());
             EXPECT_TRUE(ok) << seenNow();
             ++cases;
             right += ok ? 1 : 0;

@@ -36,8 +36,9 @@ constexpr std::chrono::milliseconds slowestRetry {3000};
 /// Failed questions after which the failure is logged, once for each run of them.
 constexpr int questionsBeforeWarning = 5;
 /// Failed questions after which a command whose outcome is unknown, or a state the server has not
-/// told yet, no longer holds the next command.
-constexpr int doubtQuestions = 4;
+/// told yet, no longer holds the next command: a question may fail only at the read time-out, and
+/// a press is not kept waiting for more than one.
+constexpr int doubtQuestions = 1;
 /// How often a seek whose outcome is unknown is sent again.
 constexpr int seekResends = 2;
 /// A command refused on its way while the connection stands is tried again this soon.

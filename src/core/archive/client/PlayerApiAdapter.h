@@ -54,7 +54,7 @@ namespace client {
 /// A command that fails without saying whether the server carried it out (an error status other
 /// than a refusal, no answer within the time-out, the connection closed as it answered) may owe
 /// a push or not: the server is asked its state, which says which, before the next command goes
-/// (a few failed questions at most), so that a push it never made swallows no later one; left
+/// (one failed question at most), so that a push it never made swallows no later one; left
 /// unanswered, it may still be carried out later, and until a later command is answered a seek
 /// pauses the server first. A seek of unknown outcome, which no state tells, is sent again (twice
 /// at most). While the state is being asked (at the connection's return), commands wait for it
