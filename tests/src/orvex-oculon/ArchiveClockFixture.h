@@ -11,7 +11,10 @@
 // only then, where the server has not told where it stands since its replay last moved without a
 // word (a seek, an outage, a restart) and either stands or refused what would have made it tell;
 // while the server cannot be reached it shows none. The server is sought only to moments the
-// operator pressed Play at.
+// operator pressed Play at. (Refused: the last command it took since was one it did not carry out;
+// a command it carried out since may have made it tell, and the client must have sent it.) Where
+// it failed a seek without saying whether it carried it out and pushed nothing since, no client
+// can know where it stands, and no moment is right too.
 #include "ArchiveWiring.h"
 
 #include <ScriptedArchivePlayer.h>
@@ -32,7 +35,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace zelttest {
 
@@ -77,11 +82,29 @@ protected:
         control = std::make_unique<orvex::archive::frontend::AuthConnectionQml>(
             archive.connection.get(), archive.login.get(), archive.settings.connectOnStartup);
         oculon::wireArchiveConnection(archive, control.get());
+        makeClient();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 20000));
+    }
+
+    /// The adapter and the objects the archive window calls, as start-up makes them.
+    void makeClient()
+    {
         adapter = std::make_shared<orvex::archive::client::PlayerApiAdapter>(archive.client.get(),
                                                                              archive.connection.get());
+        if (retryPace)
+            adapter->setRetryPace(retryPace->first, retryPace->second);
         player = std::make_unique<orvex::archive::frontend::PlayerQml>(adapter);
         timeline = std::make_unique<orvex::archive::frontend::TimelineQml>(*adapter);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 20000));
+    }
+
+    /// The client ends and starts again on the same connection, as a restarted program does: it
+    /// knows nothing of the server.
+    void restartClient()
+    {
+        timeline.reset();
+        player.reset();
+        adapter.reset();
+        makeClient();
     }
 
     void TearDown() override
@@ -117,7 +140,7 @@ protected:
         if (!reachable())
             return !shown.isValid();
         if (!shown.isValid())
-            return !peer->momentTold() && (!serverPlays() || peer->refusedSinceUntold());
+            return (!peer->momentTold() && (!serverPlays() || peer->refusedSinceUntold())) || peer->seekInDoubt();
         return timeline->isRunning() == serverPlays() && std::abs(shown.msecsTo(peer->moment())) <= 1000;
     }
 
@@ -203,6 +226,8 @@ protected:
     const std::chrono::milliseconds readTimeout;
     /// Where the recording's frames fall after each whole second; set before SetUp.
     std::chrono::milliseconds frameOffset {0};
+    /// The adapter's pace of asking again and trying again, where a test shortens it.
+    std::optional<std::pair<std::chrono::milliseconds, std::chrono::milliseconds>> retryPace;
     QTemporaryDir dir;
     std::unique_ptr<ScriptedArchivePlayer> peer;
     oculon::ArchiveConnection archive;

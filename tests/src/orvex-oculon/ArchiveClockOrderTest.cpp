@@ -15,7 +15,9 @@
 #include <atomic>
 #include <deque>
 #include <iostream>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 namespace zelttest {
 
@@ -187,7 +189,8 @@ TEST_F(ArchiveClockOrderTest, ThePlaybackEndsAsAPlayIsPressed)
 }
 
 /// A server that takes no seek, while it plays: the clock shows no wrong moment, and the adapter
-/// sends nothing of its own beyond the one pause and play that make the server tell its moment.
+/// sends nothing of its own beyond the one pause and play that make the server tell its moment,
+/// and two more tries of a seek whose outcome is unknown.
 TEST_F(ArchiveClockOrderTest, AServerThatTakesNoSeek)
 {
     for (const PlayerAnswer seekAnswer :
@@ -202,8 +205,9 @@ TEST_F(ArchiveClockOrderTest, AServerThatTakesNoSeek)
         const int arrivals = peer->arrivals();
         playFrom(begin.addSecs(2400));
         EXPECT_TRUE(follows()) << seenNow();
-        // The pause before the seek, the seek and the play.
-        EXPECT_EQ(peer->arrivals() - arrivals, 3) << seenNow();
+        // The pause before the seek, the seek and the play; a seek whose outcome nothing tells is
+        // sent twice more.
+        EXPECT_EQ(peer->arrivals() - arrivals, seekAnswer == PlayerAnswer::Refuse403 ? 3 : 5) << seenNow();
         EXPECT_TRUE(soughtUnpressed().isEmpty());
         followScript();
         ASSERT_NO_FATAL_FAILURE(stopServed());
@@ -464,6 +468,288 @@ TEST_F(ArchiveClockOrderTest, ThePausesPushAfterTheSeekAndThePlayRefused)
     playFrom(begin.addSecs(2400));
     EXPECT_TRUE(follows()) << seenNow();
     EXPECT_FALSE(timeline->currentTimestamp().isValid()) << seenNow();
+}
+
+namespace {
+
+const char* answerText(PlayerAnswer answer)
+{
+    switch (answer) {
+    case PlayerAnswer::Refuse401:
+        return "refused 401";
+    case PlayerAnswer::Refuse403:
+        return "refused 403";
+    case PlayerAnswer::Refuse404:
+        return "refused 404";
+    case PlayerAnswer::Refuse500:
+        return "refused 500";
+    case PlayerAnswer::CutUnserved:
+        return "cut off before any answer, not carried out";
+    case PlayerAnswer::ServeThenCut:
+        return "carried out, cut off before any answer";
+    case PlayerAnswer::ServeThenFail:
+        return "carried out, answered 500";
+    case PlayerAnswer::AnswerLate:
+        return "carried out, answered after the read time-out";
+    case PlayerAnswer::ServeLate:
+        return "carried out after the read time-out";
+    default:
+        return "served";
+    }
+}
+
+/// Every case of a table, or (by default) the first of each kind, so that the suite stays short:
+/// ZELT_ARCHIVE_CLOCK_ALL_CASES=1 runs them all.
+bool allCases()
+{
+    return !qEnvironmentVariableIsEmpty("ZELT_ARCHIVE_CLOCK_ALL_CASES");
+}
+
+/// The recorder takes the next "player/play" as \a answer, every other command as served.
+void failNextPlay(ScriptedArchivePlayer& peer, PlayerAnswer answer, std::mutex& mutex, QStringList& served)
+{
+    auto pending = std::make_shared<std::atomic<bool>>(true);
+    peer.setChooser([&mutex, &served, answer, pending](const QString& route, const QString&) {
+        std::lock_guard<std::mutex> lock(mutex);
+        served << route.mid(7);
+        if (route == QLatin1String("player/play") && pending->exchange(false))
+            return answer;
+        return PlayerAnswer::Serve;
+    });
+}
+
+} // namespace
+
+/// A Play whose play the recorder refuses (404, 500, and 401 or 403), cuts off before any answer,
+/// or answers after the read time-out, the recorder standing or playing before; then the
+/// operator's next Play, on the same row or another: the recorder plays from the row pressed and
+/// pushes its moment, and the clock shows it and runs with it for as long as watched (2 s).
+TEST_F(ArchiveClockOrderTest, ThePlayAfterAFailedPlayIsFollowed)
+{
+    const PlayerAnswer failures[] = {PlayerAnswer::Refuse404,     PlayerAnswer::Refuse500,  PlayerAnswer::CutUnserved,
+                                     PlayerAnswer::ServeThenCut,  PlayerAnswer::AnswerLate, PlayerAnswer::ServeLate,
+                                     PlayerAnswer::ServeThenFail, PlayerAnswer::Refuse401,  PlayerAnswer::Refuse403};
+    int cases = 0;
+    int right = 0;
+    int index = 0;
+    for (const PlayerAnswer failure : failures) {
+        for (const bool playingBefore : {false, true}) {
+            for (const bool sameRow : {true, false}) {
+                // By default one case of each failure, the others in turn.
+                if (!allCases() && (playingBefore != (index % 2 == 1) || sameRow != ((index / 2) % 2 == 0)))
+                    continue;
+                const QString name = QStringLiteral("play %1, the recorder %2 before, the next Play on %3")
+                                         .arg(answerText(failure))
+                                         .arg(playingBefore ? "playing" : "standing")
+                                         .arg(sameRow ? "the same row" : "another");
+                SCOPED_TRACE(name.toStdString());
+                if (playingBefore)
+                    playServed(begin.addSecs(300));
+                failNextPlay(*peer, failure, scriptMutex, served);
+                const QDateTime first = begin.addSecs(600);
+                playFrom(first);
+                EXPECT_TRUE(follows()) << "after the failed Play: " << seenNow();
+                followScript();
+                answerWith({});
+                const QDateTime second = sameRow ? first : begin.addSecs(2400);
+                playFrom(second);
+                bool ok = follows() && serverPlays() && timeline->currentTimestamp().isValid()
+                    && std::abs(peer->moment().secsTo(peer->landing(second))) <= 10;
+                for (int i = 0; ok && i < 4; ++i) {
+                    QTest::qWait(500);
+                    ok = agrees() && timeline->currentTimestamp().isValid();
+                }
+                EXPECT_TRUE(ok) << seenNow();
+                ++cases;
+                right += ok ? 1 : 0;
+                std::cout << "[figure] " << name.toStdString() << ": " << (ok ? "right" : "wrong") << ", " << seen()
+                          << std::endl;
+                ASSERT_NO_FATAL_FAILURE(stopServed());
+            }
+        }
+        ++index;
+    }
+    std::cout << "[figure] a Play after a failed Play: " << right << " of " << cases << " right" << std::endl;
+}
+
+/// A Play held past the read time-out (answered late, or carried out late), then Stop and Play
+/// again, pressed once the play timed out or while it is still held: the recorder plays from the
+/// second Play's row, and the clock with it.
+TEST_F(ArchiveClockOrderTest, APlayPastTheTimeOutThenStopAndPlay)
+{
+    for (const bool whileHeld : {false, true})
+        for (const PlayerAnswer failure : {PlayerAnswer::AnswerLate, PlayerAnswer::ServeLate}) {
+            SCOPED_TRACE(answerText(failure));
+            SCOPED_TRACE(whileHeld ? "pressed while the play is held" : "pressed once it timed out");
+            failNextPlay(*peer, failure, scriptMutex, served);
+            const int arrivals = peer->arrivals();
+            playFrom(begin.addSecs(600));
+            if (whileHeld)
+                (void)QTest::qWaitFor([&] { return peer->arrivals() >= arrivals + 2 && peer->busy() > 0; }, 10000);
+            else
+                (void)QTest::qWaitFor([&] { return peer->arrivals() >= arrivals + 2 && peer->busy() == 0; }, 10000);
+            player->stop();
+            EXPECT_TRUE(follows()) << "after the Stop: " << seenNow();
+            followScript();
+            answerWith({});
+            playFrom(begin.addSecs(2400));
+            expectPlaysFrom(begin.addSecs(2400));
+            EXPECT_TRUE(timeline->currentTimestamp().isValid()) << seenNow();
+            std::cout << "[figure] play " << answerText(failure) << ", Stop, Play "
+                      << (whileHeld ? "while it is held" : "once it timed out") << ": " << seen() << std::endl;
+            ASSERT_NO_FATAL_FAILURE(stopServed());
+        }
+}
+
+/// A recorder that tells where its seeks land (the topic of the state it is in, with the moment),
+/// its push coming before the seek's answer (answered within the time-out, at three quarters of
+/// it): Play, then Stop within 250 ms, the recorder standing or playing before. The clock shows
+/// the moment the recorder pushed after the seek, and stands there with it.
+TEST_F(ArchiveClockOrderTest, ARecorderThatTellsItsSeeksAPlayThenAStop)
+{
+    peer->setSeekPushes(true);
+    int cases = 0;
+    int right = 0;
+    for (const bool playingBefore : {false, true}) {
+        for (const int stopAfterMs : {0, 100, 250}) {
+            const QString name = QStringLiteral("the recorder %1 before, Stop %2 ms after the Play")
+                                     .arg(playingBefore ? "playing" : "standing")
+                                     .arg(stopAfterMs);
+            SCOPED_TRACE(name.toStdString());
+            if (playingBefore)
+                playServed(begin.addSecs(300));
+            peer->setChooser([this](const QString& route, const QString&) {
+                std::lock_guard<std::mutex> lock(scriptMutex);
+                served << route.mid(7);
+                return route == QLatin1String("player/seek") ? PlayerAnswer::AnswerSlow : PlayerAnswer::Serve;
+            });
+            playFrom(begin.addSecs(1500 + 60 * cases));
+            QTest::qWait(stopAfterMs);
+            player->stop();
+            // (A Stop pressed before the seek left replaces it: the recorder then told nothing.)
+            const bool ok = follows() && peer->state() == "STOPPED"
+                && (!peer->momentTold() || timeline->currentTimestamp() == peer->moment());
+            EXPECT_TRUE(ok) << seenNow();
+            ++cases;
+            right += ok ? 1 : 0;
+            std::cout << "[figure] " << name.toStdString() << ": " << (ok ? "right" : "wrong") << ", " << seen()
+                      << std::endl;
+            followScript();
+            ASSERT_NO_FATAL_FAILURE(stopServed());
+        }
+    }
+    std::cout << "[figure] a recorder that tells its seeks, Play then Stop: " << right << " of " << cases << " right"
+              << std::endl;
+}
+
+/// The adapter's pace of asking again shortened (100 ms at first, 600 ms at the slowest), so that a
+/// dozen failed questions take seconds.
+class ArchiveClockQuestionsTest : public ArchiveClockOrderTest
+{
+protected:
+    ArchiveClockQuestionsTest()
+    {
+        retryPace = std::make_pair(std::chrono::milliseconds(100), std::chrono::milliseconds(600));
+    }
+
+    /// The recorder plays; the connection goes and comes back, or the client starts anew while it
+    /// is down (it then knows nothing of the recorder).
+    void outage(bool clientStarts)
+    {
+        peer->goDown();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return archive.connection->state() != ConnectionState::CONNECTED; }, 10000));
+        if (clientStarts)
+            restartClient();
+        peer->comeBack(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 20000));
+    }
+};
+
+/// After an outage while the recorder plays, or at the client's start while it already plays, its
+/// first state questions answered 500 (a recorder whose player is not ready yet) 3, 6 or 12 times:
+/// the adapter asks on, and the clock runs with the recorder's moment.
+TEST_F(ArchiveClockQuestionsTest, StateQuestionsFailingAgainAndAgainAfterAnOutage)
+{
+    int cases = 0;
+    int right = 0;
+    for (const bool clientStarts : {false, true}) {
+        for (const int failing : {3, 6, 12}) {
+            // By default the client's start with 6 failures, an outage with the others.
+            if (!allCases() && clientStarts != (failing == 6))
+                continue;
+            const QString name = QStringLiteral("%1, %2 questions answered 500")
+                                     .arg(clientStarts ? "the client's start" : "an outage")
+                                     .arg(failing);
+            SCOPED_TRACE(name.toStdString());
+            playServed(begin.addSecs(600));
+            auto left = std::make_shared<std::atomic<int>>(failing);
+            peer->setStateChooser(
+                [left] { return left->fetch_sub(1) > 0 ? PlayerAnswer::Refuse500 : PlayerAnswer::Serve; });
+            ASSERT_NO_FATAL_FAILURE(outage(clientStarts));
+            const bool told = QTest::qWaitFor([&] { return timeline->currentTimestamp().isValid(); }, 20000);
+            const bool ok = told && follows() && serverPlays() && timeline->isRunning();
+            EXPECT_TRUE(ok) << seenNow();
+            ++cases;
+            right += ok ? 1 : 0;
+            std::cout << "[figure] " << name.toStdString() << ": " << (ok ? "right" : "wrong") << ", " << seen()
+                      << std::endl;
+            peer->setStateChooser(nullptr);
+            ASSERT_NO_FATAL_FAILURE(stopServed());
+        }
+    }
+    std::cout << "[figure] state questions failing after an outage: " << right << " of " << cases << " right"
+              << std::endl;
+}
+
+/// The adapter's own pause and play, after an outage while the recorder plays or at the client's
+/// start: the pause, or the play, refused (403, 404, 500) once or twice. They are tried again; the
+/// recorder is never left paused, and the clock runs with its moment.
+TEST_F(ArchiveClockQuestionsTest, TheAdaptersOwnPauseAndPlayRefused)
+{
+    int cases = 0;
+    int right = 0;
+    for (const bool clientStarts : {false, true}) {
+        int combination = 0;
+        for (const char* route : {"player/pause", "player/play"}) {
+            for (const PlayerAnswer refusal :
+                 {PlayerAnswer::Refuse403, PlayerAnswer::Refuse404, PlayerAnswer::Refuse500}) {
+                // By default each refusal of each command once, at the start or after an outage in
+                // turn.
+                if (!allCases() && clientStarts != (combination++ % 2 == 1))
+                    continue;
+                const int times = refusal == PlayerAnswer::Refuse500 ? 2 : 1;
+                const QString name = QStringLiteral("%1, its own %2 %3%4")
+                                         .arg(clientStarts ? "the client's start" : "an outage")
+                                         .arg(QString(route).mid(7))
+                                         .arg(answerText(refusal))
+                                         .arg(times > 1 ? " twice" : "");
+                SCOPED_TRACE(name.toStdString());
+                playServed(begin.addSecs(600));
+                auto left = std::make_shared<std::atomic<int>>(times);
+                const QString refused = QString::fromLatin1(route);
+                peer->setChooser([this, left, refused, refusal](const QString& arrived, const QString&) {
+                    std::lock_guard<std::mutex> lock(scriptMutex);
+                    served << arrived.mid(7);
+                    if (arrived == refused && left->fetch_sub(1) > 0)
+                        return refusal;
+                    return PlayerAnswer::Serve;
+                });
+                ASSERT_NO_FATAL_FAILURE(outage(clientStarts));
+                const bool told = QTest::qWaitFor(
+                    [&] { return serverPlays() && timeline->currentTimestamp().isValid() && *left <= 0; }, 20000);
+                const bool ok = told && follows() && serverPlays() && timeline->isRunning();
+                EXPECT_TRUE(ok) << seenNow();
+                ++cases;
+                right += ok ? 1 : 0;
+                std::cout << "[figure] " << name.toStdString() << ": " << (ok ? "right" : "wrong") << ", " << seen()
+                          << std::endl;
+                followScript();
+                ASSERT_NO_FATAL_FAILURE(stopServed());
+            }
+        }
+    }
+    std::cout << "[figure] the adapter's own pause and play refused: " << right << " of " << cases << " right"
+              << std::endl;
 }
 
 /// A slow server: it answers within the 4 s time-out, 3 s after each command.

@@ -1,11 +1,15 @@
 // The archive playback clock against a scripted archive player on loopback, through the objects
 // the archive window calls: random sequences of what an operator does (Play from a chosen moment,
-// Play from where the clock stands, Stop, Stop again and again, presses while a command is out),
-// with the server taking each command its own way (slowly within the time-out, late, failed after
-// serving, refused, staying stopped) and stopping, echoing, going down and coming back by itself.
-// The server tells only the moments at which its playback starts, pauses or stops. After every
-// step the clock must agree with the server as the fixture's rule says, and the server must have
-// been sought only to moments the operator pressed.
+// Play from where the clock stands, Stop, Stop again and again, presses while a command is out,
+// Play then Stop at once, a Play after one that failed), with the server taking each command its
+// own way (slowly within the time-out, late, failed after serving, refused 401, 403, 404 or 500,
+// its connection closed mid-answer, staying stopped), failing its state questions any number of
+// times in a row, telling where its seeks landed or not, and stopping, echoing, going down for
+// any time and coming back by itself, the client starting anew meanwhile. The server tells only
+// the moments at which its playback starts, pauses or stops (and, where it is so made, where a
+// seek landed). After every step the clock must agree with the server as the fixture's rule says,
+// the server must have been sought only to moments the operator pressed, and it must not be left
+// paused where nothing refused the play that would have followed.
 #include "ArchiveClockFixture.h"
 
 #include <ScriptedArchivePlayer.h>
@@ -16,9 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <iostream>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace zelttest {
 
@@ -45,6 +53,14 @@ const char* answerName(PlayerAnswer answer)
         return "refused 401";
     case PlayerAnswer::Refuse403:
         return "refused 403";
+    case PlayerAnswer::Refuse404:
+        return "refused 404";
+    case PlayerAnswer::Refuse500:
+        return "refused 500";
+    case PlayerAnswer::CutUnserved:
+        return "refused, cut off";
+    case PlayerAnswer::ServeThenCut:
+        return "served, cut off";
     case PlayerAnswer::StayStopped:
         return "stayed stopped";
     }
@@ -93,49 +109,127 @@ protected:
     QStringList served;
 };
 
+/// The seeds of the suite's run; ZELT_ARCHIVE_CLOCK_SEEDS=<n> runs n seeds from the first on
+/// (ZELT_ARCHIVE_CLOCK_STEPS sets the steps of each, 8 by default).
+std::vector<unsigned> clockSeeds()
+{
+    const int count = qEnvironmentVariableIntValue("ZELT_ARCHIVE_CLOCK_SEEDS");
+    if (count <= 0)
+        return {20261229u, 20261230u, 20261231u, 20270101u, 20270102u, 20270103u};
+    std::vector<unsigned> seeds;
+    for (int i = 0; i < count; ++i)
+        seeds.push_back(20261229u + unsigned(i));
+    return seeds;
+}
+
 /// One random sequence a seed; on odd seeds the recording's frames fall 40 ms after the second.
+/// The adapter's pace of asking again is shortened to 200 ms at first, 800 ms at the slowest, so
+/// that a run of failed questions costs seconds, not tens of them.
 class ArchiveClockSequenceTest : public ArchiveClockTest, public ::testing::WithParamInterface<unsigned>
 {
 protected:
-    ArchiveClockSequenceTest() { frameOffset = std::chrono::milliseconds(GetParam() % 2 == 1 ? 40 : 0); }
+    ArchiveClockSequenceTest()
+    {
+        frameOffset = std::chrono::milliseconds(GetParam() % 2 == 1 ? 40 : 0);
+        retryPace = std::make_pair(std::chrono::milliseconds(200), std::chrono::milliseconds(800));
+    }
 };
 
 TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
 {
-    enum Action { PlayFromMoment, PlayFromClock, Stop, Stops, PressWhileOut, OwnStop, Outage, Burst, ActionCount };
+    enum Action {
+        PlayFromMoment,
+        PlayFromClock,
+        Stop,
+        Stops,
+        PressWhileOut,
+        OwnStop,
+        Outage,
+        Burst,
+        AfterAFailedPlay,
+        PlayThenStop,
+        ActionCount
+    };
     const char* const actionNames[] = {"Play from a chosen moment",
                                        "Play from the clock's moment",
                                        "Stop",
                                        "Stop pressed again and again",
                                        "Play, and while its command is out",
                                        "the server stops by itself",
-                                       "the server goes down and comes back",
-                                       "at once:"};
+                                       "the server goes down",
+                                       "at once:",
+                                       "a Play whose play",
+                                       "Play, then Stop within 250 ms"};
     // How the server takes a command: mostly served, often slowly.
     const std::vector<PlayerAnswer> answers {
-        PlayerAnswer::Serve,       PlayerAnswer::Serve,      PlayerAnswer::Serve,      PlayerAnswer::Serve,
-        PlayerAnswer::AnswerSlow,  PlayerAnswer::AnswerSlow, PlayerAnswer::AnswerSlow, PlayerAnswer::ServeLate,
-        PlayerAnswer::AnswerLate,  PlayerAnswer::ServeThenFail, PlayerAnswer::Refuse401, PlayerAnswer::Refuse403,
-        PlayerAnswer::StayStopped};
+        PlayerAnswer::Serve,       PlayerAnswer::Serve,        PlayerAnswer::Serve,      PlayerAnswer::Serve,
+        PlayerAnswer::Serve,       PlayerAnswer::Serve,        PlayerAnswer::AnswerSlow, PlayerAnswer::AnswerSlow,
+        PlayerAnswer::AnswerSlow,  PlayerAnswer::ServeLate,    PlayerAnswer::AnswerLate, PlayerAnswer::ServeThenFail,
+        PlayerAnswer::Refuse401,   PlayerAnswer::Refuse403,    PlayerAnswer::Refuse404,  PlayerAnswer::Refuse500,
+        PlayerAnswer::CutUnserved, PlayerAnswer::ServeThenCut, PlayerAnswer::StayStopped};
+    // What makes a command's outcome unknown, or refuses it.
+    const std::vector<PlayerAnswer> failures {
+        PlayerAnswer::Refuse404,    PlayerAnswer::Refuse500,     PlayerAnswer::CutUnserved,
+        PlayerAnswer::ServeThenCut, PlayerAnswer::ServeThenFail, PlayerAnswer::AnswerLate,
+        PlayerAnswer::ServeLate,    PlayerAnswer::Refuse401,     PlayerAnswer::Refuse403};
+    // How a state question fails.
+    const std::vector<PlayerAnswer> questionFailures {PlayerAnswer::Refuse500, PlayerAnswer::Refuse404,
+                                                      PlayerAnswer::CutUnserved, PlayerAnswer::ServeThenFail};
+    const int stepCount = qEnvironmentVariableIsSet("ZELT_ARCHIVE_CLOCK_STEPS")
+        ? qEnvironmentVariableIntValue("ZELT_ARCHIVE_CLOCK_STEPS")
+        : 8;
     int steps = 0;
     QStringList wrong;
     {
         const unsigned seed = GetParam();
         std::mt19937 random(seed);
+        const auto draw = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
         std::mutex answerMutex;
         std::mt19937 answerRandom(seed * 7 + 1);
-        answerWith([&](const QString&) {
+        // Commands taken as the script says before any drawn answer (a failed play, the client's
+        // own commands refused after an outage); the next state questions that fail, and how.
+        std::deque<std::pair<QString, PlayerAnswer>> forced;
+        std::deque<PlayerAnswer> failingQuestions;
+        answerWith([&](const QString& route) {
             std::lock_guard<std::mutex> lock(answerMutex);
+            if (!forced.empty() && (forced.front().first.isEmpty() || forced.front().first == route)) {
+                const PlayerAnswer answer = forced.front().second;
+                forced.pop_front();
+                return answer;
+            }
             return answers.at(std::uniform_int_distribution<std::size_t>(0, answers.size() - 1)(answerRandom));
         });
+        peer->setStateChooser([&] {
+            std::lock_guard<std::mutex> lock(answerMutex);
+            if (failingQuestions.empty())
+                return PlayerAnswer::Serve;
+            const PlayerAnswer answer = failingQuestions.front();
+            failingQuestions.pop_front();
+            return answer;
+        });
+        const auto force = [&](const QString& route, PlayerAnswer answer) {
+            std::lock_guard<std::mutex> lock(answerMutex);
+            forced.emplace_back(route, answer);
+        };
+        const auto failQuestions = [&](int count) {
+            std::lock_guard<std::mutex> lock(answerMutex);
+            for (int i = 0; i < count; ++i)
+                failingQuestions.push_back(questionFailures.at(draw(0, int(questionFailures.size()) - 1)));
+        };
+        const auto unforce = [&] {
+            std::lock_guard<std::mutex> lock(answerMutex);
+            forced.clear();
+            failingQuestions.clear();
+        };
         peer->setEchoes(seed % 2 == 0);
+        peer->setSeekPushes(seed % 3 != 0);
         // Pushes and state answers on their way for a while, so that answers come before pushes.
-        peer->setPushDelay(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 2)(random) * 400));
-        peer->setStateDelay(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1)(random) * 300));
-        const auto anyMoment = [&] { return begin.addSecs(std::uniform_int_distribution<int>(0, 3600)(random)); };
+        peer->setPushDelay(std::chrono::milliseconds(draw(0, 2) * 400));
+        peer->setStateDelay(std::chrono::milliseconds(draw(0, 1) * 300));
+        const auto anyMoment = [&] { return begin.addSecs(draw(0, 3600)); };
         QStringList history;
-        for (int step = 0; step < 12; ++step) {
-            const auto action = static_cast<Action>(std::uniform_int_distribution<int>(0, ActionCount - 1)(random));
+        for (int step = 0; step < stepCount; ++step) {
+            const auto action = static_cast<Action>(draw(0, ActionCount - 1));
             QString what = actionNames[action];
             // The operator's last press of the step: a Stop, or a Play from a moment.
             std::optional<QDateTime> lastPlay;
@@ -161,7 +255,7 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
                 stopNow();
                 break;
             case Stops:
-                for (int i = 0, count = std::uniform_int_distribution<int>(2, 6)(random); i < count; ++i) {
+                for (int i = 0, count = draw(2, 6); i < count; ++i) {
                     stopNow();
                     (void)QTest::qWaitFor([&] { return peer->busy() > 0; }, 300);
                 }
@@ -169,7 +263,7 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
             case PressWhileOut: {
                 playAt(anyMoment());
                 (void)QTest::qWaitFor([&] { return peer->busy() > 0; }, 3000);
-                if (std::uniform_int_distribution<int>(0, 1)(random) == 0) {
+                if (draw(0, 1) == 0) {
                     stopNow();
                     what += " Stop";
                 } else {
@@ -182,6 +276,15 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
                 peer->stopByItself();
                 break;
             case Outage: {
+                const bool restart = draw(0, 2) == 0;
+                const int downMs = draw(0, 3) * 1000;
+                const int questionsFailing = draw(0, 2) == 0 ? 0 : draw(1, 10);
+                const int ownRefused = draw(0, 2);
+                what += QStringLiteral(" for %1 s%2, %3 state questions failing, %4 commands refused")
+                            .arg(downMs / 1000)
+                            .arg(restart ? ", the client starting anew" : "")
+                            .arg(questionsFailing)
+                            .arg(ownRefused);
                 peer->goDown();
                 const bool lost
                     = QTest::qWaitFor([&] { return archive.connection->state() != ConnectionState::CONNECTED; }, 10000);
@@ -192,7 +295,15 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
                                  .arg(history.join(", "))
                                  .arg(what)
                                  .arg(QString::fromStdString(seen()));
-                const bool keptPlaying = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+                if (restart)
+                    restartClient();
+                (void)QTest::qWaitFor([] { return false; }, downMs);
+                failQuestions(questionsFailing);
+                // The first commands after the return (the client's own pause and play, or the
+                // presses kept while it was down) refused.
+                for (int i = 0; i < ownRefused; ++i)
+                    force(QString(), failures.at(draw(0, int(failures.size()) - 1)));
+                const bool keptPlaying = draw(0, 1) == 1;
                 what += keptPlaying ? ", playing on" : ", restarted";
                 peer->comeBack(keptPlaying);
                 EXPECT_TRUE(QTest::qWaitFor([&] { return connected(); }, 20000));
@@ -200,8 +311,8 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
             }
             case Burst:
                 // Plays and Stops pressed one after the other, before any answer or push came.
-                for (int i = 0, count = std::uniform_int_distribution<int>(2, 4)(random); i < count; ++i) {
-                    if (std::uniform_int_distribution<int>(0, 2)(random) == 0) {
+                for (int i = 0, count = draw(2, 4); i < count; ++i) {
+                    if (draw(0, 2) == 0) {
                         stopNow();
                         what += " Stop";
                     } else {
@@ -209,6 +320,29 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
                         what += " Play";
                     }
                 }
+                break;
+            case AfterAFailedPlay: {
+                const PlayerAnswer failure = failures.at(draw(0, int(failures.size()) - 1));
+                what += QStringLiteral(" is %1, then").arg(answerName(failure));
+                force("player/play", failure);
+                const QDateTime first = anyMoment();
+                playAt(first);
+                const int arrivals = peer->arrivals();
+                (void)QTest::qWaitFor([&] { return peer->arrivals() > arrivals + 1 && peer->busy() == 0; }, 10000);
+                if (draw(0, 2) == 0) {
+                    stopNow();
+                    what += " Stop and";
+                    (void)QTest::qWaitFor([&] { return peer->busy() == 0; }, 10000);
+                }
+                const bool sameRow = draw(0, 1) == 0;
+                what += sameRow ? " Play on the same row" : " Play on another";
+                playAt(sameRow ? first : anyMoment());
+                break;
+            }
+            case PlayThenStop:
+                playAt(anyMoment());
+                (void)QTest::qWaitFor([] { return false; }, draw(0, 250));
+                stopNow();
                 break;
             case ActionCount:
                 break;
@@ -218,15 +352,27 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
             const QStringList unpressed = soughtUnpressed();
             const QString answered = takeServed();
             history << what + (answered.isEmpty() ? QString() : " [" + answered + "]");
+            unforce();
             // Where the server took every command of the step as asked, it ends as the last press
             // asked: stopped, or playing from the moment pressed.
             QString missed;
-            const bool servedAsAsked = !answered.contains(QRegularExpression("late|500|refused|stayed"));
+            const bool servedAsAsked = !answered.contains(QRegularExpression("late|500|refused|stayed|cut"));
             if (servedAsAsked && lastStop && peer->state() != "STOPPED")
                 missed = ", the last press Stop not followed";
-            if (servedAsAsked && lastPlay
+            // (A Play from the last minute of the recording may have ended there.)
+            const QDateTime end = recordingWithGaps().last().second;
+            if (servedAsAsked && lastPlay && peer->landing(pressedMoment(*lastPlay)) < end.addSecs(-60)
                 && (!serverPlays() || peer->seeks().isEmpty() || peer->seeks().last() != pressedMoment(*lastPlay)))
                 missed = ", the last press Play from " + lastPlay->toString("hh:mm:ss") + " not followed";
+            // The operator presses no Pause: the server stands paused only where the command that
+            // followed the client's pause was refused. (The client's play may still be on its way.)
+            if (peer->state() == "PAUSED") {
+                settle();
+                (void)QTest::qWaitFor([&] { return peer->state() != "PAUSED" || peer->refusedSinceUntold(); },
+                                      2 * readTimeout.count() + 2000);
+            }
+            if (peer->state() == "PAUSED" && !peer->refusedSinceUntold())
+                missed += ", left paused";
             if (!agreed || !unpressed.isEmpty() || !missed.isEmpty()) {
                 wrong << QStringLiteral("seed %1: %2: %3%4%5")
                              .arg(seed)
@@ -236,13 +382,16 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
                              .arg(missed);
             }
         }
+        peer->setStateChooser(nullptr);
         ASSERT_NO_FATAL_FAILURE(stopServed());
     }
+    std::cout << "[figure] seed " << GetParam() << ": wrong at " << wrong.size() << " of " << steps << " steps"
+              << std::endl;
     EXPECT_TRUE(wrong.isEmpty()) << "wrong at " << wrong.size() << " of " << steps << " steps:\n"
                                  << wrong.join("\n").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ArchiveClockSequenceTest, ::testing::Values(20261229u, 20261230u, 20261231u, 20270101u));
+INSTANTIATE_TEST_SUITE_P(Seeds, ArchiveClockSequenceTest, ::testing::ValuesIn(clockSeeds()));
 
 /// Presses while the first command is still out: the server gets the last press once the command
 /// out has completed, however it completes, and the clock follows what the server then does.

@@ -28,6 +28,20 @@ const QString stopped = QStringLiteral("STOPPED");
 
 } // namespace
 
+bool serves(PlayerAnswer answer)
+{
+    switch (answer) {
+    case PlayerAnswer::Refuse401:
+    case PlayerAnswer::Refuse403:
+    case PlayerAnswer::Refuse404:
+    case PlayerAnswer::Refuse500:
+    case PlayerAnswer::CutUnserved:
+        return false;
+    default:
+        return true;
+    }
+}
+
 struct ScriptedArchivePlayer::Private
 {
     Options options;
@@ -43,6 +57,7 @@ struct ScriptedArchivePlayer::Private
     Chooser chooser;
     std::function<PlayerAnswer()> stateChooser;
     bool echoes = false;
+    bool seekPushes = false;
     std::chrono::milliseconds pushDelay {0};
     std::chrono::milliseconds stateDelay {0};
     bool up = false;
@@ -56,6 +71,7 @@ struct ScriptedArchivePlayer::Private
     quint64 untoldAt = 0;
     quint64 toldAt = 0;
     bool refused = false;
+    bool seekInDoubt = false;
     int pending = 0;
     int pushes = 0;
     QString state = stopped;
@@ -130,6 +146,7 @@ struct ScriptedArchivePlayer::Private
     {
         ++pending;
         ++pushes;
+        seekInDoubt = false;
         const quint64 made = ++events;
         const QJsonObject message {{"type", "player/" + topic}, {"data", at.toString(Qt::ISODateWithMs)}};
         const std::chrono::milliseconds delay = pushDelay;
@@ -194,6 +211,11 @@ struct ScriptedArchivePlayer::Private
             since.start();
             ++run;
             untold();
+            if (seekPushes) {
+                // A recorder may tell where a seek landed; the Parts name no topic for it, so it
+                // tells the state it is in ("player/playing", "player/paused", "player/stopped").
+                push(state == playing ? "playing" : state == paused ? "paused" : "stopped", position);
+            }
             stopAtTheEnd();
         } else if (route == QLatin1String("player/play")) {
             if (state == playing || (answer == PlayerAnswer::StayStopped && state == stopped))
@@ -232,11 +254,16 @@ struct ScriptedArchivePlayer::Private
             std::this_thread::sleep_for(options.late);
             lock.lock();
         }
-        const bool served = answer != PlayerAnswer::Refuse401 && answer != PlayerAnswer::Refuse403;
+        const bool served = serves(answer);
+        // Judged by what it carried out last: a command it served since a refusal told or moved
+        // what that refusal left.
+        refused = !served;
+        if (route == QLatin1String("player/seek") && answer != PlayerAnswer::Serve && answer != PlayerAnswer::AnswerSlow
+            && answer != PlayerAnswer::StayStopped && answer != PlayerAnswer::Refuse401
+            && answer != PlayerAnswer::Refuse403)
+            seekInDoubt = true;
         if (served)
             serve(route, body, answer);
-        else
-            refused = true;
         ++serving;
         turnChanged.notify_all();
         lock.unlock();
@@ -257,6 +284,14 @@ struct ScriptedArchivePlayer::Private
             refuse(http::HttpCode::Unauthorized, "Token is not valid");
         if (answer == PlayerAnswer::Refuse403)
             refuse(http::HttpCode::Forbidden, "Operation not permitted");
+        // "An HTTP failure of a command, a seek or the state request": a server that does not
+        // find the player yet, or fails before acting, or whose connection closes as it answers.
+        if (answer == PlayerAnswer::Refuse404)
+            refuse(static_cast<http::HttpCode>(404), "Player not found");
+        if (answer == PlayerAnswer::Refuse500)
+            refuse(http::HttpCode::InternalServerError, "Player not ready");
+        if (answer == PlayerAnswer::CutUnserved || answer == PlayerAnswer::ServeThenCut)
+            FakeDevice::cutThisAnswer();
         // "| `play()` | POST | "player/play" | {} | none |": the answer carries nothing.
         return QJsonObject();
     }
@@ -285,10 +320,18 @@ struct ScriptedArchivePlayer::Private
                            std::this_thread::sleep_for(delay);
                            // "An HTTP failure of a command, a seek or the state request": a 500,
                            // or an answer after the client's time-out.
-                           if (how == PlayerAnswer::AnswerLate)
+                           if (how == PlayerAnswer::AnswerLate || how == PlayerAnswer::ServeLate)
                                std::this_thread::sleep_for(options.late);
-                           if (how == PlayerAnswer::ServeThenFail)
+                           if (how == PlayerAnswer::ServeThenFail || how == PlayerAnswer::Refuse500)
                                throw std::runtime_error("state read, then failed");
+                           if (how == PlayerAnswer::Refuse401)
+                               refuse(http::HttpCode::Unauthorized, "Token is not valid");
+                           if (how == PlayerAnswer::Refuse403)
+                               refuse(http::HttpCode::Forbidden, "Operation not permitted");
+                           if (how == PlayerAnswer::Refuse404)
+                               refuse(static_cast<http::HttpCode>(404), "Player not found");
+                           if (how == PlayerAnswer::CutUnserved || how == PlayerAnswer::ServeThenCut)
+                               FakeDevice::cutThisAnswer();
                            return answer;
                        }));
         return made;
@@ -355,6 +398,12 @@ void ScriptedArchivePlayer::setEchoes(bool echoes)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->echoes = echoes;
+}
+
+void ScriptedArchivePlayer::setSeekPushes(bool pushes)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->seekPushes = pushes;
 }
 
 void ScriptedArchivePlayer::setPushDelay(std::chrono::milliseconds delay)
@@ -455,6 +504,12 @@ bool ScriptedArchivePlayer::refusedSinceUntold() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->refused;
+}
+
+bool ScriptedArchivePlayer::seekInDoubt() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->seekInDoubt;
 }
 
 int ScriptedArchivePlayer::busy() const

@@ -23,8 +23,15 @@ enum class PlayerAnswer {
     ServeThenFail, ///< serves it, then answers 500 all the same
     Refuse401, ///< does not serve it: 401
     Refuse403, ///< does not serve it: 403
+    Refuse404, ///< does not serve it: 404
+    Refuse500, ///< does not serve it: 500
+    CutUnserved, ///< does not serve it, and closes the connection in the middle of its answer
+    ServeThenCut, ///< serves it, then closes the connection in the middle of its answer
     StayStopped, ///< a play of a stopped player: answers 200 but stays stopped, and tells nothing
 };
+
+/// Whether the player carries a command out when it takes it as \a answer.
+bool serves(PlayerAnswer answer);
 
 /// An archive server's player on loopback as the server is known to behave, no more: it reports
 /// only the moments at which its playback starts ("player/playing"), pauses or stops, answers
@@ -72,12 +79,17 @@ public:
 
     void setChooser(Chooser chooser);
     /// How each state question is taken: answered (Serve), answered after the client's time-out
-    /// (AnswerLate), answered 500 (ServeThenFail); called on a server thread.
+    /// (AnswerLate, ServeLate), answered 500 (ServeThenFail, Refuse500), 401, 403 or 404 (the
+    /// refusals), cut off in the middle of its answer (CutUnserved, ServeThenCut); called on a
+    /// server thread.
     void setStateChooser(std::function<PlayerAnswer()> chooser);
     /// Where a seek to \a asked lands.
     QDateTime landing(const QDateTime& asked) const;
     /// Whether every stop of a playback is followed by a stale "player/playing" at its moment.
     void setEchoes(bool echoes);
+    /// Whether a seek it carries out is told: it pushes the topic of the state it is in with the
+    /// moment where the seek landed (off by default).
+    void setSeekPushes(bool pushes);
     /// How long each push waits on its way: it may come after the answers that followed it.
     void setPushDelay(std::chrono::milliseconds delay);
     /// How long a state answer takes after the state was read.
@@ -106,8 +118,11 @@ public:
     /// Whether its clients were pushed a moment since its replay last moved without telling (a
     /// seek it served, the connection gone, a restart); false before any push.
     bool momentTold() const;
-    /// Whether it refused a command since then.
+    /// Whether the last command it took since then was one it did not carry out.
     bool refusedSinceUntold() const;
+    /// Whether it failed a seek without saying whether it carried it out (an error other than a
+    /// refusal, an answer cut off or late) since it last pushed.
+    bool seekInDoubt() const;
     /// Pushes made, and those queued and not yet sent.
     int pushes() const;
     int pushesPending() const;

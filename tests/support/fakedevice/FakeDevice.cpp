@@ -20,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace zelttest {
 
@@ -217,6 +218,13 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
         }
     }
 
+    /// Whether the route function in hand on this server thread asked for its answer to be cut.
+    static bool& cutAnswer()
+    {
+        thread_local bool cut = false;
+        return cut;
+    }
+
     /// Where the hook sends a faulty request with a body; no route of the protocol looks like it.
     static constexpr const char* faultRoute = "/fake-device/fault";
 
@@ -264,7 +272,11 @@ FakeDevice::FakeDevice(FakeDeviceOptions options, QObject* parent)
     library.Patch(Private::faultRoute, answerPendingFault);
     library.Delete(Private::faultRoute, answerPendingFault);
     // Runs before every answer is written, once the body (if any) has been read.
-    library.set_post_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+    library.set_post_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        if (std::exchange(Private::cutAnswer(), false)) {
+            response.body.clear();
+            Private::answerFault(Private::Fault {FakeFault::DropConnection}, response);
+        }
         if (d->observer && !request.method.empty()) {
             d->observer(QString::fromStdString(request.method), QString::fromStdString(request.target),
                         QByteArray::fromStdString(request.body));
@@ -331,6 +343,11 @@ void FakeDevice::addRoute(http::HttpMethod::Value method, const QString& path, R
         d->server->addRoute(route, http::HttpServer::PlainHandler([recorded]() { return recorded(QJsonObject()); }));
     else
         d->server->addRoute(route, http::HttpServer::JsonHandler(recorded));
+}
+
+void FakeDevice::cutThisAnswer()
+{
+    Private::cutAnswer() = true;
 }
 
 void FakeDevice::setReply(const QString& path, const QJsonObject& reply)

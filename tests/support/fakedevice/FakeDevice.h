@@ -132,6 +132,11 @@ public:
     /// Logins that came with a login name and password (Basic), accepted or not, so far.
     int passwordLogins() const;
 
+    /// Called from a route function on its server thread: the answer it makes is cut off, its
+    /// headers sent and then the connection closed mid-body, as a server that fails while it
+    /// answers does.
+    static void cutThisAnswer();
+
     /// Pushes \a object to every WebSocket peer as it is.
     void push(const QJsonObject& object);
     /// Pushes {"type": type} merged with \a data.

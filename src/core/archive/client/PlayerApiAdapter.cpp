@@ -4,6 +4,7 @@
 #include <json/JsonParser>
 #include <log/Log2>
 
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -25,9 +26,21 @@ constexpr int notConnected = 2;
 constexpr int cancelled = 7;
 constexpr int refusedUnauthorized = 401;
 constexpr int refusedForbidden = 403;
-/// A state question that failed or went unanswered is asked again this soon, this many times.
-constexpr int questionRetryMs = 500;
-constexpr int questionRetries = 5;
+/// Below it the transport's own numbers (no HTTP answer came: a time-out, the connection closed),
+/// at and above it the statuses of an HTTP answer.
+constexpr int firstStatus = 100;
+/// A state question that failed or went unanswered is asked again, and a command of the adapter's
+/// own that failed is tried again, first this soon, then ever later up to the slowest pace.
+constexpr std::chrono::milliseconds firstRetry {500};
+constexpr std::chrono::milliseconds slowestRetry {3000};
+/// Failed questions after which the failure is logged, once for each run of them.
+constexpr int questionsBeforeWarning = 5;
+/// Failed questions after which a command whose outcome is unknown, or a state the server has not
+/// told yet, no longer holds the next command: a question may fail only at the read time-out, and
+/// a press is not kept waiting for more than one.
+constexpr int doubtQuestions = 1;
+/// How often a seek whose outcome is unknown is sent again.
+constexpr int seekResends = 2;
 /// A command refused on its way while the connection stands is tried again this soon.
 constexpr int unsentRetryMs = 1000;
 
@@ -48,6 +61,8 @@ PlayerApiAdapter::PlayerApiAdapter(gsl::not_null<const zelt::rest::Client*> rest
                                    const zelt::rest::HttpWsConnection* connection)
     : m_restClient(restClient)
     , m_playerSignals(std::make_unique<core::PlayerSignals>())
+    , m_firstRetry(firstRetry)
+    , m_slowestRetry(slowestRetry)
     , m_alive(std::make_shared<bool>(true))
 {
     setupSignals();
@@ -86,11 +101,26 @@ void PlayerApiAdapter::pushed(core::PlayerState state, const QDateTime& moment)
         m_owed.erase(m_owed.begin(), found + 1);
         m_pushCameFor = owed->command;
     }
+    // The push that a command of unknown outcome owed came: it was carried out.
+    const bool doubtEnded = owed && m_doubt && owed->command >= m_doubt;
+    if (doubtEnded)
+        m_doubt = 0;
+    // Owed by no command before the seek out, it was made as the server carried the seek out or
+    // after: it tells where the seek landed.
+    const bool afterSeek = !owed && m_commandOut && m_seekOut == m_sent && knownState() == state;
+    const auto proceedOnDoubtEnded = qScopeGuard([this, doubtEnded] {
+        if (doubtEnded)
+            proceed();
+    });
     if (state == core::PlayerState::STOPPED)
         m_stopTime = moment;
     // The stale echo of a stop comes right after the stop: after one made before a seek, it was
     // made before the seek too.
     const bool afterStaleStop = std::exchange(m_afterStaleStop, false);
+    if (!owed && std::any_of(m_owed.begin(), m_owed.end(), [](const Owed& entry) { return entry.beforeSeek; }))
+        // Owed by nothing, it came before a push owed by a command sent before the seek: it was
+        // made before the seek too (a command the server carried out after saying it had not).
+        return;
     if (owed && owed->beforeSeek) {
         // Made before a seek the server carried out: where it stood then, which the command's
         // answer already told.
@@ -103,7 +133,7 @@ void PlayerApiAdapter::pushed(core::PlayerState state, const QDateTime& moment)
         // The server's stale echo of its last stop, or a play that started where it stopped.
         if (owed && !(m_commandOut && owed->command == m_sent)) {
             // The play that owes a start was served: this is its start.
-            told(state, moment);
+            told(state, moment, afterSeek);
             return;
         }
         m_echo = moment;
@@ -118,7 +148,7 @@ void PlayerApiAdapter::pushed(core::PlayerState state, const QDateTime& moment)
         }
         return;
     }
-    told(state, moment);
+    told(state, moment, afterSeek);
 }
 
 void PlayerApiAdapter::followConnection(const zelt::rest::HttpWsConnection& connection)
@@ -139,6 +169,7 @@ void PlayerApiAdapter::followConnection(const zelt::rest::HttpWsConnection& conn
     // run: the command out is given up so that the next ones still go.
     QObject::connect(&connection, &zelt::rest::HttpWsConnection::httpSettingsChanged, m_playerSignals.get(),
                      [this](const http::ConnectionSettings&) {
+                         m_questionsOut = 0;
                          if (!m_commandOut)
                              return;
                          m_commandOut = false;
@@ -152,6 +183,7 @@ void PlayerApiAdapter::play()
     ++m_presses;
     m_goal.state = core::PlayerState::PLAYING;
     m_retold = false;
+    m_retelling.reset();
     proceed();
 }
 
@@ -160,6 +192,7 @@ void PlayerApiAdapter::pause()
     ++m_presses;
     m_goal.state = core::PlayerState::PAUSED;
     m_retold = false;
+    m_retelling.reset();
     proceed();
 }
 
@@ -169,6 +202,7 @@ void PlayerApiAdapter::stop()
     // Whatever earlier presses still wanted to play ends here.
     m_goal = Goal {core::PlayerState::STOPPED, std::nullopt, false, false};
     m_retold = false;
+    m_retelling.reset();
     proceed();
 }
 
@@ -180,7 +214,9 @@ void PlayerApiAdapter::seek(const QDateTime& timestamp)
         m_goal.state = knownState();
     m_goal.seek = timestamp;
     m_goal.pauseFirst = true;
+    m_seekResent = 0;
     m_retold = false;
+    m_retelling.reset();
     proceed();
 }
 
@@ -191,7 +227,13 @@ std::optional<core::PlayerState> PlayerApiAdapter::knownState() const
 
 void PlayerApiAdapter::proceed()
 {
-    if (m_commandOut)
+    // A command whose outcome is unknown holds the next one until the server says what it did:
+    // the pushes owed before a seek must be known to tell the seek's own moments apart.
+    if (m_commandOut || m_doubt)
+        return;
+    // While its state is being asked, the server's word comes first: a command sent not knowing
+    // it would owe a push or not.
+    if (!m_stateKnown && (m_questionsOut > 0 || m_questionPending) && m_failuresInRow < doubtQuestions)
         return;
     const Goal before = m_goal;
     const std::optional<core::PlayerState> known = knownState();
@@ -199,7 +241,7 @@ void PlayerApiAdapter::proceed()
         // Sought while it plays, the server would say nothing of where it then plays; standing,
         // its next play is a start that it reports with its moment. Not knowing whether it plays,
         // it is paused as well.
-        const bool mayPlay = !known || *known == core::PlayerState::PLAYING;
+        const bool mayPlay = !known || *known == core::PlayerState::PLAYING || m_lateMayCome;
         if (std::exchange(m_goal.pauseFirst, false) && mayPlay) {
             m_goal.paused = true;
             post(Command::Pause, before);
@@ -233,11 +275,49 @@ void PlayerApiAdapter::proceed()
     if (*known == core::PlayerState::PLAYING && !m_retold) {
         // Paused, it tells the moment where it plays, and played on from there it tells it again.
         m_retold = true;
+        if (m_retelling != m_presses)
+            m_retellFailures = 0;
+        m_retelling = m_presses;
         m_goal = Goal {core::PlayerState::PLAYING, std::nullopt, true, false};
         proceed();
         return;
     }
+    if (m_retelling == m_presses && (*known == core::PlayerState::PLAYING || *known == core::PlayerState::PAUSED))
+        // Its own pause and play did not make it tell, or left it paused: tried again.
+        retellAgain();
     showNone();
+}
+
+void PlayerApiAdapter::retellAgain()
+{
+    if (m_retellPending)
+        return;
+    m_retellPending = true;
+    QTimer::singleShot(retryPace(m_retellFailures++), m_playerSignals.get(), [this] {
+        m_retellPending = false;
+        const std::optional<core::PlayerState> known = knownState();
+        if (m_retelling != m_presses || (m_momentKnown && known == core::PlayerState::PLAYING))
+            return;
+        m_retold = true;
+        // A paused server is played again; a playing one paused first, so that its play is a
+        // start it reports.
+        m_goal = Goal {core::PlayerState::PLAYING, std::nullopt, true, false};
+        proceed();
+    });
+}
+
+std::chrono::milliseconds PlayerApiAdapter::retryPace(int failures) const
+{
+    std::chrono::milliseconds pace = m_firstRetry;
+    for (int i = 0; i < failures && pace < m_slowestRetry; ++i)
+        pace *= 2;
+    return std::min(pace, m_slowestRetry);
+}
+
+void PlayerApiAdapter::setRetryPace(std::chrono::milliseconds first, std::chrono::milliseconds slowest)
+{
+    m_firstRetry = first;
+    m_slowestRetry = slowest;
 }
 
 void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime& moment)
@@ -272,6 +352,12 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
     m_commandOut = true;
     const quint64 number = ++m_sent;
     const quint64 presses = m_presses;
+    // The adapter's own pause and play, made to learn a lost moment while no press stands.
+    const bool own = m_retelling == m_presses;
+    if (command == Command::Seek) {
+        m_seekOut = number;
+        m_seekTold = false;
+    }
     const std::optional<core::PlayerState> known = knownState();
     // A command that moves the server from the state it last told owes the push of that move; a
     // play of a server that stands is a start, which it reports with its moment.
@@ -291,6 +377,7 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
         [this, finished, command, number, start](const QJsonObject&) {
             if (!finished())
                 return;
+            m_lateMayCome = false;
             const bool untold = start && owes(number);
             // Where its push came first, that push and any after it are newer than the answer.
             answered(command, m_pushCameFor == number);
@@ -301,7 +388,7 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
             }
             completed(command, true, untold);
         },
-        [this, finished, command, number, presses, before](int code) {
+        [this, finished, command, number, presses, before, own, moment](int code) {
             // A refusal, or a command that never left, changed nothing at the server.
             const bool maybeServed
                 = code != notConnected && code != cancelled && code != refusedUnauthorized && code != refusedForbidden;
@@ -309,15 +396,29 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
                 return;
             if (!maybeServed)
                 forgetOwed(number);
+            // Whether it was carried out, and so whether its push is on its way, the server tells.
+            const bool doubtful = maybeServed && owes(number);
+            if (doubtful) {
+                m_doubt = number;
+                m_doubtUnanswered = code < firstStatus;
+            }
+            if (code >= firstStatus)
+                // Answered: the server is done with every command before it.
+                m_lateMayCome = false;
             const bool awaited = m_echo && m_echoAwaits == number;
             if (awaited) {
                 m_echoAwaits = 0;
-                if (maybeServed)
-                    askState();
-                else
+                if (!maybeServed)
                     // Not served: the "playing" at the stop's moment was the stop's echo.
                     m_echo.reset();
             }
+            // Whatever it did, the server's state says (also of a held "playing" at the stop's
+            // moment); where the command owed a push, the next command waits for that word.
+            if (maybeServed && command != Command::Seek)
+                askState();
+            if (own && code != notConnected)
+                // Its own command failed while no press stands: tried again at a bounded pace.
+                retellAgain();
             if (code == notConnected) {
                 // The press stays the goal, taken up when the connection returns; a press made
                 // since replaced it. The server may play by then: a seek pauses it first.
@@ -336,8 +437,19 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
             if (command == Command::Pause && !maybeServed)
                 // The server plays on as it did: the play meant to follow the pause is pointless.
                 m_goal.paused = false;
-            if (command == Command::Seek && maybeServed)
-                sought();
+            // A refused try of a seek sent again leaves the doubt of the one before it.
+            if (command == Command::Seek && (maybeServed || (m_seekResent > 0 && !m_goal.seek))) {
+                // (Unless a press replaced it since: a Stop leaves the server where it is.)
+                if (!m_goal.seek && m_goal.state && *m_goal.state != core::PlayerState::STOPPED
+                    && m_seekResent < seekResends) {
+                    // Whether it was carried out nothing tells, so neither whether the pushes of
+                    // the commands before it are older than it: sent again, its answer says.
+                    ++m_seekResent;
+                    m_goal.seek = moment;
+                } else {
+                    sought();
+                }
+            }
             completed(command, maybeServed, false);
         });
 }
@@ -384,10 +496,11 @@ void PlayerApiAdapter::answered(Command command, bool pushCame)
 
 void PlayerApiAdapter::completed(Command command, bool maybeServed, bool startUntold)
 {
-    if (command == Command::Seek && maybeServed) {
-        // The server reports nothing of a seek: where it stands now it has not told, and the moment
-        // shown is no longer where it stands. An echo pushed before the seek cannot be the start
-        // of a play after it either.
+    if (command == Command::Seek && maybeServed && !m_seekTold) {
+        // The server reported nothing of the seek: where it stands now it has not told, and the
+        // moment shown is no longer where it stands. An echo pushed before the seek cannot be the
+        // start of a play after it either. (A push owed by nothing before the seek, that came
+        // while it was out, told where it landed.)
         m_momentKnown = false;
         m_echo.reset();
         if (m_state)
@@ -402,8 +515,13 @@ void PlayerApiAdapter::completed(Command command, bool maybeServed, bool startUn
     proceed();
 }
 
-void PlayerApiAdapter::told(core::PlayerState state, const QDateTime& moment)
+void PlayerApiAdapter::told(core::PlayerState state, const QDateTime& moment, bool afterSeek)
 {
+    if (afterSeek)
+        m_seekTold = true;
+    if (state == core::PlayerState::PLAYING && moment.isValid())
+        // It tells where it plays: nothing of the adapter's own is needed any more.
+        m_retelling.reset();
     m_echo.reset();
     m_echoAwaits = 0;
     m_starting = false;
@@ -425,6 +543,8 @@ void PlayerApiAdapter::lost()
     m_retold = false;
     m_starting = false;
     m_owed.clear();
+    m_doubt = 0;
+    m_lateMayCome = false;
     m_afterStaleStop = false;
     m_echo.reset();
     m_echoAwaits = 0;
@@ -464,19 +584,24 @@ void PlayerApiAdapter::askState(int retries)
     const quint64 news = m_news;
     const quint64 answers = m_answers;
     std::weak_ptr<bool> alive = m_alive;
+    ++m_questionsOut;
     m_restClient->get(
         QStringLiteral("player/get_state"),
-        [this, alive, number, news, answers](const QJsonObject& answer) {
+        [this, alive, number, news, answers, retries](const QJsonObject& answer) {
             if (alive.expired())
                 return;
+            --m_questionsOut;
             core::PlayerState state;
             try {
                 state = readState(answer);
             } catch (const std::exception& error) {
                 APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
                     << "Unreadable archive player state: " << error.what();
+                if (number == m_questions)
+                    askAgain(retries + 1);
                 return;
             }
+            m_failuresInRow = 0;
             if (news == m_news && answers == m_answers) {
                 stateAnswered(state);
             } else if (number == m_questions && waitsForState()) {
@@ -485,30 +610,49 @@ void PlayerApiAdapter::askState(int retries)
                 askState();
             }
         },
-        [this, alive, retries](int code) {
-            // Not sent for want of a connection: its return asks again.
-            if (alive.expired() || code == notConnected)
+        [this, alive, number, retries](int code) {
+            // Not sent for want of a connection: its return asks again. A later question is
+            // asked already.
+            if (alive.expired())
+                return;
+            --m_questionsOut;
+            if (code == notConnected || number != m_questions)
                 return;
             askAgain(retries + 1);
         });
 }
 
-void PlayerApiAdapter::askAgain(int retries)
+void PlayerApiAdapter::askAgain(int failures)
 {
-    if (retries > questionRetries) {
+    if (failures == questionsBeforeWarning + 1)
         APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
-            << "The archive player's state went unanswered " << retries << " times";
-        return;
+            << "The archive player's state went unanswered " << failures << " times; asking on";
+    m_failuresInRow = failures;
+    if (failures == doubtQuestions) {
+        // The next press is not held for ever: the server's state, and so whether a command of
+        // unknown outcome was carried out, stays unknown until it answers, and a seek pauses it
+        // first.
+        if (m_doubt) {
+            forgetOwed(m_doubt);
+            m_doubt = 0;
+            m_stateKnown = false;
+        }
+        proceed();
     }
-    QTimer::singleShot(questionRetryMs, m_playerSignals.get(), [this, retries] {
+    if (m_questionPending)
+        return;
+    m_questionPending = true;
+    // Asked for as long as it is needed, ever less often.
+    QTimer::singleShot(retryPace(failures - 1), m_playerSignals.get(), [this, failures] {
+        m_questionPending = false;
         if (waitsForState())
-            askState(retries);
+            askState(failures);
     });
 }
 
 bool PlayerApiAdapter::waitsForState() const
 {
-    return !m_stateKnown || m_echo || m_starting;
+    return !m_stateKnown || m_echo || m_starting || m_doubt;
 }
 
 void PlayerApiAdapter::echoPlays()
@@ -521,6 +665,19 @@ void PlayerApiAdapter::echoPlays()
 void PlayerApiAdapter::stateAnswered(core::PlayerState state)
 {
     m_stateKnown = true;
+    if (m_doubt) {
+        // The command of unknown outcome was carried out where the server is now in the state
+        // it leads to: its push is on its way. Otherwise it never comes.
+        const bool carriedOut = std::any_of(m_owed.begin(), m_owed.end(), [this, state](const Owed& owed) {
+            return owed.command == m_doubt && owed.state == state;
+        });
+        if (!carriedOut) {
+            forgetOwed(m_doubt);
+            // Left unanswered, it may still be carried out after the state was read.
+            m_lateMayCome = m_doubtUnanswered;
+        }
+        m_doubt = 0;
+    }
     // Started, it pushes its moment: the clock waits for it.
     m_starting = m_starting && state == core::PlayerState::PLAYING;
     if (state != core::PlayerState::PLAYING)
@@ -535,7 +692,11 @@ void PlayerApiAdapter::stateAnswered(core::PlayerState state)
     }
     if (!m_echoAwaits)
         m_echo.reset();
-    // An answer tells the state, not the moment, and emits nothing.
+    if (m_shown && *m_shown != state)
+        // The answer is newer than every push that came before it: the moment shown, of another
+        // state, is no longer where the server is.
+        m_momentKnown = false;
+    // An answer tells the state, not the moment, and emits nothing of its own.
     m_state = state;
     proceed();
 }

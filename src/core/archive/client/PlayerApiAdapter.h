@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -47,16 +48,33 @@ namespace client {
 /// the adapter's own play owes a start, the play's answer says it: served, that push is its start.
 /// Otherwise the server is asked whether it plays, and where it does the clock runs from the push,
 /// as if it had been taken when it came. A state question that fails or goes unanswered is asked
-/// again, a bounded number of times; its answer is stale against any push since, and a command
-/// answered since tells the state better. Given the client's connection, its loss shows no moment
-/// and its return asks for the state and takes up the goal. The client and the connection must
-/// outlive the adapter; the adapter withdraws its three subscriptions when it goes.
+/// again, ever less often, for as long as it is needed; its answer is stale against any push
+/// since, and a command answered since tells the state better.
+///
+/// A command that fails without saying whether the server carried it out (an error status other
+/// than a refusal, no answer within the time-out, the connection closed as it answered) may owe
+/// a push or not: the server is asked its state, which says which, before the next command goes
+/// (one failed question at most), so that a push it never made swallows no later one; left
+/// unanswered, it may still be carried out later, and until a later command is answered a seek
+/// pauses the server first. A seek of unknown outcome, which no state tells, is sent again (twice
+/// at most). While the state is being asked (at the connection's return), commands wait for it
+/// too. A state answer newer than every push that contradicts the state shown ends the moment
+/// shown. A push owed by no command before a seek, of the state the server was in, that comes
+/// while the seek is out tells where the seek landed, and the seek's answer keeps it. The
+/// adapter's own pause and play, where they fail or leave the server paused, are tried again at a
+/// bounded pace while no press was made since. Given the client's connection, its loss shows no
+/// moment and its return asks for the state and takes up the goal. The client and the connection
+/// must outlive the adapter; the adapter withdraws its three subscriptions when it goes.
 class PlayerApiAdapter : public core::Player
 {
 public:
     explicit PlayerApiAdapter(gsl::not_null<const zelt::rest::Client*> restClient,
                               const zelt::rest::HttpWsConnection* connection = nullptr);
     ~PlayerApiAdapter() override;
+
+    /// How soon a failed state question is asked again, and a failed command of the adapter's own
+    /// tried again, at first (500 ms), and at most how seldom as the failures go on (3 s).
+    void setRetryPace(std::chrono::milliseconds first, std::chrono::milliseconds slowest);
 
 protected:
     void play() override;
@@ -92,14 +110,16 @@ private:
     void followConnection(const zelt::rest::HttpWsConnection& connection);
     void requestState() const;
     void askState(int retries = 0);
-    /// The question asked \a retries times already failed: asks again soon, if still needed.
-    void askAgain(int retries);
+    /// The question asked has failed \a failures times in a row: asks again, ever later, for as
+    /// long as it is needed.
+    void askAgain(int failures);
+    std::chrono::milliseconds retryPace(int failures) const;
     bool waitsForState() const;
     void stateAnswered(core::PlayerState state);
     /// A push of \a state at \a moment came.
     void pushed(core::PlayerState state, const QDateTime& moment);
-    /// A push told \a state at \a moment.
-    void told(core::PlayerState state, const QDateTime& moment);
+    /// A push told \a state at \a moment; \a afterSeek: owed by no command before the seek out.
+    void told(core::PlayerState state, const QDateTime& moment, bool afterSeek = false);
     /// The held "playing" at the stop's moment was a start: the clock runs from it, as from when it
     /// came.
     void echoPlays();
@@ -107,6 +127,9 @@ private:
     void lost();
     /// Sends the next command towards the goal, if none is out.
     void proceed();
+    /// The adapter's own pause and play did not make the server tell its moment, or left it
+    /// paused: soon they are tried again, while no press was made since.
+    void retellAgain();
     /// \a before: the goal as it was before this command took its part of it.
     void post(Command command, const Goal& before, const QDateTime& moment = QDateTime());
     /// The server carried \a command out; \a pushCame: the push it owed came before the answer.
@@ -135,6 +158,30 @@ private:
     bool m_momentKnown = false;
     /// Whether the adapter already paused and played the server to learn its lost moment.
     bool m_retold = false;
+    /// The presses made when the adapter began its own pause and play, while that lasts; its
+    /// failures in a row, and whether a new try is due.
+    std::optional<quint64> m_retelling;
+    int m_retellFailures = 0;
+    bool m_retellPending = false;
+    /// A command that failed without telling whether the server carried it out, and owed a push
+    /// if it did; the server's state answer says which, and the next command waits for it.
+    quint64 m_doubt = 0;
+    /// Whether that command got no HTTP answer at all; and, where the server then said it did not
+    /// carry it out, that it may still do so until a later command is answered.
+    bool m_doubtUnanswered = false;
+    bool m_lateMayCome = false;
+    /// The last seek sent, and whether a push owed by no command before it came while it was out.
+    quint64 m_seekOut = 0;
+    bool m_seekTold = false;
+    /// Whether a question is to be asked again soon, the questions on their way, and those that
+    /// failed in a row.
+    bool m_questionPending = false;
+    int m_questionsOut = 0;
+    int m_failuresInRow = 0;
+    /// How often the seek of the goal was sent again, its outcome unknown.
+    int m_seekResent = 0;
+    std::chrono::milliseconds m_firstRetry;
+    std::chrono::milliseconds m_slowestRetry;
     /// A play of a standing server was answered before its push came, where the moment was lost:
     /// whether it started, and so pushes its moment, the state answer tells.
     bool m_starting = false;

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <chrono>
 #include <set>
 
 using namespace orvex::archive;
@@ -229,16 +230,22 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          {"stopped -"},
          PlayerState::STOPPED,
          {"seek 11:00"}},
-        {"the seek of a Play answered after the time-out: the play still goes, and its push tells the moment",
-         {"!seek 11:00", "!play", "fail 4", "ok", "playing 11:00"},
+        {"the seek of a Play answered after the time-out: sent again, since nothing tells whether it was carried "
+         "out; then the play goes, and its push tells the moment",
+         {"!seek 11:00", "!play", "fail 4", "ok", "ok", "playing 11:00"},
          {"stopped -", "playing 11:00"},
          PlayerState::PLAYING,
-         {"seek 11:00", play, ask}},
+         {"seek 11:00", "seek 11:00", play, ask}},
         {"a seek served but answered 500: likewise",
-         {"!seek 11:00", "!play", "fail 500", "playing 11:00", "ok"},
+         {"!seek 11:00", "!play", "fail 500", "ok", "playing 11:00", "ok"},
          {"stopped -", "playing 11:00"},
          PlayerState::PLAYING,
-         {"seek 11:00", play}},
+         {"seek 11:00", "seek 11:00", play}},
+        {"a seek that fails again and again: sent twice more, then the play goes",
+         {"!seek 11:00", "!play", "fail 500", "fail 4", "fail 404", "playing 11:00", "ok"},
+         {"stopped -", "playing 11:00"},
+         PlayerState::PLAYING,
+         {"seek 11:00", "seek 11:00", "seek 11:00", play}},
         {"a play answered although the server stayed stopped: it says so, and no moment is shown",
          {"!seek 11:00", "!play", "ok", "ok", "state STOPPED"},
          {"stopped -"},
@@ -246,11 +253,11 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          {"seek 11:00", play, ask}},
         {"a Play the server did not start, then one whose seek is served but answered 500: its play's push is "
          "followed",
-         {"!seek 11:00", "!play", "ok", "ok", "state STOPPED", "!seek 11:30", "!play", "fail 500", "playing 11:30",
-          "ok"},
+         {"!seek 11:00", "!play", "ok", "ok", "state STOPPED", "!seek 11:30", "!play", "fail 500", "ok",
+          "playing 11:30", "ok"},
          {"stopped -", "playing 11:30"},
          PlayerState::PLAYING,
-         {"seek 11:00", play, ask, "seek 11:30", play}},
+         {"seek 11:00", play, ask, "seek 11:30", "seek 11:30", play}},
         {"a play refused after its seek: the server stands where it was sought, untold",
          {"!seek 11:00", "!play", "ok", "fail 403"},
          {"stopped -"},
@@ -272,16 +279,16 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          shown1005 + QStringList {"playing -", "paused 11:00:05", "playing 11:00:05"},
          PlayerState::PLAYING,
          sent1005 + QStringList {pause, "seek 11:00", pause, play}},
-        {"that pause refused too: no moment is shown, and nothing more is sent",
+        {"that pause refused too: no moment is shown, and nothing more is sent at once (it is tried again later)",
          playing1005 + QStringList {"!seek 11:00", "!play", "fail 403", "ok", "fail 403"},
          shown1005 + QStringList {"playing -"},
          PlayerState::PLAYING,
          sent1005 + QStringList {pause, "seek 11:00", pause}},
-        {"a stop answered after the time-out: not sent again; its push tells",
+        {"a stop answered after the time-out: not sent again; the server is asked, and its push tells",
          playing1005 + QStringList {"!stop", "fail 4", "stopped 10:06"},
          shown1005 + QStringList {"stopped 10:06"},
          PlayerState::STOPPED,
-         sent1005 + QStringList {stop}},
+         sent1005 + QStringList {stop, ask}},
         {"the stale echo of a stop: asked about, and dropped",
          playing1005 + QStringList {"!stop", "ok", "stopped 10:06", "playing 10:06", "state STOPPED"},
          shown1005 + QStringList {"stopped 10:06"},
@@ -354,6 +361,79 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          shown1005 + QStringList {"stopped 10:30"},
          PlayerState::STOPPED,
          sent1005 + QStringList {ask}},
+        // A command that fails without telling whether the server carried it out: the server is
+        // asked, and the next press waits for its word.
+        {"a Play whose play is answered 500, the server standing: the next Play's start runs the clock",
+         {"!seek 11:00", "!play", "ok", "fail 500", "state STOPPED", "!seek 11:30", "!play", "ok", "playing 11:30",
+          "ok"},
+         {"stopped -", "playing 11:30"},
+         PlayerState::PLAYING,
+         {"seek 11:00", play, ask, "seek 11:30", play}},
+        {"the same with 404, the play's push after its answer",
+         {"!seek 11:00", "!play", "ok", "fail 404", "state STOPPED", "!seek 11:30", "!play", "ok", "ok",
+          "playing 11:30"},
+         {"stopped -", "playing 11:30"},
+         PlayerState::PLAYING,
+         {"seek 11:00", play, ask, "seek 11:30", play, ask}},
+        {"the same with the play unanswered past the time-out (or its connection closed), the next Play pressed "
+         "before the server's word: it goes once the server said it stands, with a pause first, since that play may "
+         "still be carried out late",
+         {"!seek 11:00", "!play", "ok", "fail 4", "!seek 11:30", "!play", "state STOPPED", "paused 11:00", "ok", "ok",
+          "playing 11:30", "ok"},
+         {"stopped -", "paused 11:00", "paused -", "playing 11:30"},
+         PlayerState::PLAYING,
+         {"seek 11:00", play, ask, pause, "seek 11:30", play}},
+        {"that late play carried out after all, its push taken for the next play's start, which fails: the "
+         "server's word shows no moment",
+         {"!seek 11:00", "!play", "ok", "fail 4", "!seek 11:30", "!play", "state STOPPED", "ok", "ok", "playing 11:00",
+          "fail 500", "state PAUSED"},
+         {"stopped -", "paused -", "playing 11:00", "paused -"},
+         PlayerState::PAUSED,
+         {"seek 11:00", play, ask, pause, "seek 11:30", play, ask}},
+        {"a play answered 500 that the server carried out: it says it plays, and the push tells the moment",
+         {"!seek 11:00", "!play", "ok", "fail 500", "state PLAYING", "playing 11:00"},
+         {"stopped -", "playing 11:00"},
+         PlayerState::PLAYING,
+         {"seek 11:00", play, ask}},
+        {"that push before the server's word: it ends the doubt, and the next Play pauses the playing server",
+         {"!seek 11:00", "!play", "ok", "fail 4", "playing 11:00", "state PLAYING", "!seek 11:30", "!play",
+          "paused 11:00:03", "ok", "ok", "playing 11:30", "ok"},
+         {"stopped -", "playing 11:00", "paused 11:00:03", "paused -", "playing 11:30"},
+         PlayerState::PLAYING,
+         {"seek 11:00", play, ask, pause, "seek 11:30", play}},
+        {"a Play while it plays, its pause answered 500 though carried out: the pause's push is left as before the "
+         "seek",
+         playing1005
+             + QStringList {"!seek 12:00", "!play", "fail 500", "state PAUSED", "ok", "paused 10:06", "ok",
+                            "playing 12:00"},
+         shown1005 + QStringList {"paused -", "playing 12:00"},
+         PlayerState::PLAYING,
+         sent1005 + QStringList {pause, ask, "seek 12:00", play, ask}},
+        {"a Stop answered 500, the server playing on: the next Play pauses it before the seek",
+         playing1005
+             + QStringList {"!stop", "fail 500", "state PLAYING", "!seek 11:00", "!play", "paused 10:07", "ok", "ok",
+                            "playing 11:00", "ok"},
+         shown1005 + QStringList {"paused 10:07", "paused -", "playing 11:00"},
+         PlayerState::PLAYING,
+         sent1005 + QStringList {stop, ask, pause, "seek 11:00", play}},
+        // A recorder that tells where a seek landed.
+        {"a Play, then Stop before the seek's answer: the seek's push is kept when the seek is answered",
+         {"!seek 11:00", "!play", "!stop", "stopped 11:00", "ok"},
+         {"stopped 11:00"},
+         PlayerState::STOPPED,
+         {"seek 11:00"}},
+        {"a Play: the seek's push, then the play's at the same moment",
+         {"!seek 11:00", "!play", "stopped 11:00", "ok", "ok", "playing 11:00"},
+         {"stopped 11:00", "playing 11:00"},
+         PlayerState::PLAYING,
+         {"seek 11:00", play}},
+        {"a Play while it plays: the pause's push, the seek's, the play's",
+         playing1005
+             + QStringList {"!seek 12:00", "!play", "paused 10:06", "ok", "paused 12:00", "ok", "ok",
+                            "playing 12:00"},
+         shown1005 + QStringList {"paused 10:06", "paused 12:00", "playing 12:00"},
+         PlayerState::PLAYING,
+         sent1005 + QStringList {pause, "seek 12:00", play}},
         {"presses that cannot be sent change nothing",
          {"offline", "!stop", "!seek 10:10", "!play"},
          {},
@@ -434,12 +514,12 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
 }
 
 /// A state question that fails (a 500, no answer within the time-out) is asked again within a
-/// second, a bounded number of times; a question the client could not send is asked when the
-/// connection returns instead.
+/// second, and for as long as it fails, ever less often up to the slowest pace; a question the
+/// client could not send is asked when the connection returns instead.
 TEST(PlayerApiAdapter, AFailedStateQuestionIsAskedAgain)
 {
     const auto questions = [](const FakeRestClient& rest) { return rest.sent().filter("GET player/get_state").size(); };
-    for (const int code : {500, 4}) {
+    for (const int code : {500, 404, 4}) {
         SCOPED_TRACE(code);
         FakeRestClient rest;
         client::PlayerApiAdapter adapter(&rest);
@@ -460,20 +540,108 @@ TEST(PlayerApiAdapter, AFailedStateQuestionIsAskedAgain)
         EXPECT_TRUE(lines.at(1).startsWith("playing 2024-03-01T10:00:0")) << lines.join(", ").toStdString();
         EXPECT_EQ(player.state(), PlayerState::PLAYING);
 
-        // Failing every time: asked a bounded number of times, then left.
+        // Failing every time, past any count: asked on, ever less often, never slower than the
+        // slowest pace (here shortened to 100 ms, from 20 ms at first).
+        adapter.setRetryPace(std::chrono::milliseconds(20), std::chrono::milliseconds(100));
         rest.push("player/stopped", at("2024-03-01T11:00:00Z"));
         rest.push("player/playing", at("2024-03-01T11:00:00Z"));
-        int failed = 0;
-        for (int round = 0; round < 12; ++round) {
-            if (!zelttest::spinUntil([&] { return rest.sent().size() > 2 + failed; }, 1500))
-                break;
+        QList<qint64> gaps;
+        QElapsedTimer sinceLast;
+        sinceLast.start();
+        for (int failed = 0; failed < 14; ++failed) {
+            ASSERT_TRUE(zelttest::spinUntil([&] { return rest.sent().size() > 2 + failed; }, 3000))
+                << "asked " << failed << " times only";
+            if (failed > 0)
+                gaps << sinceLast.restart();
+            EXPECT_EQ(questions(rest), 3 + failed) << "one question at a time";
             rest.fail(2 + failed, code);
-            ++failed;
         }
-        EXPECT_GE(failed, 3);
-        EXPECT_LE(failed, 8);
-        (void)zelttest::spinUntil([] { return false; }, 1500);
-        EXPECT_EQ(questions(rest), 2 + failed) << "no question after the last";
+        EXPECT_LT(gaps.first(), gaps.last()) << "ever less often";
+        for (const qint64 gap : gaps)
+            EXPECT_LE(gap, 100 + 500) << "never slower than the slowest pace";
+        // Answered at last: the clock runs, and the asking ends.
+        ASSERT_TRUE(zelttest::spinUntil([&] { return rest.sent().size() > 16; }, 3000));
+        rest.reply(16, at("PLAYING"));
+        EXPECT_TRUE(log.take().last().startsWith("playing 2024-03-01T11:00:0"));
+        const int asked = questions(rest);
+        (void)zelttest::spinUntil([] { return false; }, 600);
+        EXPECT_EQ(questions(rest), asked) << "no question after the answer";
+    }
+}
+
+/// The adapter's own pause and play, which make a server that plays tell its moment where it was
+/// lost (at the start, after a reconnect): refused or failed, they are tried again, at a bounded
+/// pace, for as long as no press was made since, and never leave the server paused; a press ends
+/// them. (Here the pace is shortened to 50 ms at first, 200 ms at the slowest.)
+TEST(PlayerApiAdapter, ItsOwnPauseAndPlayAreTriedAgainWhileNoPressStands)
+{
+    const auto start = [](FakeRestClient& rest, client::PlayerApiAdapter& adapter) {
+        adapter.setRetryPace(std::chrono::milliseconds(50), std::chrono::milliseconds(200));
+        static_cast<core::Player&>(adapter).state();
+        rest.reply(0, at("PLAYING"));
+    };
+    // The index of the next request sent from \a from on, once it is "<METHOD> <path>".
+    const auto next = [](FakeRestClient& rest, int from, const QString& expected) {
+        if (!zelttest::spinUntil([&] { return rest.sent().size() > from; }, 3000))
+            return -1;
+        EXPECT_EQ(rest.sent().at(from), expected);
+        return from;
+    };
+    {
+        SCOPED_TRACE("refused and failed, then served");
+        FakeRestClient rest;
+        client::PlayerApiAdapter adapter(&rest);
+        PlayerLog log(adapter);
+        start(rest, adapter);
+        int at0 = next(rest, 1, "POST player/pause");
+        ASSERT_GE(at0, 0);
+        rest.fail(at0, 403);
+        ASSERT_EQ(next(rest, 2, "POST player/pause"), 2) << "the refused pause is tried again";
+        rest.push("player/paused", at("2024-03-01T10:06:00Z"));
+        rest.reply(2);
+        ASSERT_EQ(next(rest, 3, "POST player/play"), 3);
+        rest.fail(3, 403);
+        ASSERT_EQ(next(rest, 4, "POST player/play"), 4) << "the server it paused is played again";
+        rest.fail(4, 500);
+        ASSERT_EQ(next(rest, 5, "GET player/get_state"), 5) << "whether that play was carried out, it says";
+        rest.reply(5, at("PAUSED"));
+        ASSERT_EQ(next(rest, 6, "POST player/play"), 6);
+        rest.push("player/playing", at("2024-03-01T10:06:00Z"));
+        rest.reply(6);
+        EXPECT_EQ(log.take(), (QStringList {"paused 2024-03-01T10:06:00Z", "playing 2024-03-01T10:06:00Z"}));
+        (void)zelttest::spinUntil([] { return false; }, 600);
+        EXPECT_EQ(rest.sent().size(), 7) << "nothing more once it told its moment";
+        EXPECT_EQ(static_cast<core::Player&>(adapter).state(), PlayerState::PLAYING);
+    }
+    {
+        SCOPED_TRACE("a press ends them");
+        FakeRestClient rest;
+        client::PlayerApiAdapter adapter(&rest);
+        start(rest, adapter);
+        ASSERT_EQ(next(rest, 1, "POST player/pause"), 1);
+        rest.fail(1, 403);
+        static_cast<core::Player&>(adapter).stop();
+        ASSERT_EQ(next(rest, 2, "POST player/stop"), 2);
+        rest.reply(2);
+        (void)zelttest::spinUntil([] { return false; }, 600);
+        EXPECT_EQ(rest.sent().size(), 3) << rest.sent().join(", ").toStdString();
+    }
+    {
+        SCOPED_TRACE("refused every time: tried again and again, at a bounded pace");
+        FakeRestClient rest;
+        client::PlayerApiAdapter adapter(&rest);
+        start(rest, adapter);
+        QElapsedTimer watched;
+        watched.start();
+        int answered = 1;
+        while (watched.elapsed() < 2000) {
+            (void)zelttest::spinUntil([&] { return rest.sent().size() > answered; }, 100);
+            for (; answered < rest.sent().size(); ++answered)
+                rest.fail(answered, 403);
+        }
+        EXPECT_EQ(rest.sent().filter("POST player/pause").size(), rest.sent().size() - 1);
+        EXPECT_GE(rest.sent().size() - 1, 6) << "tried on";
+        EXPECT_LE(rest.sent().size() - 1, 2000 / 200 + 5) << "no faster than the pace";
     }
 }
 
