@@ -205,6 +205,21 @@ void registerDialogsOnce()
     registerCommonSettingsOnce();
 }
 
+/// Deletes \a object, if it is still there, and runs the deferred deletions until it has gone:
+/// whether it went within five seconds.
+template <typename T>
+bool deleteAndWait(QPointer<T>& object)
+{
+    if (object)
+        object->deleteLater();
+    return QTest::qWaitFor(
+        [&object] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return object.isNull();
+        },
+        5000);
+}
+
 } // namespace
 
 /// What start-up gives the dialogs beyond the settings' objects: the zone storages and their
@@ -388,15 +403,7 @@ protected:
             ASSERT_TRUE(QTest::qWaitFor([&dialog] { return !dialog || !dialog->property("visible").toBool(); }, 5000))
                 << source.toStdString();
         }
-        if (object)
-            object->deleteLater();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&object] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return object.isNull();
-            },
-            5000))
-            << source.toStdString();
+        ASSERT_TRUE(deleteAndWait(object)) << source.toStdString();
         engine.collectGarbage();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -709,14 +716,7 @@ protected:
         QMetaObject::invokeMethod(buttons, "rejected");
         if (!QTest::qWaitFor([&wizard] { return !wizard || !wizard->property("visible").toBool(); }, 5000))
             return false;
-        if (wizard)
-            wizard->deleteLater();
-        const bool gone = QTest::qWaitFor(
-            [&wizard] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return wizard.isNull();
-            },
-            5000);
+        const bool gone = deleteAndWait(wizard);
         engine.collectGarbage();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return gone;
@@ -885,13 +885,7 @@ TEST_P(StalledTileTest, HoldNoTilesOfTheOtherMaps)
     const int answeredBeforePan = server.answered();
     archiveMapControls->setCoordinate(QGeoCoordinate(35.68, 139.69));
     const int mainAfter = tilesGot(answeredBeforePan, 15000);
-    mainMap->deleteLater();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&mainMap] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return mainMap.isNull();
-        },
-        5000));
+    ASSERT_TRUE(deleteAndWait(mainMap));
     const bool settled = QTest::qWaitFor([&] { return server.waiting() == 0 && mapPlugins() == 0; }, 30000);
     const long repliesLeft = tileReplies();
     std::cout << "while the server stalled, "
@@ -1066,6 +1060,21 @@ QQuickItem* findItem(QQuickItem* item, const QString& name)
 class DialogAnswerTest : public DialogScreensTest, public ::testing::WithParamInterface<std::string>
 {
 protected:
+    /// How many dialogs \a source holds, made with \a properties; -1 where it was not made or did
+    /// not go.
+    int dialogCount(const QString& source, const QVariantMap& properties)
+    {
+        QVariant made;
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
+                                  Q_ARG(QVariant, properties));
+        QPointer<QObject> object = made.value<QObject*>();
+        if (!object)
+            return -1;
+        const int dialogs = dialogsOf(object).size();
+        return deleteAndWait(object) ? dialogs : -1;
+    }
+
     void SetUp() override
     {
         DialogScreensTest::SetUp();
@@ -1160,14 +1169,7 @@ protected:
                     QTest::qWaitFor([&dialog] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
             }
         }
-        if (object)
-            object->deleteLater();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&object] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return object.isNull();
-            },
-            5000));
+        EXPECT_TRUE(deleteAndWait(object));
         return outcome;
     }
 };
@@ -1182,23 +1184,8 @@ TEST_P(DialogAnswerTest, IsAcceptedOnceWhateverReachesItWhileItCloses)
         GTEST_SKIP() << row->second.notHere;
     const QVariantMap properties = row != recipes().end() ? row->second.properties : QVariantMap();
     const QString source = QStringLiteral("qrc:///") + path;
-    int dialogs = 0;
-    {
-        QVariant made;
-        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
-                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
-                                  Q_ARG(QVariant, properties));
-        QPointer<QObject> object = made.value<QObject*>();
-        ASSERT_TRUE(object) << path.toStdString();
-        dialogs = dialogsOf(object).size();
-        object->deleteLater();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&object] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return object.isNull();
-            },
-            5000));
-    }
+    const int dialogs = dialogCount(source, properties);
+    ASSERT_GE(dialogs, 0) << path.toStdString();
     const auto filled = filledDialogs().find(path);
     std::vector<std::optional<Filled>> entries {std::nullopt};
     if (filled != filledDialogs().end())
@@ -1369,14 +1356,7 @@ protected:
                 QMetaObject::invokeMethod(item, "close");
                 EXPECT_TRUE(QTest::qWaitFor([&item] { return !item || !item->property("visible").toBool(); }, 5000));
             }
-            if (item)
-                item->deleteLater();
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&item] {
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                    return item.isNull();
-                },
-                5000));
+            EXPECT_TRUE(deleteAndWait(item));
         }
         return held;
     }
@@ -1392,23 +1372,8 @@ TEST_P(DialogHeldReturnTest, AnswersItOnceAndNothingBelow)
         GTEST_SKIP() << row->second.notHere;
     const QVariantMap properties = row != recipes().end() ? row->second.properties : QVariantMap();
     const QString source = QStringLiteral("qrc:///") + path;
-    int dialogs = 0;
-    {
-        QVariant made;
-        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
-                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
-                                  Q_ARG(QVariant, properties));
-        QPointer<QObject> object = made.value<QObject*>();
-        ASSERT_TRUE(object) << path.toStdString();
-        dialogs = dialogsOf(object).size();
-        object->deleteLater();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&object] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return object.isNull();
-            },
-            5000));
-    }
+    const int dialogs = dialogCount(source, properties);
+    ASSERT_GE(dialogs, 0) << path.toStdString();
     // The dialogs that open with OK disabled are held filled in, so that the first press answers.
     QVariantMap given = properties;
     QVariantMap typed;
@@ -1633,14 +1598,7 @@ TEST_P(DialogComboReturnTest, ChoosesTheHighlightedEntry)
             EXPECT_TRUE(tried.contains(name)) << name.toStdString() << " not found";
         }
     }
-    if (object)
-        object->deleteLater();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&object] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return object.isNull();
-        },
-        5000));
+    EXPECT_TRUE(deleteAndWait(object));
 }
 
 // Where the scan for combo boxes looks: boxes declared in the dialog, the client's own boxes, and
@@ -2026,14 +1984,7 @@ protected:
                 QMetaObject::invokeMethod(closing, "close");
             EXPECT_TRUE(QTest::qWaitFor([&closing] { return !closing || !closing->property("visible").toBool(); }, 5000));
         }
-        if (object)
-            object->deleteLater();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&object] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return object.isNull();
-            },
-            5000));
+        EXPECT_TRUE(deleteAndWait(object));
         return round;
     }
 };
@@ -2149,14 +2100,7 @@ TEST_P(DialogFieldSequenceTest, KeepsTheRuleAfterEveryStep)
                 QMetaObject::invokeMethod(dialog, "close");
                 EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 5000));
             }
-            if (object)
-                object->deleteLater();
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] {
-                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                    return object.isNull();
-                },
-                5000));
+            EXPECT_TRUE(deleteAndWait(object));
         };
         const auto openNew = [&] {
             leave();
