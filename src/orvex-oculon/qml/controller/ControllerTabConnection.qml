@@ -169,7 +169,15 @@ ControllerTab {
                 text: tab.authMap["password"] || ""
                 Layout.fillWidth: true
                 onActiveFocusChanged: if (activeFocus) selectAll()
-                onAccepted: tab.logIn()
+                // A held Return logs in once: every login tears the connection down anew.
+                Keys.onReturnPressed: {
+                    if (!event.isAutoRepeat)
+                        tab.logIn()
+                }
+                Keys.onEnterPressed: {
+                    if (!event.isAutoRepeat)
+                        tab.logIn()
+                }
             }
             Item { width: 1; height: 1 }
         }

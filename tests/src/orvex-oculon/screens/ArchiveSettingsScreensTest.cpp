@@ -2,6 +2,7 @@
 #include "FrameCounter.h"
 #include "MarkupProbe.h"
 #include "ScreenGrab.h"
+#include "SecondReturn.h"
 #include "ShellScreens.h"
 
 #include <FakeArchive.h>
@@ -15,6 +16,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <functional>
 #include <iostream>
 
 namespace zelttest {
@@ -181,6 +184,46 @@ TEST_F(ArchiveSettingsScreensTest, LogInTurnsTheHeaderIconsToSuccessAndConnected
     click(pageItem("connectOnStartupBox"));
     EXPECT_TRUE(control->connectOnStartup());
     EXPECT_TRUE(storage->settings().connectOnStartup);
+    EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
+}
+
+/// A Return held in the password field logs in as one Return does: each login drops the
+/// connection to the archive and builds it anew, and a server counts failed logins.
+TEST_F(ArchiveSettingsScreensTest, AReturnHeldInThePasswordFieldLogsInOnce)
+{
+    click(pageItem("navigation_connection"));
+    ASSERT_EQ(key(), "connection");
+    pageItem("usernameField")->setProperty("text", "operator");
+    QQuickItem* password = pageItem("passwordField");
+    ASSERT_TRUE(password);
+    password->setProperty("text", "secret");
+    const auto logins = [&] {
+        const QStringList paths = archive->rawPaths();
+        return int(std::count_if(paths.begin(), paths.end(), [](const QString& path) {
+            return path.section('?', 0, 0).endsWith(QLatin1String("/login"));
+        }));
+    };
+    const auto loggedIn = [&] {
+        return header()->property("authenticationState").toInt() == int(DeviceAuthenticationState::SUCCESS)
+            && header()->property("connectionState").toInt() == int(ConnectionState::CONNECTED);
+    };
+    const auto logInBy = [&](const std::function<int()>& press) {
+        const int before = logins();
+        password->forceActiveFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return password->hasActiveFocus(); }, 5000));
+        const int repeats = press();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return logins() > before && loggedIn(); }, 20000)) << repeats;
+        return logins() - before;
+    };
+    const int once = logInBy([&] {
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        return 0;
+    });
+    EXPECT_EQ(once, 1);
+    for (const KeyRepeat repeat : {KeyRepeat {}, KeyRepeat {250, 30, false}}) {
+        SCOPED_TRACE(repeat.releases ? "repeats with releases" : "repeats without releases");
+        EXPECT_EQ(logInBy([&] { return holdReturn(window.get(), [] { return true; }, repeat); }), once);
+    }
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 

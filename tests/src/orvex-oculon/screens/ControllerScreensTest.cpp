@@ -518,6 +518,38 @@ TEST_F(ControllerScreensTest, ARefusedPowerSwitchIsShownOnThePage)
     }
 }
 
+/// A Return held in the password field logs in as one Return does: each login tears the
+/// device's connection down and builds it anew, and a service counts failed logins.
+TEST_F(ControllerScreensTest, AReturnHeldInThePasswordFieldLogsInOnce)
+{
+    open(settingsPage);
+    select(0);
+    auto* password = tab(0)->findChild<QQuickItem*>("passwordField");
+    ASSERT_TRUE(password);
+    const auto loggedIn = [&] {
+        return devices->connectionState(id) == orvexcore::DeviceConnectionState::CONNECTED
+            && devices->authenticationState(id) == orvexcore::DeviceAuthenticationState::SUCCESS;
+    };
+    ASSERT_TRUE(waitFor(loggedIn));
+    const auto logInBy = [&](const std::function<int()>& press) {
+        const int before = service->arrivals("login");
+        password->forceActiveFocus();
+        EXPECT_TRUE(waitFor([&] { return password->hasActiveFocus(); }));
+        const int repeats = press();
+        EXPECT_TRUE(waitFor([&] { return service->arrivals("login") > before && loggedIn(); })) << repeats;
+        return service->arrivals("login") - before;
+    };
+    const int once = logInBy([&] {
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        return 0;
+    });
+    EXPECT_EQ(once, 1);
+    for (const KeyRepeat repeat : {KeyRepeat {}, KeyRepeat {250, 30, false}}) {
+        SCOPED_TRACE(repeat.releases ? "repeats with releases" : "repeats without releases");
+        EXPECT_EQ(logInBy([&] { return zelttest::holdReturn(window.get(), [] { return true; }, repeat); }), once);
+    }
+}
+
 /// The Equipment tab over the units the device service reports, as start-up wires the service's
 /// unit list to the unit model. Each block shows the unit type's display text, the model and the
 /// id, with "Unavailable" for an empty value.

@@ -113,7 +113,11 @@ ContentTemplate {
                 echoMode: TextInput.Password
                 selectByMouse: true
                 onActiveFocusChanged: if (activeFocus) selectAll()
-                Keys.onReturnPressed: page.logIn()
+                // A held Return logs in once: every login drops the connection and builds it anew.
+                Keys.onReturnPressed: {
+                    if (!event.isAutoRepeat)
+                        page.logIn()
+                }
             }
             Item { width: 1; height: 1 }
         }
