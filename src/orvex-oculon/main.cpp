@@ -46,6 +46,7 @@
 #include "frontend/ClassifierHelper.h"
 #include "frontend/CoordinateConverter.h"
 #include "frontend/PrioritizerHelper.h"
+#include "gui/controls/KeyRepeats.h"
 #include "gui/freqscanner/FreqScanModel.h"
 #include "frontend/devices/PhyzoneHelper.h"
 #include "frontend/map/MapDisplaySettingsModel.h"
@@ -265,6 +266,7 @@ int main(int argc, char* argv[])
     zelt::gst::gstInit(argc, argv);
     QGuiApplication application(argc, argv);
     oculon::installDisplayLossExit();
+    KeyRepeatMarks::install();
     qInitResources_gui();
 
     QStringList translations = qt::installUserTranslations(strings::fromUtf8(appkit::translationsDirectory), QLocale());

@@ -1,4 +1,5 @@
 #include "ScreenGrab.h"
+#include "gui/controls/KeyRepeats.h"
 #include "TerminateHandler.h"
 
 #include <QGuiApplication>
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QGuiApplication app(argc, argv);
+    // The keys as the program takes them.
+    KeyRepeatMarks::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,9 +6,11 @@
 #include <QQuickItem>
 #include <QTest>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace zelttest {
@@ -26,13 +28,17 @@ inline void pressReturnTwice(QWindow* window)
 }
 
 /// How a keyboard repeats a key held down: X's way by default (Xorg's 660 ms delay, 25 repeats a
-/// second, each repeat a release and a press marked as auto-repeated), or a keyboard set to repeat
+/// second, each repeat a release and a press with one timestamp), or a keyboard set to repeat
 /// soon, or a platform that sends the repeated presses without releases between them.
+/// Qt's X platform marks such a release and press as auto-repeated only where it had read the
+/// press already as it took the release; every \a unmarkedEvery th repeat (0: none) comes as it
+/// hands one over otherwise: a plain release and a plain press (seen: about a third of them).
 struct KeyRepeat
 {
     int delayMs = 660;
     int intervalMs = 40;
     bool releases = true;
+    int unmarkedEvery = 3;
 };
 
 /// What the platform gives the program for a key held down: the press, then, after the
@@ -46,7 +52,22 @@ inline int holdKey(QWindow* window, Qt::Key key, const std::function<bool()>& re
     window->requestActivate();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window, 5000));
     const QString text = key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r") : QString();
-    qt_handleKeyEvent(window, QEvent::KeyPress, key, Qt::NoModifier, text, false, 1);
+    // The key's own clock, as X stamps its events, far from the stamps Qt gives other test input.
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    const auto send = [&](QEvent::Type type, bool autoRepeat, unsigned long timestamp) {
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, timestamp, type, key, Qt::NoModifier, text, autoRepeat, 1);
+    };
+    // Each event its own millisecond but the release and press of one repeat: no hand lets a
+    // key go and presses it again within one.
+    static unsigned long last = 0;
+    const auto now = [&] {
+        last = std::max(last + 1, (1ul << 30) + static_cast<unsigned long>(clock.elapsed()));
+        return last;
+    };
+    send(QEvent::KeyPress, false, now());
     QTest::qWait(repeat.delayMs);
     QElapsedTimer held;
     held.start();
@@ -55,13 +76,15 @@ inline int holdKey(QWindow* window, Qt::Key key, const std::function<bool()>& re
     while (after < repeatsAfter) {
         if (released() || held.elapsed() > 10000)
             ++after;
-        if (repeat.releases)
-            qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, text, true, 1);
-        qt_handleKeyEvent(window, QEvent::KeyPress, key, Qt::NoModifier, text, true, 1);
         ++repeats;
+        const unsigned long at = now();
+        const bool marked = !repeat.releases || repeat.unmarkedEvery <= 0 || repeats % repeat.unmarkedEvery != 0;
+        if (repeat.releases)
+            send(QEvent::KeyRelease, marked, at);
+        send(QEvent::KeyPress, marked, at);
         QTest::qWait(repeat.intervalMs);
     }
-    qt_handleKeyEvent(window, QEvent::KeyRelease, key, Qt::NoModifier, text, false, 1);
+    send(QEvent::KeyRelease, false, now());
     QCoreApplication::processEvents();
     return repeats;
 }
