@@ -23,15 +23,20 @@ bool KeyRepeatMarks::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return QObject::eventFilter(watched, event);
+    // A key event reaches its window first, then the window hands the same event to its items.
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (!window)
+        return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->timestamp() == 0 || key->isAutoRepeat())
-        return QObject::eventFilter(watched, event);
-    if (type == QEvent::KeyRelease) {
-        m_releases.insert(key->key(), key->timestamp()); // dbg
-        return QObject::eventFilter(watched, event);
+    const bool repeat = !key->isAutoRepeat() && key->timestamp() != 0 && type != QEvent::KeyRelease
+        && m_lastRelease && m_lastKey == key->key() && m_lastTimestamp == key->timestamp();
+    // The shortcut override comes first and the press after it: the press is the next event.
+    if (type != QEvent::ShortcutOverride) {
+        m_lastRelease = type == QEvent::KeyRelease;
+        m_lastKey = key->key();
+        m_lastTimestamp = key->timestamp();
     }
-    const auto release = m_releases.constFind(key->key());
-    if (release == m_releases.cend() || release.value() != key->timestamp())
+    if (!repeat)
         return QObject::eventFilter(watched, event);
     // A repeat taken for a fresh press. Qt tries the shortcuts before it hands the press to the
     // window, with the platform's mark and not with the event that passes here: the press goes
@@ -42,9 +47,6 @@ bool KeyRepeatMarks::eventFilter(QObject* watched, QEvent* event)
         key->accept();
         return true;
     }
-    auto* window = qobject_cast<QWindow*>(watched);
-    if (!window)
-        return QObject::eventFilter(watched, event);
     QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
         window, key->timestamp(), QEvent::KeyPress, key->key(), key->modifiers(), key->text(), true, key->count());
     return true;
