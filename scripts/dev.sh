@@ -72,9 +72,9 @@ case "$command" in
         fi
         # A test that fails is run once more: the suites talk to real peers over loopback under
         # whatever else the machine runs, and a second failure still fails the run.
-        # Most tests wait on peers and timers rather than compute, so even a two-core machine runs
-        # four at once.
-        test_jobs=$(( jobs < 4 ? 4 : jobs ))
+        # Most tests wait on peers and timers rather than compute (at four at once, a two-core
+        # machine ran the suite with its cores half idle), so even a two-core machine runs six.
+        test_jobs=$(( jobs < 6 ? 6 : jobs ))
         retry=(--repeat until-pass:2)
         if [ "$command" = test-under-load ]; then
             # More tests than cores, and no second chance: this run is there to show a test that
