@@ -75,14 +75,36 @@ void writeJson(const QString& path, const QJsonObject& object)
     }
 }
 
-/// What a healthy host answers to the status, version and service queries, as its tools print it.
+/// A command's answer of a process that ended well and printed \a text.
+QJsonObject output(const QByteArray& text)
+{
+    return QJsonObject {{"exit_status", "NormalExit"},
+                        {"exit_code", 0},
+                        {"process_output", QString::fromLatin1(text.toBase64())}};
+}
+
+/// The network settings as a host prints them, a "key: value" line each.
+QByteArray networkText(const QJsonObject& settings)
+{
+    QByteArray text;
+    for (auto it = settings.begin(); it != settings.end(); ++it) {
+        if (it.key() != QLatin1String("interface"))
+            text += it.key().toLatin1() + ": " + it.value().toVariant().toString().toLatin1() + '\n';
+    }
+    return text;
+}
+
+/// What a healthy host answers to the status, version, service and network queries, as its tools
+/// print it: a static address with two name servers.
 void answerAsHealthyHost(FakeController& agent)
 {
-    const auto output = [](const char* text) {
-        return QJsonObject {{"exit_status", "NormalExit"},
-                            {"exit_code", 0},
-                            {"process_output", QString::fromLatin1(QByteArray(text).toBase64())}};
-    };
+    agent.setResult(QStringLiteral("get_network_settings"),
+                    output(networkText(QJsonObject {{"use_dhcp", "false"},
+                                                    {"address", "192.168.10.21"},
+                                                    {"netmask", "255.255.255.0"},
+                                                    {"gateway", "192.168.10.1"},
+                                                    {"dns_mode", "manual"},
+                                                    {"dns_nameservers", "8.8.8.8 8.8.4.4"}})));
     agent.setResult(QStringLiteral("get_cpu_load"), output("7.5\n"));
     agent.setResult(QStringLiteral("get_system_state"), output("running\n"));
     agent.setResult(QStringLiteral("get_disk_state"), output("Size Used Avail Use%\n64G 21G 40G 35%\n"));
@@ -432,7 +454,10 @@ void Site::startAgent(int index)
     // What the agent was asked and what it was sent go to the record.
     Recorder* recorder = m_recorder.get();
     controller.observeRequests(
-        [recorder, index](FakeController::Port port, const QString& command, const QJsonObject& body) {
+        [recorder, index, &controller](FakeController::Port port, const QString& command, const QJsonObject& body) {
+            // A host takes the network it is given and reports it from then on.
+            if (command == QLatin1String("configure_network"))
+                controller.setResult(QStringLiteral("get_network_settings"), output(networkText(body)));
             recorder->write(QJsonObject {{"kind", "agent-request"},
                                          {"agent", index},
                                          {"port", port == FakeController::Port::Main ? "main" : "break"},

@@ -696,6 +696,20 @@ TEST(SiteSimProgram, WritesTheSiteAndTheClientFilesAndEndsOnSigterm)
     const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(load->body)).object();
     EXPECT_EQ(answer.value("exit_code").toInt(-1), 0);
     EXPECT_EQ(QByteArray::fromBase64(answer.value("process_output").toString().toLatin1()), "7.5\n");
+    // They report their network, and after a change the network they were given.
+    const auto network = [&] {
+        const auto got = agent.Post("/api/v1/get_network_settings", R"({"interface":"wan"})", "application/json");
+        return got ? QByteArray::fromBase64(QJsonDocument::fromJson(QByteArray::fromStdString(got->body))
+                                                .object()
+                                                .value("process_output")
+                                                .toString()
+                                                .toLatin1())
+                   : QByteArray();
+    };
+    EXPECT_TRUE(network().contains("dns_nameservers: 8.8.8.8 8.8.4.4\n")) << network().toStdString();
+    ASSERT_TRUE(agent.Post("/api/v1/configure_network",
+                           R"({"interface":"wan","use_dhcp":"true","dns_nameservers":"9.9.9.9"})", "application/json"));
+    EXPECT_EQ(network(), "dns_nameservers: 9.9.9.9\nuse_dhcp: true\n");
 
     // Every device's camera has a stream whose full-size picture and preview are its camera's.
     for (int i = 0; i < 2; ++i) {
