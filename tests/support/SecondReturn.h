@@ -95,6 +95,22 @@ inline int holdReturn(QWindow* window, const std::function<bool()>& released, Ke
     return holdKey(window, Qt::Key_Return, released, repeat);
 }
 
+/// A Return held down does what one Return does: \a countBy makes the press it is given and
+/// returns what came of it (logins sent, say). One Return must give one, and Return held as X
+/// repeats it and as a platform that sends no releases, the same.
+inline void expectHeldReturnActsOnce(QWindow* window, const std::function<int(const std::function<int()>&)>& countBy)
+{
+    const int once = countBy([&] {
+        QTest::keyClick(window, Qt::Key_Return);
+        return 0;
+    });
+    EXPECT_EQ(once, 1);
+    for (const KeyRepeat repeat : {KeyRepeat {}, KeyRepeat {250, 30, false}}) {
+        SCOPED_TRACE(repeat.releases ? "repeats with releases" : "repeats without releases");
+        EXPECT_EQ(countBy([&] { return holdReturn(window, [] { return true; }, repeat); }), once);
+    }
+}
+
 /// What Return did in the open list of a combo box: the entry before, the one highlighted, the
 /// one chosen after Return, and whether the list closed.
 struct ListChoice

@@ -215,15 +215,7 @@ TEST_F(ArchiveSettingsScreensTest, AReturnHeldInThePasswordFieldLogsInOnce)
         EXPECT_TRUE(QTest::qWaitFor([&] { return logins() > before && loggedIn(); }, 20000)) << repeats;
         return logins() - before;
     };
-    const int once = logInBy([&] {
-        QTest::keyClick(window.get(), Qt::Key_Return);
-        return 0;
-    });
-    EXPECT_EQ(once, 1);
-    for (const KeyRepeat repeat : {KeyRepeat {}, KeyRepeat {250, 30, false}}) {
-        SCOPED_TRACE(repeat.releases ? "repeats with releases" : "repeats without releases");
-        EXPECT_EQ(logInBy([&] { return holdReturn(window.get(), [] { return true; }, repeat); }), once);
-    }
+    expectHeldReturnActsOnce(window.get(), logInBy);
     EXPECT_TRUE(warnings(messages).isEmpty()) << warnings(messages).toStdString();
 }
 

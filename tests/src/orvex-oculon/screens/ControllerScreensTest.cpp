@@ -539,15 +539,7 @@ TEST_F(ControllerScreensTest, AReturnHeldInThePasswordFieldLogsInOnce)
         EXPECT_TRUE(waitFor([&] { return service->arrivals("login") > before && loggedIn(); })) << repeats;
         return service->arrivals("login") - before;
     };
-    const int once = logInBy([&] {
-        QTest::keyClick(window.get(), Qt::Key_Return);
-        return 0;
-    });
-    EXPECT_EQ(once, 1);
-    for (const KeyRepeat repeat : {KeyRepeat {}, KeyRepeat {250, 30, false}}) {
-        SCOPED_TRACE(repeat.releases ? "repeats with releases" : "repeats without releases");
-        EXPECT_EQ(logInBy([&] { return zelttest::holdReturn(window.get(), [] { return true; }, repeat); }), once);
-    }
+    expectHeldReturnActsOnce(window.get(), logInBy);
 }
 
 /// The Equipment tab over the units the device service reports, as start-up wires the service's
