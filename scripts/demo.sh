@@ -62,8 +62,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     export LIBGL_ALWAYS_SOFTWARE=1
 fi
 
-# The site; its files go to the demo directory.
-rm -rf "$demo_dir/site"
+# The site; its files go to the demo directory. The last start's output goes first: the wait
+# below would otherwise read its "site-sim ready" before the new site-sim's output replaced it.
+rm -rf "$demo_dir/site" "$demo_dir/site-sim.out" "$demo_dir/site-sim.err"
 "$site_sim" --dir "$demo_dir/site" --devices 3 --record events "$@" > "$demo_dir/site-sim.out" 2> "$demo_dir/site-sim.err" &
 site_pid=$!
 for _ in $(seq 1 600); do
