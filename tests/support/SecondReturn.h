@@ -32,7 +32,8 @@ inline void pressReturnTwice(QWindow* window)
 /// soon, or a platform that sends the repeated presses without releases between them.
 /// Qt's X platform marks such a release and press as auto-repeated only where it had read the
 /// press already as it took the release; every \a unmarkedEvery th repeat (0: none) comes as it
-/// hands one over otherwise: a plain release and a plain press (seen: about a third of them).
+/// hands one over otherwise: a plain release and a plain press (seen under Xvfb: from a few of them
+/// to a third, the more the quieter the machine).
 struct KeyRepeat
 {
     int delayMs = 660;
