@@ -514,10 +514,13 @@ int main(int argc, char* argv[])
         engine, archivePreferencesHolder, zoneStorages->archive.get(), archiveProvider.get(), archive.client.get(),
         devicePanels.archiveUnitInfoModel, *trackDisplaySettings.archive);
 
-    // Every object whose teardown writes a file exists now. From here until the event loop has
-    // ended, a lost display writes those files as the teardown would and ends the client, since
-    // the teardown itself would wait for render threads that met the loss (DisplayLoss.h).
-    const oculon::DisplayLossWrites displayLossWrites([&] {
+    // Every object whose teardown writes a file exists now. The files are written as the
+    // teardown would write them once the event loop has ended, before any window goes, so that a
+    // fault in the teardown cannot lose what the run changed; the teardown writes them again with
+    // what the windows' own ends changed. Until then a lost display writes them and ends the
+    // client, since the teardown itself would wait for render threads that met the loss
+    // (DisplayLoss.h).
+    const auto writeExitFiles = [&] {
         alarmJournal.journal->writeNow();
         tracksTraces->save();
         zoneStorages->archive->save();
@@ -530,7 +533,8 @@ int main(int argc, char* argv[])
         archivePreferencesHolder->save();
         // Last, as in the teardown: the video settings file ends with the cameras helper's values.
         camerasHelper->saveSettings();
-    });
+    };
+    const oculon::DisplayLossWrites displayLossWrites(writeExitFiles);
 
     // Main window, event loop.
     windowsController->load(QUrl(QString::fromLatin1(mainWindowUrl)));
@@ -559,5 +563,14 @@ int main(int argc, char* argv[])
     APPKIT_LOG(SeverityLevel::Debug) << "Running the event loop";
     const int status = application.exec();
     APPKIT_LOG(SeverityLevel::Debug) << "The event loop ended with status " << status;
+    try {
+        writeExitFiles();
+        APPKIT_LOG(SeverityLevel::Debug) << "The files of the run are written";
+    } catch (const std::exception& error) {
+        APPKIT_LOG(SeverityLevel::Error) << "Writing the files of the run failed: " << error.what();
+    }
+    // The windows that QML made and every popup go while the engine and the objects they show
+    // still live; the engine then deletes its root windows.
+    windowsController->destroyScriptWindows();
     return status;
 }

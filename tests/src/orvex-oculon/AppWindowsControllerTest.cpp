@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "QtMessageCapture.h"
 #include "TestSupport.h"
 
 class AppWindowsControllerTest : public ::testing::Test
@@ -103,4 +104,67 @@ TEST(ClipboardHelperTest, NullTextIsIgnoredEmptyTextIsSet)
     EXPECT_EQ(helper.getDataText(), QStringLiteral("51.5 N"));
     helper.setDataText(QStringLiteral(""));
     EXPECT_TRUE(helper.getDataText().isEmpty());
+}
+
+// At the end of a run: a window that QML made without a parent, with a dialog made under its
+// content item and open (as the archive player makes its settings), and a page made without a
+// parent and shown in that window, with its combo box's list open (as a tabbed item makes its
+// pages): all go while the engine lives, with no warning. A menu open in the root window closes;
+// the root window and its menu stay for the engine.
+TEST_F(AppWindowsControllerTest, DestroysWhatQmlMadeAndEveryPopupBeforeTheEngine)
+{
+    const zelttest::QtMessageCapture messages;
+    const QString path = m_dir.filePath("root.qml");
+    zelttest::writeFile(path, R"(import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
+Window {
+    objectName: "root"; width: 300; height: 200; visible: false
+    property var made: null
+    property var dialog: null
+    property var page: null
+    property alias menu: menu
+    Menu { id: menu; objectName: "menu"; MenuItem { text: "All" } }
+    Component { id: windowComponent
+        Window { width: 200; height: 100; visible: false } }
+    Component { id: dialogComponent
+        Dialog { objectName: "dialog"; width: 100; height: 80; modal: true } }
+    Component { id: pageComponent
+        Item { width: 50; height: 50; property alias box: box
+            ComboBox { id: box; model: ["a", "b"] } } }
+    Component.onCompleted: {
+        made = windowComponent.createObject(null)
+        dialog = dialogComponent.createObject(made.contentItem)
+        dialog.open()
+        page = pageComponent.createObject(null)
+        page.parent = made.contentItem
+        page.box.popup.open()
+        menu.open()
+    }
+}
+)");
+    m_controller->load(QUrl::fromLocalFile(path));
+    ASSERT_EQ(m_engine.rootObjects().size(), 1);
+    QPointer<QObject> root = m_engine.rootObjects().first();
+    QPointer<QObject> made = root->property("made").value<QObject*>();
+    QPointer<QObject> dialog = root->property("dialog").value<QObject*>();
+    QPointer<QObject> page = root->property("page").value<QObject*>();
+    QPointer<QObject> menu = root->property("menu").value<QObject*>();
+    ASSERT_TRUE(made && dialog && page && menu);
+    QPointer<QObject> boxPopup = page->property("box").value<QObject*>()->property("popup").value<QObject*>();
+    ASSERT_TRUE(boxPopup);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxPopup->property("opened").toBool(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }));
+
+    m_controller->destroyScriptWindows();
+    EXPECT_TRUE(made.isNull());
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(page.isNull());
+    EXPECT_TRUE(boxPopup.isNull());
+    EXPECT_FALSE(root.isNull()) << "the root window stays for the engine";
+    ASSERT_FALSE(menu.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }));
+    EXPECT_TRUE(messages.texts(QtWarningMsg).isEmpty()) << messages.texts(QtWarningMsg).join('\n').toStdString();
+    EXPECT_TRUE(messages.texts(QtCriticalMsg).isEmpty()) << messages.texts(QtCriticalMsg).join('\n').toStdString();
 }
