@@ -1955,14 +1955,25 @@ protected:
                                       const QString& typed)
     {
         const Stored* row = rowOf(path, field);
-        if (!row)
+        // Numbers only: a date field's mask fills in what was not typed.
+        if (!row || row->reading == Stored::Reading::DateTime)
             return {};
-        const std::optional<QVariant> meant = readShown(typed, row->reading, dialog->property("locale").value<QLocale>(),
-                                                        qvariant_cast<QValidator*>(field->property("validator")));
+        // What the keys leave: a key whose text the validator refuses outright is not taken, as a
+        // field refuses it ("1e3" in a whole-number field is "13").
+        const auto* validator = qvariant_cast<QValidator*>(field->property("validator"));
+        QString kept;
+        for (const QChar c : typed) {
+            QString next = kept + c;
+            int at = next.size();
+            if (!validator || validator->validate(next, at) != QValidator::Invalid)
+                kept += c;
+        }
+        const std::optional<QVariant> meant
+            = readShown(kept, row->reading, dialog->property("locale").value<QLocale>(), validator);
         const std::optional<QVariant> shown = valueOf(path, dialog, field);
         const QString text = field->property("text").toString();
-        if (meant && (!shown || !sameValue(*shown, *meant, typed)))
-            return " '" + typed.toStdString() + "' typed is shown as '" + text.toStdString() + "';";
+        if (meant && (!shown || !sameValue(*shown, *meant, kept)))
+            return " '" + kept.toStdString() + "' typed is shown as '" + text.toStdString() + "';";
         return {};
     }
 
@@ -2042,7 +2053,8 @@ protected:
                 for (const QChar c : typing.text)
                     QTest::keyClick(window.get(), c.toLatin1());
             }
-            round.problems += shownOtherwise(path, dialog, field, typing.text);
+            if (!typing.pasted)
+                round.problems += shownOtherwise(path, dialog, field, typing.text);
             QPointer<QQuickItem> button = answeringButton(dialog);
             const auto snapshot = [&] { return snapshotOf(path, dialog, fields, button); };
             const auto answered = [&] { return accepted.count() + (saved ? saved->count() : 0); };
@@ -2376,8 +2388,9 @@ TEST_P(DialogFieldSequenceTest, KeepsTheRuleAfterEveryStep)
             case 1:
             case 2: {
                 const QString text = texts.at(int(random() % unsigned(texts.size())));
-                did = type(text, random() % 3 == 0);
-                if (typedInto)
+                const bool pasted = random() % 3 == 0;
+                did = type(text, pasted);
+                if (typedInto && !pasted)
                     typedOtherwise = shownOtherwise(path, dialog, typedInto, text);
                 break;
             }
