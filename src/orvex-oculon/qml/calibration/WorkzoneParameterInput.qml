@@ -57,8 +57,21 @@ TextInput {
         return plain.indexOf(".") < 0 ? plain : plain.replace(/0+$/, "").replace(/\.$/, "")
     }
 
-    // Only what the operator types is corrected: a text its owner gives it (the value it holds) is
-    // shown as given, red when out of bounds, so that it never shows a number it does not hold.
+    // A text its owner gives it (the value it holds) is only written anew when that keeps its
+    // number ("12,3400" as "12.34"); out of bounds it is shown as given, in red, so that the input
+    // never shows a number its owner does not hold. What the operator types is corrected below.
+    onTextChanged: {
+        if (lastAcceptedValue !== "" || text === "" || isAcceptable(text))
+            return
+        var value = number(text)
+        if (isNaN(value))
+            return
+        var shown = corrected(value)
+        if (number(shown) !== value)
+            return
+        lastAcceptedValue = shown
+        text = shown
+    }
     onTextEdited: {
         if (lastAcceptedValue !== "" || text === "" || isAcceptable(text))
             return
