@@ -179,7 +179,22 @@ void BlankZoneEditorModel::append(const Area& area)
 
 LogicalZoneEditorModel::LogicalZoneEditorModel(QObject* parent)
     : GeoZoneEditorModel(parent)
-{ }
+{
+    // Any edit, or a list handed over, may put a zone's limits out of order or back in it.
+    connect(this, &GeoZoneEditorModel::edited, this, &LogicalZoneEditorModel::limitsInOrderChanged);
+    connect(this, &QAbstractItemModel::modelReset, this, &LogicalZoneEditorModel::limitsInOrderChanged);
+}
+
+bool LogicalZoneEditorModel::limitsInOrder() const
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        const auto& logical = static_cast<const oculon::LogicalZone&>(zone(row));
+        if (!logical.isMinAltitudeInfinite() && !logical.isMaxAltitudeInfinite()
+            && !(logical.minAltitude() <= logical.altitude()))
+            return false;
+    }
+    return true;
+}
 
 LogicalZoneEditorModel::~LogicalZoneEditorModel() = default;
 

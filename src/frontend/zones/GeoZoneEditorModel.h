@@ -90,6 +90,10 @@ class LogicalZoneEditorModel : public GeoZoneEditorModel
 {
     Q_OBJECT
     Q_PROPERTY(int currentTypeId READ currentTypeId WRITE setCurrentTypeId NOTIFY currentTypeIdChanged)
+    /// Whether every zone whose two limits are bounded has its minimum at or below its maximum:
+    /// a limit bounded again by its box is not compared with the other as it is typed, and a zone
+    /// with the two out of order is not to be saved.
+    Q_PROPERTY(bool limitsInOrder READ limitsInOrder NOTIFY limitsInOrderChanged)
 
 public:
     explicit LogicalZoneEditorModel(QObject* parent = nullptr);
@@ -97,6 +101,7 @@ public:
 
     int currentTypeId() const;
     void setCurrentTypeId(int id);
+    bool limitsInOrder() const;
 
     Q_INVOKABLE void setMinAltitude(int index, double altitude);
     Q_INVOKABLE void setIsMinAltitudeInfinite(int index, bool value);
@@ -104,6 +109,7 @@ public:
 
 signals:
     void currentTypeIdChanged(int id);
+    void limitsInOrderChanged();
 
 protected:
     /// Only with a type of the list chosen, so that no row is announced that is not added.

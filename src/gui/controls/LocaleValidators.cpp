@@ -14,6 +14,11 @@ void LocaleIntValidator::setLocale(const QLocale& locale)
     emit localeChanged();
 }
 
+void LocaleIntValidator::fixup(QString& input) const
+{
+    Q_UNUSED(input)
+}
+
 LocaleDoubleValidator::LocaleDoubleValidator(QObject* parent)
     : QDoubleValidator(parent)
 {

@@ -23,6 +23,11 @@ public:
     /// Emits localeChanged and QValidator::changed when the locale reads numbers otherwise.
     void setLocale(const QLocale& locale);
 
+    /// Leaves the text as typed. QIntValidator's own drops the group separators of a text that
+    /// holds no number (the field's Return asks for it), and "1,5" or "100,00" became 15 or 10,000,
+    /// numbers the operator never typed.
+    void fixup(QString& input) const override;
+
 signals:
     void localeChanged();
 };

@@ -4,8 +4,8 @@ import QtQuick.Layouts 1.15
 import Settings.Font 1.0
 
 // A labelled one-line number editor. What the user types is clamped to bottomValue .. topValue as
-// soon as it reads as a plain number; a text the validator accepts in another form (degrees and
-// minutes) is left as typed.
+// soon as it reads as a plain number beyond them; a number within them, and a text the validator
+// accepts in another form (degrees and minutes), is left as typed.
 Item {
     id: widget
     property bool successful: true
@@ -42,6 +42,10 @@ Item {
         number = Number(number.toFixed(precision))
         successful = true
         var clamped = Math.min(Math.max(number, bottomValue), topValue)
+        // A number within the bounds keeps the text typed: written anew, "-0" became "0" and the
+        // sign typed before a zero ("-0.5", "-0 30.5") was lost at the next key.
+        if (clamped === number)
+            return value
         if (clamped === bottomValue || clamped === topValue)
             return String(clamped)
         return clamped.toFixed(precision)

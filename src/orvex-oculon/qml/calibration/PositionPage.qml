@@ -74,7 +74,9 @@ Item {
             }
             onBearingChanged: {
                 page.azimuth = bearing
-                if (page.syncing)
+                // The map still turning to the last orientation left does not write over the one
+                // being typed: "59.5" typed as it turned was shown "0.55".
+                if (page.syncing || page.panel.azimuthHasFocus)
                     return
                 page.syncing = true
                 page.panel.azimuth = page.azimuthText(bearing)

@@ -12,6 +12,7 @@ Pane {
     property alias longitude: longitudeInput.text
     property alias azimuth: orientationInput.text
     readonly property bool hasInputFocus: latitudeInput.hasFocus || longitudeInput.hasFocus || orientationInput.hasFocus
+    readonly property bool azimuthHasFocus: orientationInput.hasFocus
     signal azimuthSet(real azimuth)
     signal azimuthSetComplete()
 

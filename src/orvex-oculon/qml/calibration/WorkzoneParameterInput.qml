@@ -1,7 +1,7 @@
 import QtQuick 2.15
 
 // A number between minValue and maxValue; a comma is taken as the decimal point. The first text
-// that is not acceptable is corrected once into the nearest acceptable number. An unacceptable
+// typed that is not acceptable is corrected once into the nearest acceptable number. An unacceptable
 // text is shown in red and, when the input loses the focus, replaced by the last accepted one.
 TextInput {
     id: input
@@ -33,6 +33,15 @@ TextInput {
     }
     readonly property bool acceptable: isAcceptable(text)
 
+    // Whether more digits typed after a whole number can still bring it within the bounds: "1"
+    // on its way to "100" where the minimum is 20. Corrected at that key it became "20", and the
+    // operator's "100" became "2000".
+    function growsIntoRange(text, value) {
+        if (/[.,]/.test(text))
+            return false
+        return (value > 0 && value < minValue) || (value < 0 && value > maxValue)
+    }
+
     // A number within the bounds with at most `decimals` places, as plain text with a point: the
     // text every reader of this input, and every other field, takes for the number it shows.
     function corrected(value) {
@@ -48,11 +57,26 @@ TextInput {
         return plain.indexOf(".") < 0 ? plain : plain.replace(/0+$/, "").replace(/\.$/, "")
     }
 
+    // A text its owner gives it (the value it holds) is only written anew when that keeps its
+    // number ("12,3400" as "12.34"); out of bounds it is shown as given, in red, so that the input
+    // never shows a number its owner does not hold. What the operator types is corrected below.
     onTextChanged: {
         if (lastAcceptedValue !== "" || text === "" || isAcceptable(text))
             return
         var value = number(text)
         if (isNaN(value))
+            return
+        var shown = corrected(value)
+        if (number(shown) !== value)
+            return
+        lastAcceptedValue = shown
+        text = shown
+    }
+    onTextEdited: {
+        if (lastAcceptedValue !== "" || text === "" || isAcceptable(text))
+            return
+        var value = number(text)
+        if (isNaN(value) || growsIntoRange(text, value))
             return
         var shown = corrected(value)
         lastAcceptedValue = shown

@@ -5,6 +5,7 @@ import QtQuick.Layouts 1.15
 import Validators 1.0
 import "../controls"
 import "Evaluation.js" as Eval
+import "../js/LocaleNumbers.js" as LocaleNumbers
 
 // One evaluation unit of a classifier: a linear weight over a range or a threshold comparison.
 // OK, and Return, only with rights and acceptable input, so no non-number reaches a unit.
@@ -43,15 +44,27 @@ Dialog {
 
     function validate() {
         if (priv.evalType === "linear_weight")
-            return meanField.acceptableInput && rangeField.acceptableInput && coeffField.acceptableInput
-        return thresholdField.acceptableInput && resultField.acceptableInput
+            return wholeAcceptable(meanField) && wholeAcceptable(rangeField) && coeffField.acceptableInput
+        return wholeAcceptable(thresholdField) && resultField.acceptableInput
+    }
+
+    // The whole number a field shows in the dialog's locale, "1,500" or "1.500" by the locale's
+    // group separator, which the field's validator takes and parseFloat stopped at; NaN for none.
+    function whole(field) {
+        return LocaleNumbers.readWhole(dialog.locale, field.text, field.validator.bottom, field.validator.top)
+    }
+    function wholeAcceptable(field) {
+        return field.acceptableInput && !isNaN(whole(field))
     }
 
     // Acceptable input in the foreground colour, other input in red; disabled like the combo boxes.
     function fieldColor(field) {
         if (!field.enabled)
             return parameterCombo.contentItem.color
-        return field.acceptableInput ? priv.defaultColor : priv.errColor
+        return acceptableShown(field) ? priv.defaultColor : priv.errColor
+    }
+    function acceptableShown(field) {
+        return field.validator.decimals === undefined ? wholeAcceptable(field) : field.acceptableInput
     }
 
     function number(text) { return parseFloat(String(text).replace(",", ".")) }
@@ -82,11 +95,11 @@ Dialog {
     function getData() {
         var unit = { "parameter": parameterCombo.currentValue, "type": typeCombo.currentValue }
         if (unit.type === "linear_weight") {
-            unit.mean = parseFloat(meanField.text)
-            unit.range = parseFloat(rangeField.text)
+            unit.mean = whole(meanField)
+            unit.range = whole(rangeField)
             unit.coeff = number(coeffField.text)
         } else {
-            unit.threshold = parseFloat(thresholdField.text)
+            unit.threshold = whole(thresholdField)
             unit.compare = compareCombo.currentValue
             unit.result = number(resultField.text)
         }
@@ -199,7 +212,7 @@ Dialog {
                 font.pixelSize: 18
                 font.bold: true
                 text: qsTr("Mean value")
-                color: meanField.acceptableInput ? priv.defaultColor : priv.errColor
+                color: dialog.wholeAcceptable(meanField) ? priv.defaultColor : priv.errColor
             }
             TextField {
                 id: meanField
@@ -210,7 +223,7 @@ Dialog {
                 enabled: dialog.isDeviceModifiable
                 color: dialog.fieldColor(this)
                 objectName: "meanField"
-                validator: IntValidator { bottom: -99999; top: 99999 }
+                validator: LocaleIntValidator { bottom: -99999; top: 99999; locale: dialog.locale }
                 KeyNavigation.tab: rangeField
                 Keys.onReturnPressed: dialog.moveOn(event, meanField, rangeField)
             }
@@ -227,7 +240,7 @@ Dialog {
                 font.pixelSize: 18
                 font.bold: true
                 text: qsTr("Range value")
-                color: rangeField.acceptableInput ? priv.defaultColor : priv.errColor
+                color: dialog.wholeAcceptable(rangeField) ? priv.defaultColor : priv.errColor
             }
             TextField {
                 id: rangeField
@@ -238,7 +251,7 @@ Dialog {
                 enabled: dialog.isDeviceModifiable
                 color: dialog.fieldColor(this)
                 objectName: "rangeField"
-                validator: IntValidator { bottom: -99999; top: 99999 }
+                validator: LocaleIntValidator { bottom: -99999; top: 99999; locale: dialog.locale }
                 KeyNavigation.tab: coeffField
                 Keys.onReturnPressed: dialog.moveOn(event, rangeField, coeffField)
             }
@@ -282,7 +295,7 @@ Dialog {
                 font.pixelSize: 18
                 font.bold: true
                 text: qsTr("Threshold")
-                color: thresholdField.acceptableInput ? priv.defaultColor : priv.errColor
+                color: dialog.wholeAcceptable(thresholdField) ? priv.defaultColor : priv.errColor
             }
             TextField {
                 id: thresholdField
@@ -293,7 +306,7 @@ Dialog {
                 enabled: dialog.isDeviceModifiable
                 color: dialog.fieldColor(this)
                 objectName: "thresholdField"
-                validator: IntValidator { bottom: -99999; top: 99999 }
+                validator: LocaleIntValidator { bottom: -99999; top: 99999; locale: dialog.locale }
                 KeyNavigation.tab: resultField
                 Keys.onReturnPressed: dialog.moveOn(event, thresholdField, resultField)
             }

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Validators 1.0
 import "../controls"
+import "../js/LocaleNumbers.js" as LocaleNumbers
 
 // A number between min and max, by slider or by text in the dialog's locale, with OK and Cancel.
 Dialog {
@@ -29,13 +30,7 @@ Dialog {
     // The number the field's text is in the dialog's locale, or NaN for a text that locale does not
     // read as a number from min to max: OK and Return take that number or nothing.
     function typedValue() {
-        var number
-        try {
-            number = Number.fromLocaleString(dialog.locale, field.text)
-        } catch (error) {
-            return NaN
-        }
-        return isFinite(number) && number >= dialog.min && number <= dialog.max ? number : NaN
+        return LocaleNumbers.readWithin(dialog.locale, field.text, dialog.min, dialog.max)
     }
     readonly property bool typedAcceptable: field.acceptableInput && !isNaN(typedValue())
 

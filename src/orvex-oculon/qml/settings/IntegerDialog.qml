@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.15
 import Validators 1.0
 import "../controls"
+import "../js/LocaleNumbers.js" as LocaleNumbers
 
 // A whole number between min and max, by slider or by text, with OK and Cancel.
 Dialog {
@@ -25,16 +26,7 @@ Dialog {
     // "1,000" or "1.000" by the locale), or NaN for a text that locale does not read as a whole
     // number from min to max: OK and Return take that number or nothing.
     function typedValue() {
-        var text = field.text
-        if (text.indexOf(dialog.locale.decimalPoint) >= 0)
-            return NaN
-        var number
-        try {
-            number = Number.fromLocaleString(dialog.locale, text)
-        } catch (error) {
-            return NaN
-        }
-        return Number.isInteger(number) && number >= dialog.min && number <= dialog.max ? number : NaN
+        return LocaleNumbers.readWhole(dialog.locale, field.text, dialog.min, dialog.max)
     }
     readonly property bool typedAcceptable: field.acceptableInput && !isNaN(typedValue())
 

@@ -13,6 +13,8 @@ Dialog {
     property var geoZoneHelper: null
     property var geoZoneModel: null
     property bool acceptable: false
+    // Whether the zones as edited may be saved at all: Save stays blocked while they may not.
+    property bool zonesSavable: true
     property string delegateContent: ""
     property Component button1: null
     property Component button2: null
@@ -94,7 +96,7 @@ Dialog {
             dialog: wizard
             Layout.fillWidth: true
             steps: 1
-            blocked: !wizard.acceptable
+            blocked: !wizard.acceptable || !wizard.zonesSavable
             onAccepted: wizard.save()
             onRejected: wizard.cancel()
         }

@@ -19,6 +19,18 @@ RowLayout {
     function number(text) {
         return Number(String(text).replace(",", "."))
     }
+    // What each input shows of the zone: its limit while bounded, else "∞".
+    function minShown() {
+        return minBounded ? String(zoneData.minAltitude) : "\u221e"
+    }
+    function maxShown() {
+        return maxBounded && rowModel ? String(rowModel.altitude) : "\u221e"
+    }
+    // An input left shows what the zone holds again, whatever it was given to show while typed
+    // into: a text it corrected or gave back is the zone's only once stored.
+    function showZone(input, shown) {
+        input.text = Qt.binding(shown)
+    }
 
     Label {
         text: qsTr("Altitude:")
@@ -39,11 +51,15 @@ RowLayout {
         decimals: 2
         minValue: -limits.altitudeLimitAbs
         maxValue: limits.maxBounded && limits.rowModel ? limits.rowModel.altitude : limits.altitudeLimitAbs
-        text: limits.minBounded ? String(limits.zoneData.minAltitude) : "\u221e"
+        text: limits.minShown()
         color: acceptable || !enabled ? limits.contentColor : "red"
         onEditingFinished: {
             if (acceptable)
                 limits.geoZoneModel.setMinAltitude(limits.rowIndex, limits.number(text))
+        }
+        onActiveFocusChanged: {
+            if (!activeFocus)
+                limits.showZone(minInput, limits.minShown)
         }
         HoverHandler { id: minHover }
         ToolTip.visible: minHover.hovered
@@ -61,11 +77,15 @@ RowLayout {
         decimals: 2
         minValue: limits.minBounded ? limits.zoneData.minAltitude : -limits.altitudeLimitAbs
         maxValue: limits.altitudeLimitAbs
-        text: limits.maxBounded && limits.rowModel ? String(limits.rowModel.altitude) : "\u221e"
+        text: limits.maxShown()
         color: acceptable || !enabled ? limits.contentColor : "red"
         onEditingFinished: {
             if (acceptable)
                 limits.rowModel.altitude = limits.number(text)
+        }
+        onActiveFocusChanged: {
+            if (!activeFocus)
+                limits.showZone(maxInput, limits.maxShown)
         }
         HoverHandler { id: maxHover }
         ToolTip.visible: maxHover.hovered

@@ -15,6 +15,9 @@ GeoZoneWizard {
     mapEnabled: false
     isLogicalZone: true
     minPanelWidth: 400
+    // A zone whose minimum stands above its maximum (a limit ticked again after the other was
+    // typed) is not saved until they are in order.
+    zonesSavable: !geoZoneModel || geoZoneModel.limitsInOrder
 
     button1: Component {
         ToolButton {

@@ -18,6 +18,7 @@
 #include <core/radar/ProtoFormatsJson.h>
 #include <core/radar/RadarPosition.h>
 #include <core/radar/RadarSettings.h>
+#include <frontend/CoordinateConverter.h>
 #include <frontend/MainWindowHelper.h>
 #include <frontend/WindowSettings.h>
 #include <frontend/backend/BackendClient.h>
@@ -264,6 +265,9 @@ public slots:
         context->setContextProperty(QStringLiteral("mainFastActionsHelper"),
                                     new FastActionsHelper(&preferences->fastActionsVisibility, engine));
         context->setContextProperty(QStringLiteral("propertiesHelper"), QVariant::fromValue(Properties::Helper()));
+        // Start-up's reader of typed coordinates: decimal degrees, degrees and minutes, and more.
+        context->setContextProperty(QStringLiteral("coordinateConverter"),
+                                    QVariant::fromValue(Map::CoordinateConverter()));
         context->setContextProperty(QStringLiteral("serviceMode"), QStringLiteral("enabled"));
         context->setContextProperty(QStringLiteral("cacheFolder"), QUrl::fromLocalFile(devices->dir.path()));
         context->setContextProperty(QStringLiteral("phyzoneHelper"),

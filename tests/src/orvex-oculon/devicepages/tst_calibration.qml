@@ -279,6 +279,53 @@ Rectangle {
             wizard = null
         }
 
+        // A latitude or longitude typed key by key as the operator types it, a sign before a zero
+        // among them, then Save: the radar gets the number the text denotes. The oracle reads the
+        // text on its own: decimal degrees, or degrees and minutes ("-0 30.5" is half a degree and
+        // a minute's half south or west), the sign of the whole before its first digit.
+        function denotes(text) {
+            var dm = /^([-+]?)([0-9]{1,2}) ([0-9]{1,2}\.[0-9]+)$/.exec(text)
+            var sign = text.charAt(0) === "-" ? -1 : 1
+            if (dm)
+                return sign * (Number(dm[2]) + Number(dm[3]) / 60)
+            return sign * Number(text.replace(/^[-+]/, ""))
+        }
+        function test_3_positionSignedTextIsWhatIsSaved_data() {
+            var rows = []
+            for (var editor of ["latitudeInput", "longitudeInput"]) {
+                for (var typed of ["-0.1278", "-0.5", "-0.0833", "-0 30.5", "-0", "-00.5", "+0.5", "-.5", "-12.5",
+                                   "0.25", "-89.75"])
+                    rows.push({ tag: editor + " '" + typed + "'", editor: editor, typed: typed })
+            }
+            rows.push({ tag: "longitudeInput '-179.5'", editor: "longitudeInput", typed: "-179.5" })
+            return rows
+        }
+        function test_3_positionSignedTextIsWhatIsSaved(data) {
+            var uid = connectedDevice("North", Model.TQ_210, [55.752, 37.605, 0])
+            var before = sent("radar/set_position").length
+            open("PositionWizard", uid)
+            var opened = wizard
+            var latitudeEditor = data.editor === "latitudeInput"
+            var input = item(data.editor)
+            typeInto(input, data.typed)
+            var shown = input.text
+            console.log(data.tag + ": shown '" + shown + "'")
+            if (data.typed === "-0 30.5" && latitudeEditor)
+                grab("position_wizard_degrees_and_minutes_south")
+            if (data.typed === "-0.1278" && !latitudeEditor)
+                grab("position_wizard_longitude_west_of_greenwich")
+            verify(Math.abs(denotes(shown) - denotes(data.typed)) < 1e-9,
+                   "the text shown denotes the number typed: '" + shown + "'")
+            mouseClick(item("saveButton"))
+            tryVerify(function() { return sent("radar/set_position").length > before }, 5000)
+            var coordinate = sent("radar/set_position")[before].position.coordinate
+            var got = latitudeEditor ? coordinate.latitude : coordinate.longitude
+            console.log(data.tag + ": sent " + got)
+            fuzzyCompare(got, denotes(data.typed), 1e-9)
+            tryVerify(function() { return !opened.visible }, 5000)
+            wizard = null
+        }
+
         function sectorsPanel() {
             return item("phyzoneSectorsPanel")
         }

@@ -26,6 +26,7 @@
 #include <frontend/archive/tracks/TrackArchiveQml.h>
 #include <frontend/CommonSettings.h>
 #include <frontend/CommonSettingsQml.h>
+#include <frontend/CoordinateConverter.h>
 #include <frontend/MainWindowHelper.h>
 #include <frontend/ManualModeWatcher.h>
 #include <frontend/PrioritizerHelper.h>
@@ -258,6 +259,9 @@ struct DialogObjects
         context->setContextProperty(QStringLiteral("cacheFolder"), QUrl::fromLocalFile(dir.path()));
         context->setContextProperty(QStringLiteral("trackArchiveProvider"), &trackSearch);
         context->setContextProperty(QStringLiteral("archivePlayer"), &player);
+        // Start-up's reader of typed coordinates, degrees and minutes among them.
+        context->setContextProperty(QStringLiteral("coordinateConverter"),
+                                    QVariant::fromValue(Map::CoordinateConverter()));
     }
 
     static orvex::archive::core::Settings archiveDefaults()
@@ -1632,6 +1636,9 @@ struct Stored
         Longitude,
         /// Degrees from 0 to 360, kept in whole degrees.
         WholeDegrees,
+        /// A decimal number with "." or "," for its point, whatever the locale, within the
+        /// validator's bounds and places.
+        EitherPoint,
     };
     const char* expression;
     Reading reading;
@@ -1659,6 +1666,10 @@ const std::map<QString, std::map<QString, Stored>>& storedValues()
         {QStringLiteral("settings/IntegerDialog.qml"), {{QStringLiteral("valueField"), {"value", R::Number}}}},
         {QStringLiteral("settings/TimeRangeDialog.qml"),
          {{QStringLiteral("fromField"), {"from", R::DateTime}}, {QStringLiteral("toField"), {"to", R::DateTime}}}},
+        {QStringLiteral("classifier/EvalUnitDialog.qml"),
+         {{QStringLiteral("meanField"), {"getData().mean", R::Number}},
+          {QStringLiteral("rangeField"), {"getData().range", R::Number}},
+          {QStringLiteral("coeffField"), {"getData().coeff", R::EitherPoint}}}},
         {QStringLiteral("calibration/PositionWizard.qml"),
          {{QStringLiteral("latitudeInput/editor"), {"coordinate.latitude", R::Latitude}},
           {QStringLiteral("longitudeInput/editor"), {"coordinate.longitude", R::Longitude}},
@@ -1697,9 +1708,36 @@ std::optional<QVariant> readShown(const QString& text, Stored::Reading reading, 
     case R::Latitude:
     case R::Longitude: {
         const double limit = reading == R::Latitude ? 90 : 180;
-        if (!decimal.match(text).hasMatch() || std::abs(text.toDouble()) > limit)
+        // Degrees and minutes ("-0 30.5"): the sign before the first digit is the whole's.
+        const QRegularExpression degreesMinutes(QStringLiteral("^([-+]?)([0-9]{1,2}) ([0-9]{1,2}\\.[0-9]+)$"));
+        const QRegularExpressionMatch dm = degreesMinutes.match(text);
+        double value = 0;
+        if (dm.hasMatch())
+            value = (dm.captured(1) == QLatin1String("-") ? -1 : 1)
+                    * (dm.captured(2).toDouble() + dm.captured(3).toDouble() / 60);
+        else if (decimal.match(text).hasMatch())
+            value = text.toDouble();
+        else
             return std::nullopt;
-        return QVariant(text.toDouble());
+        if (std::abs(value) > limit)
+            return std::nullopt;
+        return QVariant(value);
+    }
+    case R::EitherPoint: {
+        QString plain = text;
+        plain.replace(QLatin1Char(','), QLatin1Char('.'));
+        if (!decimal.match(plain).hasMatch() || plain.count(QLatin1Char('.')) > 1)
+            return std::nullopt;
+        const double value = plain.toDouble();
+        if (validator) {
+            const double bottom = validator->property("bottom").toDouble();
+            const double top = validator->property("top").toDouble();
+            const int point = plain.indexOf(QLatin1Char('.'));
+            const int places = point >= 0 ? plain.size() - point - 1 : 0;
+            if (value < bottom || value > top || places > validator->property("decimals").toInt())
+                return std::nullopt;
+        }
+        return QVariant(value);
     }
     case R::WholeDegrees: {
         if (!decimal.match(text).hasMatch() || text.toDouble() < 0 || text.toDouble() > 360)
@@ -1731,6 +1769,34 @@ std::vector<Typing> typingsFor(const QQuickItem* field)
 {
     const auto* validator = qvariant_cast<QValidator*>(field->property("validator"));
     std::vector<Typing> typings {{"cleared", QString()}};
+    // What else a keyboard gives a number field, in the field's locale: a sign before a zero and
+    // "+", the group and decimal separators, blanks, leading zeros and exponents.
+    const auto keyboardTexts = [&](double bottom, double top, int decimals, const QLocale& locale) {
+        const QString group = locale.groupSeparator();
+        const QString point = locale.decimalPoint();
+        if (top >= 1500) {
+            typings.push_back({"a group separator", QStringLiteral("1") + group + QStringLiteral("500")});
+            typings.push_back({"a group separator, pasted", QStringLiteral("1") + group + QStringLiteral("500"), true});
+            typings.push_back({"two group separators", QStringLiteral("12") + group + QStringLiteral("000")});
+        }
+        if (bottom <= -1500)
+            typings.push_back({"a sign and a group separator", QStringLiteral("-2") + group + QStringLiteral("000")});
+        typings.push_back({"a misplaced group separator", QStringLiteral("1") + group + QStringLiteral("5")});
+        if (bottom < 0) {
+            typings.push_back({"a sign before a zero", QStringLiteral("-0")});
+            if (decimals > 0)
+                typings.push_back({"a sign before a zero and a fraction", QStringLiteral("-0") + point + QStringLiteral("5")});
+        }
+        typings.push_back({"a plus", QStringLiteral("+1")});
+        typings.push_back({"a blank before", QStringLiteral(" 5")});
+        typings.push_back({"a blank inside", QStringLiteral("1 5")});
+        typings.push_back({"leading zeros", QStringLiteral("007")});
+        typings.push_back({"an exponent", QStringLiteral("1e3")});
+        if (decimals > 0) {
+            typings.push_back({"the other separator as a point", QStringLiteral("0") + group + QStringLiteral("5")});
+            typings.push_back({"a point and leading zeros", QStringLiteral("00") + point + QStringLiteral("5")});
+        }
+    };
     const auto bounded = [&](double bottom, double top, int decimals, const QLocale& locale) {
         const double inside = bottom + (top - bottom) / 3;
         typings.push_back({"inside", locale.toString(inside, 'f', decimals)});
@@ -1744,11 +1810,23 @@ std::vector<Typing> typingsFor(const QQuickItem* field)
             typings.push_back({"below the bottom", locale.toString(std::ceil(bottom) - 1, 'f', 0)});
         typings.push_back({decimals > 0 ? "a decimal point" : "a sign",
                            decimals > 0 ? QString(locale.decimalPoint()) : QStringLiteral("-")});
+        keyboardTexts(bottom, top, decimals, locale);
     };
     if (const auto* real = qobject_cast<const QDoubleValidator*>(validator))
         bounded(real->bottom(), real->top(), std::min(real->decimals(), 3), real->locale());
     else if (const auto* whole = qobject_cast<const QIntValidator*>(validator))
         bounded(whole->bottom(), whole->top(), 0, whole->locale());
+    else if (validator && validator->inherits("ValueValidator")) {
+        // A field of the client's own validator (ValueValidator): its bounds, and either point.
+        const double bottom = validator->property("bottom").toDouble();
+        const double top = validator->property("top").toDouble();
+        const int decimals = validator->property("decimals").toInt();
+        typings.push_back({"inside", QString::number(bottom + (top - bottom) / 3, 'f', std::min(decimals, 2))});
+        typings.push_back({"a comma for the point", QStringLiteral("0,5")});
+        typings.push_back({"a sign before a zero", QStringLiteral("-0,25")});
+        typings.push_back({"beyond the top", QString::number(std::floor(top) + 1, 'f', 0)});
+        keyboardTexts(bottom, top, decimals, QLocale::c());
+    }
     else {
         typings.push_back({"a sign", QStringLiteral("-")});
         typings.push_back({"a number", QStringLiteral("59.5")});
@@ -1756,7 +1834,12 @@ std::vector<Typing> typingsFor(const QQuickItem* field)
         typings.push_back({"digits", QStringLiteral("01022024101500")});
         typings.push_back({"out-of-range digits", QStringLiteral("99999999999999")});
         typings.push_back({"a word", QStringLiteral("abc")});
+        if (validator && validator->inherits("QRegularExpressionValidator"))
+            for (const char* text : {"-0.1278", "-0.5", "-0.0833", "-0 30.5", "-0", "+0.5", "-.5", "-00.5", "007.5",
+                                 " 5", "1e3", "1,5"})
+                typings.push_back({std::string("typed '") + text + "'", QString::fromLatin1(text)});
     }
+
     return typings;
 }
 
@@ -1866,6 +1949,34 @@ protected:
         return problems;
     }
 
+    /// What is wrong when \a field, just given \a typed, shows a text of another value than the
+    /// one typed: a field may clamp a number beyond its bounds, never change one within them.
+    static std::string shownOtherwise(const QString& path, QObject* dialog, const QQuickItem* field,
+                                      const QString& typed)
+    {
+        const Stored* row = rowOf(path, field);
+        // Numbers only: a date field's mask fills in what was not typed.
+        if (!row || row->reading == Stored::Reading::DateTime)
+            return {};
+        // What the keys leave: a key whose text the validator refuses outright is not taken, as a
+        // field refuses it ("1e3" in a whole-number field is "13").
+        const auto* validator = qvariant_cast<QValidator*>(field->property("validator"));
+        QString kept;
+        for (const QChar c : typed) {
+            QString next = kept + c;
+            int at = next.size();
+            if (!validator || validator->validate(next, at) != QValidator::Invalid)
+                kept += c;
+        }
+        const std::optional<QVariant> meant
+            = readShown(kept, row->reading, dialog->property("locale").value<QLocale>(), validator);
+        const std::optional<QVariant> shown = valueOf(path, dialog, field);
+        const QString text = field->property("text").toString();
+        if (meant && (!shown || !sameValue(*shown, *meant, kept)))
+            return " '" + kept.toStdString() + "' typed is shown as '" + text.toStdString() + "';";
+        return {};
+    }
+
     struct Round
     {
         int answered = 0;
@@ -1942,6 +2053,8 @@ protected:
                 for (const QChar c : typing.text)
                     QTest::keyClick(window.get(), c.toLatin1());
             }
+            if (!typing.pasted)
+                round.problems += shownOtherwise(path, dialog, field, typing.text);
             QPointer<QQuickItem> button = answeringButton(dialog);
             const auto snapshot = [&] { return snapshotOf(path, dialog, fields, button); };
             const auto answered = [&] { return accepted.count() + (saved ? saved->count() : 0); };
@@ -2033,6 +2146,117 @@ TEST_P(DialogFieldTest, TakesOnlyWhatEveryFieldShows)
 
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogFieldTest, ::testing::ValuesIn(cycledDocuments()), testName);
 
+// The classifier unit dialog, its whole-number fields typed key by key with the texts a keyboard
+// gives them in the dialog's locale, then OK: the unit it gives is the numbers shown, by the test's
+// own reading of each text in that locale, and the dialog reopened on that unit shows them again.
+// A text that locale reads as no whole number in bounds keeps OK disabled.
+TEST_F(DialogFieldTest, ClassifierUnitStoresAndShowsAgainTheNumbersTyped)
+{
+    const QString source = QStringLiteral("qrc:///classifier/EvalUnitDialog.qml");
+    const auto make = [&](const QVariant& unit) {
+        QVariant made;
+        const QVariantMap given {{QStringLiteral("isDeviceModifiable"), true}};
+        QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())), Q_ARG(QVariant, source),
+                                  Q_ARG(QVariant, given));
+        QPointer<QObject> dialog = made.value<QObject*>();
+        EXPECT_TRUE(dialog);
+        if (dialog && unit.isValid())
+            QMetaObject::invokeMethod(dialog, "setData", Q_ARG(QVariant, unit));
+        if (dialog) {
+            QMetaObject::invokeMethod(dialog, "open");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog && dialog->property("opened").toBool(); }, 5000));
+            EXPECT_TRUE(waitForLayout(*window));
+        }
+        return dialog;
+    };
+    const auto field = [](QObject* dialog, const char* name) {
+        auto* content = qvariant_cast<QQuickItem*>(dialog->property("contentItem"));
+        return findItem(content ? content->parentItem() : nullptr, QString::fromLatin1(name));
+    };
+    QPointer<QObject> probe = make(QVariant());
+    ASSERT_TRUE(probe);
+    const QLocale locale = probe->property("locale").value<QLocale>();
+    ASSERT_TRUE(deleteAndWait(probe));
+    const QString group = locale.groupSeparator();
+    const QString point = locale.decimalPoint();
+    const QStringList texts {QStringLiteral("1") + group + QStringLiteral("500"),
+                             QStringLiteral("12") + group + QStringLiteral("000"),
+                             QStringLiteral("-2") + group + QStringLiteral("000"),
+                             QStringLiteral("1") + group + QStringLiteral("5"),
+                             QStringLiteral("-0"),
+                             QStringLiteral("+15"),
+                             QStringLiteral("007"),
+                             QStringLiteral("1") + point + QStringLiteral("5"),
+                             QStringLiteral("1e3"),
+                             QStringLiteral("99") + group + QStringLiteral("999"),
+                             QStringLiteral("100") + group + QStringLiteral("000")};
+    int wrong = 0;
+    for (const char* name : {"meanField", "rangeField"}) {
+        for (const QString& text : texts) {
+            const std::string what = std::string(name) + " '" + text.toStdString() + "'";
+            SCOPED_TRACE(what);
+            QPointer<QObject> dialog = make(QVariant());
+            ASSERT_TRUE(dialog);
+            QSignalSpy accepted(dialog.data(), SIGNAL(accepted()));
+            for (const char* other : {"meanField", "rangeField", "coeffField"})
+                if (QString::fromLatin1(other) != QLatin1String(name))
+                    field(dialog, other)->setProperty("text", QStringLiteral("1"));
+            QQuickItem* typedInto = field(dialog, name);
+            ASSERT_TRUE(typedInto);
+            click(typedInto->mapToScene(QPointF(typedInto->width() / 2, typedInto->height() / 2)).toPoint());
+            QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(window.get(), Qt::Key_Delete);
+            for (const QChar c : text)
+                QTest::keyClick(window.get(), c.toLatin1());
+            const QString shown = typedInto->property("text").toString();
+            bool read = false;
+            const double number = locale.toDouble(shown, &read);
+            const bool holds = read && !shown.contains(point) && number == std::trunc(number) && number >= -99999
+                               && number <= 99999;
+            QQuickItem* ok = acceptingButton(dialog);
+            ASSERT_TRUE(ok);
+            const bool enabled = ok->isEnabled();
+            if (text == texts.first() && QLatin1String(name) == QLatin1String("meanField"))
+                EXPECT_FALSE(grabWindowScreen(*window, QString::fromLatin1(suite), QStringLiteral("classifier_unit_grouped_mean")).isEmpty());
+            click(ok->mapToScene(QPointF(ok->width() / 2, ok->height() / 2)).toPoint());
+            std::string problem;
+            if (!holds) {
+                if (enabled || accepted.count() > 0)
+                    problem = "OK taken while '" + shown.toStdString() + "' holds no whole number";
+            } else if (accepted.count() != 1) {
+                problem = "OK not taken for '" + shown.toStdString() + "'";
+            } else {
+                QVariant unit;
+                QMetaObject::invokeMethod(dialog, "getData", Q_RETURN_ARG(QVariant, unit));
+                const QString key = QLatin1String(name) == QLatin1String("meanField") ? QStringLiteral("mean")
+                                                                                       : QStringLiteral("range");
+                const double stored = unit.toMap().value(key).toDouble();
+                if (stored != number)
+                    problem = "stored " + std::to_string(stored) + " while '" + shown.toStdString() + "' was shown";
+                QPointer<QObject> reopened = make(unit);
+                ASSERT_TRUE(reopened);
+                const QString again = field(reopened, name)->property("text").toString();
+                bool readAgain = false;
+                if (locale.toDouble(again, &readAgain) != stored || !readAgain)
+                    problem += " reopened, it shows '" + again.toStdString() + "'";
+                QMetaObject::invokeMethod(reopened, "close");
+                ASSERT_TRUE(deleteAndWait(reopened));
+            }
+            std::cout << what << ": shown '" << shown.toStdString() << "', OK " << (enabled ? "enabled" : "disabled")
+                      << (problem.empty() ? "" : " WRONG: " + problem) << std::endl;
+            if (!problem.empty())
+                ++wrong;
+            EXPECT_TRUE(problem.empty()) << problem;
+            if (dialog && dialog->property("visible").toBool())
+                QMetaObject::invokeMethod(dialog, "close");
+            ASSERT_TRUE(deleteAndWait(dialog));
+        }
+    }
+    std::cout << "classifier unit: " << wrong << " of " << 2 * texts.size() << " texts stored or shown otherwise"
+              << std::endl;
+}
+
 namespace {
 
 /// The documents whose fields keep their values apart from their texts.
@@ -2083,6 +2307,13 @@ TEST_P(DialogFieldSequenceTest, KeepsTheRuleAfterEveryStep)
     const QString path = QString::fromStdString(GetParam());
     const int seeds = fromEnvironment("ZELT_DIALOG_FIELD_SEEDS", 3);
     const int steps = fromEnvironment("ZELT_DIALOG_FIELD_STEPS", 40);
+    // What the page gives the document: rights to edit, where a dialog opens without them.
+    QVariantMap properties;
+    if (const auto row = recipes().find(path); row != recipes().end())
+        properties = row->second.properties;
+    if (const auto filled = filledDialogs().find(path); filled != filledDialogs().end())
+        for (auto it = filled->second.properties.cbegin(); it != filled->second.properties.cend(); ++it)
+            properties.insert(it.key(), it.value());
     int answers = 0;
     int wrong = 0;
     for (int seed = 1; seed <= seeds; ++seed) {
@@ -2108,7 +2339,7 @@ TEST_P(DialogFieldSequenceTest, KeepsTheRuleAfterEveryStep)
             QVariant made;
             QMetaObject::invokeMethod(maker.get(), "make", Q_RETURN_ARG(QVariant, made),
                                       Q_ARG(QVariant, QVariant::fromValue<QObject*>(root())),
-                                      Q_ARG(QVariant, QStringLiteral("qrc:///") + path), Q_ARG(QVariant, QVariantMap()));
+                                      Q_ARG(QVariant, QStringLiteral("qrc:///") + path), Q_ARG(QVariant, properties));
             object = made.value<QObject*>();
             ASSERT_TRUE(object);
             dialog = dialogsOf(object).value(0);
@@ -2130,8 +2361,10 @@ TEST_P(DialogFieldSequenceTest, KeepsTheRuleAfterEveryStep)
         for (QQuickItem* field : fields)
             for (const Typing& typing : typingsFor(field))
                 texts << typing.text;
+        QQuickItem* typedInto = nullptr;
         const auto type = [&](const QString& text, bool pasted) {
             QQuickItem* field = fields.at(int(random() % unsigned(fields.size())));
+            typedInto = field;
             click(field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
             QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(window.get(), Qt::Key_Delete);
@@ -2148,15 +2381,19 @@ TEST_P(DialogFieldSequenceTest, KeepsTheRuleAfterEveryStep)
             const Snapshot before = snapshotOf(path, dialog, fields, button);
             const int answeredBefore = answered();
             std::string did;
-            const char characters[] = "0123456789.-";
+            std::string typedOtherwise;
+            const char characters[] = "0123456789.-+, e";
             switch (random() % 8) {
             case 0:
             case 1:
-                did = type(texts.at(int(random() % unsigned(texts.size()))), false);
+            case 2: {
+                const QString text = texts.at(int(random() % unsigned(texts.size())));
+                const bool pasted = random() % 3 == 0;
+                did = type(text, pasted);
+                if (typedInto && !pasted)
+                    typedOtherwise = shownOtherwise(path, dialog, typedInto, text);
                 break;
-            case 2:
-                did = type(texts.at(int(random() % unsigned(texts.size()))), true);
-                break;
+            }
             case 3:
                 did = "Backspace";
                 QTest::keyClick(window.get(), Qt::Key_Backspace);
@@ -2181,7 +2418,7 @@ TEST_P(DialogFieldSequenceTest, KeepsTheRuleAfterEveryStep)
                     click(button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
                 break;
             }
-            std::string problems;
+            std::string problems = typedOtherwise;
             if (answered() > answeredBefore) {
                 ++answers;
                 if (!before.allStorable)

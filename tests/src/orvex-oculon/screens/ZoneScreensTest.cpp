@@ -450,6 +450,159 @@ TEST_F(ZoneScreensTest, CorrectedAltitudeReadsBackAsTheNumberShown)
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
+/// One thing the operator does to a logical zone's altitude limits: a box clicked, or a number
+/// typed into a limit and Tab pressed.
+struct LimitStep
+{
+    enum Kind { TickMin, TickMax, TypeMin, TypeMax } kind;
+    const char* typed = "";
+};
+
+// The two limits of a logical zone edited in turns, their boxes ticked and unticked in every order
+// tried: after each sequence, judged by the test's own reading of the row, Save is enabled exactly
+// while each limit shown is a number and, both bounded, the minimum is at most the maximum; the
+// zone saved holds what the row showed. A zone holding its limits out of order, given to the row
+// as a reopened wizard gives it, is shown as it holds them and not saved.
+TEST_F(ZoneScreensTest, AltitudeLimitsEditedInTurnsAreSavedOnlyInOrder)
+{
+    using S = LimitStep;
+    const std::vector<std::pair<const char*, std::vector<LimitStep>>> sequences {
+        {"min taken under max, min unticked, a lower max, min ticked again",
+         {{S::TickMax}, {S::TypeMax, "300"}, {S::TickMin}, {S::TypeMin, "200"}, {S::TickMin}, {S::TypeMax, "50"},
+          {S::TickMin}}},
+        {"max taken over min, max unticked, a higher min, max ticked again",
+         {{S::TickMin}, {S::TypeMin, "20"}, {S::TickMax}, {S::TypeMax, "100"}, {S::TickMax}, {S::TypeMin, "500"},
+          {S::TickMax}}},
+        {"both ticked, min typed first, in order", {{S::TickMin}, {S::TickMax}, {S::TypeMin, "10"}, {S::TypeMax, "90"}}},
+        {"both ticked, max typed first, min above it", {{S::TickMax}, {S::TypeMax, "40"}, {S::TickMin}, {S::TypeMin, "70"}}},
+        {"the pair put out of order, then mended", {{S::TickMax}, {S::TypeMax, "300"}, {S::TickMin}, {S::TypeMin, "200"},
+                                                    {S::TickMin}, {S::TypeMax, "50"}, {S::TickMin}, {S::TypeMax, "250"}}},
+        {"out of order, then the min unticked", {{S::TickMax}, {S::TypeMax, "300"}, {S::TickMin}, {S::TypeMin, "200"},
+                                                 {S::TickMin}, {S::TypeMax, "50"}, {S::TickMin}, {S::TickMin}}},
+    };
+    int wrong = 0;
+    for (const auto& [name, steps] : sequences) {
+        SCOPED_TRACE(name);
+        QPointer<QObject> wizard = openWizard("logicalZones");
+        ASSERT_TRUE(wizard);
+        auto* zones = qobject_cast<LogicalZoneEditorModel*>(logicalHelper.zoneModel());
+        auto* types = qobject_cast<LogicalZoneTypesModel*>(logicalHelper.typesModel());
+        ASSERT_TRUE(zones && types);
+        if (types->rowCount() == 0)
+            types->appendType({{"name", "Fence"}, {"color", QColor(Qt::blue)}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return zoneMap()->property("drawingEnabled").toBool(); }, 5000));
+        // The zones of the sequences before are left out of this one.
+        while (zones->rowCount() > 0)
+            zones->removeZone(0);
+        drawTriangle();
+        ASSERT_EQ(zones->rowCount(), 1);
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+        for (const LimitStep& step : steps) {
+            settle();
+            const bool minimum = step.kind == S::TickMin || step.kind == S::TypeMin;
+            if (step.kind == S::TickMin || step.kind == S::TickMax) {
+                QQuickItem* box = find(minimum ? "minBoundedBox" : "maxBoundedBox");
+                ASSERT_TRUE(box);
+                const bool was = box->property("checked").toBool();
+                // The box's own toggle, as a click gives it.
+                QMetaObject::invokeMethod(box, "toggle");
+                QMetaObject::invokeMethod(box, "toggled");
+                ASSERT_TRUE(QTest::qWaitFor([&] { return box->property("checked").toBool() != was; }, 5000));
+                continue;
+            }
+            QQuickItem* input = find(minimum ? "minAltitudeInput" : "maxAltitudeInput");
+            ASSERT_TRUE(input && input->isEnabled());
+            input->forceActiveFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return input->hasActiveFocus(); }, 5000));
+            QMetaObject::invokeMethod(input, "selectAll");
+            for (const char* c = step.typed; *c; ++c)
+                QTest::keyClick(window.get(), *c);
+            QTest::keyClick(window.get(), Qt::Key_Tab);
+        }
+        settle();
+        // The row as the operator reads it.
+        const auto shownLimit = [&](const char* input, const char* box) -> std::optional<double> {
+            if (!find(box)->property("checked").toBool())
+                return std::nullopt;
+            bool read = false;
+            const double value = find(input)->property("text").toString().replace(',', '.').toDouble(&read);
+            return read ? std::optional<double>(value) : std::optional<double>(std::nan(""));
+        };
+        const std::optional<double> min = shownLimit("minAltitudeInput", "minBoundedBox");
+        const std::optional<double> max = shownLimit("maxAltitudeInput", "maxBoundedBox");
+        const std::string row = std::string("'") + find("minAltitudeInput")->property("text").toString().toStdString()
+                                + " : " + find("maxAltitudeInput")->property("text").toString().toStdString() + "'";
+        const bool savable = (!min || !std::isnan(*min)) && (!max || !std::isnan(*max)) && (!min || !max || *min <= *max);
+        QQuickItem* save = nullptr;
+        for (QObject* candidate : findAll("saveButton")) {
+            auto* item = qobject_cast<QQuickItem*>(candidate);
+            if (item && find("wizardButtons")->isAncestorOf(item))
+                save = item;
+        }
+        ASSERT_TRUE(save);
+        std::string problem;
+        if (save->isEnabled() != savable)
+            problem = std::string("Save ") + (save->isEnabled() ? "enabled" : "disabled") + " with " + row;
+        if (std::string(name) == "min taken under max, min unticked, a lower max, min ticked again")
+            EXPECT_FALSE(grabWindowScreen(*window, "zone-screens", "logical_wizard_limits_out_of_order").isEmpty());
+        QList<oculon::SharedGeoZones> sent;
+        QObject::connect(&logical, &oculon::GeoZoneProvider::zonesChanged, wizard,
+                         [&sent](const oculon::SharedGeoZones& given) { sent << given; });
+        // Return, as an operator saves; a Save that is blocked takes nothing.
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        if (savable) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return findAll("geoZoneWizard").isEmpty(); }, 5000));
+            if (sent.size() == 1 && (*sent[0]).count() == 1) {
+                const auto& zone = static_cast<const oculon::LogicalZone&>((*sent[0])[0]);
+                if (min && (zone.isMinAltitudeInfinite() || zone.minAltitude() != *min))
+                    problem += " min sent " + std::to_string(zone.minAltitude()) + " for " + row;
+                if (max && (zone.isMaxAltitudeInfinite() || zone.altitude() != *max))
+                    problem += " max sent " + std::to_string(zone.altitude()) + " for " + row;
+            } else {
+                problem += " " + std::to_string(sent.size()) + " sendings";
+            }
+        } else {
+            // A blocked Save leaves the wizard open; give it the time a save takes to show.
+            QTest::qWaitFor([&] { return findAll("geoZoneWizard").isEmpty(); }, 500);
+            if (!sent.isEmpty()) {
+                problem += " sent while Save was to be blocked, " + row + ";";
+                // The wizard reopened on the zone it saved.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return findAll("geoZoneWizard").isEmpty(); }, 5000));
+                wizard = openWizard("logicalZones");
+                ASSERT_TRUE(wizard);
+                zones = qobject_cast<LogicalZoneEditorModel*>(logicalHelper.zoneModel());
+                ASSERT_TRUE(zones && zones->rowCount() == 1);
+            } else {
+                // The row given the zone as it stands anew, as a reopened wizard gives it.
+                zones->forcedUpdate();
+            }
+            settle();
+            if (!find("minAltitudeInput") || !find("maxAltitudeInput"))
+                FAIL() << "no limits shown";
+            const QString minShown = find("minAltitudeInput")->property("text").toString();
+            const QVariantMap held = zones->data(zones->index(0, 0), GeoZoneEditorModel::DataRole).toMap();
+            const double heldMax = zones->data(zones->index(0, 0), GeoZoneEditorModel::AltitudeRole).toDouble();
+            if (!held.value("isMinAltitudeInfinite").toBool() && minShown.toDouble() != held.value("minAltitude").toDouble())
+                problem += " given anew, the min shows '" + minShown.toStdString() + "' while the zone holds "
+                           + std::to_string(held.value("minAltitude").toDouble());
+            const QString maxShown = find("maxAltitudeInput")->property("text").toString();
+            if (!held.value("isMaxAltitudeInfinite").toBool() && maxShown.toDouble() != heldMax)
+                problem += " given anew, the max shows '" + maxShown.toStdString() + "' while the zone holds "
+                           + std::to_string(heldMax);
+            QMetaObject::invokeMethod(wizard, "close");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return findAll("geoZoneWizard").isEmpty(); }, 5000));
+        }
+        std::cout << name << ": row " << row << ", Save " << (save && savable ? "to be enabled" : "to be blocked")
+                  << (problem.empty() ? "" : " WRONG:" + problem) << std::endl;
+        if (!problem.empty())
+            ++wrong;
+        EXPECT_TRUE(problem.empty()) << problem;
+    }
+    std::cout << wrong << " of " << sequences.size() << " limit sequences wrong" << std::endl;
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
 TEST_F(ZoneScreensTest, PanelRowsSelectOnTheMapAndRemoveAfterTheQuestion)
 {
     ASSERT_TRUE(openWizard("blankZones"));
