@@ -379,9 +379,13 @@ Item {
                 field.forceActiveFocus()
                 field.text = String(42 + i)
                 testCameras.holdKey(root.window, keys[i], 25)
-                tryVerify(function() { return added(before, 1) }, 10000)
+                tryVerify(function() {
+                    var now = posts()
+                    return now.every(function(count, group) { return count > before[group] })
+                }, 10000)
                 wait(800)
-                verify(added(before, 1), "held " + keys[i] + ": " + JSON.stringify(posts()))
+                verify(added(before, 1), "held " + keys[i] + ": " + JSON.stringify(before) + " -> "
+                       + JSON.stringify(posts()))
                 compare(lastBody("camera/set_camera_params").params.speed_cmd, 42 + i)
             }
         }

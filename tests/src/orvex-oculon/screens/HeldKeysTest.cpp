@@ -363,6 +363,19 @@ TEST_P(HeldKeysTest, AKeyHeldActsAsOnePress)
             return 0;
         });
         const bool steps = probe.steps.count(key) > 0;
+        // Two presses in quick succession are two: nothing of a fresh press is taken for a repeat,
+        // and the second acts again (a radio button already on, or a list open, acts otherwise).
+        const Outcome twice = run(probe, [&](QWindow* w) {
+            QTest::keyClick(w, Qt::Key(key));
+            QTest::qWait(30);
+            QTest::keyClick(w, Qt::Key(key));
+            return 0;
+        });
+        if (once.acted == 0)
+            EXPECT_EQ(twice.acted, 0) << kind.toStdString() << ", " << keyName(key);
+        else
+            EXPECT_GT(twice.acted, once.acted) << kind.toStdString() << ", " << keyName(key) << " twice: "
+                                               << twice.describe() << "; once: " << once.describe();
         for (const Style& style : styles()) {
             const std::string what = kind.toStdString() + ", " + keyName(key) + " held " + style.name;
             SCOPED_TRACE(what);
