@@ -54,9 +54,20 @@ bool KeyRepeatMarks::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const bool unmarked = !key->isAutoRepeat() && key->timestamp() != 0 && type != QEvent::KeyRelease
-        && m_lastRelease && m_lastKey == key->key() && m_lastTimestamp == key->timestamp();
+        && m_lastRelease && m_lastHeld && m_lastKey == key->key() && m_lastTimestamp == key->timestamp();
+    // A press is told by its shortcut override too: a shortcut that takes it keeps it from the
+    // window.
+    if (type != QEvent::KeyRelease) {
+        m_pressKey = key->key();
+        m_pressTimestamp = key->timestamp();
+    }
     // The shortcut override comes first and the press after it: the press is the next event.
     if (type != QEvent::ShortcutOverride) {
+        // A key let go within a millisecond of its press was tapped, not held: no keyboard
+        // repeats that fast, and a tap of a key given by a program (a test's, say) is let go at
+        // once, and may be given again in the same millisecond.
+        m_lastHeld = type == QEvent::KeyRelease && m_pressKey == key->key()
+            && key->timestamp() - m_pressTimestamp > 1;
         m_lastRelease = type == QEvent::KeyRelease;
         m_lastKey = key->key();
         m_lastTimestamp = key->timestamp();

@@ -19,9 +19,10 @@ class QWindow;
 /// Return answers a dialog and then the one below it.
 ///
 /// The marks follow X's own rule: a press that comes right after a release of its key with the same
-/// timestamp, no other key's event between them, is a repeat, and is handed on as one. No hand
-/// lets a key go and presses it again within one millisecond. Events without a timestamp are left
-/// as they are.
+/// timestamp, no other key's event between them, is a repeat, and is handed on as one, unless the
+/// key was let go within a millisecond of its press before (tapped, as a program taps a key). No
+/// hand lets a key go and presses it again within one millisecond. Events without a timestamp are
+/// left as they are.
 ///
 /// Space, Return and Enter (the keypad's too) press what has the focus: Qt Quick's buttons,
 /// switches and check boxes click on every release of Space, repeats included, fields take every
@@ -56,6 +57,11 @@ private:
     bool m_lastRelease = false;
     int m_lastKey = 0;
     unsigned long m_lastTimestamp = 0;
+    /// The last press (or its shortcut override): its key and its timestamp; and whether the last
+    /// release came later than a millisecond after its key's press.
+    int m_pressKey = 0;
+    unsigned long m_pressTimestamp = 0;
+    bool m_lastHeld = false;
 
     /// The activation key last pressed anew, where the focus was then, and whether the item has
     /// had its release since; 0 once another key is pressed.
