@@ -52,7 +52,10 @@ inline int holdKey(QWindow* window, Qt::Key key, const std::function<bool()>& re
     constexpr int repeatsAfter = 10;
     window->requestActivate();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window, 5000));
-    const QString text = key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r") : QString();
+    const QString text = key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r")
+        : key == Qt::Key_Space                                             ? QStringLiteral(" ")
+        : key == Qt::Key_Backspace                                         ? QStringLiteral("\b")
+                                                                           : QString();
     // The key's own clock, as X stamps its events, far from the stamps Qt gives other test input.
     static QElapsedTimer clock;
     if (!clock.isValid())

@@ -15,9 +15,21 @@ Dialog {
     title: qsTr("Zones types")
     footer: DialogFooter { buttons: Dialog.Close }
 
+    // The dialogs it opens over itself, while they are open: Return and Enter are theirs then.
+    QtObject {
+        id: priv
+        property int above: 0
+        function cover(opened) {
+            priv.above += 1
+            opened.closed.connect(function() { priv.above -= 1 })
+            return opened
+        }
+    }
+
     function editType(rowModel) {
         var editor = Dialogs.createDialog(dialog.contentItem, "qrc:///zones/LogicalZoneTypeDialog.qml",
                                           { "name": rowModel.name, "color": rowModel.data.color })
+        priv.cover(editor)
         editor.accepted.connect(function() {
             rowModel.data = editor.data()
         })
@@ -26,6 +38,7 @@ Dialog {
     }
     function addType() {
         var editor = Dialogs.createDialog(dialog.contentItem, "qrc:///zones/LogicalZoneTypeDialog.qml", {})
+        priv.cover(editor)
         editor.accepted.connect(function() {
             dialog.typesModel.appendType(editor.data())
         })
@@ -37,6 +50,7 @@ Dialog {
             "objectName": "removeTypeBox", "title": qsTr("Remove"),
             "question": qsTr("Remove this type? %1 zones will be removed.").arg(zonesCount)
         })
+        priv.cover(box)
         box.accepted.connect(function() {
             dialog.typesModel.removeType(row)
         })
@@ -94,11 +108,14 @@ Dialog {
         }
     }
 
+    // Return and Enter close it as its button does, from wherever the focus is in it: a modal
+    // dialog takes no focus of its own as it opens, so a shortcut that waited for it never acted.
     // Once for a key held down: its repeats are no new press.
     Shortcut {
         sequences: ["Return", "Enter"]
         autoRepeat: false
-        enabled: dialog.visible && dialog.activeFocus
+        enabled: dialog.opened && priv.above === 0
         onActivated: dialog.close()
+        onActivatedAmbiguously: dialog.close()
     }
 }

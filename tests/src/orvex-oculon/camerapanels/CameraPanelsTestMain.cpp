@@ -23,6 +23,7 @@
 #include <frontend/cameras/ZydoDetectorSchemaQml.h>
 #include <frontend/devices/DeviceHelper.h>
 #include <gui/controls/ImageSectorProvider.h>
+#include <gui/controls/KeyRepeats.h>
 #include <gui/controls/Validators.h>
 #include <json/JsonComposer>
 #include <json/JsonUtilities>
@@ -42,6 +43,7 @@
 #include <QTest>
 #include <QWindow>
 #include <QtQuickTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gst/gst.h>
 
@@ -265,6 +267,34 @@ public:
     }
     Q_INVOKABLE QUrl fileUrl(const QString& name) const { return QUrl::fromLocalFile(dir.filePath(name)); }
 
+    /// \a key held down on \a window as X repeats it: the press, after the keyboard's delay its
+    /// \a repeats repeats 40 ms apart, each a release and a press with one timestamp, every third
+    /// of them handed over unmarked as Qt's X platform often does, and the release.
+    Q_INVOKABLE void holdKey(QObject* window, int key, int repeats)
+    {
+        auto* target = qobject_cast<QWindow*>(window);
+        if (!target)
+            return;
+        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+        // Each event its own millisecond but the release and press of one repeat.
+        static unsigned long stamp = 1ul << 30;
+        const auto send = [&](QEvent::Type type, bool marked, unsigned long at) {
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+                target, at, type, key, Qt::NoModifier, text, marked, 1);
+        };
+        send(QEvent::KeyPress, false, stamp += 10);
+        QTest::qWait(250);
+        for (int i = 1; i <= repeats; ++i) {
+            const bool marked = i % 3 != 0;
+            stamp += 40;
+            send(QEvent::KeyRelease, marked, stamp);
+            send(QEvent::KeyPress, marked, stamp);
+            QTest::qWait(40);
+        }
+        send(QEvent::KeyRelease, false, stamp += 40);
+        QCoreApplication::processEvents();
+    }
+
     /// A second camera's device service with the same sample groups, for the tests that tell two
     /// devices' windows apart; the test adds the device as the operator does, at the host and
     /// port given ({"host", "port"}). Started once.
@@ -375,6 +405,8 @@ public slots:
         qmlRegisterSingletonTypes();
         registerValidators();
         QQuickStyle::setStyle(QStringLiteral("Material"));
+        // The keys as the program takes them.
+        KeyRepeatMarks::install();
         if (!gst_is_initialized())
             gst_init(nullptr, nullptr);
         video = std::make_unique<zelttest::FakeCameraProcess>(

@@ -361,6 +361,35 @@ Item {
             }
         }
 
+        // A tracker slider's field sends the five groups once for one Return, and once for
+        // Return or the keypad's Enter held down as X repeats them.
+        function test_8_sliderFieldSendsOneSetForAHeldReturn() {
+            showTab(2, "tracker_held_return")
+            var field = findChild(named("speed_cmdSlider"), "valueField")
+            verify(field)
+            var before = posts()
+            edit(field, "41", Qt.Key_Return)
+            tryVerify(function() { return added(before, 1) }, 10000)
+            wait(800)
+            verify(added(before, 1), "one Return: " + JSON.stringify(posts()))
+            compare(lastBody("camera/set_camera_params").params.speed_cmd, 41)
+            var keys = [Qt.Key_Return, Qt.Key_Enter]
+            for (var i = 0; i < keys.length; ++i) {
+                before = posts()
+                field.forceActiveFocus()
+                field.text = String(42 + i)
+                testCameras.holdKey(root.window, keys[i], 25)
+                tryVerify(function() {
+                    var now = posts()
+                    return now.every(function(count, group) { return count > before[group] })
+                }, 10000)
+                wait(800)
+                verify(added(before, 1), "held " + keys[i] + ": " + JSON.stringify(before) + " -> "
+                       + JSON.stringify(posts()))
+                compare(lastBody("camera/set_camera_params").params.speed_cmd, 42 + i)
+            }
+        }
+
         function test_9_escapeClosesTheWindow() {
             root.window.requestActivate()
             named("cameraSettingsTabs").forceActiveFocus()

@@ -542,6 +542,86 @@ TEST_F(ControllerScreensTest, AReturnHeldInThePasswordFieldLogsInOnce)
     expectHeldReturnActsOnce(window.get(), logInBy);
 }
 
+/// Each item of the Connection tab that takes a key, found on the tab: Space, Return and Enter held
+/// down as X repeats them do to the device what one press of them does. A switch toggled at each
+/// repeat disabled and enabled the device's connection by chance, and a login at each repeat tore
+/// the connection down each time.
+TEST_F(ControllerScreensTest, AKeyHeldOnTheConnectionTabActsAsOnePress)
+{
+    open(settingsPage);
+    select(0);
+    const auto loggedIn = [&] {
+        return devices->connectionState(id) == orvexcore::DeviceConnectionState::CONNECTED
+            && devices->authenticationState(id) == orvexcore::DeviceAuthenticationState::SUCCESS;
+    };
+    ASSERT_TRUE(waitFor(loggedIn));
+    EXPECT_FALSE(grabWindowScreen(*window, "controller-screens", "connection_tab_keys").isEmpty());
+    QStringList names;
+    for (QQuickItem* item : tab(0)->findChildren<QQuickItem*>()) {
+        const bool takes = item->inherits("QQuickAbstractButton") || item->inherits("QQuickTextInput");
+        if (takes && item->isVisible() && item->isEnabled() && !item->objectName().isEmpty())
+            names << item->objectName();
+    }
+    std::cout << "items that take a key: " << names.join(", ").toStdString() << std::endl;
+    for (const char* name : {"connectionSwitch", "logInButton", "passwordField"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name;
+
+    /// What a press did: the logins that reached the service and whether the connection stayed on.
+    struct Done
+    {
+        int logins = 0;
+        bool enabled = true;
+        std::string describe() const
+        {
+            return std::to_string(logins) + " logins, connection " + (enabled ? "enabled" : "disabled");
+        }
+    };
+    int failing = 0;
+    for (const QString& name : names) {
+        QPointer<QQuickItem> item = tab(0)->findChild<QQuickItem*>(name);
+        ASSERT_TRUE(item);
+        const bool text = item->inherits("QQuickTextInput");
+        for (const int key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+            // Space typed into a field is a character; the kinds' test sees that it repeats.
+            if (text && key == Qt::Key_Space)
+                continue;
+            const auto by = [&](const std::function<void()>& press) {
+                Done done;
+                const QString shown = item->property("text").toString();
+                const int before = service->arrivals("login");
+                item->forceActiveFocus();
+                EXPECT_TRUE(waitFor([&] { return item->hasActiveFocus(); }));
+                press();
+                done.enabled = devices->connectionEnabled(id);
+                // Every login sent before the last is answered before the last one is.
+                if (done.enabled)
+                    EXPECT_TRUE(waitFor(loggedIn));
+                done.logins = service->arrivals("login") - before;
+                // Back as it was for the next press.
+                if (text)
+                    item->setProperty("text", shown);
+                // The connection switched on again as the operator does, with a click on its
+                // switch, which shows what it last set.
+                if (!devices->connectionEnabled(id)) {
+                    click("connectionSwitch", tab(0));
+                    EXPECT_TRUE(waitFor([&] { return devices->connectionEnabled(id); }));
+                    EXPECT_TRUE(waitFor(loggedIn));
+                }
+                return done;
+            };
+            const Done once = by([&] { QTest::keyClick(window.get(), Qt::Key(key)); });
+            const Done held = by([&] { holdKey(window.get(), Qt::Key(key), [] { return true; }); });
+            const std::string what = name.toStdString() + ", " + QKeySequence(key).toString().toStdString();
+            std::cout << what << ": one press " << once.describe() << "; held " << held.describe() << std::endl;
+            EXPECT_EQ(held.logins, once.logins) << what;
+            EXPECT_EQ(held.enabled, once.enabled) << what;
+            failing += held.logins != once.logins || held.enabled != once.enabled;
+        }
+    }
+    std::cout << failing << " holds did otherwise than one press" << std::endl;
+    EXPECT_TRUE(loggedIn());
+}
+
 /// The Equipment tab over the units the device service reports, as start-up wires the service's
 /// unit list to the unit model. Each block shows the unit type's display text, the model and the
 /// id, with "Unavailable" for an empty value.

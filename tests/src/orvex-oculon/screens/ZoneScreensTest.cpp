@@ -783,6 +783,76 @@ TEST_F(ZoneScreensInProgramStyleTest, ASecondReturnAddsOrRemovesNoSecondZoneType
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
+// The "Zones types" dialog opened by the wizard's tool button closes on Return and on the
+// keypad's Enter as on its button, once for a key held down, and leaves the wizard below open and
+// unsaved; with a type's question open over it, Return is the question's alone.
+TEST_F(ZoneScreensInProgramStyleTest, TheZoneTypesDialogClosesOnReturnAndEnter)
+{
+    QPointer<QObject> wizard = openWizard("logicalZones");
+    ASSERT_TRUE(wizard);
+    auto* types = qobject_cast<LogicalZoneTypesModel*>(logicalHelper.typesModel());
+    ASSERT_TRUE(types);
+    types->appendType({{"name", "Fence"}, {"color", QColor(Qt::blue)}});
+    int saves = 0;
+    QObject::connect(&logical, &oculon::GeoZoneProvider::zonesChanged, wizard, [&saves] { ++saves; });
+    const auto openTypes = [&] {
+        click(find("typesEditorButton"));
+        QPointer<QObject> dialog;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return (dialog = findByType("LogicalZoneTypesDialog")) && dialog->property("opened").toBool(); },
+            5000));
+        settle();
+        return dialog;
+    };
+    struct Press
+    {
+        const char* what;
+        std::function<void()> press;
+    };
+    const Press presses[] {
+        {"Return", [&] { QTest::keyClick(window.get(), Qt::Key_Return); }},
+        {"the keypad's Enter", [&] { QTest::keyClick(window.get(), Qt::Key_Enter, Qt::KeypadModifier); }},
+        {"Return held as X gives it", [&] { holdReturn(window.get(), [] { return true; }); }},
+        {"Enter held as X gives it", [&] { holdKey(window.get(), Qt::Key_Enter, [] { return true; }); }},
+    };
+    bool grabbed = false;
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.what);
+        QPointer<QObject> dialog = openTypes();
+        ASSERT_TRUE(dialog);
+        if (!grabbed)
+            grabbed = !grabWindowScreen(*window, "zone-screens", "zone_types_dialog").isEmpty();
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+        press.press();
+        EXPECT_TRUE(closes(dialog)) << press.what << " left the dialog open";
+        settle();
+        EXPECT_TRUE(wizard && wizard->property("opened").toBool()) << "the wizard below closed";
+        EXPECT_EQ(saves, 0) << "the wizard below was saved";
+        EXPECT_EQ(types->rowCount(), 1);
+    }
+
+    // The question of a removal over it takes Return: the type goes, the dialog stays.
+    QPointer<QObject> dialog = openTypes();
+    ASSERT_TRUE(dialog);
+    QQuickItem* remove = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (remove = find("removeTypeButton")) != nullptr && remove->isVisible(); }, 5000));
+    click(remove);
+    QPointer<QObject> box = find<QObject>("removeTypeBox");
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->property("opened").toBool(); }, 5000));
+    holdReturn(window.get(), [&] { return !box || !box->property("visible").toBool(); });
+    ASSERT_TRUE(closes(box));
+    settle();
+    EXPECT_EQ(types->rowCount(), 0) << "the question answered";
+    EXPECT_TRUE(dialog && dialog->property("opened").toBool()) << "the repeats closed the types dialog";
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_TRUE(closes(dialog)) << "Return after the question";
+    EXPECT_TRUE(wizard && wizard->property("opened").toBool());
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
 /// What is answered with Return held down over the blank zone wizard: the question before a zone
 /// is deleted, or the file chooser that saves the zones to a file or loads them from one.
 enum class HeldOver { DeleteQuestion, SaveChooser, LoadChooser };
