@@ -138,8 +138,12 @@ struct ScriptedArchivePlayer::Private
             [this, left, thisRun] {
                 QTimer::singleShot(left, owner, [this, thisRun] {
                     std::lock_guard<std::mutex> lock(mutex);
-                    if (run == thisRun)
-                        stopPlayback();
+                    if (run != thisRun)
+                        return;
+                    // At the end itself, whatever whole seconds the wall clock counted.
+                    position = end();
+                    since.start();
+                    stopPlayback();
                 });
             },
             Qt::QueuedConnection);
