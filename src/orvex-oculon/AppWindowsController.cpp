@@ -102,9 +102,20 @@ void AppWindowsController::destroyScriptWindows()
     }
     // The open popups close first, and their items leave the windows' overlays. They are deleted
     // with what holds them: a control keeps a plain pointer to its own popup (a combo box's list).
+    // Each closes without its exit transition, so that it tells "closed" now: a popup still
+    // closing as the engine goes tells it to a handler whose context has gone (the destroy() of
+    // a menu made when asked for). One already closing (its transition held, as in a window that
+    // no longer draws: a menu whose entry opened a window) is opened and closed again without
+    // transitions, which ends at once.
     for (const QPointer<QObject>& popup : popups) {
-        if (popup && popup->property("opened").toBool())
-            QMetaObject::invokeMethod(popup, "close");
+        if (!popup || !popup->inherits("QQuickPopup") || !popup->property("visible").toBool())
+            continue;
+        const bool closing = !popup->property("opened").toBool();
+        popup->setProperty("enter", QVariant::fromValue<QObject*>(nullptr));
+        popup->setProperty("exit", QVariant::fromValue<QObject*>(nullptr));
+        if (closing)
+            QMetaObject::invokeMethod(popup, "open");
+        QMetaObject::invokeMethod(popup, "close");
     }
     // A dialog that shows its QML content in a window of its own (QtQuick.Dialogs) goes before
     // the window it was made in: that content's bindings read the dialog's window, which a

@@ -552,7 +552,7 @@ class ExitE2eDeviceEndingTest : public ExitE2eEndingTest
 
 // The views that need a device, against a simulated site of one device: the display settings'
 // trace colour dialog (in a window of its own), the device stream's camera window and its camera
-// settings window at once, then ended one way, judged as above. ZELT_EXIT_EVERY_VIEW=1 also
+// settings window at once, and the camera window alone, then ended one way, judged as above. ZELT_EXIT_EVERY_VIEW=1 also
 // runs the settings dialog's device pages (the Controller page) and each device view alone.
 TEST_P(ExitE2eDeviceEndingTest, WritesTheFilesAndEndsInOrderWithEveryDeviceViewOpen)
 {
@@ -564,13 +564,15 @@ TEST_P(ExitE2eDeviceEndingTest, WritesTheFilesAndEndsInOrderWithEveryDeviceViewO
     options.extraArguments = QStringList {"--no-agents"};
     m_site = startSite("site", options);
     ASSERT_NE(m_site, nullptr);
+    // The camera window alone is its run's last view: the cameras menu whose entry opened it is
+    // still closing as the end comes, the main window drawing nothing since.
     std::vector<std::vector<const char*>> runs {
         {displaySettings, traceColourDialog, deviceCameraWindow, deviceCameraSettings},
+        {deviceCameraWindow},
     };
     if (qEnvironmentVariableIntValue("ZELT_EXIT_EVERY_VIEW")) {
         runs.push_back({deviceControllerPage});
         runs.push_back({displaySettings, traceColourDialog});
-        runs.push_back({deviceCameraWindow});
         runs.push_back({deviceCameraWindow, deviceCameraSettings});
     }
     int round = 0;

@@ -222,3 +222,54 @@ Window {
     EXPECT_TRUE(messages.texts(QtWarningMsg).isEmpty()) << messages.texts(QtWarningMsg).join('\n').toStdString();
     EXPECT_TRUE(messages.texts(QtCriticalMsg).isEmpty()) << messages.texts(QtCriticalMsg).join('\n').toStdString();
 }
+
+// At the end of a run, popups whose exit transition has not ended (a menu made when asked for,
+// closed by its entry while its window draws no more, as the cameras menu is when the camera
+// window it opened covers the main window; a dialog still open, whose closing would run its
+// transition): each tells "closed" before the end returns, while its handlers' context lives,
+// and the menu's own destroy() is carried out.
+TEST_F(AppWindowsControllerTest, EndsEveryPopupsClosingWhileTheEngineLives)
+{
+    const zelttest::QtMessageCapture messages;
+    const QString path = m_dir.filePath("root.qml");
+    zelttest::writeFile(path, R"(import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
+Window {
+    objectName: "root"; width: 300; height: 200; visible: false
+    property var menu: null
+    property int closedCount: 0
+    property alias dialog: dialog
+    Dialog { id: dialog; width: 100; height: 80
+        exit: Transition { NumberAnimation { property: "opacity"; to: 0; duration: 600000 } }
+        onClosed: closedCount += 1 }
+    Component { id: menuComponent
+        Menu { MenuItem { text: "All" }
+            exit: Transition { NumberAnimation { property: "opacity"; to: 0; duration: 600000 } } } }
+    function openMenu() {
+        menu = menuComponent.createObject(contentItem)
+        menu.closed.connect(function() { closedCount += 1; menu.destroy() })
+        menu.open()
+    }
+}
+)");
+    m_controller->load(QUrl::fromLocalFile(path));
+    ASSERT_EQ(m_engine.rootObjects().size(), 1);
+    QPointer<QObject> root = m_engine.rootObjects().first();
+    QMetaObject::invokeMethod(root, "openMenu");
+    QPointer<QObject> menu = root->property("menu").value<QObject*>();
+    QPointer<QObject> dialog = root->property("dialog").value<QObject*>();
+    ASSERT_TRUE(menu && dialog);
+    QMetaObject::invokeMethod(dialog, "open");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
+    QMetaObject::invokeMethod(menu, "close");
+    ASSERT_TRUE(menu->property("visible").toBool()) << "the menu's exit transition runs";
+
+    m_controller->destroyScriptWindows();
+    EXPECT_EQ(root->property("closedCount").toInt(), 2) << "the menu and the dialog told \"closed\"";
+    EXPECT_TRUE(menu.isNull()) << "the menu's destroy() was carried out";
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_FALSE(dialog->property("visible").toBool());
+    EXPECT_TRUE(messages.texts(QtWarningMsg).isEmpty()) << messages.texts(QtWarningMsg).join('\n').toStdString();
+}
