@@ -528,6 +528,10 @@ TEST_P(ExitE2eEndingTest, WritesTheFilesAndEndsInOrderWithEveryViewOpen)
     };
     if (qEnvironmentVariableIntValue("ZELT_EXIT_EVERY_VIEW")) {
         for (const char* view : everyView()) {
+            // Those that need a device run in the device test below.
+            if (view == traceColourDialog || view == deviceCameraWindow || view == deviceCameraSettings
+                || view == deviceControllerPage)
+                continue;
             if (view == archivePlayer || view == camerasWindow || view == displaySettings || view == camerasMenu
                 || view == mainSettings)
                 runs.push_back({view});
