@@ -68,6 +68,16 @@ void AppWindowsController::reload(const QString& name, const QUrl& url)
     m_engine->load(url);
 }
 
+namespace {
+
+/// A popup of Qt Quick Controls, or a dialog of QtQuick.Dialogs (its content in a window of its own).
+bool isPopup(const QObject* object)
+{
+    return object->inherits("QQuickPopup") || object->inherits("QQuickAbstractDialog");
+}
+
+} // namespace
+
 void AppWindowsController::destroyScriptWindows()
 {
     const QObjectList roots = m_engine->rootObjects();
@@ -80,18 +90,39 @@ void AppWindowsController::destroyScriptWindows()
             continue;
         // A popup is a child of the item or window it was made in, wherever its own item is shown.
         for (QObject* child : quick->findChildren<QObject*>()) {
-            if (child->inherits("QQuickPopup"))
+            if (isPopup(child))
                 popups.append(child);
         }
         collectShownByScript(quick->contentItem(), &popups, &orphans);
-        if (!roots.contains(quick))
+        // A window with a parent object is that object's and goes with it: a dialog's own window
+        // (QtQuick.Dialogs makes one for its QML content and reads it while it lives), a window
+        // declared inside an item.
+        if (!roots.contains(quick) && !quick->parent())
             madeByScript.append(quick);
     }
     // The open popups close first, and their items leave the windows' overlays. They are deleted
     // with what holds them: a control keeps a plain pointer to its own popup (a combo box's list).
+    // Each closes without its exit transition, so that it tells "closed" now: a popup still
+    // closing as the engine goes tells it to a handler whose context has gone (the destroy() of
+    // a menu made when asked for). One already closing (its transition held, as in a window that
+    // no longer draws: a menu whose entry opened a window) is opened and closed again without
+    // transitions, which ends at once.
     for (const QPointer<QObject>& popup : popups) {
-        if (popup && popup->property("opened").toBool())
-            QMetaObject::invokeMethod(popup, "close");
+        if (!popup || !popup->inherits("QQuickPopup") || !popup->property("visible").toBool())
+            continue;
+        const bool closing = !popup->property("opened").toBool();
+        popup->setProperty("enter", QVariant::fromValue<QObject*>(nullptr));
+        popup->setProperty("exit", QVariant::fromValue<QObject*>(nullptr));
+        if (closing)
+            QMetaObject::invokeMethod(popup, "open");
+        QMetaObject::invokeMethod(popup, "close");
+    }
+    // A dialog that shows its QML content in a window of its own (QtQuick.Dialogs) goes before
+    // the window it was made in: that content's bindings read the dialog's window, which a
+    // window deleted around the dialog takes away first.
+    for (const QPointer<QObject>& dialog : popups) {
+        if (dialog && dialog->inherits("QQuickAbstractDialog"))
+            delete dialog.data();
     }
     // Then the items made without a parent and shown in a window (tab pages), which no window
     // deletes, then the windows QML made, with the windows and popups they hold.
@@ -109,7 +140,7 @@ void AppWindowsController::collectShownByScript(QQuickItem* item, QList<QPointer
     if (!item)
         return;
     for (QObject* child : item->children()) {
-        if (child->inherits("QQuickPopup") && !popups->contains(child))
+        if (isPopup(child) && !popups->contains(child))
             popups->append(child);
     }
     for (QQuickItem* child : item->childItems()) {
@@ -117,7 +148,7 @@ void AppWindowsController::collectShownByScript(QQuickItem* item, QList<QPointer
             orphans->append(child);
             // Its popups are its objects' children, out of every window's tree of objects.
             for (QObject* descendant : child->findChildren<QObject*>()) {
-                if (descendant->inherits("QQuickPopup") && !popups->contains(descendant))
+                if (isPopup(descendant) && !popups->contains(descendant))
                     popups->append(descendant);
             }
         }

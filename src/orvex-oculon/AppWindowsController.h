@@ -29,8 +29,9 @@ public:
     void reload(const QString& name, const QUrl& url);
     /// At the end of the run, while the engine still lives: closes every open popup (dialogs and
     /// menus) of every window, then deletes the items QML made without a parent that a window
-    /// shows and every window that is not one of the engine's root objects (those QML made), with
-    /// the windows and popups they hold, and runs the deletions they ask for. Left to the
+    /// shows and every window with no parent object that is not one of the engine's root objects
+    /// (those QML made), with the windows and popups they hold, and runs the deletions they ask
+    /// for; a dialog with a window of its own (QtQuick.Dialogs) goes before them. Left to the
     /// engine's last collection, a window made by QML goes after the QML data of its popups, and
     /// the popups then write into what is gone. The root objects stay for the engine.
     void destroyScriptWindows();

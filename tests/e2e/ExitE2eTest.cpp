@@ -4,6 +4,7 @@
 #include "E2eHarness.h"
 #include "OperatorSteps.h"
 
+#include "LoopbackBlocks.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -58,6 +59,13 @@ const char* const camerasWindow = "cameras window";
 const char* const displaySettings = "display settings window";
 const char* const camerasMenu = "cameras menu";
 const char* const mainSettings = "settings dialog";
+// What needs a device: the display settings' trace colour dialog (a dialog in a window of its
+// own), a device stream's camera window and its camera settings window, the settings dialog's
+// device pages.
+const char* const traceColourDialog = "display settings trace colour dialog";
+const char* const deviceCameraWindow = "device camera window";
+const char* const deviceCameraSettings = "device camera settings window";
+const char* const deviceControllerPage = "settings dialog device controller page";
 
 /// Every view in opening order; the cameras menu and the settings dialog are each the last of a
 /// window's, since a press outside a popup closes a menu and a modal dialog takes the window's
@@ -66,7 +74,8 @@ const std::vector<const char*>& everyView()
 {
     static const std::vector<const char*> views {archivePlayer, archiveDisplaySettings, archiveCameraWindow,
                                                  archiveSettings,  camerasWindow,          displaySettings,
-                                                 camerasMenu,      mainSettings};
+                                                 camerasMenu,      mainSettings,           traceColourDialog,
+                                                 deviceCameraWindow, deviceCameraSettings, deviceControllerPage};
     return views;
 }
 
@@ -75,19 +84,17 @@ const std::vector<const char*>& everyView()
 const std::map<QString, const char*>& openers()
 {
     static const std::map<QString, const char*> rows {
-        {"MainWindow.qml openDeviceStatus", mainSettings},
-        {"MainWindow.qml openDeviceSettings", mainSettings},
-        {"MainWindow.qml openDeviceCameraSettings", mainSettings},
-        {"MainWindow.qml openDeviceConnection", mainSettings},
+        {"MainWindow.qml openDeviceStatus", deviceControllerPage},
+        {"MainWindow.qml openDeviceSettings", deviceControllerPage},
+        {"MainWindow.qml openDeviceCameraSettings", deviceControllerPage},
+        {"MainWindow.qml openDeviceConnection", deviceControllerPage},
         {"MainWindow.qml createWindow", mainSettings},
         {"MainWindow.qml recreateWindow", mainSettings},
         {"MainWindow.qml openDisplaySettings", displaySettings},
         {"MainWindow.qml openArchiveWindow", archivePlayer},
         {"MainWindow.qml openCamerasWindow", camerasWindow},
-        // A camera's own window and its settings window are the cameras window's kind: windows
-        // made by QML without a parent; they need a device's stream.
-        {"MainWindow.qml openCameraWindow", camerasWindow},
-        {"MainWindow.qml openCameraSettingsWindow", camerasWindow},
+        {"MainWindow.qml openCameraWindow", deviceCameraWindow},
+        {"MainWindow.qml openCameraSettingsWindow", deviceCameraSettings},
         {"MainWindow.qml openCamerasMenu", camerasMenu},
         {"archive/ArchivePlayerWindow.qml openCameraWindow", archiveCameraWindow},
         {"archive/ArchivePlayerWindow.qml openSettings", archiveSettings},
@@ -111,6 +118,20 @@ const QPoint allCamerasEntry(-132, 230);
 const QPoint archiveSettingsButton(-40, 40);
 const QPoint archiveDisplaySettingsButton(-40, 85);
 const QPoint archiveCameraVideoButton(-40, 155);
+// The cameras menu's first stream entry ("Site 1: Main").
+const QPoint firstStreamEntry(-132, 278);
+// Where the test puts the display settings window, and places in it from its top left corner:
+// its tabs' forward arrow, the "Tracks" tab once the arrow was pressed twice, the "Show traces"
+// switch and the traces' colour on that tab.
+const QPoint displaySettingsPlace(400, 300);
+const QPoint tabsForward(392, 32);
+const QPoint tracksTab(214, 32);
+const QPoint showTracesSwitch(49, 188);
+const QPoint tracesColour(32, 300);
+// The camera window's size as the test gives it, and its "Camera settings" button from its top
+// left corner.
+const QSize cameraWindowSize(640, 480);
+const QPoint cameraSettingsButton(614, 416);
 
 std::string outcomeOf(const Process& process)
 {
@@ -218,6 +239,36 @@ protected:
         return click(at) && windowTitled(title) != 0;
     }
 
+    /// In the display settings window (just opened, the main window's): puts it in its place,
+    /// walks to the "Tracks" tab, turns the traces on (a preference of the run) and opens the
+    /// traces' colour dialog, which is then moved clear of the main window's buttons.
+    bool openTraceColourDialog(const QString& tag)
+    {
+        const quint64 window = windowTitled("Display settings");
+        if (!window)
+            return false;
+        xdotool({"windowmove", QString::number(window), QString::number(displaySettingsPlace.x()),
+                 QString::number(displaySettingsPlace.y())});
+        QRect frame;
+        if (!waitUntilShown([&] { return (frame = windowGeometry(window)).topLeft() == displaySettingsPlace; },
+                            "the display settings window did not move"))
+            return false;
+        const QRect tabs(frame.topLeft(), QSize(frame.width(), 70));
+        const QRect page(frame.topLeft() + QPoint(0, 70), QSize(frame.width(), 300));
+        for (int step = 0; step < 2; ++step) {
+            if (clickAndSettle(frame.topLeft() + tabsForward, tag + QString("display_tabs%1").arg(step), tabs).isNull())
+                return false;
+        }
+        if (clickAndSettle(frame.topLeft() + tracksTab, tag + "display_tracks", page).isNull()
+            || clickAndSettle(frame.topLeft() + showTracesSwitch, tag + "display_traces_on", page).isNull())
+            return false;
+        const quint64 dialog = click(frame.topLeft() + tracesColour) ? windowTitled("Choose trace color") : 0;
+        if (!dialog)
+            return false;
+        xdotool({"windowmove", QString::number(dialog), "0", "500"});
+        return true;
+    }
+
     /// Opens \a views in the order of everyView() on the running client, after giving the main
     /// window and the archive player the run's sizes; false, with a failure added, when one did
     /// not show. Each step is grabbed into the test's artefacts.
@@ -256,7 +307,32 @@ protected:
                 || !openWindow(corner + allCamerasEntry, "Cameras"))
                 return false;
         }
+        if (wanted(deviceCameraWindow)) {
+            // The first device's stream, from the cameras menu; its window goes to the screen's
+            // top left corner, clear of the main window's buttons.
+            if (clickAndSettle(corner + camerasButton, tag + "cameras_menu_for_stream",
+                               QRect(corner + QPoint(-200, 180), QSize(200, 180)))
+                    .isNull())
+                return false;
+            const quint64 camera = click(corner + firstStreamEntry) ? windowTitled("Site 1: Main") : 0;
+            if (!camera)
+                return false;
+            xdotool({"windowmove", QString::number(camera), "0", "0"});
+            const QRect frame = resize(camera, cameraWindowSize);
+            if (frame.isEmpty())
+                return false;
+            // Its settings window stands below it, clear of the main window's buttons.
+            if (wanted(deviceCameraSettings)) {
+                const quint64 settings
+                    = click(frame.topLeft() + cameraSettingsButton) ? windowTitled("Settings: Site 1") : 0;
+                if (!settings)
+                    return false;
+                xdotool({"windowmove", QString::number(settings), "0", QString::number(frame.bottom() + 10)});
+            }
+        }
         if (wanted(displaySettings) && !openWindow(corner + displaySettingsButton, "Display settings"))
+            return false;
+        if (wanted(traceColourDialog) && !openTraceColourDialog(tag))
             return false;
         if (wanted(camerasMenu)
             && clickAndSettle(corner + camerasButton, tag + "cameras_menu", QRect(corner + QPoint(-200, 180), QSize(200, 120)))
@@ -268,6 +344,8 @@ protected:
             && clickAndSettle(corner + settingsButton, tag + "settings",
                               QRect(corner + QPoint(-150, 250), QSize(140, 300)))
                    .isNull())
+            return false;
+        if (wanted(deviceControllerPage) && openDevicePage(main, 0, ControllerPage, nullptr).isEmpty())
             return false;
         grab(tag + "opened");
         return true;
@@ -284,15 +362,19 @@ protected:
         useScreen(display);
         const QString tag = QString("run%1_").arg(round);
         const int logStart = clientLog().size();
-        // Each run starts from no preference files: what they hold afterwards is this run's.
+        // Each run starts from no preference files, or from the site's (which hold no window
+        // sizes): what they hold afterwards is this run's.
         for (const char* file : {"orvex-oculon.conf", "orvex-oculon_archive_prefs.json"})
             QFile::remove(cacheFile(file));
+        if (m_site)
+            installClientFiles(*m_site);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", display);
         const bool started = startClientOn(environment);
         const bool opened = started && open(views, tag);
         std::string line;
         if (opened) {
+            const int outputBeforeEnd = client()->output().size();
             switch (ending) {
             case Ending::Sigterm:
                 client()->signal(SIGTERM);
@@ -343,6 +425,13 @@ protected:
                 EXPECT_TRUE(exitLog.contains("Teardown finished")) << exitLog.right(4000).toStdString();
             }
             EXPECT_FALSE(exitLog.contains("|FATAL|")) << exitLog.toStdString();
+            // No QML warning (a document's place, then the message), at the end or before it.
+            const QRegularExpression qmlWarning("^(qrc|file):\\S+:\\d+(:\\d+)?: .*$",
+                                                QRegularExpression::MultilineOption);
+            const QRegularExpressionMatch warning = qmlWarning.match(client()->output());
+            EXPECT_FALSE(warning.hasMatch())
+                << (warning.capturedStart() < outputBeforeEnd ? "before the end: " : "at the end: ")
+                << warning.captured(0).toStdString();
             line = outcome + ", main width " + std::to_string(mainWidth)
                 + (archiveOpened ? ", archive width " + std::to_string(archiveWidth) : std::string());
         } else {
@@ -389,6 +478,8 @@ protected:
     }
 
     quint64 m_mainWindow = 0;
+    /// The simulated site the client's devices are, for the views that need a device.
+    Site* m_site = nullptr;
 };
 
 /// The functions of the main window and the archive player that open something, found in their
@@ -418,6 +509,7 @@ TEST(ExitViews, EveryOpenerOfTheTwoWindowsIsOpenedByARun)
     EXPECT_GE(found, 10);
 }
 
+
 class ExitE2eEndingTest : public ExitE2eTest, public ::testing::WithParamInterface<Ending>
 {
 };
@@ -436,6 +528,10 @@ TEST_P(ExitE2eEndingTest, WritesTheFilesAndEndsInOrderWithEveryViewOpen)
     };
     if (qEnvironmentVariableIntValue("ZELT_EXIT_EVERY_VIEW")) {
         for (const char* view : everyView()) {
+            // Those that need a device run in the device test below.
+            if (view == traceColourDialog || view == deviceCameraWindow || view == deviceCameraSettings
+                || view == deviceControllerPage)
+                continue;
             if (view == archivePlayer || view == camerasWindow || view == displaySettings || view == camerasMenu
                 || view == mainSettings)
                 runs.push_back({view});
@@ -453,6 +549,54 @@ TEST_P(ExitE2eEndingTest, WritesTheFilesAndEndsInOrderWithEveryViewOpen)
         std::cerr << endingName(ending) << " with " << names.join(", ").toStdString() << ": " << line << "\n";
     }
 }
+
+class ExitE2eDeviceEndingTest : public ExitE2eEndingTest
+{
+};
+
+// The views that need a device, against a simulated site of one device: the display settings'
+// trace colour dialog (in a window of its own), the device stream's camera window and its camera
+// settings window at once, and the camera window alone, then ended one way, judged as above. ZELT_EXIT_EVERY_VIEW=1 also
+// runs the settings dialog's device pages (the Controller page) and each device view alone.
+TEST_P(ExitE2eDeviceEndingTest, WritesTheFilesAndEndsInOrderWithEveryDeviceViewOpen)
+{
+    const Ending ending = GetParam();
+    SiteOptions options;
+    options.devices = 1;
+    options.targets = 3;
+    options.firstAddress = loopback::e2eHarness.address(40);
+    options.extraArguments = QStringList {"--no-agents"};
+    m_site = startSite("site", options);
+    ASSERT_NE(m_site, nullptr);
+    // The camera window alone is its run's last view: the cameras menu whose entry opened it is
+    // still closing as the end comes, the main window drawing nothing since.
+    std::vector<std::vector<const char*>> runs {
+        {displaySettings, traceColourDialog, deviceCameraWindow, deviceCameraSettings},
+        {deviceCameraWindow},
+    };
+    if (qEnvironmentVariableIntValue("ZELT_EXIT_EVERY_VIEW")) {
+        runs.push_back({deviceControllerPage});
+        runs.push_back({displaySettings, traceColourDialog});
+        runs.push_back({deviceCameraWindow, deviceCameraSettings});
+    }
+    int round = 0;
+    for (const auto& views : runs) {
+        QStringList names;
+        for (const char* view : views)
+            names << view;
+        SCOPED_TRACE(names.join(", ").toStdString());
+        const std::string line = run(views, ending, round++);
+        std::cerr << endingName(ending) << " with " << names.join(", ").toStdString() << ": " << line << "\n";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEnding, ExitE2eDeviceEndingTest,
+                         ::testing::Values(Ending::Sigterm, Ending::Sigint, Ending::MainWindowClosed,
+                                           Ending::DisplayLost),
+                         [](const ::testing::TestParamInfo<Ending>& info) {
+                             QString name = endingName(info.param);
+                             return name.replace(' ', '_').toStdString();
+                         });
 
 INSTANTIATE_TEST_SUITE_P(EveryEnding, ExitE2eEndingTest,
                          ::testing::Values(Ending::Sigterm, Ending::Sigint, Ending::MainWindowClosed,

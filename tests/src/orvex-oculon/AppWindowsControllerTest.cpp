@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -167,4 +168,108 @@ Window {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }));
     EXPECT_TRUE(messages.texts(QtWarningMsg).isEmpty()) << messages.texts(QtWarningMsg).join('\n').toStdString();
     EXPECT_TRUE(messages.texts(QtCriticalMsg).isEmpty()) << messages.texts(QtCriticalMsg).join('\n').toStdString();
+}
+
+// At the end of a run with a colour dialog open (QtQuick.Dialogs, its content in a window of its
+// own) in a window that QML made, as the display settings' trace colour opens it, and another in
+// a root window: the windows QML made go, and no binding of the dialogs' content reads what went.
+TEST_F(AppWindowsControllerTest, DestroysOpenDialogsOfTheirOwnWindowBeforeTheWindowsTheyWereMadeIn)
+{
+    // The dialogs show windows of their own, which the offscreen platform draws in software only.
+    // Each case runs in a process of its own, so the choice holds for this one.
+    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    const zelttest::QtMessageCapture messages;
+    const QString path = m_dir.filePath("root.qml");
+    zelttest::writeFile(path, R"(import QtQuick 2.15
+import QtQuick.Dialogs 1.3
+import QtQuick.Window 2.15
+Window {
+    objectName: "root"; width: 300; height: 200; visible: true
+    property var made: null
+    property var madeDialog: null
+    property var rootDialog: null
+    Component { id: windowComponent
+        Window { width: 200; height: 100; visible: true } }
+    Component { id: dialogComponent
+        ColorDialog { title: "Choose trace color"; onRejected: destroy() } }
+    Component.onCompleted: {
+        made = windowComponent.createObject(null)
+        madeDialog = dialogComponent.createObject(made.contentItem)
+        madeDialog.open()
+        rootDialog = dialogComponent.createObject(contentItem)
+        rootDialog.open()
+    }
+}
+)");
+    m_controller->load(QUrl::fromLocalFile(path));
+    ASSERT_EQ(m_engine.rootObjects().size(), 1);
+    QPointer<QObject> root = m_engine.rootObjects().first();
+    QPointer<QObject> made = root->property("made").value<QObject*>();
+    QPointer<QObject> madeDialog = root->property("madeDialog").value<QObject*>();
+    QPointer<QObject> rootDialog = root->property("rootDialog").value<QObject*>();
+    ASSERT_TRUE(made && madeDialog && rootDialog);
+    for (QObject* dialog : {madeDialog.data(), rootDialog.data()}) {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const QWindow* own = dialog->findChild<QWindow*>();
+            return own && own->isExposed();
+        })) << "a dialog's own window never showed";
+    }
+
+    m_controller->destroyScriptWindows();
+    EXPECT_TRUE(made.isNull());
+    EXPECT_TRUE(madeDialog.isNull());
+    EXPECT_FALSE(root.isNull()) << "the root window stays for the engine";
+    EXPECT_TRUE(messages.texts(QtWarningMsg).isEmpty()) << messages.texts(QtWarningMsg).join('\n').toStdString();
+    EXPECT_TRUE(messages.texts(QtCriticalMsg).isEmpty()) << messages.texts(QtCriticalMsg).join('\n').toStdString();
+}
+
+// At the end of a run, popups whose exit transition has not ended (a menu made when asked for,
+// closed by its entry while its window draws no more, as the cameras menu is when the camera
+// window it opened covers the main window; a dialog still open, whose closing would run its
+// transition): each tells "closed" before the end returns, while its handlers' context lives,
+// and the menu's own destroy() is carried out.
+TEST_F(AppWindowsControllerTest, EndsEveryPopupsClosingWhileTheEngineLives)
+{
+    const zelttest::QtMessageCapture messages;
+    const QString path = m_dir.filePath("root.qml");
+    zelttest::writeFile(path, R"(import QtQuick 2.15
+import QtQuick.Controls 2.15
+import QtQuick.Window 2.15
+Window {
+    objectName: "root"; width: 300; height: 200; visible: false
+    property var menu: null
+    property int closedCount: 0
+    property alias dialog: dialog
+    Dialog { id: dialog; width: 100; height: 80
+        exit: Transition { NumberAnimation { property: "opacity"; to: 0; duration: 600000 } }
+        onClosed: closedCount += 1 }
+    Component { id: menuComponent
+        Menu { MenuItem { text: "All" }
+            exit: Transition { NumberAnimation { property: "opacity"; to: 0; duration: 600000 } } } }
+    function openMenu() {
+        menu = menuComponent.createObject(contentItem)
+        menu.closed.connect(function() { closedCount += 1; menu.destroy() })
+        menu.open()
+    }
+}
+)");
+    m_controller->load(QUrl::fromLocalFile(path));
+    ASSERT_EQ(m_engine.rootObjects().size(), 1);
+    QPointer<QObject> root = m_engine.rootObjects().first();
+    QMetaObject::invokeMethod(root, "openMenu");
+    QPointer<QObject> menu = root->property("menu").value<QObject*>();
+    QPointer<QObject> dialog = root->property("dialog").value<QObject*>();
+    ASSERT_TRUE(menu && dialog);
+    QMetaObject::invokeMethod(dialog, "open");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
+    QMetaObject::invokeMethod(menu, "close");
+    ASSERT_TRUE(menu->property("visible").toBool()) << "the menu's exit transition runs";
+
+    m_controller->destroyScriptWindows();
+    EXPECT_EQ(root->property("closedCount").toInt(), 2) << "the menu and the dialog told \"closed\"";
+    EXPECT_TRUE(menu.isNull()) << "the menu's destroy() was carried out";
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_FALSE(dialog->property("visible").toBool());
+    EXPECT_TRUE(messages.texts(QtWarningMsg).isEmpty()) << messages.texts(QtWarningMsg).join('\n').toStdString();
 }
