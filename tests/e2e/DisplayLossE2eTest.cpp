@@ -74,28 +74,6 @@ protected:
         return startSite("site", options);
     }
 
-    /// Starts Xvfb on a free display; its name (":N"), or empty (with a failure added).
-    QString startScreen(const QString& name, Process** screen)
-    {
-        *screen = startProcess(name, "Xvfb",
-                               {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
-        if (!*screen)
-            return QString();
-        QString display;
-        const QRegularExpression number("^(\\d+)$", QRegularExpression::MultilineOption);
-        waitUntil(
-            [&] {
-                const QRegularExpressionMatch match = number.match((*screen)->output());
-                if (match.hasMatch())
-                    display = QLatin1Char(':') + match.captured(1);
-                return !display.isEmpty() || !(*screen)->running();
-            },
-            20000);
-        if (display.isEmpty())
-            ADD_FAILURE() << "Xvfb gave no display:\n" << (*screen)->output().toStdString();
-        return display;
-    }
-
     /// Starts the client on \a display without waiting for it; with \a basicLoop its windows
     /// render on the GUI thread.
     bool launchClient(const QString& display, bool basicLoop)

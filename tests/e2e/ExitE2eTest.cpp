@@ -180,29 +180,6 @@ bool requestClose(const QString& display, quint32 window)
 class ExitE2eTest : public OperatorE2eTest
 {
 protected:
-    /// Starts Xvfb on a free display, its output in a file of \a name's; the display's name
-    /// (":N"), or empty (with a failure added).
-    QString startScreen(const QString& name, Process** screen)
-    {
-        *screen = startProcess(name, "Xvfb",
-                               {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
-        if (!*screen)
-            return QString();
-        QString display;
-        const QRegularExpression number("^(\\d+)$", QRegularExpression::MultilineOption);
-        waitUntil(
-            [&] {
-                const QRegularExpressionMatch match = number.match((*screen)->output());
-                if (match.hasMatch())
-                    display = QLatin1Char(':') + match.captured(1);
-                return !display.isEmpty() || !(*screen)->running();
-            },
-            20000);
-        if (display.isEmpty())
-            ADD_FAILURE() << "Xvfb gave no display:\n" << (*screen)->output().toStdString();
-        return display;
-    }
-
     /// The first visible window whose whole title is \a title, waited for; 0 with a failure added.
     quint64 windowTitled(const QString& title)
     {
@@ -453,6 +430,20 @@ protected:
         return line;
     }
 
+    /// Each of \a runs (its views opened in one start of the client) ended \a ending's way.
+    void runEach(const std::vector<std::vector<const char*>>& runs, Ending ending)
+    {
+        int round = 0;
+        for (const auto& views : runs) {
+            QStringList names;
+            for (const char* view : views)
+                names << view;
+            SCOPED_TRACE(names.join(", ").toStdString());
+            const std::string line = run(views, ending, round++);
+            std::cerr << endingName(ending) << " with " << names.join(", ").toStdString() << ": " << line << "\n";
+        }
+    }
+
     /// Starts the real program with \a environment on the screen it names and waits until its
     /// main window shows and its splash window has gone.
     bool startClientOn(QProcessEnvironment environment)
@@ -539,15 +530,7 @@ TEST_P(ExitE2eEndingTest, WritesTheFilesAndEndsInOrderWithEveryViewOpen)
                 runs.push_back({archivePlayer, view});
         }
     }
-    int round = 0;
-    for (const auto& views : runs) {
-        QStringList names;
-        for (const char* view : views)
-            names << view;
-        SCOPED_TRACE(names.join(", ").toStdString());
-        const std::string line = run(views, ending, round++);
-        std::cerr << endingName(ending) << " with " << names.join(", ").toStdString() << ": " << line << "\n";
-    }
+    runEach(runs, ending);
 }
 
 class ExitE2eDeviceEndingTest : public ExitE2eEndingTest
@@ -579,15 +562,7 @@ TEST_P(ExitE2eDeviceEndingTest, WritesTheFilesAndEndsInOrderWithEveryDeviceViewO
         runs.push_back({displaySettings, traceColourDialog});
         runs.push_back({deviceCameraWindow, deviceCameraSettings});
     }
-    int round = 0;
-    for (const auto& views : runs) {
-        QStringList names;
-        for (const char* view : views)
-            names << view;
-        SCOPED_TRACE(names.join(", ").toStdString());
-        const std::string line = run(views, ending, round++);
-        std::cerr << endingName(ending) << " with " << names.join(", ").toStdString() << ": " << line << "\n";
-    }
+    runEach(runs, ending);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEnding, ExitE2eDeviceEndingTest,

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
@@ -253,6 +254,27 @@ QImage OperatorE2eTest::findArchiveTracks(const QPoint& origin, const QString& n
         return QImage();
     }
     return settledGrab(name, archiveTrackList.translated(origin));
+}
+
+QString OperatorE2eTest::startScreen(const QString& name, Process** screen)
+{
+    *screen = startProcess(name, "Xvfb",
+                           {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
+    if (!*screen)
+        return QString();
+    QString display;
+    const QRegularExpression number("^(\\d+)$", QRegularExpression::MultilineOption);
+    waitUntil(
+        [&] {
+            const QRegularExpressionMatch match = number.match((*screen)->output());
+            if (match.hasMatch())
+                display = QLatin1Char(':') + match.captured(1);
+            return !display.isEmpty() || !(*screen)->running();
+        },
+        20000);
+    if (display.isEmpty())
+        ADD_FAILURE() << "Xvfb gave no display:\n" << (*screen)->output().toStdString();
+    return display;
 }
 
 } // namespace zelttest::e2e

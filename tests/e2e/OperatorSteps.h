@@ -70,6 +70,10 @@ protected:
     /// saved as \a name, or a null image (with a failure added).
     QImage findArchiveTracks(const QPoint& origin, const QString& name);
 
+    /// Starts Xvfb on a free display, its output in a file of \a name's; the display's name
+    /// (":N"), or empty (with a failure added).
+    QString startScreen(const QString& name, Process** screen);
+
     /// Rows of a device's menu in the settings dialog.
     enum DevicePage { ControllerPage = 0, RadarPage = 1, CameraPage = 2, StatusPage = 3 };
 };
