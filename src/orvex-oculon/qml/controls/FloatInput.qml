@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Controls.Material 2.15
 import Defaults.Color 1.0
+import "../js/LocaleNumbers.js" as LocaleNumbers
 
 // A text field for one real number in the control's locale, bounded by minValue and maxValue.
 TextField {
@@ -64,16 +65,18 @@ TextField {
         insideValueExchange = false
     }
 
-    // A first text that is not acceptable yet, such as a pasted "12,5" out of range, is read
-    // with a comma as the decimal point, clamped and taken as the first accepted value.
+    // A first text that is not acceptable yet, such as a pasted "12,5" out of range, is read in
+    // the locale the validator takes it by, clamped and taken as the first accepted value,
+    // written with that locale's point: a comma written in a locale that groups with it made
+    // -0.5 the text "-0,5", which that locale reads as -5 and the validator refuses.
     onTextChanged: {
         if (lastAcceptedValue !== "" || text === "" || acceptableInput)
             return
-        var number = Number(text.replace(",", "."))
+        var number = LocaleNumbers.read(input.locale, text)
         if (isNaN(number))
             return
         number = Math.min(Math.max(number, minValue), maxValue)
-        var shown = String(number).replace(".", ",")
+        var shown = String(number).replace(".", input.locale.decimalPoint)
         lastAcceptedValue = shown
         text = shown
     }

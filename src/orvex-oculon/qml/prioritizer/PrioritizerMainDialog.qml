@@ -7,8 +7,10 @@ import Settings.Font 1.0
 import Settings.Layout 1.0
 import Oculon.Models 1.0
 import Oculon.Types 1.0
+import Validators 1.0
 import "../controls"
 import "../controller"
+import "../js/LocaleNumbers.js" as LocaleNumbers
 
 // The prioritizer weights by category: values edited in place, weights added and deleted, saved
 // to and loaded from files, and submitted to every device on OK. Cancel drops every edit.
@@ -203,12 +205,21 @@ Dialog {
                     selectionColor: Material.color(Material.Pink)
                     enabled: dialog.isDeviceModifiable
                     maximumLength: Math.max(String(priv.minValue).length, String(priv.maxValue).length) * 1.5
-                    validator: DoubleValidator { bottom: priv.minValue; top: priv.maxValue }
+                    // Read and shown in the dialog's locale, the one the validator takes the
+                    // text by: a comma read as the point stored 1.2 for "1,2", which en_US
+                    // takes as 12.
+                    validator: LocaleDoubleValidator { bottom: priv.minValue; top: priv.maxValue; locale: dialog.locale }
                     // Single precision shown without its binary tail: 0.1, not 0.100000001.
-                    readonly property string modelText: String(parseFloat(Number(model.value).toPrecision(7)))
+                    readonly property string modelText: shown(model.value)
+                    function shown(number) {
+                        return String(parseFloat(Number(number).toPrecision(7))).replace(".", dialog.locale.decimalPoint)
+                    }
+                    function typed() {
+                        return LocaleNumbers.readWithin(dialog.locale, text, priv.minValue, priv.maxValue)
+                    }
                     text: modelText
-                    // A weight as the model has it, or one the validator takes.
-                    readonly property bool holds: text === modelText || acceptableInput
+                    // A weight as the model has it, or one the validator takes and the locale reads.
+                    readonly property bool holds: text === modelText || (acceptableInput && !isNaN(typed()))
                     property bool counted: false
                     function count() {
                         if (dialog && counted !== !holds) {
@@ -225,15 +236,15 @@ Dialog {
                     onTextChanged: {
                         if (text === "" || acceptableInput)
                             return
-                        var number = parseFloat(text.replace(",", "."))
+                        var number = LocaleNumbers.read(dialog.locale, text)
                         if (isNaN(number))
                             return
                         var clamped = Math.min(priv.maxValue, Math.max(priv.minValue, number))
-                        text = String(clamped).replace(".", ",")
+                        text = shown(clamped)
                         model.value = clamped
                     }
                     onEditingFinished: {
-                        var number = parseFloat(text.replace(",", "."))
+                        var number = typed()
                         if (!isNaN(number))
                             model.value = number
                     }

@@ -7,6 +7,7 @@ import Defaults.Color 1.0
 import Settings.Font 1.0
 import Settings.Layout 1.0
 import "../controls"
+import "../js/LocaleNumbers.js" as LocaleNumbers
 
 // The target filtration settings: the minimal number of measures, the position checks of each
 // logical zone type and the object classes that pass. Every edit of the operator goes to all
@@ -50,8 +51,15 @@ ContentTemplate {
                 enabled: page.isDeviceModifiable
                 validator: IntValidator { bottom: 0; top: 30 }
                 Component.onCompleted: text = filterHelper.minMeasuresCount
-                // Only the operator's edits send; an empty field counts as 0.
-                onTextEdited: filterHelper.minMeasuresCount = Number(text)
+                // Only the operator's edits send; an empty field counts as 0. The text is read in
+                // the locale its validator takes it by, where Number() made NaN of a grouped
+                // "1,5" that the validator took as 15; a text that locale reads as no count in
+                // bounds sends nothing.
+                onTextEdited: {
+                    var count = text === "" ? 0 : LocaleNumbers.readWhole(Qt.locale(), text, 0, 30)
+                    if (!isNaN(count))
+                        filterHelper.minMeasuresCount = count
+                }
             }
         }
         Delimiter { Layout.fillWidth: true; Layout.topMargin: SettingsLayout.delimiterMargin }

@@ -18,6 +18,7 @@
 #include <frontend/ClassifierModel.h>
 #include <frontend/FilterHelper.h>
 #include <frontend/PrioritizerHelper.h>
+#include <frontend/PrioritizerModel.h>
 #include <frontend/alarms/AlarmSettingsHelper.h>
 #include <frontend/backend/BackendClient.h>
 #include <frontend/devices/DeviceHelper.h>
@@ -45,6 +46,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
 
 #include <cmath>
 #include <functional>
@@ -371,7 +375,8 @@ TEST_F(PrioritizerScreensTest, PriorityPageAndPrioritizerDialog)
     value->setProperty("text", "1500");
     EXPECT_EQ(value->property("text").toString(), "1000");
     EXPECT_EQ(model->data(model->index(1, 0), 258).toFloat(), 1000.0F);
-    value->setProperty("text", "-2000,5");
+    // Beyond the bottom with the client locale's decimal point, the one the field reads.
+    value->setProperty("text", QStringLiteral("-2000%15").arg(QLocale().decimalPoint()));
     EXPECT_EQ(model->data(model->index(1, 0), 258).toFloat(), -1000.0F);
     value->setProperty("text", "abc");
     EXPECT_EQ(model->data(model->index(1, 0), 258).toFloat(), -1000.0F) << "no number stores nothing";
@@ -401,6 +406,162 @@ TEST_F(PrioritizerScreensTest, PriorityPageAndPrioritizerDialog)
     EXPECT_EQ(cached["weights"].toObject()["class"].toObject()["drone"].toDouble(), 7.0);
     EXPECT_EQ(prioritizerHelper->settings(), cached);
 }
+
+/// The prioritizer's weights and the filtration page's minimal measures in the client's locale:
+/// what a field shows, read by that locale, is what reaches the model and the device services, and
+/// a field that shows no number in bounds stores nothing (the dialog's Return is refused).
+class NumberFieldLocaleTest : public PrioritizerScreensTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    NumberFieldLocaleTest() { QLocale::setDefault(QLocale(QString::fromLatin1(GetParam()))); }
+    ~NumberFieldLocaleTest() override { QLocale::setDefault(previous); }
+
+    /// Types \a keys into the field with the focus key by key; '<' is the Left arrow, so that a
+    /// separator can be put between digits typed before it.
+    void typeKeys(const QString& keys)
+    {
+        for (const QChar c : keys) {
+            if (c == '<')
+                QTest::keyClick(window.get(), Qt::Key_Left);
+            else
+                QTest::keyClick(window.get(), c.toLatin1());
+        }
+        settle();
+    }
+    /// The number \a text is in the client's locale from \a bottom to \a top, by the test's own reading.
+    static std::optional<double> reading(const QString& text, double bottom, double top)
+    {
+        bool ok = false;
+        const double number = QLocale().toDouble(text, &ok);
+        if (!ok || !std::isfinite(number) || number < bottom || number > top)
+            return std::nullopt;
+        return number;
+    }
+    /// Texts an operator types into a number field in this locale: both separators between
+    /// digits, a sign before a zero, "+", leading zeros, an exponent, a blank, a lone sign.
+    static QStringList texts()
+    {
+        const QLocale locale;
+        const QString point = locale.decimalPoint();
+        const QString group = locale.groupSeparator();
+        QStringList list {QStringLiteral("25<") + point, QStringLiteral("12<") + group, QStringLiteral("1000<<<") + group,
+                          QStringLiteral("-05<") + point, QStringLiteral("-05<") + group, QStringLiteral("+3"),
+                          QStringLiteral("0012"), QStringLiteral("1e2"), QStringLiteral(" 5"), QStringLiteral("-"),
+                          QStringLiteral("7") + point + QStringLiteral("25")};
+        return list;
+    }
+
+    QLocale previous;
+};
+
+TEST_P(NumberFieldLocaleTest, PrioritizerWeightStoresAndShowsAgainWhatItShows)
+{
+    load();
+    // The value field of the row of \a category in \a dialog; each category holds one weight here.
+    const auto fieldOf = [this](QObject* dialog, const QString& category) -> QQuickItem* {
+        auto* model = qobject_cast<QAbstractItemModel*>(dialog->property("weightsModel").value<QObject*>());
+        for (int row = 0; model && row < model->rowCount(); ++row)
+            if (model->data(model->index(row, 0), PrioritizerModel::CategoryRole).toString() == category)
+                return below(below(contentOf(dialog), QStringLiteral("weightRow%1").arg(row)), "weightValue");
+        return nullptr;
+    };
+    const auto storedIn = [this](const QString& category) {
+        const QJsonObject weights = prioritizerHelper->settings()["weights"].toObject()[category].toObject();
+        return weights.isEmpty() ? qQNaN() : weights.begin()->toDouble();
+    };
+    QStringList wrong;
+    for (const QString& keys : texts()) {
+        for (const QString category : {QStringLiteral("class")}) {
+            const double before = storedIn(category);
+            QPointer<QObject> dialog = make("qrc:///prioritizer/PrioritizerMainDialog.qml", {{"isDeviceModifiable", true}});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog && dialog->property("opened").toBool(); }, 5000));
+            QQuickItem* field = fieldOf(dialog, category);
+            ASSERT_TRUE(field) << category.toStdString();
+            click(field);
+            QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(window.get(), Qt::Key_Delete);
+            typeKeys(keys);
+            const QString shown = field->property("text").toString();
+            const std::optional<double> number = reading(shown, -1000, 1000);
+            key(Qt::Key_Return);
+            const bool closed = QTest::qWaitFor([&] { return !dialog || !dialog->property("visible").toBool(); }, 3000);
+            const double stored = storedIn(category);
+            const QString label = category + ' ' + keys + QStringLiteral(" shown as \"") + shown + '"';
+            if (!number) {
+                if (closed || stored != before)
+                    wrong << label + QStringLiteral(": no number, yet stored %1").arg(stored);
+                if (dialog)
+                    QMetaObject::invokeMethod(dialog, "reject");
+            } else if (!closed || std::abs(stored - *number) > 1e-4) {
+                wrong << label
+                             + QStringLiteral(": read as %1, stored %2%3")
+                                   .arg(*number)
+                                   .arg(stored)
+                                   .arg(closed ? "" : ", Return refused");
+            }
+            if (dialog)
+                ASSERT_TRUE(closes(dialog));
+            // Gone, so that no row of it is taken for one of the next.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog; }, 5000));
+            settle();
+            // Opened again: the weight is shown as the number the model holds.
+            dialog = make("qrc:///prioritizer/PrioritizerMainDialog.qml", {{"isDeviceModifiable", true}});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog && dialog->property("opened").toBool(); }, 5000));
+            const QString again = fieldOf(dialog, category)->property("text").toString();
+            const std::optional<double> shownAgain = reading(again, -1000, 1000);
+            if (!shownAgain || std::abs(*shownAgain - stored) > 1e-4)
+                wrong << label + QStringLiteral(": stored %1, shown again as \"%2\"").arg(stored).arg(again);
+            QMetaObject::invokeMethod(dialog, "reject");
+            ASSERT_TRUE(closes(dialog));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog; }, 5000));
+            settle();
+        }
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " wrong over " << texts().size() << " texts:\n"
+                                 << wrong.join('\n').toStdString();
+}
+
+TEST_P(NumberFieldLocaleTest, MinimalMeasuresSendsWhatItShows)
+{
+    ASSERT_TRUE(peers.ready());
+    load();
+    QObject* page = make("qrc:///settings/TargetsFiltrationContent.qml", {{"isDeviceModifiable", true}});
+    ASSERT_TRUE(page);
+    qobject_cast<QQuickItem*>(page)->setSize(QSizeF(360, 620));
+    settle(300);
+    QQuickItem* field = named("measuresField");
+    ASSERT_TRUE(field);
+    QStringList wrong;
+    const QLocale locale;
+    const QStringList cases {QStringLiteral("15<") + locale.groupSeparator(), QStringLiteral("15<") + locale.decimalPoint(),
+                             QStringLiteral("2<") + locale.groupSeparator(), QStringLiteral("07"), QStringLiteral("30")};
+    for (const QString& keys : cases) {
+        // A known count first, so that a send of another shows.
+        filterHelper->setMinMeasuresCount(9);
+        QMetaObject::invokeMethod(field, "forceActiveFocus");
+        QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window.get(), Qt::Key_Delete);
+        // The count shown before the last key: what a last key that leaves no count must keep.
+        typeKeys(keys.chopped(1));
+        const auto count = [](const std::optional<double>& number) {
+            return number && *number == std::trunc(*number) ? int(*number) : -1;
+        };
+        const int kept = count(reading(field->property("text").toString(), 0, 30));
+        const int arrivals = peers.services[0]->arrivals(filtrationRoute);
+        typeKeys(keys.right(1));
+        const QString shown = field->property("text").toString();
+        const int expected = count(reading(shown, 0, 30));
+        if (expected >= 0)
+            QTest::qWaitFor([&] { return peers.services[0]->arrivals(filtrationRoute) > arrivals; }, 5000);
+        const int stored = filterHelper->minMeasuresCount();
+        if (stored != (expected >= 0 ? expected : kept))
+            wrong << keys + QStringLiteral(" shown as \"%1\": stored %2").arg(shown).arg(stored);
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, NumberFieldLocaleTest, ::testing::Values("en_US", "de_DE"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(PrioritizerScreensTest, PrioritizerDialogWithoutRightsAndCancel)
 {

@@ -183,7 +183,8 @@ Item {
             floatInput.lastAcceptedValue = ""
             floatInput.minValue = 0
             floatInput.maxValue = 10
-            floatInput.text = "12,5"
+            // 12.5 with the point of the field's locale, the one it reads the text by.
+            floatInput.text = "12" + floatInput.locale.decimalPoint + "5"
             compare(floatInput.text, "10")
             compare(floatInput.lastAcceptedValue, "10")
             verify(floatInput.acceptableInput)
@@ -196,6 +197,40 @@ Item {
             compare(floatInput.text, "10")
             floatInput.minValue = -1073741824
             floatInput.maxValue = 1073741824
+        }
+
+        // Keys typed into a field with no accepted text yet that leave it out of its bounds: the
+        // text is corrected to the bound, written in the field's locale, so that it reads as the
+        // number it is, and Return stores that number.
+        function test_floatInputCorrectsInItsLocale_data() {
+            return [
+                {tag: "below a fractional bottom, en_US", locale: "en_US", min: -0.5, max: 10, keys: "-3"},
+                {tag: "above a fractional top, en_US", locale: "en_US", min: 0, max: 2.5, keys: "3"},
+                {tag: "above a fractional top, de_DE", locale: "de_DE", min: 0, max: 2.5, keys: "3"},
+                {tag: "above a whole top, en_US", locale: "en_US", min: 0, max: 10, keys: "12"},
+            ]
+        }
+        function test_floatInputCorrectsInItsLocale(data) {
+            floatInput.locale = Qt.locale(data.locale)
+            floatInput.minValue = data.min
+            floatInput.maxValue = data.max
+            floatInput.value = 1
+            floatInput.lastAcceptedValue = ""
+            floatInput.forceActiveFocus()
+            floatInput.selectAll()
+            keyClick(Qt.Key_Delete)
+            for (var i = 0; i < data.keys.length; ++i)
+                keyClick(data.keys[i])
+            var shown = floatInput.text
+            var number = NaN
+            try { number = Number.fromLocaleString(floatInput.locale, shown) } catch (error) { }
+            verify(number >= data.min && number <= data.max, "shows " + shown + ", read as " + number)
+            keyClick(Qt.Key_Return)
+            compare(floatInput.value, number, "stores what " + shown + " shows")
+            elsewhere.forceActiveFocus()
+            floatInput.minValue = -1073741824
+            floatInput.maxValue = 1073741824
+            floatInput.locale = Qt.locale("en_US")
         }
 
         function test_floatSpinBox() {
