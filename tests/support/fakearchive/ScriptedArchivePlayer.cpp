@@ -1,7 +1,6 @@
 #include "ScriptedArchivePlayer.h"
 
 #include <http/HttpExceptions>
-#include <http/WebSocketServer>
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -47,10 +46,7 @@ struct ScriptedArchivePlayer::Private
 {
     Options options;
     QObject* owner = nullptr;
-    /// Its REST service (its own WebSocket unused) and, apart, its push channel: either may fail
-    /// while the other goes on, as the recorder's web service and its broadcast do.
     std::unique_ptr<FakeDevice> device;
-    std::unique_ptr<http::WebSocketServer> pushServer;
     int httpPort = 0;
     int webSocketPort = 0;
 
@@ -64,8 +60,7 @@ struct ScriptedArchivePlayer::Private
     bool seekPushes = false;
     std::chrono::milliseconds pushDelay {0};
     std::chrono::milliseconds stateDelay {0};
-    bool restUp = false;
-    bool pushesUp = false;
+    bool up = false;
     int arrivals = 0;
     int busy = 0;
     int questions = 0;
@@ -138,12 +133,8 @@ struct ScriptedArchivePlayer::Private
             [this, left, thisRun] {
                 QTimer::singleShot(left, owner, [this, thisRun] {
                     std::lock_guard<std::mutex> lock(mutex);
-                    if (run != thisRun)
-                        return;
-                    // At the end itself, whatever whole seconds the wall clock counted.
-                    position = end();
-                    since.start();
-                    stopPlayback();
+                    if (run == thisRun)
+                        stopPlayback();
                 });
             },
             Qt::QueuedConnection);
@@ -163,18 +154,17 @@ struct ScriptedArchivePlayer::Private
             owner,
             [this, message, delay, made] {
                 const auto send = [this, message, made] {
-                    http::WebSocketServer* target = nullptr;
+                    std::unique_ptr<FakeDevice>* target = nullptr;
                     {
                         std::lock_guard<std::mutex> lock(mutex);
                         --pending;
-                        if (pushesUp && pushServer) {
-                            target = pushServer.get();
+                        if (up) {
+                            target = &device;
                             toldAt = std::max(toldAt, made);
                         }
                     }
-                    // Pushes go out on the owner's thread, where the push server lives and ends.
                     if (target)
-                        target->broadcast(message);
+                        (*target)->push(message);
                 };
                 // Its pushes leave by another way than its answers, and may come after them.
                 if (delay.count() > 0)
@@ -310,8 +300,7 @@ struct ScriptedArchivePlayer::Private
     {
         FakeDeviceOptions deviceOptions;
         deviceOptions.httpPort = httpPort;
-        // Its pushes leave by the push server, at the broadcast address.
-        deviceOptions.webSocketPort = 0;
+        deviceOptions.webSocketPort = webSocketPort;
         auto made = std::make_unique<FakeDevice>(deviceOptions);
         made->acceptCredentials(options.login, QString());
         for (const char* name : {"player/play", "player/pause", "player/stop", "player/seek"}) {
@@ -364,25 +353,19 @@ ScriptedArchivePlayer::~ScriptedArchivePlayer()
     std::unique_ptr<FakeDevice> device;
     {
         std::lock_guard<std::mutex> lock(d->mutex);
-        d->restUp = false;
-        d->pushesUp = false;
+        d->up = false;
         device = std::move(d->device);
     }
     device.reset();
-    d->pushServer.reset();
 }
 
 void ScriptedArchivePlayer::start()
 {
     d->device->start();
     d->httpPort = d->device->httpSettings().port;
-    d->pushServer = std::make_unique<http::WebSocketServer>(
-        http::ConnectionSettings {QStringLiteral("127.0.0.1"), 0}, nullptr);
-    d->pushServer->listen();
-    d->webSocketPort = d->pushServer->port();
+    d->webSocketPort = d->device->webSocketPort();
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->restUp = true;
-    d->pushesUp = true;
+    d->up = true;
 }
 
 orvex::archive::core::Settings ScriptedArchivePlayer::clientSettings() const
@@ -444,62 +427,19 @@ void ScriptedArchivePlayer::stopByItself()
 
 void ScriptedArchivePlayer::goDown()
 {
-    restDown();
-    pushesDown();
-}
-
-void ScriptedArchivePlayer::restDown()
-{
-    if (!isRestUp())
-        return;
-    // The next server, not yet listening, keeps the sessions of this one; the port is closed
-    // meanwhile: a request meets "Connection error".
+    // The next server, not yet listening, keeps the sessions of this one.
     std::unique_ptr<FakeDevice> next = d->makeDevice();
     next->adoptTokensOf(*d->device);
     std::unique_ptr<FakeDevice> ending;
     {
         std::lock_guard<std::mutex> lock(d->mutex);
-        d->restUp = false;
+        d->up = false;
+        // What it tells while down reaches nobody.
+        d->untold();
         ending = std::move(d->device);
         d->device = std::move(next);
     }
     ending.reset();
-}
-
-void ScriptedArchivePlayer::restBack()
-{
-    if (isRestUp())
-        return;
-    d->device->start();
-    std::lock_guard<std::mutex> lock(d->mutex);
-    d->restUp = true;
-}
-
-void ScriptedArchivePlayer::pushesDown()
-{
-    std::unique_ptr<http::WebSocketServer> ending;
-    {
-        std::lock_guard<std::mutex> lock(d->mutex);
-        if (!d->pushesUp)
-            return;
-        d->pushesUp = false;
-        // What it tells while its push channel is down reaches nobody.
-        d->untold();
-        ending = std::move(d->pushServer);
-    }
-    ending.reset();
-}
-
-void ScriptedArchivePlayer::pushesBack()
-{
-    if (arePushesUp())
-        return;
-    auto server = std::make_unique<http::WebSocketServer>(
-        http::ConnectionSettings {QStringLiteral("127.0.0.1"), d->webSocketPort}, nullptr);
-    server->listen();
-    std::lock_guard<std::mutex> lock(d->mutex);
-    d->pushServer = std::move(server);
-    d->pushesUp = true;
 }
 
 void ScriptedArchivePlayer::comeBack(bool keptPlaying)
@@ -513,52 +453,21 @@ void ScriptedArchivePlayer::comeBack(bool keptPlaying)
         }
         d->untold();
     }
-    restBack();
-    pushesBack();
-}
-
-bool ScriptedArchivePlayer::isUp() const
-{
+    d->device->start();
     std::lock_guard<std::mutex> lock(d->mutex);
-    return d->restUp && d->pushesUp;
-}
-
-bool ScriptedArchivePlayer::isRestUp() const
-{
-    std::lock_guard<std::mutex> lock(d->mutex);
-    return d->restUp;
-}
-
-bool ScriptedArchivePlayer::arePushesUp() const
-{
-    std::lock_guard<std::mutex> lock(d->mutex);
-    return d->pushesUp;
-}
-
-void ScriptedArchivePlayer::stopFromElsewhere()
-{
-    std::lock_guard<std::mutex> lock(d->mutex);
-    // Another client's stop, or the recorder's own panel: "The archive server reports only the
-    // moments at which its playback starts, pauses or stops", whoever asked for them.
-    d->stopPlayback();
-}
-
-void ScriptedArchivePlayer::pauseFromElsewhere()
-{
-    std::lock_guard<std::mutex> lock(d->mutex);
-    if (d->state != playing)
-        return;
-    d->position = d->moment();
-    d->state = paused;
-    ++d->run;
-    // "... pauses or stops, each with the archive timestamp of that moment."
-    d->push("paused", d->position);
+    d->up = true;
 }
 
 QDateTime ScriptedArchivePlayer::moment() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->moment();
+}
+
+bool ScriptedArchivePlayer::isUp() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->up;
 }
 
 QString ScriptedArchivePlayer::state() const

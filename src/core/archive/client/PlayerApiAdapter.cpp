@@ -96,7 +96,6 @@ void PlayerApiAdapter::pushed(core::PlayerState state, const QDateTime& moment)
     const auto found
         = std::find_if(m_owed.begin(), m_owed.end(), [state](const Owed& owed) { return owed.state == state; });
     std::optional<Owed> owed;
-    m_pushOwed = found != m_owed.end();
     if (found != m_owed.end()) {
         owed = *found;
         m_owed.erase(m_owed.begin(), found + 1);
@@ -124,18 +123,9 @@ void PlayerApiAdapter::pushed(core::PlayerState state, const QDateTime& moment)
         return;
     if (owed && owed->beforeSeek) {
         // Made before a seek the server carried out: where it stood then, which the command's
-        // answer already told. It ends the wait for it all the same: that start pushes nothing
-        // more.
+        // answer already told.
         m_afterStaleStop = state == core::PlayerState::STOPPED;
-        if (std::exchange(m_starting, false))
-            proceed();
         return;
-    }
-    if (!owed && state != core::PlayerState::PLAYING && m_retelling) {
-        // Stopped or paused by another client, or at the end of its recording: the adapter's own
-        // pause and play were meant for a server that plays, and it follows the server instead.
-        m_retelling.reset();
-        m_goal = Goal {};
     }
     if (afterStaleStop && state == core::PlayerState::PLAYING && m_stopTime && *m_stopTime == moment)
         return;
@@ -192,7 +182,6 @@ void PlayerApiAdapter::play()
 {
     ++m_presses;
     m_goal.state = core::PlayerState::PLAYING;
-    pressed(core::PlayerState::PLAYING);
     m_retold = false;
     m_retelling.reset();
     proceed();
@@ -202,7 +191,6 @@ void PlayerApiAdapter::pause()
 {
     ++m_presses;
     m_goal.state = core::PlayerState::PAUSED;
-    pressed(core::PlayerState::PAUSED);
     m_retold = false;
     m_retelling.reset();
     proceed();
@@ -213,8 +201,6 @@ void PlayerApiAdapter::stop()
     ++m_presses;
     // Whatever earlier presses still wanted to play ends here.
     m_goal = Goal {core::PlayerState::STOPPED, std::nullopt, false, false};
-    pressed(core::PlayerState::STOPPED);
-    m_pressedSeek.reset();
     m_retold = false;
     m_retelling.reset();
     proceed();
@@ -228,54 +214,10 @@ void PlayerApiAdapter::seek(const QDateTime& timestamp)
         m_goal.state = knownState();
     m_goal.seek = timestamp;
     m_goal.pauseFirst = true;
-    m_pressedSeek = timestamp;
-    m_ledToSincePress.clear();
-    if (m_commandOut && m_outLeadsTo)
-        m_ledToSincePress.insert(*m_outLeadsTo);
     m_seekResent = 0;
     m_retold = false;
     m_retelling.reset();
     proceed();
-}
-
-void PlayerApiAdapter::pressed(core::PlayerState state)
-{
-    m_pressed = state;
-    m_ledToSincePress.clear();
-    if (m_commandOut && m_outLeadsTo)
-        m_ledToSincePress.insert(*m_outLeadsTo);
-}
-
-void PlayerApiAdapter::pressReached(core::PlayerState state, bool told)
-{
-    const bool owedPush = std::exchange(m_pushOwed, false);
-    if (!m_pressed)
-        return;
-    if (state == *m_pressed && !m_pressedSeek) {
-        m_pressed.reset();
-        return;
-    }
-    // Told a state that no command owed, and none sent since the press (or out at it) leads to:
-    // another client, or the server itself (its recording's end), changed it, and it is followed.
-    if (told && !owedPush && state != *m_pressed && m_ledToSincePress.count(state) == 0) {
-        m_pressed.reset();
-        m_pressedSeek.reset();
-    }
-}
-
-void PlayerApiAdapter::takeUpThePress(core::PlayerState state)
-{
-    // The server says it is not where the last press wanted it, although the commands for it were
-    // answered: the press is taken up again, at the backing-off pace.
-    if (!m_pressed || *m_pressed == state || m_commandOut || m_goal.state || m_goal.seek
-        || m_retelling == m_presses)
-        return;
-    m_goal.state = m_pressed;
-    if (m_pressedSeek) {
-        m_goal.seek = m_pressedSeek;
-        m_goal.pauseFirst = true;
-    }
-    retryLater();
 }
 
 std::optional<core::PlayerState> PlayerApiAdapter::knownState() const
@@ -287,8 +229,7 @@ void PlayerApiAdapter::proceed()
 {
     // A command whose outcome is unknown holds the next one until the server says what it did:
     // the pushes owed before a seek must be known to tell the seek's own moments apart.
-    // A refused press waits for its next try; a press made since goes at once.
-    if (m_commandOut || m_doubt || (m_retryPending && m_retryFor == m_presses))
+    if (m_commandOut || m_doubt)
         return;
     // While its state is being asked, the server's word comes first: a command sent not knowing
     // it would owe a push or not.
@@ -347,21 +288,6 @@ void PlayerApiAdapter::proceed()
     showNone();
 }
 
-void PlayerApiAdapter::retryLater()
-{
-    if (m_retryPending && m_retryFor == m_presses)
-        return;
-    m_retryPending = true;
-    m_retryFor = m_presses;
-    QTimer::singleShot(retryPace(m_refusalsInRow++), m_playerSignals.get(), [this, presses = m_presses] {
-        // A later press's own try is not cut short by this one's.
-        if (m_retryFor != presses)
-            return;
-        m_retryPending = false;
-        proceed();
-    });
-}
-
 void PlayerApiAdapter::retellAgain()
 {
     if (m_retellPending)
@@ -370,10 +296,7 @@ void PlayerApiAdapter::retellAgain()
     QTimer::singleShot(retryPace(m_retellFailures++), m_playerSignals.get(), [this] {
         m_retellPending = false;
         const std::optional<core::PlayerState> known = knownState();
-        // Sent only while the server is still in the state they were meant for: one that told it
-        // stopped since is followed.
-        if (m_retelling != m_presses || (m_momentKnown && known == core::PlayerState::PLAYING)
-            || known == core::PlayerState::STOPPED)
+        if (m_retelling != m_presses || (m_momentKnown && known == core::PlayerState::PLAYING))
             return;
         m_retold = true;
         // A paused server is played again; a playing one paused first, so that its play is a
@@ -440,13 +363,6 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
     // play of a server that stands is a start, which it reports with its moment.
     if (leadsTo && known != *leadsTo)
         m_owed.push_back(Owed {*leadsTo, number, false});
-    if (leadsTo)
-        m_ledToSincePress.insert(*leadsTo);
-    if (command == Command::Seek)
-        // A recorder may tell where a seek landed with the state it is in, whichever: no push
-        // after it is taken as another client's.
-        m_ledToSincePress.insert({core::PlayerState::STOPPED, core::PlayerState::PAUSED, core::PlayerState::PLAYING});
-    m_outLeadsTo = leadsTo;
     const bool start = command == Command::Play && known != core::PlayerState::PLAYING;
     std::weak_ptr<bool> alive = m_alive;
     // Both handlers may run inside the call (connection down): nothing follows it here.
@@ -458,14 +374,10 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
     };
     m_restClient->post(
         route, body,
-        [this, finished, command, number, start, moment](const QJsonObject&) {
+        [this, finished, command, number, start](const QJsonObject&) {
             if (!finished())
                 return;
-            if (command == Command::Seek && m_pressedSeek && *m_pressedSeek == moment)
-                // The seek of the last press was carried out.
-                m_pressedSeek.reset();
             m_lateMayCome = false;
-            m_refusalsInRow = 0;
             const bool untold = start && owes(number);
             // Where its push came first, that push and any after it are newer than the answer.
             answered(command, m_pushCameFor == number);
@@ -510,17 +422,10 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
             if (code == notConnected) {
                 // The press stays the goal, taken up when the connection returns; a press made
                 // since replaced it. The server may play by then: a seek pauses it first.
-                if (presses == m_presses) {
+                if (presses == m_presses)
                     m_goal = before;
-                } else {
-                    // A press's parts are one goal: a later press keeps what it replaced, and
-                    // gets back the parts of this one it did not (the seek of a Play whose play
-                    // was pressed after the seek went).
-                    if (!m_goal.state)
-                        m_goal.state = before.state;
-                    if (!m_goal.seek && before.seek && m_goal.state != core::PlayerState::STOPPED)
-                        m_goal.seek = before.seek;
-                }
+                else if (!m_goal.state)
+                    m_goal.state = before.state;
                 if (m_goal.seek)
                     m_goal.pauseFirst = true;
                 if (m_connected)
@@ -529,30 +434,9 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
                     QTimer::singleShot(unsentRetryMs, m_playerSignals.get(), [this] { proceed(); });
                 return;
             }
-            if (!own && command != Command::Seek && presses == m_presses && !m_goal.state && !m_goal.seek
-                && m_pressed) {
-                // Whatever failed, the press is not reached until the server says it is: its part
-                // of the goal stays, and the next command is decided from the server's answer
-                // (a refusal: tried again at the backing-off pace).
-                m_goal = before;
-                m_goal.paused = false;
-                if (!maybeServed) {
-                    retryLater();
-                    return;
-                }
-            } else if (!own && command == Command::Seek && !maybeServed && !m_goal.seek
-                       && m_goal.state != core::PlayerState::STOPPED && m_pressedSeek == moment) {
-                // A seek refused leaves the press unreached: given back, tried again soon.
-                m_goal.seek = moment;
-                m_goal.pauseFirst = true;
-                if (!m_goal.state)
-                    m_goal.state = before.state;
-                retryLater();
-                return;
-            } else if (command == Command::Pause && !maybeServed) {
+            if (command == Command::Pause && !maybeServed)
                 // The server plays on as it did: the play meant to follow the pause is pointless.
                 m_goal.paused = false;
-            }
             // A refused try of a seek sent again leaves the doubt of the one before it.
             if (command == Command::Seek && (maybeServed || (m_seekResent > 0 && !m_goal.seek))) {
                 // (Unless a press replaced it since: a Stop leaves the server where it is.)
@@ -598,13 +482,10 @@ void PlayerApiAdapter::answered(Command command, bool pushCame)
     // The answer says the command was carried out, so the server is in the state it leads to; the
     // moment comes with the push.
     ++m_answers;
-    if (command == Command::Seek) {
-        // A seek tells no state.
-        sought();
-        return;
-    }
     m_stateKnown = true;
-    if (!pushCame)
+    if (command == Command::Seek)
+        sought();
+    else if (!pushCame)
         m_state = command == Command::Play ? core::PlayerState::PLAYING
             : command == Command::Pause    ? core::PlayerState::PAUSED
                                            : core::PlayerState::STOPPED;
@@ -625,7 +506,7 @@ void PlayerApiAdapter::completed(Command command, bool maybeServed, bool startUn
         if (m_state)
             showNone();
     }
-    if (startUntold) {
+    if (startUntold && !m_momentKnown) {
         // The answer of a start may come before its push, or the server may not have started
         // after all: it says which.
         m_starting = true;
@@ -648,7 +529,6 @@ void PlayerApiAdapter::told(core::PlayerState state, const QDateTime& moment, bo
     m_momentKnown = moment.isValid();
     if (m_momentKnown)
         m_retold = false;
-    pressReached(state, true);
     tell(state, moment);
     proceed();
 }
@@ -731,22 +611,20 @@ void PlayerApiAdapter::askState(int retries)
             }
         },
         [this, alive, number, retries](int code) {
-            // Whatever failed (the REST service's port closed, "Connection error", while the push
-            // channel stands, or the connection down), it is asked again at the backing-off pace
-            // until answered. A later question is asked already.
+            // Not sent for want of a connection: its return asks again. A later question is
+            // asked already.
             if (alive.expired())
                 return;
             --m_questionsOut;
-            if (number != m_questions)
+            if (code == notConnected || number != m_questions)
                 return;
-            // Refused inside the client while its connection is down: nothing to warn of.
-            askAgain(retries + 1, !(code == notConnected && !m_connected));
+            askAgain(retries + 1);
         });
 }
 
-void PlayerApiAdapter::askAgain(int failures, bool warn)
+void PlayerApiAdapter::askAgain(int failures)
 {
-    if (warn && failures == questionsBeforeWarning + 1)
+    if (failures == questionsBeforeWarning + 1)
         APPKIT_LOG(appkit::logger::SeverityLevel::Warning)
             << "The archive player's state went unanswered " << failures << " times; asking on";
     m_failuresInRow = failures;
@@ -820,8 +698,6 @@ void PlayerApiAdapter::stateAnswered(core::PlayerState state)
         m_momentKnown = false;
     // An answer tells the state, not the moment, and emits nothing of its own.
     m_state = state;
-    pressReached(state, false);
-    takeUpThePress(state);
     proceed();
 }
 

@@ -13,7 +13,6 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <set>
 
 namespace orvex {
 namespace archive {
@@ -63,21 +62,8 @@ namespace client {
 /// shown. A push owed by no command before a seek, of the state the server was in, that comes
 /// while the seek is out tells where the seek landed, and the seek's answer keeps it. The
 /// adapter's own pause and play, where they fail or leave the server paused, are tried again at a
-/// bounded pace while no press was made since, and only while the server has told nothing of its
-/// own since: a stop or pause no command owed (another client, the recording's end) is followed.
-/// A push taken as made before a seek ends the wait for a start it would have ended. A seek tells
-/// no state. Every failure of a state question (any transport number, "Connection error" of a
-/// REST service down while the pushes go on included, any status, a time-out) is one case: the
-/// question is asked again at the backing-off pace until answered, whether the push channel is up
-/// or down. A press is reached only once the server tells it: a command of a press that fails
-/// leaves its part of the goal in place (the parts of a press, its seek and its play, given back
-/// whole where they could not leave), decided again from the server's answer, and a refused one
-/// is tried again at the backing-off pace. The operator's last press is kept until the server
-/// tells it reached (its seek until a seek of it is answered); a state the server pushes that no
-/// command sent since the press leads to (another client, the recording's end) replaces it, and
-/// a state answer that contradicts it takes it up again at the backing-off pace. Given the
-/// client's connection, its loss shows no moment and its return asks for the state and takes up
-/// the goal. The client and the connection
+/// bounded pace while no press was made since. Given the client's connection, its loss shows no
+/// moment and its return asks for the state and takes up the goal. The client and the connection
 /// must outlive the adapter; the adapter withdraws its three subscriptions when it goes.
 class PlayerApiAdapter : public core::Player
 {
@@ -125,8 +111,8 @@ private:
     void requestState() const;
     void askState(int retries = 0);
     /// The question asked has failed \a failures times in a row: asks again, ever later, for as
-    /// long as it is needed; \a warn: a failure worth a warning once it goes on.
-    void askAgain(int failures, bool warn = true);
+    /// long as it is needed.
+    void askAgain(int failures);
     std::chrono::milliseconds retryPace(int failures) const;
     bool waitsForState() const;
     void stateAnswered(core::PlayerState state);
@@ -144,8 +130,6 @@ private:
     /// The adapter's own pause and play did not make the server tell its moment, or left it
     /// paused: soon they are tried again, while no press was made since.
     void retellAgain();
-    /// A press's command was refused: the goal is taken up again at the backing-off pace.
-    void retryLater();
     /// \a before: the goal as it was before this command took its part of it.
     void post(Command command, const Goal& before, const QDateTime& moment = QDateTime());
     /// The server carried \a command out; \a pushCame: the push it owed came before the answer.
@@ -162,12 +146,6 @@ private:
     /// Stores \a state and emits it with \a moment (null: unknown).
     void tell(core::PlayerState state, const QDateTime& moment);
     std::optional<core::PlayerState> knownState() const;
-    /// The operator pressed for \a state.
-    void pressed(core::PlayerState state);
-    /// The server told (\a told: pushed) or answered \a state: the last press reached, or
-    /// replaced by another client's or the server's own.
-    void pressReached(core::PlayerState state, bool told);
-    void takeUpThePress(core::PlayerState state);
 
     gsl::not_null<const zelt::rest::Client*> m_restClient;
     // Filled by the const state() through its request's answer.
@@ -185,11 +163,6 @@ private:
     std::optional<quint64> m_retelling;
     int m_retellFailures = 0;
     bool m_retellPending = false;
-    /// A refused press's command is to be tried again soon, and the presses made then; the
-    /// refusals in a row.
-    bool m_retryPending = false;
-    quint64 m_retryFor = 0;
-    int m_refusalsInRow = 0;
     /// A command that failed without telling whether the server carried it out, and owed a push
     /// if it did; the server's state answer says which, and the next command waits for it.
     quint64 m_doubt = 0;
@@ -223,15 +196,6 @@ private:
     bool m_showsNone = false;
     bool m_connected = false;
     Goal m_goal;
-    /// The operator's last press, until the server tells it is reached (the seek's part until a
-    /// seek of it is answered), or changes of its own; and the states the commands sent since
-    /// lead to.
-    std::optional<core::PlayerState> m_pressed;
-    std::optional<QDateTime> m_pressedSeek;
-    std::set<core::PlayerState> m_ledToSincePress;
-    /// The state the command out leads to; whether the push in hand was owed by a command.
-    std::optional<core::PlayerState> m_outLeadsTo;
-    bool m_pushOwed = false;
     /// Presses made so far, so that a command that could not leave gives back its part of the goal
     /// only where no press replaced it since.
     quint64 m_presses = 0;

@@ -363,21 +363,18 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          sent1005 + QStringList {ask}},
         // A command that fails without telling whether the server carried it out: the server is
         // asked, and the next press waits for its word.
-        // A press is reached only once the server tells it: a play that failed, the server
-        // standing, is sent again; its start runs the clock, and so does the next Play's.
-        {"a Play whose play is answered 500, the server standing: the play goes again, and the next Play's start "
-         "runs the clock",
-         {"!seek 11:00", "!play", "ok", "fail 500", "state STOPPED", "ok", "playing 11:00", "!seek 11:30", "!play",
-          "ok", "paused 11:00", "ok", "ok", "playing 11:30"},
-         {"stopped -", "playing 11:00", "paused 11:00", "paused -", "playing 11:30"},
+        {"a Play whose play is answered 500, the server standing: the next Play's start runs the clock",
+         {"!seek 11:00", "!play", "ok", "fail 500", "state STOPPED", "!seek 11:30", "!play", "ok", "playing 11:30",
+          "ok"},
+         {"stopped -", "playing 11:30"},
          PlayerState::PLAYING,
-         {"seek 11:00", play, ask, play, ask, pause, "seek 11:30", play, ask}},
-        {"the same with 404, the pushes after their answers",
-         {"!seek 11:00", "!play", "ok", "fail 404", "state STOPPED", "ok", "playing 11:00", "!seek 11:30", "!play",
-          "ok", "ok", "ok", "paused 11:00", "playing 11:30"},
-         {"stopped -", "playing 11:00", "paused -", "playing 11:30"},
+         {"seek 11:00", play, ask, "seek 11:30", play}},
+        {"the same with 404, the play's push after its answer",
+         {"!seek 11:00", "!play", "ok", "fail 404", "state STOPPED", "!seek 11:30", "!play", "ok", "ok",
+          "playing 11:30"},
+         {"stopped -", "playing 11:30"},
          PlayerState::PLAYING,
-         {"seek 11:00", play, ask, play, ask, pause, "seek 11:30", play, ask}},
+         {"seek 11:00", play, ask, "seek 11:30", play, ask}},
         {"the same with the play unanswered past the time-out (or its connection closed), the next Play pressed "
          "before the server's word: it goes once the server said it stands, with a pause first, since that play may "
          "still be carried out late",
@@ -412,14 +409,13 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          shown1005 + QStringList {"paused -", "playing 12:00"},
          PlayerState::PLAYING,
          sent1005 + QStringList {pause, ask, "seek 12:00", play, ask}},
-        // The Stop is not reached while the server plays on: it goes again.
-        {"a Stop answered 500, the server playing on: the stop goes again, then the next Play",
+        {"a Stop answered 500, the server playing on: the next Play pauses it before the seek",
          playing1005
-             + QStringList {"!stop", "fail 500", "state PLAYING", "ok", "stopped 10:07", "!seek 11:00", "!play", "ok",
-                            "ok", "playing 11:00"},
-         shown1005 + QStringList {"stopped 10:07", "stopped -", "playing 11:00"},
+             + QStringList {"!stop", "fail 500", "state PLAYING", "!seek 11:00", "!play", "paused 10:07", "ok", "ok",
+                            "playing 11:00", "ok"},
+         shown1005 + QStringList {"paused 10:07", "paused -", "playing 11:00"},
          PlayerState::PLAYING,
-         sent1005 + QStringList {stop, ask, stop, "seek 11:00", play, ask}},
+         sent1005 + QStringList {stop, ask, pause, "seek 11:00", play}},
         // A recorder that tells where a seek landed.
         {"a Play, then Stop before the seek's answer: the seek's push is kept when the seek is answered",
          {"!seek 11:00", "!play", "!stop", "stopped 11:00", "ok"},
@@ -430,15 +426,14 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          {"!seek 11:00", "!play", "stopped 11:00", "ok", "ok", "playing 11:00"},
          {"stopped 11:00", "playing 11:00"},
          PlayerState::PLAYING,
-         // A start answered before its push: whether it started, the server says.
-         {"seek 11:00", play, ask}},
+         {"seek 11:00", play}},
         {"a Play while it plays: the pause's push, the seek's, the play's",
          playing1005
              + QStringList {"!seek 12:00", "!play", "paused 10:06", "ok", "paused 12:00", "ok", "ok",
                             "playing 12:00"},
          shown1005 + QStringList {"paused 10:06", "paused 12:00", "playing 12:00"},
          PlayerState::PLAYING,
-         sent1005 + QStringList {pause, "seek 12:00", play, ask}},
+         sent1005 + QStringList {pause, "seek 12:00", play}},
         {"presses that cannot be sent change nothing",
          {"offline", "!stop", "!seek 10:10", "!play"},
          {},
