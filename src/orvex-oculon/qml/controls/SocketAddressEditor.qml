@@ -8,8 +8,10 @@ Pane {
     property string title: ""
     property alias host: hostField.text
     property alias port: portField.text
-    // Whether the port field holds a port from 0 to 65535.
-    readonly property bool portAcceptable: portField.acceptableInput
+    // Whether the port field holds a port from 0 to 65535. Digits only: the text is the port
+    // itself, so a group separator, a sign or a blank ("1,500", "+80", " 80") that a locale's
+    // number validator lets through would be sent as a port other than the one shown.
+    readonly property bool portAcceptable: portField.acceptableInput && Number(portField.text) <= 65535
 
     ColumnLayout {
         anchors.fill: parent
@@ -43,7 +45,8 @@ Pane {
                     Layout.preferredWidth: 50
                     padding: 0
                     selectByMouse: true
-                    validator: IntValidator { bottom: 0; top: 65535 }
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    validator: RegularExpressionValidator { regularExpression: /^[0-9]{1,5}$/ }
                 }
             }
         }

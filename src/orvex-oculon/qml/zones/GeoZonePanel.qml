@@ -22,6 +22,8 @@ Pane {
     property int minPanelWidth: 0
     property real pageWidth: 0
     readonly property real altitudeLimitAbs: 9999.99
+    // How many bounded altitude inputs show no limit they can store; their rows count themselves.
+    property int unreadableLimits: 0
     signal geoZoneSelected(int index)
     signal saveRequest()
     signal loadRequest()
@@ -196,6 +198,7 @@ Pane {
                             contentColor: row.contentColor
                             geoZoneModel: panel.geoZoneModel
                             altitudeLimitAbs: panel.altitudeLimitAbs
+                            tally: panel
                         }
                     }
                 }

@@ -12,6 +12,28 @@ RowLayout {
     property color contentColor: "black"
     property var geoZoneModel: null
     property real altitudeLimitAbs: 9999.99
+    // The panel whose unreadableLimits counts the bounded inputs of this row being typed into
+    // that show no limit they take ("-", cleared, out of bounds): Save, and with it Return, waits
+    // until each shows one, for it would save the limit held before, not the one shown. An input
+    // left shows the zone's own limit again, which is what is saved.
+    property var tally: null
+    function unreadableIn(input) {
+        return input.enabled && input.activeFocus && !input.acceptable ? 1 : 0
+    }
+    readonly property int unreadable: unreadableIn(minInput) + unreadableIn(maxInput)
+    property int counted: 0
+    function recount() {
+        if (tally && unreadable !== counted) {
+            tally.unreadableLimits += unreadable - counted
+            counted = unreadable
+        }
+    }
+    onUnreadableChanged: recount()
+    Component.onCompleted: recount()
+    Component.onDestruction: {
+        if (tally)
+            tally.unreadableLimits -= counted
+    }
     readonly property var zoneData: rowModel ? rowModel.data : ({})
     readonly property bool minBounded: !zoneData.isMinAltitudeInfinite
     readonly property bool maxBounded: !zoneData.isMaxAltitudeInfinite

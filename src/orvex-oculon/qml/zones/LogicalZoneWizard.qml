@@ -16,8 +16,8 @@ GeoZoneWizard {
     isLogicalZone: true
     minPanelWidth: 400
     // A zone whose minimum stands above its maximum (a limit ticked again after the other was
-    // typed) is not saved until they are in order.
-    zonesSavable: !geoZoneModel || geoZoneModel.limitsInOrder
+    // typed) is not saved until they are in order, nor while a bounded limit shows no number.
+    zonesSavable: (!geoZoneModel || geoZoneModel.limitsInOrder) && (!page || page.panel.unreadableLimits === 0)
 
     button1: Component {
         ToolButton {

@@ -1639,6 +1639,8 @@ struct Stored
         /// A decimal number with "." or "," for its point, whatever the locale, within the
         /// validator's bounds and places.
         EitherPoint,
+        /// A network port: a whole number from 0 to 65535 as the dialog's locale reads it.
+        Port,
     };
     const char* expression;
     Reading reading;
@@ -1674,6 +1676,9 @@ const std::map<QString, std::map<QString, Stored>>& storedValues()
          {{QStringLiteral("latitudeInput/editor"), {"coordinate.latitude", R::Latitude}},
           {QStringLiteral("longitudeInput/editor"), {"coordinate.longitude", R::Longitude}},
           {QStringLiteral("orientationInput/editor"), {"azimuth", R::WholeDegrees}}}},
+        // The port is kept as its text, and the address is that text after the host: the text
+        // must be the port itself.
+        {QStringLiteral("settings/NetworkAddressDialog.qml"), {{QStringLiteral("portField"), {"port", R::Port}}}},
     };
     return rows;
 }
@@ -1738,6 +1743,13 @@ std::optional<QVariant> readShown(const QString& text, Stored::Reading reading, 
                 return std::nullopt;
         }
         return QVariant(value);
+    }
+    case R::Port: {
+        bool ok = false;
+        const double number = locale.toDouble(text, &ok);
+        if (!ok || number < 0 || number > 65535 || number != std::trunc(number))
+            return std::nullopt;
+        return QVariant(number);
     }
     case R::WholeDegrees: {
         if (!decimal.match(text).hasMatch() || text.toDouble() < 0 || text.toDouble() > 360)
@@ -1839,6 +1851,11 @@ std::vector<Typing> typingsFor(const QQuickItem* field)
                                  " 5", "1e3", "1,5"})
                 typings.push_back({std::string("typed '") + text + "'", QString::fromLatin1(text)});
     }
+    // What a keyboard gives a port field, whatever its validator: grouped thousands in either
+    // locale's separator, a sign, a blank, a leading zero, the top and beyond it.
+    if (field->objectName() == QLatin1String("portField"))
+        for (const char* text : {"1,500", "1.500", " 80", "+80", "080", "65535", "65536"})
+            typings.push_back({std::string("a port '") + text + "'", QString::fromLatin1(text)});
 
     return typings;
 }

@@ -950,8 +950,9 @@ class AltitudeSaveTest : public ZoneScreensInProgramStyleTest, public ::testing:
 };
 
 // What is sent is what the field holds as it is left, whichever way the wizard is saved: a number
-// it takes, or else the limit it had (the box ticked, 0); Return and Enter send what Tab and a
-// click on Save send.
+// it takes, or else the limit it had (the box ticked, 0). Return and Enter save as Save does while
+// the field shows a number; while it shows none ("-", cleared) Save is disabled and they save
+// nothing, and Tab then Save sends the limit the field shows again once left.
 TEST_P(AltitudeSaveTest, SendsTheLimitTheFieldShows)
 {
     const bool minimum = std::get<0>(GetParam());
@@ -1014,25 +1015,37 @@ TEST_P(AltitudeSaveTest, SendsTheLimitTheFieldShows)
     if (minimum && gesture == AltitudeSave::Return && readable)
         EXPECT_FALSE(grabWindowScreen(*window, "zone-screens", "logical_wizard_min_altitude_typed").isEmpty());
     static const char* const gestures[] = {"Return", "Enter", "Tab, a click on Save"};
+    QQuickItem* save = nullptr;
+    for (QObject* candidate : findAll("saveButton")) {
+        auto* item = qobject_cast<QQuickItem*>(candidate);
+        if (item && find("wizardButtons")->isAncestorOf(item))
+            save = item;
+    }
+    ASSERT_TRUE(save);
+    const auto tabThenClick = [&] {
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return save->isEnabled(); }, 5000)) << "Save, the field left";
+        click(save);
+    };
     switch (gesture) {
     case AltitudeSave::Return:
-        QTest::keyClick(window.get(), Qt::Key_Return);
-        break;
     case AltitudeSave::Enter:
-        QTest::keyClick(window.get(), Qt::Key_Enter);
-        break;
-    case AltitudeSave::TabThenClick: {
-        QTest::keyClick(window.get(), Qt::Key_Tab);
-        QQuickItem* save = nullptr;
-        for (QObject* candidate : findAll("saveButton")) {
-            auto* item = qobject_cast<QQuickItem*>(candidate);
-            if (item && find("wizardButtons")->isAncestorOf(item))
-                save = item;
+        // While the field shows no limit, Save is disabled and so are Return and Enter: they would
+        // save the limit held before, not the one shown. Left, the field shows that limit again,
+        // and Save saves it.
+        EXPECT_EQ(save->isEnabled(), readable) << "Save while the field shows '" << typed.toStdString() << "'";
+        QTest::keyClick(window.get(), gesture == AltitudeSave::Return ? Qt::Key_Return : Qt::Key_Enter);
+        if (!readable) {
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(sent.isEmpty()) << "the key saved while the field showed no limit";
+            EXPECT_FALSE(findAll("geoZoneWizard").isEmpty()) << "the key closed the wizard";
+            if (!findAll("geoZoneWizard").isEmpty() && sent.isEmpty())
+                tabThenClick();
         }
-        ASSERT_TRUE(save);
-        click(save);
         break;
-    }
+    case AltitudeSave::TabThenClick:
+        tabThenClick();
+        break;
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return findAll("geoZoneWizard").isEmpty(); }, 5000)) << "the wizard saves";
     ASSERT_EQ(sent.size(), 1) << "the zones are sent once";
