@@ -609,7 +609,11 @@ TEST_F(MainWindowScreenTest, PositionMapDrawsNothingOverItsPanel)
     ASSERT_TRUE(map);
     EXPECT_TRUE(QTest::qWaitFor([&] { return map->property("center").value<QGeoCoordinate>().latitude() > 80; }, 5000));
     // Return leaves the longitude, then the orientation: no caret blinks in the pictures below.
+    // The second press comes in a later millisecond than the first one's release, as from a hand:
+    // a release and a press of one key in one millisecond are a held key's repeat, which no item
+    // takes as a press.
     QTest::keyClick(mainWindow, Qt::Key_Return);
+    QTest::qWait(2);
     QTest::keyClick(mainWindow, Qt::Key_Return);
     auto* panel = findNamed<QQuickItem>(wizard, "positionPanel");
     ASSERT_TRUE(panel);
