@@ -43,6 +43,18 @@ const char* const imports = "import 'qrc:/settings'";
 class ZoneScreensTest : public MapScreenFixture
 {
 protected:
+    /// The wizard's own Save, not the panel's button that saves to a file.
+    QQuickItem* wizardSave() const
+    {
+        auto* buttons = find("wizardButtons");
+        for (QObject* candidate : findAll("saveButton")) {
+            auto* item = qobject_cast<QQuickItem*>(candidate);
+            if (item && buttons && buttons->isAncestorOf(item))
+                return item;
+        }
+        return nullptr;
+    }
+
     /// How long a click's outcome may take on a loaded two-core machine: the map tells a click
     /// from a double click by a timer, which a busy thread serves late.
     static constexpr int longWaitMs = 20000;
@@ -534,12 +546,7 @@ TEST_F(ZoneScreensTest, AltitudeLimitsEditedInTurnsAreSavedOnlyInOrder)
         const std::string row = std::string("'") + find("minAltitudeInput")->property("text").toString().toStdString()
                                 + " : " + find("maxAltitudeInput")->property("text").toString().toStdString() + "'";
         const bool savable = (!min || !std::isnan(*min)) && (!max || !std::isnan(*max)) && (!min || !max || *min <= *max);
-        QQuickItem* save = nullptr;
-        for (QObject* candidate : findAll("saveButton")) {
-            auto* item = qobject_cast<QQuickItem*>(candidate);
-            if (item && find("wizardButtons")->isAncestorOf(item))
-                save = item;
-        }
+        QQuickItem* save = wizardSave();
         ASSERT_TRUE(save);
         std::string problem;
         if (save->isEnabled() != savable)
@@ -1015,12 +1022,7 @@ TEST_P(AltitudeSaveTest, SendsTheLimitTheFieldShows)
     if (minimum && gesture == AltitudeSave::Return && readable)
         EXPECT_FALSE(grabWindowScreen(*window, "zone-screens", "logical_wizard_min_altitude_typed").isEmpty());
     static const char* const gestures[] = {"Return", "Enter", "Tab, a click on Save"};
-    QQuickItem* save = nullptr;
-    for (QObject* candidate : findAll("saveButton")) {
-        auto* item = qobject_cast<QQuickItem*>(candidate);
-        if (item && find("wizardButtons")->isAncestorOf(item))
-            save = item;
-    }
+    QQuickItem* save = wizardSave();
     ASSERT_TRUE(save);
     const auto tabThenClick = [&] {
         QTest::keyClick(window.get(), Qt::Key_Tab);
@@ -1086,18 +1088,6 @@ using WizardSaveCase = std::tuple<SavedZone, SaveGesture, Qt::Key>;
 class ZoneWizardSaveTest : public ZoneScreensInProgramStyleTest,
                            public ::testing::WithParamInterface<WizardSaveCase>
 {
-protected:
-    /// The wizard's own Save, not the panel's button that saves to a file.
-    QQuickItem* wizardSave() const
-    {
-        auto* buttons = find("wizardButtons");
-        for (QObject* candidate : findAll("saveButton")) {
-            auto* item = qobject_cast<QQuickItem*>(candidate);
-            if (item && buttons && buttons->isAncestorOf(item))
-                return item;
-        }
-        return nullptr;
-    }
 };
 
 TEST_P(ZoneWizardSaveTest, ASecondPressSavesNoSecondTime)
