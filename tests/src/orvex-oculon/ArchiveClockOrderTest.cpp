@@ -206,8 +206,13 @@ TEST_F(ArchiveClockOrderTest, AServerThatTakesNoSeek)
         playFrom(begin.addSecs(2400));
         EXPECT_TRUE(follows()) << seenNow();
         // The pause before the seek, the seek and the play; a seek whose outcome nothing tells is
-        // sent twice more.
-        EXPECT_EQ(peer->arrivals() - arrivals, seekAnswer == PlayerAnswer::Refuse403 ? 3 : 5) << seenNow();
+        // sent twice more, and the play, timed out behind a late seek, once more after the
+        // server's word. A refused seek leaves the press unreached: it is tried again at the
+        // backing-off pace, never faster.
+        if (seekAnswer == PlayerAnswer::Refuse403)
+            EXPECT_GE(peer->arrivals() - arrivals, 3) << seenNow();
+        else
+            EXPECT_LE(peer->arrivals() - arrivals, 6) << seenNow();
         EXPECT_TRUE(soughtUnpressed().isEmpty());
         followScript();
         ASSERT_NO_FATAL_FAILURE(stopServed());
@@ -459,15 +464,29 @@ TEST_F(ArchiveClockOrderTest, PressesWhileAPushIsOnItsWay)
 }
 
 /// A Play while it plays, the pause's push coming after the seek's answer, the play refused: the
-/// server stands where it was sought, and the pause's moment, older than the seek, is not shown.
+/// pause's moment, older than the seek, is not shown while the server stands where it was
+/// sought, and the play, tried again, starts it from the moment pressed.
 TEST_F(ArchiveClockOrderTest, ThePausesPushAfterTheSeekAndThePlayRefused)
 {
     playServed(begin.addSecs(600));
     peer->setPushDelay(std::chrono::milliseconds(600));
     answerWith({PlayerAnswer::Serve, PlayerAnswer::Serve, PlayerAnswer::Refuse403});
     playFrom(begin.addSecs(2400));
-    EXPECT_TRUE(follows()) << seenNow();
-    EXPECT_FALSE(timeline->currentTimestamp().isValid()) << seenNow();
+    // Once the seek took the moment away, until the play is tried again, the clock shows no
+    // moment, never the pause's (before the moment sought).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->seeks().contains(begin.addSecs(2400)); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !timeline->currentTimestamp().isValid(); }, 10000)) << seenNow();
+    QStringList shownOlder;
+    (void)QTest::qWaitFor(
+        [&] {
+            const QDateTime shown = timeline->currentTimestamp();
+            if (shown.isValid() && shown < begin.addSecs(2399))
+                shownOlder << shown.toString("hh:mm:ss");
+            return peer->state() == "PLAYING";
+        },
+        10000);
+    EXPECT_TRUE(shownOlder.isEmpty()) << shownOlder.join(" ").toStdString();
+    expectPlaysFrom(begin.addSecs(2400));
 }
 
 namespace {
@@ -868,6 +887,255 @@ TEST_F(ArchiveClockSlowServerTest, StopAndPlayAlternations)
         << seenNow();
     EXPECT_LE(sinceLast.elapsed(), readTimeout.count()) << seenNow();
     expectPlaysFrom(begin.addSecs(1200 + 60 * 7));
+}
+
+
+/// The recorder's REST service and its push channel failing apart, and other clients acting on
+/// it. What the operator must see once the failures stop, judged from the recorder alone: within
+/// 10 s the recorder is in the state of the operator's last press, unless it or another client
+/// changed it since, and the clock shows the recorder's moment (a moment, not none) and runs
+/// exactly while it plays.
+class ArchiveClockChannelsTest : public ArchiveClockOrderTest
+{
+protected:
+    /// Waits until the recorder \a state ("PLAYING", ...), the clock shows a moment, and follows.
+    bool reaches(const QString& state)
+    {
+        const bool there = QTest::qWaitFor(
+            [&] { return peer->state() == state && timeline->currentTimestamp().isValid() && agrees(); }, 10000);
+        return there && follows() && peer->state() == state && timeline->currentTimestamp().isValid();
+    }
+
+    /// Whether the recorder plays from the moment the operator pressed Play at, and the clock with it.
+    bool playsFrom(const QDateTime& pressedAt)
+    {
+        return reaches(QStringLiteral("PLAYING")) && std::abs(peer->moment().secsTo(peer->landing(pressedAt))) <= 12
+            && soughtUnpressed().isEmpty();
+    }
+
+    /// The next command of \a route is cut unserved, and the REST service goes down with it.
+    void cutWithTheRestService(const QString& route)
+    {
+        auto cut = std::make_shared<std::atomic<bool>>(false);
+        peer->setChooser([this, cut, route](const QString& arrived, const QString&) {
+            std::lock_guard<std::mutex> lock(scriptMutex);
+            served << arrived.mid(7);
+            if (arrived == route && !cut->exchange(true))
+                return PlayerAnswer::CutUnserved;
+            return PlayerAnswer::Serve;
+        });
+        cutNow = cut;
+    }
+
+    void figure(const QString& name, bool ok)
+    {
+        ++cases;
+        right += ok ? 1 : 0;
+        std::cout << "[figure] " << name.toStdString() << ": " << (ok ? "right" : "wrong") << ", " << seenNow()
+                  << std::endl;
+    }
+
+    void total(const char* what)
+    {
+        std::cout << "[figure] " << what << ": " << right << " of " << cases << " right" << std::endl;
+        cases = 0;
+        right = 0;
+    }
+
+    std::shared_ptr<std::atomic<bool>> cutNow;
+    int cases = 0;
+    int right = 0;
+};
+
+/// The REST service fails while the pushes go on: a Play of another row, or a Stop, cut as the
+/// service goes down, the service back 3 s later. The press is carried out, and so is the next.
+TEST_F(ArchiveClockChannelsTest, TheRestServiceDownWithThePushesUpDuringAPress)
+{
+    for (const bool stop : {false, true}) {
+        const QString name = stop ? "a Stop cut as the REST service goes down" : "a Play cut as the REST service goes down";
+        SCOPED_TRACE(name.toStdString());
+        playServed(begin.addSecs(600));
+        cutWithTheRestService(stop ? "player/stop" : "player/play");
+        if (stop)
+            player->stop();
+        else
+            playFrom(begin.addSecs(2400));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cutNow->load(); }, 10000)) << seenNow();
+        peer->restDown();
+        QTest::qWait(3000);
+        peer->restBack();
+        bool ok = stop ? reaches("STOPPED") : playsFrom(begin.addSecs(2400));
+        // A later press goes too.
+        if (stop) {
+            playFrom(begin.addSecs(1200));
+            ok = ok && playsFrom(begin.addSecs(1200));
+        } else {
+            player->stop();
+            ok = ok && reaches("STOPPED");
+        }
+        EXPECT_TRUE(ok) << seenNow();
+        figure(name, ok);
+        followScript();
+        ASSERT_NO_FATAL_FAILURE(stopServed());
+    }
+    total("the REST service down with the pushes up during a press");
+}
+
+/// Both channels go down while the recorder plays; the pushes come back first, the REST service
+/// 0, 2 or 4 s later; nobody presses: the clock runs with the recorder's moment.
+TEST_F(ArchiveClockChannelsTest, BothDownThePushesBackFirst)
+{
+    for (const int restLaterMs : {0, 2000, 4000}) {
+        SCOPED_TRACE(restLaterMs);
+        playServed(begin.addSecs(600));
+        peer->goDown();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return archive.connection->state() != ConnectionState::CONNECTED; }, 10000));
+        peer->pushesBack();
+        QTest::qWait(restLaterMs);
+        peer->restBack();
+        const bool ok = reaches("PLAYING");
+        EXPECT_TRUE(ok) << seenNow();
+        figure(QStringLiteral("the pushes back first, the REST service %1 ms later").arg(restLaterMs), ok);
+        ASSERT_NO_FATAL_FAILURE(stopServed());
+    }
+    total("both down, the pushes back first");
+}
+
+/// After an outage the adapter pauses and plays the recorder to learn its moment; its play (or its
+/// pause) is refused 500 again and again, and meanwhile the recorder is stopped or paused from
+/// elsewhere, or plays to the end of its recording and stops. The adapter follows it: it never
+/// plays the recorder again, no press having been made.
+TEST_F(ArchiveClockChannelsTest, AStopToldWhileTheAdapterRetriesItsOwnPlay)
+{
+    enum class Told { StoppedElsewhere, PausedElsewhere, TheEnd };
+    for (const Told told : {Told::StoppedElsewhere, Told::PausedElsewhere, Told::TheEnd}) {
+        const QString name = told == Told::StoppedElsewhere ? "stopped from elsewhere"
+            : told == Told::PausedElsewhere                 ? "paused from elsewhere"
+                                                            : "the recording's end";
+        SCOPED_TRACE(name.toStdString());
+        // 10 s before the end of the recording where it is to end there.
+        playServed(told == Told::TheEnd ? QDateTime(QDate(2024, 3, 1), QTime(8, 57, 52), Qt::UTC)
+                                        : begin.addSecs(600));
+        auto refusing = std::make_shared<std::atomic<bool>>(true);
+        // The play refused: the recorder stands paused by the adapter's own pause. Otherwise the
+        // pause is refused: the recorder plays on, to be paused from elsewhere or to its end.
+        const QString refusedRoute = told == Told::StoppedElsewhere ? "player/play" : "player/pause";
+        peer->setChooser([this, refusing, refusedRoute](const QString& arrived, const QString&) {
+            std::lock_guard<std::mutex> lock(scriptMutex);
+            served << arrived.mid(7);
+            return arrived == refusedRoute && refusing->load() ? PlayerAnswer::Refuse500 : PlayerAnswer::Serve;
+        });
+        peer->goDown();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return archive.connection->state() != ConnectionState::CONNECTED; }, 10000));
+        const int arrivals = peer->arrivals();
+        peer->comeBack(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 20000));
+        // Refused at least once.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->arrivals() >= arrivals + 2; }, 10000)) << seenNow();
+        // Between two tries of the adapter's own.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->busy() == 0; }, 5000));
+        if (told == Told::StoppedElsewhere)
+            peer->stopFromElsewhere();
+        else if (told == Told::PausedElsewhere)
+            peer->pauseFromElsewhere();
+        else
+            ASSERT_TRUE(QTest::qWaitFor([&] { return peer->state() == "STOPPED"; }, 20000)) << seenNow();
+        const QString left = peer->state();
+        // From now on it would serve the adapter's play.
+        refusing->store(false);
+        QTest::qWait(4000);
+        const bool ok = peer->state() == left && left != QLatin1String("PLAYING") && follows()
+            && !timeline->isRunning();
+        EXPECT_TRUE(ok) << seenNow();
+        figure(name, ok);
+        followScript();
+        ASSERT_NO_FATAL_FAILURE(stopServed());
+    }
+    total("a stop told while the adapter retries its own play");
+}
+
+/// A Play of a row on a standing recorder while its REST service is down, its pushes up; the
+/// service back 2 s later: the recorder plays from the row pressed.
+TEST_F(ArchiveClockChannelsTest, APlayOfARowWhileTheRestServiceIsDown)
+{
+    for (const bool fromPause : {false, true}) {
+        SCOPED_TRACE(fromPause);
+        if (fromPause) {
+            playServed(begin.addSecs(600));
+            player->pause();
+            ASSERT_TRUE(reaches("PAUSED")) << seenNow();
+        }
+        peer->restDown();
+        playFrom(begin.addSecs(2400));
+        QTest::qWait(2000);
+        peer->restBack();
+        const bool ok = playsFrom(begin.addSecs(2400));
+        EXPECT_TRUE(ok) << seenNow();
+        figure(fromPause ? "a Play of a row on a paused recorder, REST down" : "a Play of a row on a stopped recorder, REST down", ok);
+        ASSERT_NO_FATAL_FAILURE(stopServed());
+    }
+    total("a Play of a row while the REST service is down");
+}
+
+/// A Play of a row pressed as the link drops while the recorder plays (its pause cut), the first
+/// state questions after the return refused 500 once or three times: the recorder plays from the
+/// row, and the clock with it.
+TEST_F(ArchiveClockChannelsTest, APlayAsTheLinkDropsItsFirstQuestionsRefused)
+{
+    for (const int refusals : {1, 3}) {
+        SCOPED_TRACE(refusals);
+        playServed(begin.addSecs(600));
+        cutWithTheRestService("player/pause");
+        playFrom(begin.addSecs(2400));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return cutNow->load(); }, 10000)) << seenNow();
+        peer->goDown();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return archive.connection->state() != ConnectionState::CONNECTED; }, 10000));
+        auto left = std::make_shared<std::atomic<int>>(refusals);
+        peer->setStateChooser([left] { return left->fetch_sub(1) > 0 ? PlayerAnswer::Refuse500 : PlayerAnswer::Serve; });
+        peer->comeBack(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 20000));
+        const bool ok = playsFrom(begin.addSecs(2400));
+        EXPECT_TRUE(ok) << seenNow();
+        figure(QStringLiteral("a Play as the link drops, %1 questions refused").arg(refusals), ok);
+        peer->setStateChooser(nullptr);
+        followScript();
+        ASSERT_NO_FATAL_FAILURE(stopServed());
+    }
+    total("a Play as the link drops, its first questions refused");
+}
+
+/// A Play of a row answered before its push (the pushes 300 to 500 ms late), then within 300 ms a
+/// Play of another row whose pause is refused 401, 403 or 500: the recorder plays from the second
+/// row, and the clock with it.
+TEST_F(ArchiveClockChannelsTest, APlayAnsweredBeforeItsPushThenAnotherRowsPauseRefused)
+{
+    for (const int lagMs : {300, 500}) {
+        for (const PlayerAnswer refusal : {PlayerAnswer::Refuse401, PlayerAnswer::Refuse403, PlayerAnswer::Refuse500}) {
+            const QString name = QStringLiteral("pushes %1 ms late, the second pause %2").arg(lagMs).arg(answerText(refusal));
+            SCOPED_TRACE(name.toStdString());
+            peer->setPushDelay(std::chrono::milliseconds(lagMs));
+            auto refused = std::make_shared<std::atomic<bool>>(false);
+            peer->setChooser([this, refused, refusal](const QString& arrived, const QString&) {
+                std::lock_guard<std::mutex> lock(scriptMutex);
+                served << arrived.mid(7);
+                if (arrived == QLatin1String("player/pause") && !refused->exchange(true))
+                    return refusal;
+                return PlayerAnswer::Serve;
+            });
+            const int arrivals = peer->arrivals();
+            playFrom(begin.addSecs(600));
+            // The seek and the play answered, the start's push still on its way.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return peer->arrivals() >= arrivals + 2 && peer->busy() == 0; }, 5000));
+            QTest::qWait(100);
+            playFrom(begin.addSecs(2400));
+            const bool ok = playsFrom(begin.addSecs(2400));
+            EXPECT_TRUE(ok) << seenNow();
+            figure(name, ok);
+            followScript();
+            ASSERT_NO_FATAL_FAILURE(stopServed());
+        }
+    }
+    total("a Play answered before its push, then another row's pause refused");
 }
 
 } // namespace zelttest

@@ -5,11 +5,17 @@
 // own way (slowly within the time-out, late, failed after serving, refused 401, 403, 404 or 500,
 // its connection closed mid-answer, staying stopped), failing its state questions any number of
 // times in a row, telling where its seeks landed or not, and stopping, echoing, going down for
-// any time and coming back by itself, the client starting anew meanwhile. The server tells only
+// any time and coming back by itself, the client starting anew meanwhile; its REST service and
+// its push channel failing apart (the REST service down with the pushes up, the pushes back before
+// the REST service, the REST service back before the pushes), another client stopping or pausing
+// it, a Play from the recording's last seconds, pushes lagging up to 500 ms, presses 100 to 300 ms
+// apart. The server tells only
 // the moments at which its playback starts, pauses or stops (and, where it is so made, where a
 // seek landed). After every step the clock must agree with the server as the fixture's rule says,
 // the server must have been sought only to moments the operator pressed, and it must not be left
-// paused where nothing refused the play that would have followed.
+// paused where nothing refused the play that would have followed. And once the failures stop
+// (every command and question served), within 10 s the server is in the state of the operator's
+// last press, unless it or another client changed it since, and the clock shows its moment.
 #include "ArchiveClockFixture.h"
 
 #include <ScriptedArchivePlayer.h>
@@ -148,6 +154,13 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
         Burst,
         AfterAFailedPlay,
         PlayThenStop,
+        RestDown,
+        PushesBackFirst,
+        RestBackFirst,
+        StoppedElsewhere,
+        PausedElsewhere,
+        PlayToTheEnd,
+        PressesApart,
         ActionCount
     };
     const char* const actionNames[] = {"Play from a chosen moment",
@@ -159,7 +172,14 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
                                        "the server goes down",
                                        "at once:",
                                        "a Play whose play",
-                                       "Play, then Stop within 250 ms"};
+                                       "Play, then Stop within 250 ms",
+                                       "the REST service down, the pushes up",
+                                       "both down, the pushes back first",
+                                       "both down, the REST service back first",
+                                       "another client stops the server",
+                                       "another client pauses the server",
+                                       "Play from the recording's last seconds",
+                                       "presses 100 to 300 ms apart:"};
     // How the server takes a command: mostly served, often slowly.
     const std::vector<PlayerAnswer> answers {
         PlayerAnswer::Serve,       PlayerAnswer::Serve,        PlayerAnswer::Serve,      PlayerAnswer::Serve,
@@ -186,12 +206,16 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
         const auto draw = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
         std::mutex answerMutex;
         std::mt19937 answerRandom(seed * 7 + 1);
+        // Once the failures stop: every command and question served.
+        bool failuresStopped = false;
         // Commands taken as the script says before any drawn answer (a failed play, the client's
         // own commands refused after an outage); the next state questions that fail, and how.
         std::deque<std::pair<QString, PlayerAnswer>> forced;
         std::deque<PlayerAnswer> failingQuestions;
         answerWith([&](const QString& route) {
             std::lock_guard<std::mutex> lock(answerMutex);
+            if (failuresStopped)
+                return PlayerAnswer::Serve;
             if (!forced.empty() && (forced.front().first.isEmpty() || forced.front().first == route)) {
                 const PlayerAnswer answer = forced.front().second;
                 forced.pop_front();
@@ -201,7 +225,7 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
         });
         peer->setStateChooser([&] {
             std::lock_guard<std::mutex> lock(answerMutex);
-            if (failingQuestions.empty())
+            if (failingQuestions.empty() || failuresStopped)
                 return PlayerAnswer::Serve;
             const PlayerAnswer answer = failingQuestions.front();
             failingQuestions.pop_front();
@@ -227,6 +251,11 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
         peer->setPushDelay(std::chrono::milliseconds(draw(0, 2) * 400));
         peer->setStateDelay(std::chrono::milliseconds(draw(0, 1) * 300));
         const auto anyMoment = [&] { return begin.addSecs(draw(0, 3600)); };
+        // The operator's last press over the whole sequence, and whether the server itself or
+        // another client changed its state since.
+        std::optional<QDateTime> pressedPlay;
+        bool pressedStop = false;
+        bool changedSince = false;
         QStringList history;
         for (int step = 0; step < stepCount; ++step) {
             const auto action = static_cast<Action>(draw(0, ActionCount - 1));
@@ -238,12 +267,21 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
                 playFrom(moment);
                 lastPlay = moment;
                 lastStop = false;
+                pressedPlay = moment;
+                pressedStop = false;
+                changedSince = false;
             };
             const auto stopNow = [&] {
                 player->stop();
                 lastPlay.reset();
                 lastStop = true;
+                pressedPlay.reset();
+                pressedStop = true;
+                changedSince = false;
             };
+            // Pushes lagging up to 500 ms at times, as the project's own fakes do.
+            if (draw(0, 3) == 0)
+                peer->setPushDelay(std::chrono::milliseconds(draw(0, 500)));
             switch (action) {
             case PlayFromMoment:
                 playAt(anyMoment());
@@ -273,8 +311,65 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
                 break;
             }
             case OwnStop:
+                changedSince = changedSince || peer->state() == "PLAYING";
                 peer->stopByItself();
                 break;
+            case StoppedElsewhere:
+                changedSince = changedSince || peer->state() != "STOPPED";
+                peer->stopFromElsewhere();
+                break;
+            case PausedElsewhere:
+                changedSince = changedSince || peer->state() == "PLAYING";
+                peer->pauseFromElsewhere();
+                break;
+            case PlayToTheEnd:
+                // It stops by itself at the end a few seconds on.
+                playAt(recordingWithGaps().last().second.addSecs(-draw(2, 8)));
+                break;
+            case PressesApart:
+                for (int i = 0, count = draw(2, 4); i < count; ++i) {
+                    if (i > 0)
+                        (void)QTest::qWaitFor([] { return false; }, draw(100, 300));
+                    if (draw(0, 2) == 0) {
+                        stopNow();
+                        what += " Stop";
+                    } else {
+                        playAt(anyMoment());
+                        what += " Play";
+                    }
+                }
+                break;
+            case RestDown: {
+                const int downMs = draw(0, 3) * 1000;
+                const int press = draw(0, 2);
+                what += QStringLiteral(" for %1 s%2").arg(downMs / 1000).arg(press == 0 ? ", Play pressed" : press == 1 ? ", Stop pressed" : "");
+                peer->restDown();
+                if (press == 0)
+                    playAt(anyMoment());
+                else if (press == 1)
+                    stopNow();
+                (void)QTest::qWaitFor([] { return false; }, downMs);
+                peer->restBack();
+                break;
+            }
+            case PushesBackFirst:
+            case RestBackFirst: {
+                const int laterMs = draw(0, 4) * 1000;
+                const bool press = draw(0, 1) == 0;
+                what += QStringLiteral(", the other %1 s later%2").arg(laterMs / 1000).arg(press ? ", Play pressed while down" : "");
+                peer->goDown();
+                (void)QTest::qWaitFor([&] { return archive.connection->state() != ConnectionState::CONNECTED; }, 10000);
+                if (press)
+                    playAt(anyMoment());
+                if (action == PushesBackFirst)
+                    peer->pushesBack();
+                else
+                    peer->restBack();
+                (void)QTest::qWaitFor([] { return false; }, laterMs);
+                peer->restBack();
+                peer->pushesBack();
+                break;
+            }
             case Outage: {
                 const bool restart = draw(0, 2) == 0;
                 const int downMs = draw(0, 3) * 1000;
@@ -305,6 +400,7 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
                     force(QString(), failures.at(draw(0, int(failures.size()) - 1)));
                 const bool keptPlaying = draw(0, 1) == 1;
                 what += keptPlaying ? ", playing on" : ", restarted";
+                changedSince = changedSince || (!keptPlaying && peer->state() != "STOPPED");
                 peer->comeBack(keptPlaying);
                 EXPECT_TRUE(QTest::qWaitFor([&] { return connected(); }, 20000));
                 break;
@@ -366,13 +462,47 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
                 missed = ", the last press Play from " + lastPlay->toString("hh:mm:ss") + " not followed";
             // The operator presses no Pause: the server stands paused only where the command that
             // followed the client's pause was refused. (The client's play may still be on its way.)
-            if (peer->state() == "PAUSED") {
+            if (peer->state() == "PAUSED" && !changedSince) {
                 settle();
                 (void)QTest::qWaitFor([&] { return peer->state() != "PAUSED" || peer->refusedSinceUntold(); },
                                       2 * readTimeout.count() + 2000);
             }
-            if (peer->state() == "PAUSED" && !peer->refusedSinceUntold())
+            // (Unless another client paused it since the last press.)
+            if (peer->state() == "PAUSED" && !peer->refusedSinceUntold() && !changedSince)
                 missed += ", left paused";
+            // Liveness: once the failures stop, within 10 s the server is in the state of the
+            // operator's last press, unless it or another client changed it since, and the clock
+            // shows its moment.
+            {
+                {
+                    std::lock_guard<std::mutex> lock(answerMutex);
+                    failuresStopped = true;
+                }
+                const QDateTime end = recordingWithGaps().last().second;
+                const auto atTheEnd = [&] { return peer->state() == "STOPPED" && peer->moment() >= end; };
+                const auto reached = [&] {
+                    if (changedSince || (!pressedPlay && !pressedStop))
+                        return true;
+                    if (pressedStop)
+                        return peer->state() == "STOPPED";
+                    return atTheEnd()
+                        || (serverPlays() && !peer->seeks().isEmpty()
+                            && peer->seeks().last() == pressedMoment(*pressedPlay));
+                };
+                // A playing server shows its moment: the adapter makes it tell where it plays.
+                const auto shows = [&] { return agrees() && (timeline->currentTimestamp().isValid() || !serverPlays()); };
+                const bool live = QTest::qWaitFor([&] { return reached() && shows(); }, 10000);
+                // A Play from the recording's last seconds may end there meanwhile: the server's own.
+                if (!live)
+                    missed += reached() ? ", the clock not following once the failures stopped"
+                                        : ", the last press not reached within 10 s of the failures stopping";
+                else if (!follows() || (!timeline->currentTimestamp().isValid() && serverPlays()))
+                    missed += ", the clock not following once the failures stopped";
+                if (atTheEnd())
+                    changedSince = true;
+                std::lock_guard<std::mutex> lock(answerMutex);
+                failuresStopped = false;
+            }
             if (!agreed || !unpressed.isEmpty() || !missed.isEmpty()) {
                 wrong << QStringLiteral("seed %1: %2: %3%4%5")
                              .arg(seed)

@@ -1,6 +1,7 @@
 #include "ScriptedArchivePlayer.h"
 
 #include <http/HttpExceptions>
+#include <http/WebSocketServer>
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -46,7 +47,10 @@ struct ScriptedArchivePlayer::Private
 {
     Options options;
     QObject* owner = nullptr;
+    /// Its REST service (its own WebSocket unused) and, apart, its push channel: either may fail
+    /// while the other goes on, as the recorder's web service and its broadcast do.
     std::unique_ptr<FakeDevice> device;
+    std::unique_ptr<http::WebSocketServer> pushServer;
     int httpPort = 0;
     int webSocketPort = 0;
 
@@ -60,7 +64,8 @@ struct ScriptedArchivePlayer::Private
     bool seekPushes = false;
     std::chrono::milliseconds pushDelay {0};
     std::chrono::milliseconds stateDelay {0};
-    bool up = false;
+    bool restUp = false;
+    bool pushesUp = false;
     int arrivals = 0;
     int busy = 0;
     int questions = 0;
@@ -133,8 +138,12 @@ struct ScriptedArchivePlayer::Private
             [this, left, thisRun] {
                 QTimer::singleShot(left, owner, [this, thisRun] {
                     std::lock_guard<std::mutex> lock(mutex);
-                    if (run == thisRun)
-                        stopPlayback();
+                    if (run != thisRun)
+                        return;
+                    // At the end itself, whatever whole seconds the wall clock counted.
+                    position = end();
+                    since.start();
+                    stopPlayback();
                 });
             },
             Qt::QueuedConnection);
@@ -154,17 +163,18 @@ struct ScriptedArchivePlayer::Private
             owner,
             [this, message, delay, made] {
                 const auto send = [this, message, made] {
-                    std::unique_ptr<FakeDevice>* target = nullptr;
+                    http::WebSocketServer* target = nullptr;
                     {
                         std::lock_guard<std::mutex> lock(mutex);
                         --pending;
-                        if (up) {
-                            target = &device;
+                        if (pushesUp && pushServer) {
+                            target = pushServer.get();
                             toldAt = std::max(toldAt, made);
                         }
                     }
+                    // Pushes go out on the owner's thread, where the push server lives and ends.
                     if (target)
-                        (*target)->push(message);
+                        target->broadcast(message);
                 };
                 // Its pushes leave by another way than its answers, and may come after them.
                 if (delay.count() > 0)
@@ -300,7 +310,8 @@ struct ScriptedArchivePlayer::Private
     {
         FakeDeviceOptions deviceOptions;
         deviceOptions.httpPort = httpPort;
-        deviceOptions.webSocketPort = webSocketPort;
+        // Its pushes leave by the push server, at the broadcast address.
+        deviceOptions.webSocketPort = 0;
         auto made = std::make_unique<FakeDevice>(deviceOptions);
         made->acceptCredentials(options.login, QString());
         for (const char* name : {"player/play", "player/pause", "player/stop", "player/seek"}) {
@@ -353,19 +364,25 @@ ScriptedArchivePlayer::~ScriptedArchivePlayer()
     std::unique_ptr<FakeDevice> device;
     {
         std::lock_guard<std::mutex> lock(d->mutex);
-        d->up = false;
+        d->restUp = false;
+        d->pushesUp = false;
         device = std::move(d->device);
     }
     device.reset();
+    d->pushServer.reset();
 }
 
 void ScriptedArchivePlayer::start()
 {
     d->device->start();
     d->httpPort = d->device->httpSettings().port;
-    d->webSocketPort = d->device->webSocketPort();
+    d->pushServer = std::make_unique<http::WebSocketServer>(
+        http::ConnectionSettings {QStringLiteral("127.0.0.1"), 0}, nullptr);
+    d->pushServer->listen();
+    d->webSocketPort = d->pushServer->port();
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->up = true;
+    d->restUp = true;
+    d->pushesUp = true;
 }
 
 orvex::archive::core::Settings ScriptedArchivePlayer::clientSettings() const
@@ -427,19 +444,62 @@ void ScriptedArchivePlayer::stopByItself()
 
 void ScriptedArchivePlayer::goDown()
 {
-    // The next server, not yet listening, keeps the sessions of this one.
+    restDown();
+    pushesDown();
+}
+
+void ScriptedArchivePlayer::restDown()
+{
+    if (!isRestUp())
+        return;
+    // The next server, not yet listening, keeps the sessions of this one; the port is closed
+    // meanwhile: a request meets "Connection error".
     std::unique_ptr<FakeDevice> next = d->makeDevice();
     next->adoptTokensOf(*d->device);
     std::unique_ptr<FakeDevice> ending;
     {
         std::lock_guard<std::mutex> lock(d->mutex);
-        d->up = false;
-        // What it tells while down reaches nobody.
-        d->untold();
+        d->restUp = false;
         ending = std::move(d->device);
         d->device = std::move(next);
     }
     ending.reset();
+}
+
+void ScriptedArchivePlayer::restBack()
+{
+    if (isRestUp())
+        return;
+    d->device->start();
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->restUp = true;
+}
+
+void ScriptedArchivePlayer::pushesDown()
+{
+    std::unique_ptr<http::WebSocketServer> ending;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (!d->pushesUp)
+            return;
+        d->pushesUp = false;
+        // What it tells while its push channel is down reaches nobody.
+        d->untold();
+        ending = std::move(d->pushServer);
+    }
+    ending.reset();
+}
+
+void ScriptedArchivePlayer::pushesBack()
+{
+    if (arePushesUp())
+        return;
+    auto server = std::make_unique<http::WebSocketServer>(
+        http::ConnectionSettings {QStringLiteral("127.0.0.1"), d->webSocketPort}, nullptr);
+    server->listen();
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->pushServer = std::move(server);
+    d->pushesUp = true;
 }
 
 void ScriptedArchivePlayer::comeBack(bool keptPlaying)
@@ -453,21 +513,52 @@ void ScriptedArchivePlayer::comeBack(bool keptPlaying)
         }
         d->untold();
     }
-    d->device->start();
+    restBack();
+    pushesBack();
+}
+
+bool ScriptedArchivePlayer::isUp() const
+{
     std::lock_guard<std::mutex> lock(d->mutex);
-    d->up = true;
+    return d->restUp && d->pushesUp;
+}
+
+bool ScriptedArchivePlayer::isRestUp() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->restUp;
+}
+
+bool ScriptedArchivePlayer::arePushesUp() const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->pushesUp;
+}
+
+void ScriptedArchivePlayer::stopFromElsewhere()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    // Another client's stop, or the recorder's own panel: "The archive server reports only the
+    // moments at which its playback starts, pauses or stops", whoever asked for them.
+    d->stopPlayback();
+}
+
+void ScriptedArchivePlayer::pauseFromElsewhere()
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (d->state != playing)
+        return;
+    d->position = d->moment();
+    d->state = paused;
+    ++d->run;
+    // "... pauses or stops, each with the archive timestamp of that moment."
+    d->push("paused", d->position);
 }
 
 QDateTime ScriptedArchivePlayer::moment() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->moment();
-}
-
-bool ScriptedArchivePlayer::isUp() const
-{
-    std::lock_guard<std::mutex> lock(d->mutex);
-    return d->up;
 }
 
 QString ScriptedArchivePlayer::state() const

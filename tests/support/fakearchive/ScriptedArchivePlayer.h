@@ -42,9 +42,11 @@ bool serves(PlayerAnswer answer);
 /// or after the moment asked (the next recorded moment where it falls in a gap or before the
 /// recording, the end where it is past it), frames may fall some milliseconds after the whole
 /// second, and playback stops by itself at the end. How each command and each state question is
-/// taken is the script's choice (setChooser, setStateChooser). It can stop by itself, go down (its
-/// WebSocket and its HTTP server end) and come back on the same ports with the sessions it had,
-/// its player still playing or stopped as after a restart. Lives on the thread that creates it,
+/// taken is the script's choice (setChooser, setStateChooser). It serves its REST service and its
+/// pushes at two addresses (httpAddress, broadcastAddress), each able to fail alone. It can stop by
+/// itself, be stopped or paused by another client, go down (its WebSocket and its HTTP server end)
+/// and come back on the same ports with the sessions it had, its player still playing or stopped
+/// as after a restart. Lives on the thread that creates it,
 /// which must run an event loop for the pushes.
 class ScriptedArchivePlayer : public QObject
 {
@@ -99,10 +101,25 @@ public:
     void stopByItself();
     /// Both servers end; requests being served finish first.
     void goDown();
+    /// Its REST service alone ends (its port closed: "Connection error"), its pushes go on; and
+    /// comes back on the same port with the sessions it had.
+    void restDown();
+    void restBack();
+    /// Its push channel alone ends (its clients' WebSockets close), its REST service goes on; and
+    /// comes back on the same port.
+    void pushesDown();
+    void pushesBack();
+    /// Another client, or the recorder's own panel, stops or pauses its player; it tells it as
+    /// every stop or pause.
+    void stopFromElsewhere();
+    void pauseFromElsewhere();
     /// Back on the same ports, with the sessions it had; its player plays on where it would have
     /// got to (\a keptPlaying) or stands stopped where it was, as a restarted server does.
     void comeBack(bool keptPlaying);
+    /// Whether both its REST service and its push channel are up; each of them.
     bool isUp() const;
+    bool isRestUp() const;
+    bool arePushesUp() const;
 
     /// "STOPPED", "PAUSED" or "PLAYING".
     QString state() const;

@@ -258,32 +258,35 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          {"stopped -", "playing 11:30"},
          PlayerState::PLAYING,
          {"seek 11:00", play, ask, "seek 11:30", "seek 11:30", play}},
-        {"a play refused after its seek: the server stands where it was sought, untold",
+        // Every failure of a command leaves its outcome unknown, a refusal too: the server is asked.
+        {"a play refused after its seek: the server stands where it was sought, untold, and is asked",
          {"!seek 11:00", "!play", "ok", "fail 403"},
          {"stopped -"},
          PlayerState::STOPPED,
-         {"seek 11:00", play}},
+         {"seek 11:00", play, ask}},
         {"the pause's push after the seek's answer, the play refused: the pause's moment is older than the seek",
          playing1005 + QStringList {"!seek 12:00", "!play", "ok", "ok", "paused 10:06", "fail 403"},
          shown1005 + QStringList {"paused -"},
          PlayerState::PAUSED,
-         sent1005 + QStringList {pause, "seek 12:00", play}},
+         sent1005 + QStringList {pause, "seek 12:00", play, ask}},
         {"the stop's push after the next Play's seek answer, the play refused: likewise",
          playing1005 + QStringList {"!stop", "ok", "!seek 11:00", "!play", "ok", "stopped 10:06", "fail 403"},
          shown1005 + QStringList {"stopped -"},
          PlayerState::STOPPED,
-         sent1005 + QStringList {stop, "seek 11:00", play}},
-        {"a pause refused before the seek: the server plays from the moment sought without telling it, and is "
-         "paused and played once to tell where",
-         playing1005 + QStringList {"!seek 11:00", "!play", "fail 403", "ok", "paused 11:00:05", "ok", "playing 11:00:05"},
-         shown1005 + QStringList {"playing -", "paused 11:00:05", "playing 11:00:05"},
+         sent1005 + QStringList {stop, "seek 11:00", play, ask}},
+        {"a pause refused before the seek: the server says it plays on, and is paused again before the seek",
+         playing1005
+             + QStringList {"!seek 11:00", "!play", "fail 403", "state PLAYING", "paused 10:06", "ok", "ok", "ok",
+                            "playing 11:00"},
+         shown1005 + QStringList {"paused 10:06", "paused -", "playing 11:00"},
          PlayerState::PLAYING,
-         sent1005 + QStringList {pause, "seek 11:00", pause, play}},
-        {"that pause refused too: no moment is shown, and nothing more is sent at once (it is tried again later)",
-         playing1005 + QStringList {"!seek 11:00", "!play", "fail 403", "ok", "fail 403"},
-         shown1005 + QStringList {"playing -"},
+         sent1005 + QStringList {pause, ask, pause, "seek 11:00", play, ask}},
+        {"that pause refused too: the server is asked again, the moment shown stays, and nothing more is sent at "
+         "once (it is tried again later)",
+         playing1005 + QStringList {"!seek 11:00", "!play", "fail 403", "state PLAYING", "fail 403", "state PLAYING"},
+         shown1005,
          PlayerState::PLAYING,
-         sent1005 + QStringList {pause, "seek 11:00", pause}},
+         sent1005 + QStringList {pause, ask, pause, ask}},
         {"a stop answered after the time-out: not sent again; the server is asked, and its push tells",
          playing1005 + QStringList {"!stop", "fail 4", "stopped 10:06"},
          shown1005 + QStringList {"stopped 10:06"},
@@ -333,7 +336,7 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
                             "fail 403"},
          shown1005 + QStringList {"stopped 10:06", "stopped -"},
          PlayerState::STOPPED,
-         sent1005 + QStringList {stop, "seek 10:06", play}},
+         sent1005 + QStringList {stop, "seek 10:06", play, ask}},
         {"a seek that lands on the next recorded moment: the play's push of that moment runs the clock, and the "
          "stop's push stands it",
          {"!seek 11:00", "!play", "ok", "playing 11:07", "ok", "!stop", "stopped 11:09", "ok"},
@@ -363,18 +366,21 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          sent1005 + QStringList {ask}},
         // A command that fails without telling whether the server carried it out: the server is
         // asked, and the next press waits for its word.
-        {"a Play whose play is answered 500, the server standing: the next Play's start runs the clock",
-         {"!seek 11:00", "!play", "ok", "fail 500", "state STOPPED", "!seek 11:30", "!play", "ok", "playing 11:30",
-          "ok"},
-         {"stopped -", "playing 11:30"},
+        // A press is reached only once the server tells it: a play that failed, the server
+        // standing, is sent again; its start runs the clock, and so does the next Play's.
+        {"a Play whose play is answered 500, the server standing: the play goes again, and the next Play's start "
+         "runs the clock",
+         {"!seek 11:00", "!play", "ok", "fail 500", "state STOPPED", "ok", "playing 11:00", "!seek 11:30", "!play",
+          "ok", "paused 11:00", "ok", "ok", "playing 11:30"},
+         {"stopped -", "playing 11:00", "paused 11:00", "paused -", "playing 11:30"},
          PlayerState::PLAYING,
-         {"seek 11:00", play, ask, "seek 11:30", play}},
-        {"the same with 404, the play's push after its answer",
-         {"!seek 11:00", "!play", "ok", "fail 404", "state STOPPED", "!seek 11:30", "!play", "ok", "ok",
-          "playing 11:30"},
-         {"stopped -", "playing 11:30"},
+         {"seek 11:00", play, ask, play, ask, pause, "seek 11:30", play, ask}},
+        {"the same with 404, the pushes after their answers",
+         {"!seek 11:00", "!play", "ok", "fail 404", "state STOPPED", "ok", "playing 11:00", "!seek 11:30", "!play",
+          "ok", "ok", "ok", "paused 11:00", "playing 11:30"},
+         {"stopped -", "playing 11:00", "paused -", "playing 11:30"},
          PlayerState::PLAYING,
-         {"seek 11:00", play, ask, "seek 11:30", play, ask}},
+         {"seek 11:00", play, ask, play, ask, pause, "seek 11:30", play, ask}},
         {"the same with the play unanswered past the time-out (or its connection closed), the next Play pressed "
          "before the server's word: it goes once the server said it stands, with a pause first, since that play may "
          "still be carried out late",
@@ -384,12 +390,12 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          PlayerState::PLAYING,
          {"seek 11:00", play, ask, pause, "seek 11:30", play}},
         {"that late play carried out after all, its push taken for the next play's start, which fails: the "
-         "server's word shows no moment",
+         "server's word shows no moment, and the play goes again",
          {"!seek 11:00", "!play", "ok", "fail 4", "!seek 11:30", "!play", "state STOPPED", "ok", "ok", "playing 11:00",
           "fail 500", "state PAUSED"},
          {"stopped -", "paused -", "playing 11:00", "paused -"},
          PlayerState::PAUSED,
-         {"seek 11:00", play, ask, pause, "seek 11:30", play, ask}},
+         {"seek 11:00", play, ask, pause, "seek 11:30", play, ask, play}},
         {"a play answered 500 that the server carried out: it says it plays, and the push tells the moment",
          {"!seek 11:00", "!play", "ok", "fail 500", "state PLAYING", "playing 11:00"},
          {"stopped -", "playing 11:00"},
@@ -409,13 +415,14 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          shown1005 + QStringList {"paused -", "playing 12:00"},
          PlayerState::PLAYING,
          sent1005 + QStringList {pause, ask, "seek 12:00", play, ask}},
-        {"a Stop answered 500, the server playing on: the next Play pauses it before the seek",
+        // The Stop is not reached while the server plays on: it goes again.
+        {"a Stop answered 500, the server playing on: the stop goes again, then the next Play",
          playing1005
-             + QStringList {"!stop", "fail 500", "state PLAYING", "!seek 11:00", "!play", "paused 10:07", "ok", "ok",
-                            "playing 11:00", "ok"},
-         shown1005 + QStringList {"paused 10:07", "paused -", "playing 11:00"},
+             + QStringList {"!stop", "fail 500", "state PLAYING", "ok", "stopped 10:07", "!seek 11:00", "!play", "ok",
+                            "ok", "playing 11:00"},
+         shown1005 + QStringList {"stopped 10:07", "stopped -", "playing 11:00"},
          PlayerState::PLAYING,
-         sent1005 + QStringList {stop, ask, pause, "seek 11:00", play}},
+         sent1005 + QStringList {stop, ask, stop, "seek 11:00", play, ask}},
         // A recorder that tells where a seek landed.
         {"a Play, then Stop before the seek's answer: the seek's push is kept when the seek is answered",
          {"!seek 11:00", "!play", "!stop", "stopped 11:00", "ok"},
@@ -426,14 +433,15 @@ TEST(PlayerApiAdapter, ShowsOnlyTheMomentsTheServerToldAndSendsTheLastPress)
          {"!seek 11:00", "!play", "stopped 11:00", "ok", "ok", "playing 11:00"},
          {"stopped 11:00", "playing 11:00"},
          PlayerState::PLAYING,
-         {"seek 11:00", play}},
+         // A start answered before its push: whether it started, the server says.
+         {"seek 11:00", play, ask}},
         {"a Play while it plays: the pause's push, the seek's, the play's",
          playing1005
              + QStringList {"!seek 12:00", "!play", "paused 10:06", "ok", "paused 12:00", "ok", "ok",
                             "playing 12:00"},
          shown1005 + QStringList {"paused 10:06", "paused 12:00", "playing 12:00"},
          PlayerState::PLAYING,
-         sent1005 + QStringList {pause, "seek 12:00", play}},
+         sent1005 + QStringList {pause, "seek 12:00", play, ask}},
         {"presses that cannot be sent change nothing",
          {"offline", "!stop", "!seek 10:10", "!play"},
          {},
@@ -570,8 +578,9 @@ TEST(PlayerApiAdapter, AFailedStateQuestionIsAskedAgain)
 }
 
 /// The adapter's own pause and play, which make a server that plays tell its moment where it was
-/// lost (at the start, after a reconnect): refused or failed, they are tried again, at a bounded
-/// pace, for as long as no press was made since, and never leave the server paused; a press ends
+/// lost (at the start, after a reconnect): refused or failed, the server is asked what it did, and
+/// they are tried again, at a bounded pace, for as long as no press was made since and the server
+/// is still in the state they were meant for, and never leave the server paused; a press ends
 /// them. (Here the pace is shortened to 50 ms at first, 200 ms at the slowest.)
 TEST(PlayerApiAdapter, ItsOwnPauseAndPlayAreTriedAgainWhileNoPressStands)
 {
@@ -595,22 +604,27 @@ TEST(PlayerApiAdapter, ItsOwnPauseAndPlayAreTriedAgainWhileNoPressStands)
         start(rest, adapter);
         int at0 = next(rest, 1, "POST player/pause");
         ASSERT_GE(at0, 0);
+        // Refused, like any failure, its outcome unknown: the server says it plays on.
         rest.fail(at0, 403);
-        ASSERT_EQ(next(rest, 2, "POST player/pause"), 2) << "the refused pause is tried again";
+        ASSERT_EQ(next(rest, 2, "GET player/get_state"), 2) << "whether the pause was carried out, it says";
+        rest.reply(2, at("PLAYING"));
+        ASSERT_EQ(next(rest, 3, "POST player/pause"), 3) << "the refused pause is tried again";
         rest.push("player/paused", at("2024-03-01T10:06:00Z"));
-        rest.reply(2);
-        ASSERT_EQ(next(rest, 3, "POST player/play"), 3);
-        rest.fail(3, 403);
-        ASSERT_EQ(next(rest, 4, "POST player/play"), 4) << "the server it paused is played again";
-        rest.fail(4, 500);
-        ASSERT_EQ(next(rest, 5, "GET player/get_state"), 5) << "whether that play was carried out, it says";
+        rest.reply(3);
+        ASSERT_EQ(next(rest, 4, "POST player/play"), 4);
+        rest.fail(4, 403);
+        ASSERT_EQ(next(rest, 5, "GET player/get_state"), 5);
         rest.reply(5, at("PAUSED"));
-        ASSERT_EQ(next(rest, 6, "POST player/play"), 6);
+        ASSERT_EQ(next(rest, 6, "POST player/play"), 6) << "the server it paused is played again";
+        rest.fail(6, 500);
+        ASSERT_EQ(next(rest, 7, "GET player/get_state"), 7) << "whether that play was carried out, it says";
+        rest.reply(7, at("PAUSED"));
+        ASSERT_EQ(next(rest, 8, "POST player/play"), 8);
         rest.push("player/playing", at("2024-03-01T10:06:00Z"));
-        rest.reply(6);
+        rest.reply(8);
         EXPECT_EQ(log.take(), (QStringList {"paused 2024-03-01T10:06:00Z", "playing 2024-03-01T10:06:00Z"}));
         (void)zelttest::spinUntil([] { return false; }, 600);
-        EXPECT_EQ(rest.sent().size(), 7) << "nothing more once it told its moment";
+        EXPECT_EQ(rest.sent().size(), 9) << "nothing more once it told its moment";
         EXPECT_EQ(static_cast<core::Player&>(adapter).state(), PlayerState::PLAYING);
     }
     {
@@ -621,10 +635,26 @@ TEST(PlayerApiAdapter, ItsOwnPauseAndPlayAreTriedAgainWhileNoPressStands)
         ASSERT_EQ(next(rest, 1, "POST player/pause"), 1);
         rest.fail(1, 403);
         static_cast<core::Player&>(adapter).stop();
-        ASSERT_EQ(next(rest, 2, "POST player/stop"), 2);
-        rest.reply(2);
+        ASSERT_EQ(next(rest, 2, "GET player/get_state"), 2);
+        rest.reply(2, at("PLAYING"));
+        ASSERT_EQ(next(rest, 3, "POST player/stop"), 3) << "the press goes once the server said where it is";
+        rest.reply(3);
         (void)zelttest::spinUntil([] { return false; }, 600);
-        EXPECT_EQ(rest.sent().size(), 3) << rest.sent().join(", ").toStdString();
+        EXPECT_EQ(rest.sent().size(), 4) << rest.sent().join(", ").toStdString();
+    }
+    {
+        SCOPED_TRACE("paused from elsewhere while its own pause is in doubt: followed, never played");
+        FakeRestClient rest;
+        client::PlayerApiAdapter adapter(&rest);
+        start(rest, adapter);
+        ASSERT_EQ(next(rest, 1, "POST player/pause"), 1);
+        rest.fail(1, 500);
+        ASSERT_EQ(next(rest, 2, "GET player/get_state"), 2);
+        // Another client's pause comes before the server's word.
+        rest.push("player/paused", at("2024-03-01T10:07:00Z"));
+        rest.reply(2, at("PAUSED"));
+        (void)zelttest::spinUntil([] { return false; }, 600);
+        EXPECT_EQ(rest.sent().filter("POST player/play").size(), 0) << rest.sent().join(", ").toStdString();
     }
     {
         SCOPED_TRACE("refused every time: tried again and again, at a bounded pace");
@@ -634,14 +664,20 @@ TEST(PlayerApiAdapter, ItsOwnPauseAndPlayAreTriedAgainWhileNoPressStands)
         QElapsedTimer watched;
         watched.start();
         int answered = 1;
+        // Every command refused, every question answered: the server plays on.
         while (watched.elapsed() < 2000) {
             (void)zelttest::spinUntil([&] { return rest.sent().size() > answered; }, 100);
-            for (; answered < rest.sent().size(); ++answered)
-                rest.fail(answered, 403);
+            for (; answered < rest.sent().size(); ++answered) {
+                if (rest.sent().at(answered).startsWith("GET"))
+                    rest.reply(answered, at("PLAYING"));
+                else
+                    rest.fail(answered, 403);
+            }
         }
-        EXPECT_EQ(rest.sent().filter("POST player/pause").size(), rest.sent().size() - 1);
-        EXPECT_GE(rest.sent().size() - 1, 6) << "tried on";
-        EXPECT_LE(rest.sent().size() - 1, 2000 / 200 + 5) << "no faster than the pace";
+        const int commands = rest.sent().filter("POST").size();
+        EXPECT_EQ(rest.sent().filter("POST player/pause").size(), commands);
+        EXPECT_GE(commands, 6) << "tried on";
+        EXPECT_LE(commands, 2000 / 200 + 5) << "no faster than the pace";
     }
 }
 
@@ -722,10 +758,11 @@ TEST_F(PlayerApiAdapterLoop, FollowsTheServersPlayer)
     player.stop();
     ASSERT_TRUE(zelttest::spinUntil([&] { return player.state() == PlayerState::STOPPED; }, 20000));
     EXPECT_EQ(archive->requests("player/seek"), (QList<QJsonObject> {QJsonObject {{"seek", "2024-03-01T10:00:00Z"}}}));
-    // Not knowing whether the server played, the adapter paused it before the seek.
+    // Not knowing whether the server played, the adapter asked first: it stood, and was sought as
+    // it stood.
     const QStringList commands = archive->rawPaths().filter(QRegularExpression("/player/(play|pause|stop|seek)$"));
-    EXPECT_EQ(commands, (QStringList {"/api/v1/player/pause", "/api/v1/player/seek", "/api/v1/player/play",
-                                      "/api/v1/player/pause", "/api/v1/player/stop"}));
+    EXPECT_EQ(commands, (QStringList {"/api/v1/player/seek", "/api/v1/player/play", "/api/v1/player/pause",
+                                      "/api/v1/player/stop"}));
 }
 
 /// Play as the archive bar sends it, a seek and a play at once, of a stopped player: a server that
