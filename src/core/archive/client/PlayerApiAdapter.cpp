@@ -245,7 +245,7 @@ void PlayerApiAdapter::stepCommand()
     if (m_requests.ownDue && now() >= *m_requests.ownDue) {
         m_requests.ownDue.reset();
         const std::optional<core::PlayerState> known = knownState();
-        if (m_goal.origin == Origin::Own && !(m_known.moment && known == core::PlayerState::PLAYING)
+        if (m_goal.origin == Origin::Own && !(m_known.moment && known == core::PlayerState::PLAYING) && known
             && known != core::PlayerState::STOPPED) {
             m_requests.retold = true;
             // A paused server is played again; a playing one paused first, so that its play is a
@@ -561,6 +561,10 @@ void PlayerApiAdapter::askState()
             // the next step asks again where the server's word is still needed.
             if (news == m_known.news && answers == m_known.answers)
                 stateAnswered(state);
+            else if (m_known.doubt && number > m_known.doubtAskedAfter)
+                // Read after the command of unknown outcome was answered, it still says whether
+                // that was carried out.
+                resolveDoubt(state);
             step();
         },
         [this, alive, number](int code) {
@@ -595,24 +599,25 @@ void PlayerApiAdapter::questionFailed(bool warn)
     m_requests.questionDue = now() + retryPace(failures - 1).count();
 }
 
+void PlayerApiAdapter::resolveDoubt(core::PlayerState state)
+{
+    if (!m_known.doubt)
+        return;
+    // The command of unknown outcome was carried out where the server, read after it, is in the
+    // state it leads to: its push is on its way, or came. Otherwise it never comes.
+    if (m_known.doubtLeadsTo != state) {
+        forgetOwed(m_known.doubt);
+        // Left unanswered, it may still be carried out after the state was read.
+        m_known.lateMayCome = m_known.doubtUnanswered;
+    }
+    m_known.doubt = 0;
+}
+
 void PlayerApiAdapter::stateAnswered(core::PlayerState state)
 {
     m_known.told = state;
     m_known.state = Knowledge::Known;
-    if (m_known.doubt) {
-        // The command of unknown outcome was carried out where the server is now in the state
-        // it leads to: its push is on its way. Otherwise it never comes.
-        const quint64 doubt = m_known.doubt;
-        const bool carriedOut = std::any_of(m_known.owed.begin(), m_known.owed.end(), [doubt, state](const Owed& owed) {
-            return owed.command == doubt && owed.state == state;
-        });
-        if (!carriedOut) {
-            forgetOwed(doubt);
-            // Left unanswered, it may still be carried out after the state was read.
-            m_known.lateMayCome = m_known.doubtUnanswered;
-        }
-        m_known.doubt = 0;
-    }
+    resolveDoubt(state);
     // Started, it pushes its moment: the clock waits for it.
     m_known.starting = m_known.starting && state == core::PlayerState::PLAYING;
     m_known.startConfirmed = m_known.starting;
@@ -784,6 +789,10 @@ void PlayerApiAdapter::commandFailed(Command command, quint64 number, int code, 
         if (command != Command::Seek) {
             m_known.doubt = number;
             m_known.doubtUnanswered = code < firstStatus;
+            m_known.doubtLeadsTo = command == Command::Play ? core::PlayerState::PLAYING
+                : command == Command::Pause                 ? core::PlayerState::PAUSED
+                                                            : core::PlayerState::STOPPED;
+            m_known.doubtAskedAfter = m_requests.questions;
         }
     }
     if (m_known.echo && m_known.echoAwaits == number) {
@@ -798,9 +807,12 @@ void PlayerApiAdapter::commandFailed(Command command, quint64 number, int code, 
         m_goal.paused = false;
     if (own) {
         // Its own pause and play: tried again at a bounded pace while the server is still in the
-        // state they were meant for. Whether one of unknown outcome was carried out, the server
-        // says; a push of its state meanwhile may be another client's, and is followed as such.
-        forgetOwed(number);
+        // state they were meant for. Where the server answered the failure, a push of its state
+        // that comes after the answer is taken as another client's, and followed: the adapter
+        // never undoes what another client did. (One cut off or unanswered may have been carried
+        // out with its push still on its way.)
+        if (code >= firstStatus)
+            forgetOwed(number);
         if (!unsent && !m_requests.ownDue)
             m_requests.ownDue = now() + retryPace(m_requests.ownFailures++).count();
         return;
@@ -831,8 +843,9 @@ void PlayerApiAdapter::commandFailed(Command command, quint64 number, int code, 
             // pushes of the commands before it are older than it.
             sought();
         }
-        if (!unsent) {
-            // Where it stands now the server has not told.
+        if (!unsent && !m_known.seekTold) {
+            // Where it stands now the server has not told (a push owed by nothing before the
+            // seek, that came while it was out, told where it landed).
             m_known.moment = false;
             m_known.echo.reset();
             if (m_state)

@@ -114,6 +114,10 @@ private:
         /// do so until a later command is answered.
         quint64 doubt = 0;
         bool doubtUnanswered = false;
+        /// The state that command leads to, and the questions asked before its failure: an answer
+        /// read after it says whether it was carried out, even where a push since made it stale.
+        std::optional<core::PlayerState> doubtLeadsTo;
+        quint64 doubtAskedAfter = 0;
         bool lateMayCome = false;
         /// Whether the moment shown is where the server stands.
         bool moment = false;
@@ -217,6 +221,8 @@ private:
     void lost();
     void askState();
     void stateAnswered(core::PlayerState state);
+    /// A state read after the command of unknown outcome failed: whether it was carried out.
+    void resolveDoubt(core::PlayerState state);
     void questionFailed(bool warn);
     /// \a before: the goal as it was before this command took its part of it.
     void post(Command command, const Goal& before, const QDateTime& moment = QDateTime());

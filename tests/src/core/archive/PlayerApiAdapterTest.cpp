@@ -643,14 +643,14 @@ TEST(PlayerApiAdapter, ItsOwnPauseAndPlayAreTriedAgainWhileNoPressStands)
         EXPECT_EQ(rest.sent().size(), 4) << rest.sent().join(", ").toStdString();
     }
     {
-        SCOPED_TRACE("paused from elsewhere while its own pause is in doubt: followed, never played");
+        SCOPED_TRACE("paused from elsewhere once its own pause was refused: followed, never played");
         FakeRestClient rest;
         client::PlayerApiAdapter adapter(&rest);
         start(rest, adapter);
         ASSERT_EQ(next(rest, 1, "POST player/pause"), 1);
         rest.fail(1, 500);
         ASSERT_EQ(next(rest, 2, "GET player/get_state"), 2);
-        // Another client's pause comes before the server's word.
+        // Another client's pause comes before the server's word, read before it or after it.
         rest.push("player/paused", at("2024-03-01T10:07:00Z"));
         rest.reply(2, at("PAUSED"));
         (void)zelttest::spinUntil([] { return false; }, 600);
