@@ -948,11 +948,16 @@ protected:
 };
 
 /// The REST service fails while the pushes go on: a Play of another row, or a Stop, cut as the
-/// service goes down, the service back 3 s later. The press is carried out, and so is the next.
+/// service goes down, the service back 3 s or 20 s later. The press is carried out, and so is the next.
 TEST_F(ArchiveClockChannelsTest, TheRestServiceDownWithThePushesUpDuringAPress)
 {
+    // Down 3 s, and 20 s: longer than the slowest pace of asking again, many times over.
+    for (const int downMs : {3000, 20000})
     for (const bool stop : {false, true}) {
-        const QString name = stop ? "a Stop cut as the REST service goes down" : "a Play cut as the REST service goes down";
+        const QString name = QStringLiteral("%1, back %2 s later")
+                                 .arg(stop ? "a Stop cut as the REST service goes down"
+                                           : "a Play cut as the REST service goes down")
+                                 .arg(downMs / 1000);
         SCOPED_TRACE(name.toStdString());
         playServed(begin.addSecs(600));
         cutWithTheRestService(stop ? "player/stop" : "player/play");
@@ -962,7 +967,7 @@ TEST_F(ArchiveClockChannelsTest, TheRestServiceDownWithThePushesUpDuringAPress)
             playFrom(begin.addSecs(2400));
         ASSERT_TRUE(QTest::qWaitFor([&] { return cutNow->load(); }, 10000)) << seenNow();
         peer->restDown();
-        QTest::qWait(3000);
+        QTest::qWait(downMs);
         peer->restBack();
         bool ok = stop ? reaches("STOPPED") : playsFrom(begin.addSecs(2400));
         // A later press goes too.
