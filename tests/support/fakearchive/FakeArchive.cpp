@@ -102,6 +102,9 @@ struct FakeArchive::Private
     FakeArchiveOptions options;
     std::unique_ptr<FakeDevice> device;
     QJsonArray tracks;
+    /// Whether its REST service and its push channel are up, once started; the archive's thread.
+    bool restUp = false;
+    bool pushesUp = false;
 
     mutable std::mutex mutex;
     std::condition_variable released;
@@ -438,6 +441,51 @@ FakeArchive::~FakeArchive()
 void FakeArchive::start()
 {
     d->device->start();
+    d->restUp = true;
+    d->pushesUp = true;
+}
+
+void FakeArchive::restDown()
+{
+    if (!d->restUp)
+        return;
+    d->device->closeHttp();
+    d->restUp = false;
+}
+
+void FakeArchive::restBack()
+{
+    if (d->restUp)
+        return;
+    // The same device: its tokens, and with them the clients' sessions, are still valid.
+    d->device->reopenHttp();
+    d->restUp = true;
+}
+
+void FakeArchive::pushesDown()
+{
+    if (!d->pushesUp)
+        return;
+    d->device->closeWebSocket();
+    d->pushesUp = false;
+}
+
+void FakeArchive::pushesBack()
+{
+    if (d->pushesUp)
+        return;
+    d->device->reopenWebSocket();
+    d->pushesUp = true;
+}
+
+bool FakeArchive::isRestUp() const
+{
+    return d->restUp;
+}
+
+bool FakeArchive::arePushesUp() const
+{
+    return d->pushesUp;
 }
 
 FakeDevice& FakeArchive::device()

@@ -61,8 +61,10 @@ struct FakeArchiveOptions
 /// and now and then the moment reached as "player/playing". Every push leaves in the order its
 /// command or tick was served. The "source/..." routes work over a list of its own, with
 /// "source/<id>/change_host" taken for any id. Faults per route go through device(); a route can
-/// also answer a malformed reply, or hold its replies until released. Lives on the thread that
-/// creates it, which must run an event loop for the pushes.
+/// also answer a malformed reply, or hold its replies until released. Its REST service and its
+/// pushes, at two addresses, can each go down and come back alone, as a recorder's web service and
+/// its push channel fail apart. Lives on the thread that creates it, which must run an event loop
+/// for the pushes.
 class FakeArchive : public QObject
 {
     Q_OBJECT
@@ -92,6 +94,20 @@ public:
     void hold(const QString& route);
     void release(const QString& route);
 
+    /// After start(), on the archive's thread. Its REST service alone ends (requests being served
+    /// finish first, then its port is closed: a request meets "Connection error"); its player
+    /// goes on and pushes to the WebSockets connected. Back on the same port with the sessions,
+    /// faults and records it had.
+    void restDown();
+    void restBack();
+    /// After start(), on the archive's thread. Its push channel alone ends (every client's
+    /// WebSocket closes and the port refuses; what the player pushes meanwhile reaches nobody),
+    /// its REST service goes on. Back on the same port.
+    void pushesDown();
+    void pushesBack();
+    bool isRestUp() const;
+    bool arePushesUp() const;
+
     /// Where a seek to \a asked lands.
     QDateTime landing(const QDateTime& asked) const;
     /// "STOPPED", "PAUSED" or "PLAYING", and the archive time the player stands at.
@@ -103,7 +119,8 @@ public:
     QStringList rawPaths() const;
 
 signals:
-    /// Emitted on the archive's thread after a push of \a topic.
+    /// Emitted on the archive's thread after a push of \a topic, one that reached nobody while the
+    /// push channel was down included.
     void pushed(const QString& topic);
 
 private:

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace zelttest {
 
@@ -225,6 +226,11 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
         return cut;
     }
 
+    /// A server with the hooks and every route added so far, on \a port.
+    std::unique_ptr<FakeHttpServer> makeHttpServer(int port);
+    /// A WebSocket server that counts \a owner's peers, on \a port.
+    http::WebSocketServer* makeWebSocketServer(FakeDevice& owner, int port);
+
     /// Where the hook sends a faulty request with a body; no route of the protocol looks like it.
     static constexpr const char* faultRoute = "/fake-device/fault";
 
@@ -232,6 +238,11 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
     std::unique_ptr<FakeHttpServer> server;
     http::WebSocketServer* webSocket = nullptr;
     int peers = 0;
+    /// Installs each route added, on the server of the moment and on one made again.
+    std::vector<std::function<void(FakeHttpServer&)>> routes;
+    /// The ports bound by start(), kept while a server is closed.
+    int httpPort = 0;
+    int webSocketPort = 0;
 
     mutable std::mutex mutex;
     std::map<QString, QString> credentialsTable;
@@ -254,16 +265,13 @@ struct FakeDevice::Private : public http::AuthenticateMethod, public http::Autho
     int passwordLogins = 0;
 };
 
-FakeDevice::FakeDevice(FakeDeviceOptions options, QObject* parent)
-    : QObject(parent)
-    , d(std::make_unique<Private>())
+std::unique_ptr<FakeHttpServer> FakeDevice::Private::makeHttpServer(int port)
 {
-    d->options = std::move(options);
-    d->server = std::make_unique<FakeHttpServer>(http::ConnectionSettings{d->options.address, d->options.httpPort},
-                                                 d.get(), d.get(), nullptr);
-    httplib::Server& library = d->server->library();
+    auto server = std::make_unique<FakeHttpServer>(http::ConnectionSettings{options.address, port}, this, this,
+                                                   nullptr);
+    httplib::Server& library = server->library();
     library.set_pre_routing_handler(
-        [this](const httplib::Request& request, httplib::Response& response) { return d->inject(request, response); });
+        [this](const httplib::Request& request, httplib::Response& response) { return inject(request, response); });
     const auto answerPendingFault = [](const httplib::Request&, httplib::Response& response) {
         Private::answerFault(Private::pendingFault(), response);
     };
@@ -277,20 +285,38 @@ FakeDevice::FakeDevice(FakeDeviceOptions options, QObject* parent)
             response.body.clear();
             Private::answerFault(Private::Fault {FakeFault::DropConnection}, response);
         }
-        if (d->observer && !request.method.empty()) {
-            d->observer(QString::fromStdString(request.method), QString::fromStdString(request.target),
-                        QByteArray::fromStdString(request.body));
+        if (observer && !request.method.empty()) {
+            observer(QString::fromStdString(request.method), QString::fromStdString(request.target),
+                     QByteArray::fromStdString(request.body));
         }
     });
-    d->webSocket = new http::WebSocketServer(http::ConnectionSettings{d->options.address, d->options.webSocketPort}, this);
-    connect(d->webSocket, &http::WebSocketServer::clientConnected, this, [this]() {
-        ++d->peers;
-        emit peerConnected();
+    // A server made again after closeHttp() serves the routes its first one had.
+    for (const auto& install : routes)
+        install(*server);
+    return server;
+}
+
+http::WebSocketServer* FakeDevice::Private::makeWebSocketServer(FakeDevice& owner, int port)
+{
+    auto* made = new http::WebSocketServer(http::ConnectionSettings{options.address, port}, &owner);
+    QObject::connect(made, &http::WebSocketServer::clientConnected, &owner, [this, &owner]() {
+        ++peers;
+        emit owner.peerConnected();
     });
-    connect(d->webSocket, &http::WebSocketServer::clientDisconnected, this, [this]() {
-        --d->peers;
-        emit peerDisconnected();
+    QObject::connect(made, &http::WebSocketServer::clientDisconnected, &owner, [this, &owner]() {
+        --peers;
+        emit owner.peerDisconnected();
     });
+    return made;
+}
+
+FakeDevice::FakeDevice(FakeDeviceOptions options, QObject* parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>())
+{
+    d->options = std::move(options);
+    d->server = d->makeHttpServer(d->options.httpPort);
+    d->webSocket = d->makeWebSocketServer(*this, d->options.webSocketPort);
 }
 
 FakeDevice::~FakeDevice()
@@ -339,10 +365,15 @@ void FakeDevice::addRoute(http::HttpMethod::Value method, const QString& path, R
         }
         return function(body);
     };
-    if (method == http::HttpMethod::GET)
-        d->server->addRoute(route, http::HttpServer::PlainHandler([recorded]() { return recorded(QJsonObject()); }));
-    else
-        d->server->addRoute(route, http::HttpServer::JsonHandler(recorded));
+    std::function<void(FakeHttpServer&)> install = [route, recorded](FakeHttpServer& server) {
+        if (route.method == http::HttpMethod::GET)
+            server.addRoute(route, http::HttpServer::PlainHandler([recorded]() { return recorded(QJsonObject()); }));
+        else
+            server.addRoute(route, http::HttpServer::JsonHandler(recorded));
+    };
+    if (d->server)
+        install(*d->server);
+    d->routes.push_back(std::move(install));
 }
 
 void FakeDevice::cutThisAnswer()
@@ -430,22 +461,67 @@ void FakeDevice::start()
         BOOST_THROW_EXCEPTION(exception::NetworkError()
                               << exception::NetworkInfo("cannot bind " + d->options.address.toStdString()));
     }
+    d->httpPort = d->server->port();
     try {
         d->webSocket->listen();
     } catch (const exception::NetworkError&) {
         reportHolders(d->options.address, d->options.webSocketPort);
         throw;
     }
+    d->webSocketPort = d->webSocket->port();
+}
+
+void FakeDevice::closeHttp()
+{
+    // Requests being served finish first: the server's end waits for its workers.
+    d->server.reset();
+}
+
+void FakeDevice::reopenHttp()
+{
+    if (d->server)
+        return;
+    d->server = d->makeHttpServer(d->httpPort);
+    d->server->listen();
+    if (d->server->port() == 0) {
+        reportHolders(d->options.address, d->httpPort);
+        BOOST_THROW_EXCEPTION(exception::NetworkError()
+                              << exception::NetworkInfo("cannot bind " + d->options.address.toStdString() + " again"));
+    }
+}
+
+void FakeDevice::closeWebSocket()
+{
+    if (!d->webSocket)
+        return;
+    // Its sockets end with it, without a disconnection signal of their own: the peers are
+    // counted out here.
+    delete std::exchange(d->webSocket, nullptr);
+    for (; d->peers > 0; --d->peers)
+        emit peerDisconnected();
+}
+
+void FakeDevice::reopenWebSocket()
+{
+    if (d->webSocket)
+        return;
+    d->webSocket = d->makeWebSocketServer(*this, d->webSocketPort);
+    try {
+        d->webSocket->listen();
+    } catch (const exception::NetworkError&) {
+        reportHolders(d->options.address, d->webSocketPort);
+        throw;
+    }
 }
 
 http::ConnectionSettings FakeDevice::httpSettings() const
 {
-    return http::ConnectionSettings{d->options.address, d->server->port()};
+    return http::ConnectionSettings{d->options.address, d->server ? d->server->port() : d->httpPort};
 }
 
 int FakeDevice::webSocketPort() const
 {
-    return d->webSocket->port();
+    return d->webSocket ? d->webSocket->port() : d->webSocketPort;
 }
 
 QList<QJsonObject> FakeDevice::requests(const QString& path) const
@@ -508,7 +584,9 @@ int FakeDevice::passwordLogins() const
 
 void FakeDevice::push(const QJsonObject& object)
 {
-    d->webSocket->broadcast(object);
+    // While its WebSocket server is closed a push reaches nobody.
+    if (d->webSocket)
+        d->webSocket->broadcast(object);
 }
 
 void FakeDevice::pushTopic(const QString& type, const QJsonObject& data)

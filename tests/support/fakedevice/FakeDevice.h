@@ -96,6 +96,18 @@ public:
     http::ConnectionSettings httpSettings() const;
     int webSocketPort() const;
 
+    /// After start(), on the device's thread: its HTTP server alone ends (requests being served
+    /// finish first; its port is then closed, so a request meets a refused connection), and comes
+    /// back on the same port with its routes, tokens, faults and records, as a web service that
+    /// restarts beside a push channel that goes on.
+    void closeHttp();
+    void reopenHttp();
+    /// After start(), on the device's thread: its WebSocket server alone ends (every peer's
+    /// connection closes and the port refuses; pushes meanwhile reach nobody), and comes back on
+    /// the same port.
+    void closeWebSocket();
+    void reopenWebSocket();
+
     /// One request as it arrived, before any fault: the method and the path as sent (still
     /// percent-encoded, with its query). Its body is among requests() of its route.
     struct RawRequest
