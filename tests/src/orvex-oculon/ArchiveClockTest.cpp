@@ -279,6 +279,16 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
                 pressedStop = true;
                 changedSince = false;
             };
+            // A Stop one time in three, else a Play from any moment.
+            const auto stopOrPlay = [&] {
+                if (draw(0, 2) == 0) {
+                    stopNow();
+                    what += " Stop";
+                } else {
+                    playAt(anyMoment());
+                    what += " Play";
+                }
+            };
             // Pushes lagging up to 500 ms at times, as the project's own fakes do.
             if (draw(0, 3) == 0)
                 peer->setPushDelay(std::chrono::milliseconds(draw(0, 500)));
@@ -330,13 +340,7 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
                 for (int i = 0, count = draw(2, 4); i < count; ++i) {
                     if (i > 0)
                         (void)QTest::qWaitFor([] { return false; }, draw(100, 300));
-                    if (draw(0, 2) == 0) {
-                        stopNow();
-                        what += " Stop";
-                    } else {
-                        playAt(anyMoment());
-                        what += " Play";
-                    }
+                    stopOrPlay();
                 }
                 break;
             case RestDown: {
@@ -408,13 +412,7 @@ TEST_P(ArchiveClockSequenceTest, ShowsTheServersMomentAndSendsItTheLastPress)
             case Burst:
                 // Plays and Stops pressed one after the other, before any answer or push came.
                 for (int i = 0, count = draw(2, 4); i < count; ++i) {
-                    if (draw(0, 2) == 0) {
-                        stopNow();
-                        what += " Stop";
-                    } else {
-                        playAt(anyMoment());
-                        what += " Play";
-                    }
+                    stopOrPlay();
                 }
                 break;
             case AfterAFailedPlay: {
