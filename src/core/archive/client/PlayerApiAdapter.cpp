@@ -174,9 +174,11 @@ void PlayerApiAdapter::pressed(std::optional<core::PlayerState> state)
     m_press.ledTo.clear();
     if (m_requests.commandOut && m_requests.outLeadsTo)
         m_press.ledTo.insert(*m_requests.outLeadsTo);
-    else if (m_requests.commandOut)
-        // A seek out: a recorder may tell where it landed with the state it is in, whichever.
-        m_press.ledTo.insert({core::PlayerState::STOPPED, core::PlayerState::PAUSED, core::PlayerState::PLAYING});
+    // A command left unanswered may still be carried out: its push is no other client's.
+    if (m_known.lateMayCome && m_known.doubtLeadsTo)
+        m_press.ledTo.insert(*m_known.doubtLeadsTo);
+    // A failed press's next try goes at once.
+    m_requests.commandFailures = 0;
     // The adapter's own pause and play end with any press; a press's first try goes at once.
     m_requests.retold = false;
     m_requests.ownDue.reset();
@@ -253,8 +255,12 @@ void PlayerApiAdapter::stepCommand()
             m_goal = Goal {Origin::Own, core::PlayerState::PLAYING, std::nullopt, true, false};
         }
     }
-    const Goal before = m_goal;
     const std::optional<core::PlayerState> known = knownState();
+    // A seek alone leaves the server as it is found: pressed before its state was known, it takes
+    // the state once known (before any pause of its own).
+    if (m_goal.seek && !m_goal.state && !m_goal.paused)
+        m_goal.state = known;
+    const Goal before = m_goal;
     if (m_goal.seek) {
         // Sought while it plays, the server would say nothing of where it then plays; standing,
         // its next play is a start that it reports with its moment. Not knowing whether it plays,
@@ -387,6 +393,8 @@ void PlayerApiAdapter::pushed(core::PlayerState state, const QDateTime& moment)
         // more.
         m_known.afterStaleStop = state == core::PlayerState::STOPPED;
         m_known.starting = false;
+        // (A seek leaves the state as it was: the state it tells is still the server's.)
+        m_known.told = state;
         return;
     }
     if (!owed && state != core::PlayerState::PLAYING && m_goal.origin == Origin::Own) {
@@ -495,8 +503,11 @@ void PlayerApiAdapter::pressReached(core::PlayerState state, bool told, bool owe
 {
     if (!m_press.state)
         return;
-    if (state == *m_press.state && !m_press.seek) {
+    // A state answer while a command left unanswered may still be carried out is no word that
+    // the press holds.
+    if (state == *m_press.state && !m_press.seek && (told || !m_known.lateMayCome)) {
         m_press.state.reset();
+        m_requests.commandFailures = 0;
         return;
     }
     // Told a state that no command owed, and none sent since the press (or out at it) leads to:
@@ -607,8 +618,11 @@ void PlayerApiAdapter::resolveDoubt(core::PlayerState state)
     // state it leads to: its push is on its way, or came. Otherwise it never comes.
     if (m_known.doubtLeadsTo != state) {
         forgetOwed(m_known.doubt);
-        // Left unanswered, it may still be carried out after the state was read.
+        // Left unanswered, it may still be carried out after the state was read: its push is
+        // then no other client's.
         m_known.lateMayCome = m_known.doubtUnanswered;
+        if (m_known.lateMayCome && m_known.doubtLeadsTo)
+            m_press.ledTo.insert(*m_known.doubtLeadsTo);
     }
     m_known.doubt = 0;
 }
@@ -690,12 +704,9 @@ void PlayerApiAdapter::post(Command command, const Goal& before, const QDateTime
     // play of a server that stands is a start, which it reports with its moment.
     if (leadsTo && known != *leadsTo)
         m_known.owed.push_back(Owed {*leadsTo, number, false});
+    // (A seek leads to no state: a recorder telling where it landed tells the state it last told.)
     if (leadsTo)
         m_press.ledTo.insert(*leadsTo);
-    if (command == Command::Seek)
-        // A recorder may tell where a seek landed with the state it is in, whichever: no push
-        // after it is taken as another client's.
-        m_press.ledTo.insert({core::PlayerState::STOPPED, core::PlayerState::PAUSED, core::PlayerState::PLAYING});
     m_requests.outLeadsTo = leadsTo;
     const bool start = command == Command::Play && known != core::PlayerState::PLAYING;
     std::weak_ptr<bool> alive = m_alive;
@@ -729,7 +740,6 @@ void PlayerApiAdapter::commandAnswered(Command command, quint64 number, bool sta
         m_press.seek.reset();
     // Answered: the server is done with every command before it.
     m_known.lateMayCome = false;
-    m_requests.commandFailures = 0;
     const bool untold = start && owes(number);
     ++m_known.answers;
     if (command == Command::Seek) {
@@ -780,6 +790,17 @@ void PlayerApiAdapter::commandFailed(Command command, quint64 number, int code, 
     // may have carried the command out or not. Where the command owes a push, the server's state
     // says which, and the next command waits for that word; one that got no HTTP answer may still
     // be carried out later.
+    if (!unsent && command != Command::Seek && m_known.pushCameFor == number
+        && !(m_known.echo && m_known.echoAwaits == number)) {
+        // Its push came: the server carried it out, whatever the answer. It is taken as answered
+        // (the push told the state). (A "playing" at the last stop's moment held for its answer
+        // may be the stop's echo: the server is asked below.)
+        ++m_known.answers;
+        if (code >= firstStatus)
+            m_known.lateMayCome = false;
+        m_known.state = Knowledge::Known;
+        return;
+    }
     if (unsent) {
         forgetOwed(number);
     } else {
