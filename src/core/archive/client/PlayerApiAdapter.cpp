@@ -422,7 +422,6 @@ void PlayerApiAdapter::pushed(core::PlayerState state, const QDateTime& moment)
     }
     pressReached(state, true, owed.has_value());
     told(state, moment, afterSeek);
-    takeUpThePress(state);
 }
 
 void PlayerApiAdapter::told(core::PlayerState state, const QDateTime& moment, bool afterSeek)
@@ -443,6 +442,8 @@ void PlayerApiAdapter::told(core::PlayerState state, const QDateTime& moment, bo
     if (m_known.moment)
         m_requests.retold = false;
     tell(state, moment);
+    // Told a state other than an unreached press asks: it is taken up again.
+    takeUpThePress(state);
 }
 
 void PlayerApiAdapter::echoPlays()
