@@ -504,9 +504,11 @@ void PlayerApiAdapter::pressReached(core::PlayerState state, bool told, bool owe
 {
     if (!m_press.state)
         return;
-    // A state answer while a command left unanswered may still be carried out is no word that
-    // the press holds.
-    if (state == *m_press.state && !m_press.seek && (told || !m_known.lateMayCome)) {
+    // Nor is it reached while a command that leads elsewhere is out, or, left unanswered, may
+    // still be carried out (a state answer while one may is no word that the press holds).
+    const bool elsewhereOut = m_requests.commandOut && m_requests.outLeadsTo && *m_requests.outLeadsTo != state;
+    const bool elsewhereLate = m_known.lateMayCome && m_known.doubtLeadsTo && *m_known.doubtLeadsTo != state;
+    if (state == *m_press.state && !m_press.seek && !elsewhereOut && !elsewhereLate && (told || !m_known.lateMayCome)) {
         m_press.state.reset();
         m_requests.commandFailures = 0;
         return;
