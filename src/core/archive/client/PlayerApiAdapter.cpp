@@ -847,7 +847,10 @@ void PlayerApiAdapter::commandFailed(Command command, quint64 number, int code, 
     // was pressed after the seek went).
     const bool resend = command != Command::Seek || code == notConnected || code == cancelled
         || m_press.seekResent < seekResends;
-    if (presses == m_press.count) {
+    if (!m_press.state && !m_press.seek) {
+        // The press was reached, or replaced by another client's change or the server's own,
+        // since: nothing of it is given back.
+    } else if (presses == m_press.count) {
         if (command != Command::Seek || resend)
             m_goal = before;
         else if (!m_goal.state)
