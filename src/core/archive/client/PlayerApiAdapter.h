@@ -90,9 +90,9 @@ protected:
 
 private:
     enum class Command { Play, Pause, Stop, Seek };
-    /// What the server has told of its state (m_state): known, not known, or in doubt since a
-    /// command whose outcome is unknown (Recorder::doubt).
-    enum class Knowledge { Unknown, Known, Doubt };
+    /// What the server has told of its state (m_state): known or not. A known state is in doubt
+    /// while Recorder::doubt names a command whose outcome is unknown.
+    enum class Knowledge { Unknown, Known };
     /// A push that a command sent owes: the state it tells, the command's number, and whether a
     /// seek the server carried out (or may have) came after the command.
     struct Owed
